@@ -1,0 +1,85 @@
+#include "support/window_harness.h"
+
+#include <jsc/jsc.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "lib/run.h"
+
+namespace tillro::testing {
+
+Context production_context() { return Context{default_config(), &baseline_files()}; }
+
+WindowHarness::WindowHarness(Context ctx) : builder_(make_builder()) {
+  auto built = builder_.build(std::move(ctx), {"tillro"});
+  if (!built) throw std::runtime_error("build failed: " + built.error());
+  app_ = std::move(built.value());
+}
+
+WindowHarness::~WindowHarness() {
+  app_.reset();
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+Status WindowHarness::setup() { return builder_.run_setup(*app_); }
+
+bool WindowHarness::wait_until(const std::function<bool()>& done, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    if (!g_main_context_pending(nullptr)) g_usleep(2000);
+  }
+  return true;
+}
+
+std::string WindowHarness::uri() {
+  WebKitWebView* view = app_->webview("main");
+  const char* u = view ? webkit_web_view_get_uri(view) : nullptr;
+  return u ? u : "";
+}
+
+bool WindowHarness::wait_for_page(const std::function<bool(const std::string&)>& accept, int timeout_ms) {
+  return wait_until(
+      [&] {
+        WebKitWebView* view = app_->webview("main");
+        return view && !webkit_web_view_is_loading(view) && accept(uri());
+      },
+      timeout_ms);
+}
+
+Result<std::string> WindowHarness::run_js(const std::string& body, int timeout_ms) {
+  WebKitWebView* view = app_->webview("main");
+  if (!view) return err("no main web view");
+  struct Outcome {
+    bool done = false;
+    bool ok = false;
+    std::string text;
+  } outcome;
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* res, gpointer data) {
+        auto* o = static_cast<Outcome*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), res, &error);
+        if (!value) {
+          o->text = error ? error->message : "unknown error";
+          if (error) g_error_free(error);
+        } else {
+          char* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+          o->text = json ? json : "null";
+          g_free(json);
+          o->ok = true;
+          g_object_unref(value);
+        }
+        o->done = true;
+      },
+      &outcome);
+  if (!wait_until([&] { return outcome.done; }, timeout_ms)) return err("script timed out");
+  if (!outcome.ok) return err(outcome.text);
+  return outcome.text;
+}
+
+}  // namespace tillro::testing

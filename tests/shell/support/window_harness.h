@@ -1,0 +1,40 @@
+#pragma once
+// Runs the real application in this process, under the display that the test
+// runner provides, and lets a test drive its page.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/app.h"
+
+namespace tillro::testing {
+
+class WindowHarness {
+ public:
+  // Builds the application exactly as the program does, with `ctx`.
+  explicit WindowHarness(Context ctx);
+  ~WindowHarness();
+
+  App& app() { return *app_; }
+  Builder& builder() { return builder_; }
+  Status setup();  // the setup hook, as the loop's ready callback runs it
+
+  // Spins the main loop until `done` holds or the time runs out.
+  bool wait_until(const std::function<bool()>& done, int timeout_ms = 20000);
+  // Waits until the main view has finished loading a page whose URI passes `accept`.
+  bool wait_for_page(const std::function<bool(const std::string&)>& accept, int timeout_ms = 20000);
+  std::string uri();
+
+  // Runs an async function body in the page's main world and returns the
+  // JSON text of its awaited result, or the error message.
+  Result<std::string> run_js(const std::string& body, int timeout_ms = 20000);
+
+ private:
+  Builder builder_;
+  std::unique_ptr<App> app_;
+};
+
+// The production context: this build's configuration and baseline.
+Context production_context();
+
+}  // namespace tillro::testing

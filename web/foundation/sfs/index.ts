@@ -1,0 +1,7 @@
+export { SFSDataType, MAX_KEY_BYTES, MAX_UTF_STRING_BYTES } from './types'
+export type { SFSDataTypeId } from './types'
+export { SFSObject, SFSArray } from './typed'
+export type { SFSEntry } from './typed'
+export { sfsToJson, sfsToJsonText, jsonToSfs, jsonArrayToSfs, parseJsonToSfs, objectToSfs, arrayToSfs } from './json'
+export { bytesToBase64, base64ToBytes } from './base64'
+export { utf8Length, isLongText } from './utf8'

@@ -1,0 +1,288 @@
+import { describe, expect, it } from 'vitest'
+import {
+  SFSArray,
+  SFSDataType as T,
+  SFSObject,
+  arrayToSfs,
+  jsonToSfs,
+  objectToSfs,
+  parseJsonToSfs,
+  sfsToJson,
+  sfsToJsonText,
+} from './index'
+
+/** Sends a typed object the way the connection does and reads it back the way it receives. */
+const overTheWire = (o: SFSObject) => parseJsonToSfs(sfsToJsonText(o))
+
+describe('JSON form', () => {
+  it('round trips JSON through typed objects unchanged', () => {
+    const doc = {
+      c: 16,
+      r: 2 ** 40,
+      neg: -7,
+      ratio: 2.5,
+      big: 2 ** 60,
+      ok: true,
+      none: null,
+      name: 'Wanjiků Café 😀',
+      list: [1, 'two', null, false, [3], { x: 1, details: { n: 1 } }],
+      nested: { deeper: { arr: [], obj: {} } },
+      details: { items: { '1': { qty: 2 } }, note: 'é' },
+    }
+    expect(sfsToJson(jsonToSfs(doc))).toEqual(doc)
+    expect(JSON.parse(sfsToJsonText(jsonToSfs(doc)))).toEqual(doc)
+  })
+
+  it('gives numbers LONG or DOUBLE and arrays SFS_ARRAY on receipt', () => {
+    const o = jsonToSfs({ three: 3, half: 2.5, unsafe: 2 ** 53, negUnsafe: -(2 ** 53), list: [1, 2.5, 'a'] })
+    expect(o.getType('three')).toBe(T.LONG)
+    expect(o.getType('half')).toBe(T.DOUBLE)
+    expect(o.getType('unsafe')).toBe(T.DOUBLE)
+    expect(o.getType('negUnsafe')).toBe(T.DOUBLE)
+    const list = o.getSFSArray('list')!
+    expect([list.getType(0), list.getType(1), list.getType(2)]).toEqual([T.LONG, T.DOUBLE, T.UTF_STRING])
+  })
+
+  it('keeps long texts inside arrays as UTF_STRING and outside as TEXT', () => {
+    const long = 'x'.repeat(32768)
+    const o = jsonToSfs({ t: long, a: [long] })
+    expect(o.getType('t')).toBe(T.TEXT)
+    expect(o.getSFSArray('a')!.getType(0)).toBe(T.UTF_STRING)
+    expect(JSON.parse(sfsToJsonText(o))).toEqual({ t: long, a: [long] })
+  })
+
+  it('gives an empty typed object for anything that is not a JSON object', () => {
+    for (const v of [null, undefined, 3, 'x', [1, 2], true]) expect(jsonToSfs(v).size()).toBe(0)
+  })
+
+  it('converts plain values to null, arrays and unchanged values', () => {
+    expect(sfsToJson(null)).toBeNull()
+    expect(sfsToJson(5)).toBe(5)
+    const a = new SFSArray()
+    a.addInt(1)
+    expect(sfsToJson(a)).toEqual([1])
+  })
+
+  it('keeps insertion order of integer-like keys in the wire text', () => {
+    const o = new SFSObject()
+    o.putInt('z', 1)
+    o.putInt('17', 2)
+    o.putInt('3', 3)
+    expect(sfsToJsonText(o)).toBe('{"z":1,"17":2,"3":3}')
+  })
+
+  it('sends other byte arrays as Base64 and reads them back with getByteArray', () => {
+    const big = Uint8Array.from({ length: 100_003 }, (_, i) => (i * 7) & 255)
+    const o = new SFSObject()
+    o.putByteArray('img', big)
+    o.putByteArray('empty', new Uint8Array(0))
+    const json = sfsToJson(o) as Record<string, string>
+    expect(json.img).toBe(Buffer.from(big).toString('base64'))
+    expect(json.empty).toBe('')
+    const back = overTheWire(o)
+    expect(back.getType('img')).toBe(T.TEXT) // over 32,767 bytes of Base64
+    expect(back.getByteArray('img')).toEqual(big)
+    expect(back.getByteArray('empty')).toEqual(new Uint8Array(0))
+    expect(jsonToSfs({ b: 'not base64!' }).getByteArray('b')).toEqual(new Uint8Array(0))
+  })
+
+  it('writes BOOL_ARRAY elements as booleans and missing strings as empty text', () => {
+    const o = new SFSObject()
+    o.putBoolArray('b', [true, 1 as unknown as boolean, false])
+    o.putUtfStringArray('s', ['a', null as unknown as string])
+    o.putUtfString('u', undefined as unknown as string)
+    expect(sfsToJson(o)).toEqual({ b: [true, true, false], s: ['a', ''], u: '' })
+  })
+})
+
+describe('"details"', () => {
+  const detail = () => {
+    const d = new SFSObject()
+    const items = new SFSObject()
+    const line = new SFSObject()
+    line.putInt('qty', 3)
+    line.putDouble('price', 12.5)
+    line.putUtfString('name', 'Maziwa 500ml')
+    items.putSFSObject('4', line)
+    d.putSFSObject('items', items)
+    d.putLongArray('tags', [1, 2 ** 33])
+    return d
+  }
+
+  it('travels as a nested JSON object and is a byte array again on receipt', () => {
+    const o = new SFSObject()
+    const bin = detail().toBinary()
+    o.putByteArray('details', bin)
+    expect((sfsToJson(o) as { details: unknown }).details).toEqual({
+      items: { '4': { qty: 3, price: 12.5, name: 'Maziwa 500ml' } },
+      tags: [1, 2 ** 33],
+    })
+    const back = overTheWire(o)
+    expect(back.getType('details')).toBe(T.BYTE_ARRAY)
+    const d = SFSObject.newFromBinaryData(back.getByteArray('details')!)
+    expect(d.getSFSObject('items')!.getSFSObject('4')!.getInt('qty')).toBe(3)
+    expect(d.getLongArray('tags')).toEqual([1, 2 ** 33])
+  })
+
+  it('handles every received shape', () => {
+    const cases: [string, unknown, (o: SFSObject) => void][] = [
+      ['object', { items: {} }, (o) => {
+        const d = SFSObject.newFromBinaryData(o.getByteArray('details')!)
+        expect(d.getKeysArray()).toEqual(['items'])
+        expect(sfsToJson(o)).toEqual({ details: { items: {} } })
+      }],
+      ['JSON text of an object', '{"a":1}', (o) => expect(SFSObject.newFromBinaryData(o.getByteArray('details')!).getInt('a')).toBe(1)],
+      ['JSON text of a non-object', '[1,2]', (o) => expect(SFSObject.newFromBinaryData(o.getByteArray('details')!).size()).toBe(0)],
+      ['text that is not JSON', 'not json', (o) => {
+        expect(o.getType('details')).toBe(T.UTF_STRING)
+        expect(o.getUtfString('details')).toBe('not json')
+      }],
+      ['array of numbers', [18, 0, 0, 'x'], (o) => expect(o.getByteArray('details')).toEqual(new Uint8Array([18, 0, 0, 0]))],
+      ['null', null, (o) => expect(o.getType('details')).toBe(T.NULL)],
+      ['empty string', '', (o) => expect(o.getByteArray('details')).toEqual(new Uint8Array(0))],
+    ]
+    for (const [name, value, check] of cases) {
+      const o = jsonToSfs({ details: value })
+      try {
+        check(o)
+      } catch (e) {
+        throw new Error(`${name}: ${(e as Error).message}`)
+      }
+    }
+  })
+
+  it('sends empty or undecodable bytes as Base64 text', () => {
+    const o = new SFSObject()
+    o.putByteArray('details', new Uint8Array(0))
+    expect(sfsToJsonText(o)).toBe('{"details":""}')
+    o.putByteArray('details', new Uint8Array([18, 0, 5]))
+    expect(sfsToJsonText(o)).toBe('{"details":"EgAF"}')
+    expect(sfsToJson(o)).toEqual({ details: 'EgAF' })
+  })
+
+  it('keeps a detail object whose binary form cannot be built, and still yields bytes', () => {
+    const o = jsonToSfs({ details: { ['k'.repeat(300)]: 1 } })
+    expect(o.getType('details')).toBe(T.SFS_OBJECT)
+    expect(o.getSFSObject('details')!.getInt('k'.repeat(300))).toBe(1)
+    expect(o.getByteArray('details')).toEqual(new Uint8Array(0))
+  })
+
+  it('survives a sync push: records inside the updates array keep their details byte for byte', () => {
+    // A detail built from received JSON has the types the JSON form gives
+    // (LONG, DOUBLE, SFS_ARRAY), so its binary form is stable across the wire.
+    const stable = () => jsonToSfs({ items: { '4': { qty: 3, price: 12.5, name: 'Maziwa 500ml', ok: true } }, tags: [1, 2 ** 33], note: 'é😀' })
+    const detail = stable
+    const record = (id: number, withNested: boolean) => {
+      const r = new SFSObject()
+      r.putLong('id', id)
+      r.putByteArray('details', detail().toBinary())
+      if (withNested) {
+        // a record holding an array of records, each with its own details
+        const lines = new SFSArray()
+        const line = new SFSObject()
+        line.putInt('id', 1)
+        line.putByteArray('details', detail().toBinary())
+        lines.addSFSObject(line)
+        r.putSFSArray('lines', lines)
+      }
+      return r
+    }
+    const p = new SFSObject()
+    p.putSFSObject('17', record(17, true))
+    p.putSFSObject('18', record(18, false))
+    const update = new SFSObject()
+    update.putLong('b', 3)
+    update.putUtfString('k', 'tickets')
+    update.putInt('o', 2)
+    update.putSFSObject('p', p)
+    const updates = new SFSArray()
+    updates.addSFSObject(update)
+    const push = new SFSObject()
+    push.putInt('c', 16)
+    push.putInt('b', 3)
+    push.putSFSArray('updates', updates)
+
+    const got = overTheWire(push).getSFSArray('updates')!.getSFSObject(0)!.getSFSObject('p')!
+    const want = detail().toBinary()
+    for (const key of ['17', '18']) expect(got.getSFSObject(key)!.getByteArray('details')).toEqual(want)
+    const line = got.getSFSObject('17')!.getSFSArray('lines')!.getSFSObject(0)!
+    expect(line.getByteArray('details')).toEqual(want)
+    // and sent back, the whole push is the same JSON again
+    expect(sfsToJsonText(overTheWire(push))).toBe(sfsToJsonText(push))
+  })
+})
+
+describe('lenient getters', () => {
+  const o = jsonToSfs({
+    three: 3, half: 2.5, negHalf: -2.5, str12: '12', word: 'abc', t: true, one: 1, sOne: '1', sTrue: 'true',
+    yes: 'yes', zero: 0, nul: null, nums: [1, 2, 3.5], strs: ['a', null, 4], obj: { a: 1 }, bools: [1, 'true', 0, true],
+  })
+
+  it.each([
+    ['getInt', 'three', 3], ['getLong', 'three', 3], ['getDouble', 'three', 3], ['getFloat', 'three', 3],
+    ['getInt', 'half', 2], ['getInt', 'negHalf', -2], ['getDouble', 'half', 2.5],
+    ['getInt', 'str12', 12], ['getInt', 'word', 0], ['getLong', 'word', 0], ['getInt', 'nul', 0], ['getInt', 't', 1],
+    ['getBool', 't', true], ['getBool', 'one', true], ['getBool', 'sOne', true], ['getBool', 'sTrue', true],
+    ['getBool', 'yes', false], ['getBool', 'zero', false], ['getBool', 'nul', false],
+    ['getUtfString', 'three', '3'], ['getText', 'half', '2.5'], ['getUtfString', 'nul', ''], ['getUtfString', 't', 'true'],
+    ['getLongArray', 'nums', [1, 2, 3.5]], ['getIntArray', 'nums', [1, 2, 3]], ['getShortArray', 'nums', [1, 2, 3]],
+    ['getDoubleArray', 'nums', [1, 2, 3.5]], ['getUtfStringArray', 'nums', ['1', '2', '3.5']],
+    ['getUtfStringArray', 'strs', ['a', '', '4']], ['getIntArray', 'strs', [0, 0, 4]],
+    ['getBoolArray', 'bools', [true, true, false, true]], ['getLongArray', 'word', []],
+    ['getByteArray', 'nums', new Uint8Array([1, 2, 3])], ['getSFSObject', 'word', null], ['getSFSArray', 'obj', null],
+  ] as const)('%s(%s) gives %j', (getter, key, want) => {
+    expect((o as unknown as Record<string, (k: string) => unknown>)[getter](key)).toEqual(want)
+  })
+
+  it('gives null for an absent key with every getter', () => {
+    for (const g of ['getInt', 'getLong', 'getDouble', 'getBool', 'getUtfString', 'getText', 'getByteArray', 'getSFSObject', 'getSFSArray', 'getIntArray']) {
+      expect((o as unknown as Record<string, (k: string) => unknown>)[g]('absent'), g).toBeNull()
+    }
+  })
+
+  it('reads plain JSON values stored directly as typed objects and arrays', () => {
+    const raw = new SFSObject()
+    raw.putEntry('o', { t: T.UTF_STRING, v: { a: 1, details: { x: 1 } } })
+    raw.putEntry('a', { t: T.UTF_STRING, v: [1, 'b'] })
+    expect(raw.getSFSObject('o')!.getInt('a')).toBe(1)
+    expect(raw.getSFSObject('o')!.getType('details')).toBe(T.BYTE_ARRAY)
+    expect(raw.getSFSArray('a')!.getUtfString(1)).toBe('b')
+  })
+
+  it('applies the same rules by index on typed arrays', () => {
+    const a = jsonToSfs({ a: [2.9, '1', 'true', null, { k: 1 }, [1]] }).getSFSArray('a')!
+    expect(a.getInt(0)).toBe(2)
+    expect(a.getLong(1)).toBe(1)
+    expect(a.getBool(2)).toBe(true)
+    expect(a.getUtfString(3)).toBe('')
+    expect(a.getDouble(3)).toBe(0)
+    expect(a.getSFSObject(4)!.getInt('k')).toBe(1)
+    expect(a.getSFSArray(5)!.size()).toBe(1)
+    expect(a.getInt(99)).toBeNull()
+  })
+})
+
+describe('plain data to typed objects', () => {
+  it('types plain values for record encoders', () => {
+    const encodable = { encode: () => objectToSfs({ inner: 1 }) }
+    const o = objectToSfs({
+      small: 7, big: 2 ** 32, neg: -(2 ** 31) - 1, frac: 0.5, s: 'x', long: 'y'.repeat(32768), b: false,
+      skipped: null, gone: undefined, arr: [1, null, 'z'], bytes: new Uint8Array([1]), rec: encodable, plain: { q: 1 },
+    })
+    const types = Object.fromEntries(o.getKeysArray().map((k) => [k, o.getType(k)]))
+    expect(types).toEqual({
+      small: T.INT, big: T.LONG, neg: T.LONG, frac: T.DOUBLE, s: T.UTF_STRING, long: T.TEXT, b: T.BOOL,
+      arr: T.SFS_ARRAY, bytes: T.BYTE_ARRAY, rec: T.SFS_OBJECT, plain: T.SFS_OBJECT,
+    })
+    expect(o.getSFSObject('rec')!.getInt('inner')).toBe(1)
+    const arr = o.getSFSArray('arr')!
+    expect([arr.getType(0), arr.getType(1), arr.getType(2)]).toEqual([T.INT, T.NULL, T.UTF_STRING])
+    expect(SFSObject.newFromBinaryData(o.toBinary()).getLong('big')).toBe(2 ** 32)
+  })
+
+  it('counts UTF-8 bytes for the TEXT switch', () => {
+    expect(objectToSfs({ s: 'é'.repeat(16384) }).getType('s')).toBe(T.TEXT)
+    expect(objectToSfs({ s: 'é'.repeat(16383) }).getType('s')).toBe(T.UTF_STRING)
+    expect(arrayToSfs(['é'.repeat(16384)]).getType(0)).toBe(T.TEXT)
+  })
+})

@@ -1,0 +1,309 @@
+// The JSON form of typed objects: what travels on the WebSocket. JSON carries
+// no types, so sending loses them and receiving guesses them (numbers become
+// LONG or DOUBLE, arrays SFS_ARRAY); the lenient getters give the wanted
+// types back.
+//
+// The byte field "details" is the exception: it holds a typed object in
+// binary form, and travels as that object in JSON form, nested in place.
+//
+// "details" inside arrays. A sync push carries records as object entries of
+// "p" inside the objects of the array "updates", and records also sit as
+// objects inside arrays of other records. The "details" rule therefore applies
+// to every object entry named "details" at any depth, including objects that
+// are elements of arrays; it only never applies to an array element itself
+// (an element has no key). Both directions follow this one rule, so a record
+// read from a sync push keeps its details, and a record sent back carries
+// them as a nested object again. As a second line, getByteArray on a
+// "details" that stayed a typed object (its binary form could not be built)
+// gives that object's binary form, so a reader never silently sees nothing.
+import { SFSDataType as T } from './types'
+import { SFSArray, SFSObject, type SFSEntry } from './typed'
+import { bytesToBase64 } from './base64'
+import { isLongText } from './utf8'
+import { decodeObject, encodeObject } from './binary'
+
+const DETAILS = 'details'
+
+// ---------- typed → JSON ----------
+
+function detailsToJson(bytes: Uint8Array): unknown {
+  if (bytes.length >= 3 && bytes[0] === T.SFS_OBJECT) {
+    try {
+      return objectToJson(decodeObject(bytes))
+    } catch {
+      // not a typed object after all: falls back to Base64 below
+    }
+  }
+  return bytesToBase64(bytes)
+}
+
+function entryToJson(e: SFSEntry, key: string | null): unknown {
+  const v = e.v
+  switch (e.t) {
+    case T.NULL:
+      return null
+    case T.BOOL:
+      return v === true || v === 1
+    case T.BYTE:
+    case T.SHORT:
+    case T.INT:
+    case T.LONG:
+    case T.FLOAT:
+    case T.DOUBLE:
+      return typeof v === 'number' ? v : Number(v)
+    case T.UTF_STRING:
+    case T.TEXT:
+      return v == null ? '' : String(v)
+    case T.BOOL_ARRAY:
+      return (v as unknown[]).map((b) => b === true || b === 1)
+    case T.BYTE_ARRAY: {
+      const bytes = byteValue(v)
+      return key === DETAILS ? detailsToJson(bytes) : bytesToBase64(bytes)
+    }
+    case T.SHORT_ARRAY:
+    case T.INT_ARRAY:
+    case T.LONG_ARRAY:
+    case T.FLOAT_ARRAY:
+    case T.DOUBLE_ARRAY:
+      return Array.from(v as ArrayLike<number>, Number)
+    case T.UTF_STRING_ARRAY:
+      return (v as unknown[]).map((s) => (s == null ? '' : String(s)))
+    case T.SFS_ARRAY:
+      return arrayToJson(v as SFSArray)
+    case T.SFS_OBJECT:
+      return objectToJson(v as SFSObject)
+    default:
+      return v
+  }
+}
+
+/** Byte values may be held as bytes, a buffer, numbers, or anything iterable over bytes. */
+function byteValue(v: unknown): Uint8Array {
+  if (v instanceof Uint8Array) return v
+  if (v instanceof ArrayBuffer) return new Uint8Array(v)
+  if (ArrayBuffer.isView(v)) return new Uint8Array(v.buffer, v.byteOffset, v.byteLength)
+  if (Array.isArray(v)) return Uint8Array.from(v, (x) => Number(x) || 0)
+  if (v != null && typeof (v as Iterable<number>)[Symbol.iterator] === 'function') {
+    return Uint8Array.from(v as Iterable<number>, (x) => Number(x) || 0)
+  }
+  return new Uint8Array(0)
+}
+
+function objectToJson(o: SFSObject): Record<string, unknown> {
+  const out: Record<string, unknown> = {}
+  for (const [k, e] of o._entries()) out[k] = entryToJson(e, k)
+  return out
+}
+
+function arrayToJson(a: SFSArray): unknown[] {
+  return a._items().map((e) => entryToJson(e, null))
+}
+
+/** Typed object → JSON object, typed array → JSON array, null → null, anything else unchanged. */
+export function sfsToJson(value: unknown): unknown {
+  if (value instanceof SFSObject) return objectToJson(value)
+  if (value instanceof SFSArray) return arrayToJson(value)
+  if (value === null) return null
+  return value
+}
+
+/**
+ * The JSON text of a typed value, written directly so that keys keep their
+ * insertion order even when they look like integers (a plain JavaScript
+ * object would move those to the front). This is what goes on the wire.
+ */
+export function sfsToJsonText(value: unknown): string {
+  if (value instanceof SFSObject) return objectText(value)
+  if (value instanceof SFSArray) return arrayText(value)
+  return JSON.stringify(sfsToJson(value) ?? null)
+}
+
+function entryText(e: SFSEntry, key: string | null): string {
+  if (e.t === T.SFS_OBJECT) return objectText(e.v as SFSObject)
+  if (e.t === T.SFS_ARRAY) return arrayText(e.v as SFSArray)
+  if (e.t === T.BYTE_ARRAY && key === DETAILS) {
+    const bytes = byteValue(e.v)
+    if (bytes.length >= 3 && bytes[0] === T.SFS_OBJECT) {
+      try {
+        return objectText(decodeObject(bytes))
+      } catch {
+        // falls through to Base64
+      }
+    }
+    return JSON.stringify(bytesToBase64(bytes))
+  }
+  return JSON.stringify(entryToJson(e, key)) ?? 'null'
+}
+
+function objectText(o: SFSObject): string {
+  let s = '{'
+  let first = true
+  for (const [k, e] of o._entries()) {
+    if (!first) s += ','
+    first = false
+    s += JSON.stringify(k) + ':' + entryText(e, k)
+  }
+  return s + '}'
+}
+
+function arrayText(a: SFSArray): string {
+  let s = '['
+  const items = a._items()
+  for (let i = 0; i < items.length; i++) {
+    if (i > 0) s += ','
+    s += entryText(items[i], null)
+  }
+  return s + ']'
+}
+
+// ---------- JSON → typed ----------
+
+function isJsonObject(v: unknown): v is Record<string, unknown> {
+  return typeof v === 'object' && v !== null && !Array.isArray(v)
+}
+
+function numberEntry(n: number): SFSEntry {
+  return Number.isSafeInteger(n) ? { t: T.LONG, v: n } : { t: T.DOUBLE, v: n }
+}
+
+function detailsEntry(v: unknown): SFSEntry {
+  if (v === null || v === undefined) return { t: T.NULL, v: null }
+  if (Array.isArray(v)) return { t: T.BYTE_ARRAY, v: Uint8Array.from(v, (x) => (typeof x === 'number' ? x : 0)) }
+  if (typeof v === 'object') return binaryDetails(objectFromJson(v as Record<string, unknown>))
+  if (typeof v === 'string') {
+    let parsed: unknown
+    try {
+      parsed = JSON.parse(v)
+    } catch {
+      return { t: T.UTF_STRING, v }
+    }
+    return binaryDetails(isJsonObject(parsed) ? objectFromJson(parsed) : new SFSObject())
+  }
+  return valueEntry(v)
+}
+
+function binaryDetails(o: SFSObject): SFSEntry {
+  try {
+    return { t: T.BYTE_ARRAY, v: encodeObject(o) }
+  } catch {
+    // Cannot be put in binary form (a key over 255 bytes, say): keep the
+    // object itself rather than lose it; getByteArray still yields bytes.
+    return { t: T.SFS_OBJECT, v: o }
+  }
+}
+
+function valueEntry(v: unknown): SFSEntry {
+  switch (typeof v) {
+    case 'string':
+      return { t: isLongText(v) ? T.TEXT : T.UTF_STRING, v }
+    case 'number':
+      return numberEntry(v)
+    case 'boolean':
+      return { t: T.BOOL, v }
+    case 'object':
+      if (v === null) return { t: T.NULL, v: null }
+      if (Array.isArray(v)) return { t: T.SFS_ARRAY, v: arrayFromJson(v) }
+      return { t: T.SFS_OBJECT, v: objectFromJson(v as Record<string, unknown>) }
+    default:
+      return { t: T.UTF_STRING, v: String(v) }
+  }
+}
+
+function elementEntry(v: unknown): SFSEntry {
+  if (typeof v === 'string') return { t: T.UTF_STRING, v }
+  if (v === undefined) return { t: T.NULL, v: null }
+  return valueEntry(v)
+}
+
+function objectFromJson(json: Record<string, unknown>): SFSObject {
+  const o = new SFSObject()
+  for (const k in json) {
+    if (!Object.prototype.hasOwnProperty.call(json, k)) continue
+    const v = json[k]
+    o.putEntry(k, k === DETAILS ? detailsEntry(v) : valueEntry(v))
+  }
+  return o
+}
+
+function arrayFromJson(json: unknown[]): SFSArray {
+  const a = new SFSArray()
+  for (let i = 0; i < json.length; i++) a.addEntry(elementEntry(json[i]))
+  return a
+}
+
+/** JSON object → typed object; any other value gives an empty typed object. Never throws. */
+export function jsonToSfs(value: unknown): SFSObject {
+  if (value instanceof SFSObject) return value
+  return isJsonObject(value) ? objectFromJson(value) : new SFSObject()
+}
+
+/** JSON array → typed array by the element rules; anything else gives an empty typed array. */
+export function jsonArrayToSfs(value: unknown): SFSArray {
+  if (value instanceof SFSArray) return value
+  return Array.isArray(value) ? arrayFromJson(value) : new SFSArray()
+}
+
+/** Parses JSON text into a typed object; throws only when the text is not JSON. */
+export function parseJsonToSfs(text: string): SFSObject {
+  return jsonToSfs(JSON.parse(text))
+}
+
+// ---------- plain data → typed (record encoders) ----------
+
+interface Encodable {
+  encode(): unknown
+}
+
+function hasEncode(v: object): v is Encodable {
+  return typeof (v as Partial<Encodable>).encode === 'function'
+}
+
+function plainEntry(v: unknown): SFSEntry | null {
+  switch (typeof v) {
+    case 'number':
+      // INT only where the value fits 32 bits; a larger integer (an M-Pesa
+      // receipt counter, a millisecond time) would otherwise wrap.
+      if (Number.isInteger(v)) return v >= -2147483648 && v <= 2147483647 ? { t: T.INT, v } : { t: T.LONG, v }
+      return { t: T.DOUBLE, v }
+    case 'string':
+      return { t: isLongText(v) ? T.TEXT : T.UTF_STRING, v }
+    case 'boolean':
+      return { t: T.BOOL, v }
+    case 'object': {
+      if (v === null) return null
+      if (Array.isArray(v)) return { t: T.SFS_ARRAY, v: arrayToSfs(v) }
+      if (v instanceof Uint8Array) return { t: T.BYTE_ARRAY, v }
+      if (v instanceof ArrayBuffer) return { t: T.BYTE_ARRAY, v: new Uint8Array(v) }
+      if (v instanceof SFSObject) return { t: T.SFS_OBJECT, v }
+      if (v instanceof SFSArray) return { t: T.SFS_ARRAY, v }
+      if (hasEncode(v)) {
+        const enc = v.encode()
+        return { t: T.SFS_OBJECT, v: enc instanceof SFSObject ? enc : objectToSfs(enc as Record<string, unknown>) }
+      }
+      return { t: T.SFS_OBJECT, v: objectToSfs(v as Record<string, unknown>) }
+    }
+    case 'undefined':
+      return null
+    default:
+      return { t: T.UTF_STRING, v: String(v) }
+  }
+}
+
+/** Plain object → typed object for record encoders; null and undefined entries are skipped. */
+export function objectToSfs(plain: Record<string, unknown> | null | undefined): SFSObject {
+  const o = new SFSObject()
+  if (plain == null || typeof plain !== 'object') return o
+  for (const k of Object.keys(plain)) {
+    const e = plainEntry(plain[k])
+    if (e) o.putEntry(k, e)
+  }
+  return o
+}
+
+/** Plain array → typed array by the same rules; a null (or undefined) element is added as NULL. */
+export function arrayToSfs(plain: readonly unknown[] | null | undefined): SFSArray {
+  const a = new SFSArray()
+  if (!Array.isArray(plain)) return a
+  for (const v of plain) a.addEntry(plainEntry(v) ?? { t: T.NULL, v: null })
+  return a
+}

@@ -1,0 +1,64 @@
+# Tillro desktop: `make run` opens the app on the local stand-in service,
+# `make test` runs every test. Both install whatever a fresh Debian machine
+# lacks first.
+SHELL := /bin/bash
+.DEFAULT_GOAL := run
+
+PROFILE ?= local
+BUILD_DIR := build/shell
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+ifeq ($(CI),true)
+  CMAKE_FLAGS += -DTILLRO_WERROR=ON
+endif
+
+APT_PACKAGES := build-essential cmake pkg-config git \
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev glib-networking ca-certificates \
+  libsodium-dev libzip-dev libbrotli-dev nlohmann-json3-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  xvfb xauth dbus dbus-x11 at-spi2-core chromium fonts-dejavu-core \
+  minisign openssl zip unzip poppler-utils valgrind
+
+.PHONY: run test deps apt npm local web shell bench peer clean
+
+deps: apt npm local
+
+apt:
+	@missing=$$(for p in $(APT_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	if ! command -v node >/dev/null 2>&1; then missing="$$missing nodejs npm"; fi; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+npm: node_modules/.package-lock.json
+node_modules/.package-lock.json: package.json package-lock.json
+	npm ci --no-audit --no-fund
+	@touch $@
+
+local: build/local/port
+build/local/port: tools/setup-local.sh
+	tools/setup-local.sh
+
+web: npm
+	npx vite build --config web/vite.config.ts --logLevel warn
+	@touch build/web.stamp
+
+shell: deps web
+	cmake -S . -B $(BUILD_DIR) -DTILLRO_PROFILE=$(PROFILE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+run: shell
+	tools/run-local.sh $(BUILD_DIR)/tillro
+
+test: shell
+	tools/test-all.sh $(BUILD_DIR)
+
+bench: shell
+	tools/bench-all.sh $(BUILD_DIR)
+
+peer: deps
+	npx tsx peer/main.ts
+
+clean:
+	rm -rf build/shell build/web build/web.stamp

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs every suite (shell units and window tests, web and stand-in units,
+# browser tests) even when one fails, then prints one closing line.
+set -uo pipefail
+build_dir="${1:-build/shell}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+reports="$root/build/test-reports"
+rm -rf "$reports" && mkdir -p "$reports"
+export TZ=Africa/Nairobi LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+status=0
+echo "== shell: units and window tests (ctest)"
+ctest --test-dir "$build_dir" -j"$(nproc)" --output-on-failure --output-junit "$reports/ctest.xml" || status=1
+
+echo "== web and stand-in: unit tests (vitest)"
+npx vitest run --reporter=default --reporter=json --outputFile.json="$reports/vitest-unit.json" || status=1
+
+echo "== browser: end-to-end tests (vitest + chromium)"
+npx vitest run --config vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json="$reports/vitest-e2e.json" || status=1
+
+node tools/test-summary.mjs "$reports" || status=1
+exit $status

@@ -1,0 +1,41 @@
+// Adds up the suites' reports into one closing line: "N passed, N failed".
+import { existsSync, readFileSync } from 'node:fs'
+import { join } from 'node:path'
+
+const dir = process.argv[2]
+let passed = 0
+let failed = 0
+let skipped = 0
+let missing = []
+
+const junit = join(dir, 'ctest.xml')
+if (existsSync(junit)) {
+  const xml = readFileSync(junit, 'utf8')
+  for (const m of xml.matchAll(/<testcase\b[^>]*?status="(\w+)"/g)) {
+    if (m[1] === 'run') passed++
+    else if (m[1] === 'fail') failed++
+    else skipped++
+  }
+} else missing.push('ctest')
+
+for (const name of ['vitest-unit.json', 'vitest-e2e.json']) {
+  const file = join(dir, name)
+  if (!existsSync(file)) {
+    missing.push(name)
+    continue
+  }
+  const r = JSON.parse(readFileSync(file, 'utf8'))
+  passed += r.numPassedTests ?? 0
+  // A file that fails before its tests run (an import error) counts once.
+  const brokenFiles = (r.testResults ?? []).filter(
+    (t) => t.status === 'failed' && !(t.assertionResults ?? []).some((a) => a.status === 'failed'),
+  ).length
+  failed += (r.numFailedTests ?? 0) + brokenFiles
+  skipped += (r.numPendingTests ?? 0) + (r.numTodoTests ?? 0)
+}
+if (missing.length) {
+  console.log(`missing reports: ${missing.join(', ')}`)
+  failed += missing.length
+}
+console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}`)
+process.exit(failed > 0 ? 1 : 0)

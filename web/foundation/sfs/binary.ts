@@ -2,7 +2,7 @@
 // the "details" byte field of records and for payloads handed to a native host.
 import { SFSDataType as T, type SFSDataTypeId, MAX_KEY_BYTES, MAX_UTF_STRING_BYTES, keySizeError } from './types'
 import { utf8Read, utf8Write } from './utf8'
-import { SFSArray, SFSObject, type SFSEntry } from './typed'
+import { DetailBytes, SFSArray, SFSObject, type SFSEntry } from './typed'
 
 const MAX_COUNT = 32767
 const MAX_DEPTH = 256
@@ -11,9 +11,13 @@ const INT_MAX = 2147483647
 const TWO32 = 4294967296
 
 class Writer {
-  buf = new Uint8Array(256)
-  view = new DataView(this.buf.buffer)
+  buf: Uint8Array
+  view: DataView
   pos = 0
+  constructor(buf: Uint8Array) {
+    this.buf = buf
+    this.view = new DataView(buf.buffer)
+  }
 
   ensure(n: number): void {
     if (this.pos + n <= this.buf.length) return
@@ -150,7 +154,7 @@ function writeValue(w: Writer, e: SFSEntry, depth: number): void {
       return
     }
     case T.BYTE_ARRAY: {
-      const a = v as Uint8Array
+      const a = v instanceof DetailBytes ? v.get() : (v as Uint8Array)
       w.u8(T.BYTE_ARRAY)
       w.i32(a.length)
       w.ensure(a.length)
@@ -238,16 +242,29 @@ function writeArray(w: Writer, a: SFSArray, depth: number): void {
   for (const e of items) writeValue(w, e, depth)
 }
 
+// Encoding reuses one scratch buffer (allocating a buffer per detail object
+// is most of the cost for small ones). An encode that runs while another is
+// in progress (a DetailBytes made inside a value being written) gets its own.
+let scratch: Uint8Array | null = new Uint8Array(4096)
+
+function encodeWith(fill: (w: Writer) => void): Uint8Array {
+  const own = scratch
+  scratch = null
+  const w = new Writer(own ?? new Uint8Array(256))
+  try {
+    fill(w)
+    return w.buf.slice(0, w.pos)
+  } finally {
+    if (own) scratch = w.buf.length <= 1 << 20 ? w.buf : own
+  }
+}
+
 export function encodeObject(o: SFSObject): Uint8Array {
-  const w = new Writer()
-  writeObject(w, o, 0)
-  return w.buf.slice(0, w.pos)
+  return encodeWith((w) => writeObject(w, o, 0))
 }
 
 export function encodeArray(a: SFSArray): Uint8Array {
-  const w = new Writer()
-  writeArray(w, a, 0)
-  return w.buf.slice(0, w.pos)
+  return encodeWith((w) => writeArray(w, a, 0))
 }
 
 class Reader {

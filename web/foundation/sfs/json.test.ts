@@ -151,6 +151,20 @@ describe('"details"', () => {
     }
   })
 
+  it('gives the detail object with getDetails, same as decoding the bytes', () => {
+    const received = jsonToSfs({ details: { a: 1, s: 'x' } })
+    const sent = new SFSObject()
+    sent.putByteArray('details', received.getByteArray('details')!)
+    for (const o of [received, sent]) expect(sfsToJson(o.getDetails())).toEqual({ a: 1, s: 'x' })
+    // the object handed out is the field's value: a change shows in bytes and JSON
+    received.getDetails()!.putInt('b', 2)
+    expect(SFSObject.newFromBinaryData(received.getByteArray('details')!).getInt('b')).toBe(2)
+    expect(sfsToJson(received)).toEqual({ details: { a: 1, s: 'x', b: 2 } })
+    for (const bad of [{}, { details: '' }, { details: 'not json' }, { details: [1, 2, 3] }, { details: null }]) {
+      expect(jsonToSfs(bad).getDetails(), JSON.stringify(bad)).toBeNull()
+    }
+  })
+
   it('sends empty or undecodable bytes as Base64 text', () => {
     const o = new SFSObject()
     o.putByteArray('details', new Uint8Array(0))

@@ -17,10 +17,10 @@
 // "details" that stayed a typed object (its binary form could not be built)
 // gives that object's binary form, so a reader never silently sees nothing.
 import { SFSDataType as T } from './types'
-import { SFSArray, SFSObject, type SFSEntry } from './typed'
+import { DetailBytes, SFSArray, SFSObject, type SFSEntry } from './typed'
 import { bytesToBase64 } from './base64'
-import { isLongText } from './utf8'
-import { decodeObject, encodeObject } from './binary'
+import { isLongText, utf8Length } from './utf8'
+import { decodeObject } from './binary'
 
 const DETAILS = 'details'
 
@@ -57,6 +57,7 @@ function entryToJson(e: SFSEntry, key: string | null): unknown {
     case T.BOOL_ARRAY:
       return (v as unknown[]).map((b) => b === true || b === 1)
     case T.BYTE_ARRAY: {
+      if (v instanceof DetailBytes && key === DETAILS) return objectToJson(v.obj)
       const bytes = byteValue(v)
       return key === DETAILS ? detailsToJson(bytes) : bytesToBase64(bytes)
     }
@@ -80,6 +81,7 @@ function entryToJson(e: SFSEntry, key: string | null): unknown {
 /** Byte values may be held as bytes, a buffer, numbers, or anything iterable over bytes. */
 function byteValue(v: unknown): Uint8Array {
   if (v instanceof Uint8Array) return v
+  if (v instanceof DetailBytes) return v.get()
   if (v instanceof ArrayBuffer) return new Uint8Array(v)
   if (ArrayBuffer.isView(v)) return new Uint8Array(v.buffer, v.byteOffset, v.byteLength)
   if (Array.isArray(v)) return Uint8Array.from(v, (x) => Number(x) || 0)
@@ -122,6 +124,7 @@ function entryText(e: SFSEntry, key: string | null): string {
   if (e.t === T.SFS_OBJECT) return objectText(e.v as SFSObject)
   if (e.t === T.SFS_ARRAY) return arrayText(e.v as SFSArray)
   if (e.t === T.BYTE_ARRAY && key === DETAILS) {
+    if (e.v instanceof DetailBytes) return objectText(e.v.obj)
     const bytes = byteValue(e.v)
     if (bytes.length >= 3 && bytes[0] === T.SFS_OBJECT) {
       try {
@@ -182,14 +185,31 @@ function detailsEntry(v: unknown): SFSEntry {
   return valueEntry(v)
 }
 
+// The binary form is checked for what it cannot hold (a key over 255 bytes)
+// without being built; a detail that cannot be held stays a typed object
+// rather than being lost.
 function binaryDetails(o: SFSObject): SFSEntry {
-  try {
-    return { t: T.BYTE_ARRAY, v: encodeObject(o) }
-  } catch {
-    // Cannot be put in binary form (a key over 255 bytes, say): keep the
-    // object itself rather than lose it; getByteArray still yields bytes.
-    return { t: T.SFS_OBJECT, v: o }
+  return fitsBinary(o, 0) ? { t: T.BYTE_ARRAY, v: new DetailBytes(o) } : { t: T.SFS_OBJECT, v: o }
+}
+
+function fitsBinary(o: SFSObject | SFSArray, depth: number): boolean {
+  if (depth > 256) return false
+  if (o instanceof SFSObject) {
+    if (o.size() > 32767) return false
+    for (const [k, e] of o._entries()) {
+      if ((k.length > 85 && utf8Length(k) > 255) || !entryFits(e, depth)) return false
+    }
+    return true
   }
+  const items = o._items()
+  if (items.length > 32767) return false
+  for (const e of items) if (!entryFits(e, depth)) return false
+  return true
+}
+
+function entryFits(e: SFSEntry, depth: number): boolean {
+  if (e.t === T.SFS_OBJECT || e.t === T.SFS_ARRAY) return fitsBinary(e.v as SFSObject | SFSArray, depth + 1)
+  return true
 }
 
 function valueEntry(v: unknown): SFSEntry {

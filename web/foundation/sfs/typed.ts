@@ -20,6 +20,33 @@ export interface SFSEntry {
 // gives the stored value when the types agree and the lenient conversion
 // otherwise; an absent key (or index) gives null, never a default.
 
+/**
+ * The value of a "details" byte field that arrived as a nested JSON object.
+ * Building its binary form on receipt and decoding it again in the record
+ * reader would double the cost of reading a sync push, so the object is kept
+ * and the bytes are made only when someone asks for bytes. To every caller
+ * the field is a BYTE_ARRAY: getByteArray, toBinary and the JSON form all
+ * see the same bytes or the same object; getDetails hands the object out
+ * without the round trip.
+ */
+export class DetailBytes {
+  private bytes: Uint8Array | null = null
+  private shared = false
+  constructor(readonly obj: SFSObject) {}
+
+  /** The binary form; once the object has been handed out it is built from the object as it now stands. */
+  get(): Uint8Array {
+    if (this.shared) return encodeObject(this.obj)
+    return (this.bytes ??= encodeObject(this.obj))
+  }
+
+  share(): SFSObject {
+    this.shared = true
+    this.bytes = null
+    return this.obj
+  }
+}
+
 export function toNumber(v: unknown): number {
   let n: number
   if (typeof v === 'number') n = v
@@ -44,6 +71,13 @@ export function toText(v: unknown): string {
 
 export function toBytes(v: unknown): Uint8Array {
   if (v instanceof Uint8Array) return v
+  if (v instanceof DetailBytes) {
+    try {
+      return v.get()
+    } catch {
+      return new Uint8Array(0)
+    }
+  }
   if (v instanceof ArrayBuffer) return new Uint8Array(v)
   if (typeof v === 'string') return base64ToBytes(v)
   if (Array.isArray(v)) return Uint8Array.from(v, toInt)
@@ -186,8 +220,29 @@ export class SFSObject {
   getDouble(key: string): number | null { return read(this.map.get(key), T.DOUBLE, toNumber) }
   getUtfString(key: string): string | null { return read(this.map.get(key), T.UTF_STRING, toText) }
   getText(key: string): string | null { return read(this.map.get(key), T.TEXT, toText) }
-  getByteArray(key: string): Uint8Array | null { return read(this.map.get(key), T.BYTE_ARRAY, toBytes) }
+  getByteArray(key: string): Uint8Array | null { return read(this.map.get(key), -1, toBytes) }
   getSFSObject(key: string): SFSObject | null { return read(this.map.get(key), T.SFS_OBJECT, toObject) }
+
+  /**
+   * The typed object held in binary form under key (the "details" of a
+   * record): null when absent, empty or not a typed object. Same result as
+   * decoding getByteArray(key), without the round trip for details that
+   * arrived as JSON; the object returned is then the field's value, so
+   * changes to it show in the field.
+   */
+  getDetails(key = 'details'): SFSObject | null {
+    const e = this.map.get(key)
+    if (e === undefined) return null
+    if (e.v instanceof DetailBytes) return e.v.share()
+    if (e.t === T.SFS_OBJECT && e.v instanceof SFSObject) return e.v
+    const bytes = toBytes(e.v)
+    if (bytes.length === 0) return null
+    try {
+      return decodeObject(bytes)
+    } catch {
+      return null
+    }
+  }
   getSFSArray(key: string): SFSArray | null { return read(this.map.get(key), T.SFS_ARRAY, toArray) }
   getBoolArray(key: string): boolean[] | null { return read(this.map.get(key), -1, boolList) }
   getShortArray(key: string): number[] | null { return read(this.map.get(key), -1, intList) }
@@ -274,7 +329,7 @@ export class SFSArray {
   getDouble(i: number): number | null { return read(this.items[i], T.DOUBLE, toNumber) }
   getUtfString(i: number): string | null { return read(this.items[i], T.UTF_STRING, toText) }
   getText(i: number): string | null { return read(this.items[i], T.TEXT, toText) }
-  getByteArray(i: number): Uint8Array | null { return read(this.items[i], T.BYTE_ARRAY, toBytes) }
+  getByteArray(i: number): Uint8Array | null { return read(this.items[i], -1, toBytes) }
   getSFSObject(i: number): SFSObject | null { return read(this.items[i], T.SFS_OBJECT, toObject) }
   getSFSArray(i: number): SFSArray | null { return read(this.items[i], T.SFS_ARRAY, toArray) }
 }

@@ -1,0 +1,128 @@
+// Decoding a 1 MB sync push: JSON text → typed objects → records, against
+// JSON.parse of the same text, measured in the same run. Prints the ratio;
+// the target is within 3×. Run: npx tsx bench/web/sync-decode.bench.ts
+import { SFSObject, jsonToSfs, sfsToJsonText, objectToSfs, arrayToSfs } from '../../web/foundation/sfs/index'
+import { MessageCode } from '../../web/foundation/messageCodes'
+
+interface TicketLine {
+  productId: number
+  qty: number
+  price: number
+  name: string
+}
+
+/** A ticket-like record as an area decodes it, details included. */
+class Ticket {
+  id = 0
+  sessionId = 0
+  customerId = 0
+  total = 0
+  paid = false
+  reference = ''
+  createdAt = ''
+  lines: TicketLine[] = []
+  note = ''
+
+  decode(o: SFSObject): this {
+    this.id = o.getLong('id') ?? 0
+    this.sessionId = o.getLong('sessionId') ?? 0
+    this.customerId = o.getInt('customerId') ?? 0
+    this.total = o.getDouble('total') ?? 0
+    this.paid = o.getBool('paid') ?? false
+    this.reference = o.getUtfString('reference') ?? ''
+    this.createdAt = o.getUtfString('createdAt') ?? ''
+    this.lines = []
+    this.note = ''
+    const d = o.getDetails('details')
+    if (d) {
+      {
+        this.note = d.getUtfString('note') ?? ''
+        const items = d.getSFSArray('items')
+        for (let i = 0; items && i < items.size(); i++) {
+          const it = items.getSFSObject(i)!
+          this.lines.push({
+            productId: it.getInt('productId') ?? 0,
+            qty: it.getDouble('qty') ?? 0,
+            price: it.getDouble('price') ?? 0,
+            name: it.getUtfString('name') ?? '',
+          })
+        }
+      }
+    }
+    return this
+  }
+}
+
+function buildPushText(targetBytes: number): { text: string; records: number } {
+  const p: Record<string, unknown> = {}
+  let n = 0
+  let text = ''
+  const names = ['Maziwa 500ml', 'Mkate', 'Sukari 1kg', 'Unga wa ngano 2kg', 'Chai', 'Kahawa Café']
+  while (text.length < targetBytes) {
+    for (let k = 0; k < 200; k++, n++) {
+      const items = Array.from({ length: 1 + (n % 4) }, (_, i) => ({
+        productId: 1000 + ((n + i) % 500),
+        qty: 1 + ((n + i) % 3),
+        price: 49.5 + i,
+        name: names[(n + i) % names.length],
+      }))
+      const details = objectToSfs({ note: n % 7 === 0 ? 'deliver to gate' : '' })
+      details.putSFSArray('items', arrayToSfs(items))
+      const rec = objectToSfs({
+        id: 500000 + n,
+        sessionId: 77,
+        customerId: 1 + (n % 40),
+        total: items.reduce((s, x) => s + x.qty * x.price, 0),
+        paid: n % 2 === 0,
+        reference: `TKT-${n}`,
+        createdAt: '2026-03-01 10:15:00',
+      })
+      rec.putByteArray('details', details.toBinary())
+      p[String(500000 + n)] = rec
+    }
+    const update = objectToSfs({ b: 3, k: 'tickets', o: 2 })
+    update.putSFSObject('p', objectToSfs(p))
+    const push = objectToSfs({ c: MessageCode.MESSAGE_STORE_SYNC, b: 3 })
+    push.putSFSArray('updates', arrayToSfs([update]))
+    text = sfsToJsonText(push)
+  }
+  return { text, records: n }
+}
+
+function decodePush(text: string): Map<number, Ticket> {
+  const msg = jsonToSfs(JSON.parse(text))
+  const out = new Map<number, Ticket>()
+  const updates = msg.getSFSArray('updates')!
+  for (let u = 0; u < updates.size(); u++) {
+    const p = updates.getSFSObject(u)!.getSFSObject('p')!
+    for (const key of p.getKeysArray()) out.set(Number(key), new Ticket().decode(p.getSFSObject(key)!))
+  }
+  return out
+}
+
+function time(fn: () => void, rounds: number): number {
+  const samples: number[] = []
+  for (let i = 0; i < rounds; i++) {
+    const t0 = performance.now()
+    fn()
+    samples.push(performance.now() - t0)
+  }
+  samples.sort((a, b) => a - b)
+  return samples[Math.floor(samples.length / 2)]
+}
+
+const { text, records } = buildPushText(1 << 20)
+const check = decodePush(text)
+if (check.size !== records || check.get(500001)!.lines.length === 0) throw new Error('decoded push is incomplete')
+
+let sink = 0
+for (let i = 0; i < 5; i++) {
+  sink += (JSON.parse(text) as object) ? 1 : 0
+  sink += decodePush(text).size
+}
+const base = time(() => { sink += (JSON.parse(text) as object) ? 1 : 0 }, 30)
+const full = time(() => { sink += decodePush(text).size }, 30)
+console.log(`sync push: ${(text.length / 1048576).toFixed(2)} MB, ${records} records with details`)
+console.log(`JSON.parse:                       ${base.toFixed(2)} ms (median of 30)`)
+console.log(`JSON → typed objects → records:   ${full.toFixed(2)} ms (median of 30)`)
+console.log(`ratio: ${(full / base).toFixed(2)}× (target within 3×)${sink < 0 ? '' : ''}`)

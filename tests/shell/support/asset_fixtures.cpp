@@ -1,12 +1,16 @@
 #include "support/asset_fixtures.h"
 
 #include <brotli/encode.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "assets/asset_store.h"
+#include "assets/scheme_server.h"
 
 namespace tillro::testing {
 
@@ -72,8 +76,9 @@ std::string confirm_text(std::uint64_t generation) {
   return R"({"generation":)" + std::to_string(generation) + "}";
 }
 
-BaselineTable::BaselineTable(std::map<std::string, std::string> files) {
-  for (const auto& [key, bytes] : files) {  // std::map: already sorted
+BaselineTable::BaselineTable(std::initializer_list<std::pair<const std::string, std::string>> list) {
+  const std::map<std::string, std::string> files(list);  // sorted by key, as the table needs
+  for (const auto& [key, bytes] : files) {
     std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(bytes.size()) + 16);
     std::size_t size = out.size();
     if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
@@ -90,13 +95,14 @@ BaselineTable::BaselineTable(std::map<std::string, std::string> files) {
 }
 
 void CrashingFileOps::after_change(std::string what) {
+  if (!armed) return;
   ++count;
   log.push_back(std::to_string(count) + " " + what);
   if (count == crash_at) throw SimulatedCrash{};
 }
 
 std::error_code CrashingFileOps::write(const fs::path& path, std::string_view bytes) {
-  if (torn && count + 1 == crash_at) bytes = bytes.substr(0, bytes.size() / 2);
+  if (armed && torn && count + 1 == crash_at) bytes = bytes.substr(0, bytes.size() / 2);
   auto ec = FileOps::write(path, bytes);
   after_change("write " + path.filename().string());
   return ec;
@@ -124,6 +130,65 @@ std::error_code CrashingFileOps::remove_all(const fs::path& path) {
   auto ec = FileOps::remove_all(path);
   after_change("remove_all " + path.filename().string());
   return ec;
+}
+
+void expect_consistent_restart(const fs::path& data_dir, const std::vector<std::uint64_t>& allowed) {
+  using namespace assets;
+  auto started = AssetStore::init(data_dir);
+  ASSERT_TRUE(started.ok()) << started.error();
+  const AssetStore& store = **started;
+  static const BaselineTable baseline({{"/index.html", "<!doctype html><title>baseline</title>"}});
+  auto get = [&](const char* path) { return protocol(&store, baseline.files(), SchemeRequest{"GET", "", path}).body; };
+
+  auto active = store.active();
+  const std::uint64_t served = active ? active->generation : 0;
+  EXPECT_NE(std::find(allowed.begin(), allowed.end(), served), allowed.end()) << "served " << served;
+  if (active) {
+    ASSERT_TRUE(store.valid_asset_dir(active->dir));
+    EXPECT_EQ(read_active_json(store.active_path()), active) << "active.json holds the record served";
+    if (active->previous) {
+      EXPECT_TRUE(store.valid_asset_dir(active->previous->dir)) << "the rollback target is kept";
+      EXPECT_NE(active->previous->generation, served) << "a bundle cannot roll back to itself";
+    }
+    EXPECT_EQ(get("/"), bundle_index(served));
+    EXPECT_EQ(get("/assets/app.js"), bundle_script(served));
+  } else {
+    EXPECT_FALSE(read_active_json(store.active_path()));
+    EXPECT_EQ(get("/"), "<!doctype html><title>baseline</title>");
+  }
+  if (auto confirm = read_confirm_json(store.confirm_path())) {
+    EXPECT_EQ(confirm->generation, served) << "a confirmation names the active bundle";
+  }
+}
+
+void crash_at_every_change(const std::function<void(const fs::path& data_dir)>& lay_out,
+                           const std::function<void(const fs::path& data_dir, std::shared_ptr<CrashingFileOps> ops)>& run,
+                           const std::vector<std::uint64_t>& allowed, int min_changes) {
+  for (bool torn : {false, true}) {
+    for (int step = 1;; ++step) {
+      SCOPED_TRACE(::testing::Message() << "crash after change " << step << (torn ? " (torn write)" : ""));
+      TempDir tmp;
+      lay_out(tmp.path());
+      auto ops = std::make_shared<CrashingFileOps>();
+      ops->crash_at = step;
+      ops->torn = torn;
+      bool crashed = false;
+      try {
+        run(tmp.path(), ops);
+      } catch (const SimulatedCrash&) {
+        crashed = true;
+      }
+      std::string changes;
+      for (const auto& line : ops->log) changes += line + "; ";
+      SCOPED_TRACE("changes made: " + changes);
+      expect_consistent_restart(tmp.path(), allowed);
+      if (::testing::Test::HasFatalFailure()) return;
+      if (!crashed) {
+        EXPECT_GE(step - 1, min_changes);
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace tillro::testing

@@ -5,6 +5,8 @@
 // change.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,7 +55,9 @@ std::string confirm_text(std::uint64_t generation);
 // stream, keys sorted.
 class BaselineTable {
  public:
-  explicit BaselineTable(std::map<std::string, std::string> files);
+  explicit BaselineTable(std::initializer_list<std::pair<const std::string, std::string>> files);
+  BaselineTable(const BaselineTable&) = delete;
+  BaselineTable& operator=(const BaselineTable&) = delete;
   const EmbeddedFiles& files() const { return *files_; }
 
  private:
@@ -72,6 +76,7 @@ struct SimulatedCrash {};
 // crashes. `log` names each change, for failure messages.
 class CrashingFileOps : public assets::FileOps {
  public:
+  bool armed = true;  // changes count only while armed
   int crash_at = 0;
   bool torn = false;
   int count = 0;
@@ -86,5 +91,19 @@ class CrashingFileOps : public assets::FileOps {
  private:
   void after_change(std::string what);
 };
+
+// Starts a store on the data folder as the next start after a crash would,
+// and checks that it serves a complete bundle (one of `allowed`, 0 meaning
+// the baseline) and that its state files agree with what it serves.
+void expect_consistent_restart(const fs::path& data_dir, const std::vector<std::uint64_t>& allowed);
+
+// For every change that `run` makes to the disk: lays out a fresh data folder,
+// runs `run` with file operations that stop right after that change (and
+// again with the write of that change torn in half), then checks the restart
+// with `expect_consistent_restart`. Ends with the first run that completes,
+// which must have made at least `min_changes` changes.
+void crash_at_every_change(const std::function<void(const fs::path& data_dir)>& lay_out,
+                           const std::function<void(const fs::path& data_dir, std::shared_ptr<CrashingFileOps> ops)>& run,
+                           const std::vector<std::uint64_t>& allowed, int min_changes);
 
 }  // namespace tillro::testing

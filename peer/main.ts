@@ -1,0 +1,26 @@
+// Runs the stand-in service: npx tsx peer/main.ts [--host 127.0.0.1] [--port N]
+// The port defaults to the local profile's (build/local/port); 0 picks a free one.
+import { startPeer } from './server'
+import { localPort } from './tls'
+
+function arg(name: string): string | undefined {
+  const i = process.argv.indexOf(`--${name}`)
+  return i >= 0 ? process.argv[i + 1] : undefined
+}
+
+const host = arg('host') ?? '127.0.0.1'
+const portText = arg('port')
+const port = portText === undefined ? localPort() : Number(portText)
+if (!Number.isInteger(port) || port < 0 || port > 65535) {
+  console.error(`peer: invalid port: ${portText}`)
+  process.exit(2)
+}
+
+const peer = await startPeer({ host, port, log: (line) => console.log(`peer: ${line}`) })
+console.log(`peer listening on ${peer.url} (sockets ${peer.wsUrl('<code>')}, ${peer.wsUrl()})`)
+
+for (const signal of ['SIGINT', 'SIGTERM'] as const) {
+  process.once(signal, () => {
+    void peer.close().then(() => process.exit(0))
+  })
+}

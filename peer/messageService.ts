@@ -1,0 +1,304 @@
+// The message side of the stand-in: one WebSocket per page at
+// "/<four-digit code>/wss" or "/wss/", JSON text frames in the typed-object
+// form, exactly one reply per request, pushes. Area handlers are added per
+// message code with `handle`; tests steer it through `control`.
+import type { IncomingMessage } from 'node:http'
+import type { Duplex } from 'node:stream'
+import { WebSocketServer, type WebSocket, type RawData } from 'ws'
+import { SFSObject, objectToSfs, parseJsonToSfs, sfsToJsonText } from '../web/foundation/sfs/index'
+import { MessageCode, messageCodeName } from '../web/foundation/messageCodes'
+
+const SOCKET_PATH = /^\/(?:(\d{4})\/wss|wss\/)$/
+
+export interface PeerConnection {
+  readonly id: number
+  readonly path: string
+  /** The business code of the socket path, or "" for "/wss/". */
+  readonly businessCode: string
+  readonly open: boolean
+  send(message: SFSObject): void
+  close(code?: number): void
+}
+
+export interface RequestContext {
+  connection: PeerConnection
+  code: number
+  requestId: number
+  businessId: number
+  /** Sends a push on this connection before the reply (sync pushes precede replies). */
+  push(message: SFSObject): void
+}
+
+/** What a handler gives back: reply payload fields (status true), or nothing for an empty success. */
+export type HandlerResult = SFSObject | Record<string, unknown> | void
+export type Handler = (request: SFSObject, ctx: RequestContext) => HandlerResult | Promise<HandlerResult>
+
+/** Thrown by a handler to answer with status false and this "error" text (null: no "error" key). */
+export class ReplyError extends Error {
+  constructor(readonly errorText: string | null) {
+    super(errorText ?? 'request refused')
+  }
+}
+
+/** A one-off answer for the next request of a code, for tests. */
+export interface ScriptedReply {
+  /** Payload of a successful reply. */
+  fields?: SFSObject | Record<string, unknown>
+  /** Answer with status false; `error` is the text (omitted or null: no "error" key). */
+  fail?: boolean
+  error?: string | null
+  /** Send this many copies of the reply (more than 1 only to model a faulty service). */
+  copies?: number
+  /** Hold the reply until this settles. */
+  wait?: Promise<unknown>
+}
+
+export interface ReceivedFrame {
+  connectionId: number
+  path: string
+  text: string
+  /** The frame read as a typed object; null when it was not JSON. */
+  message: SFSObject | null
+  code: number | null
+  requestId: number | null
+}
+
+type Listener = () => void
+
+function toSfs(v: SFSObject | Record<string, unknown>): SFSObject {
+  return v instanceof SFSObject ? v : objectToSfs(v)
+}
+
+export class MessageService {
+  private readonly wss = new WebSocketServer({ noServer: true, maxPayload: 16 * 1024 * 1024, perMessageDeflate: false })
+  private readonly handlers = new Map<number, Handler>()
+  private readonly scripts = new Map<number, (ScriptedReply | Handler)[]>()
+  private readonly conns = new Map<number, Conn>()
+  private readonly listeners = new Set<Listener>()
+  private nextId = 1
+  readonly received: ReceivedFrame[] = []
+
+  constructor(private readonly log: (line: string) => void = () => {}) {
+    this.handle(MessageCode.MESSAGE_PING, (req) => {
+      const reply = new SFSObject()
+      reply.putLong('t', req.getLong('t') ?? 0)
+      return reply
+    })
+  }
+
+  /** Sets the handler of a message code (replacing any before it). */
+  handle(code: number, handler: Handler): void {
+    this.handlers.set(code, handler)
+  }
+
+  /** Queues a one-off answer for the next request of this code, ahead of its handler. */
+  script(code: number, step: ScriptedReply | Handler): void {
+    const q = this.scripts.get(code) ?? []
+    q.push(step)
+    this.scripts.set(code, q)
+  }
+
+  /** True when the path is one of the socket paths; the upgrade is then taken over. */
+  handleUpgrade(req: IncomingMessage, socket: Duplex, head: Buffer): boolean {
+    const path = (req.url ?? '').split('?')[0]
+    const m = SOCKET_PATH.exec(path)
+    if (!m) return false
+    this.wss.handleUpgrade(req, socket, head, (ws) => this.accept(ws, path, m[1] ?? ''))
+    return true
+  }
+
+  connections(): PeerConnection[] {
+    return [...this.conns.values()]
+  }
+
+  /** Sends a push to every open connection (or those the filter picks); returns how many got it. */
+  push(message: SFSObject | Record<string, unknown>, filter: (c: PeerConnection) => boolean = () => true): number {
+    const text = sfsToJsonText(toSfs(message))
+    let n = 0
+    for (const c of this.conns.values()) {
+      if (c.open && filter(c)) {
+        c.sendText(text)
+        n++
+      }
+    }
+    return n
+  }
+
+  /** Sends raw text (malformed frames, for tests). */
+  pushText(text: string, filter: (c: PeerConnection) => boolean = () => true): number {
+    let n = 0
+    for (const c of this.conns.values()) {
+      if (c.open && filter(c)) {
+        c.sendText(text)
+        n++
+      }
+    }
+    return n
+  }
+
+  closeSockets(filter: (c: PeerConnection) => boolean = () => true): number {
+    let n = 0
+    for (const c of this.conns.values()) {
+      if (c.open && filter(c)) {
+        c.close()
+        n++
+      }
+    }
+    return n
+  }
+
+  /** Calls back whenever a frame arrives or a connection opens or closes. */
+  onChange(fn: Listener): () => void {
+    this.listeners.add(fn)
+    return () => this.listeners.delete(fn)
+  }
+
+  /** Resolves once the predicate holds, checked on every change; rejects after timeoutMs. */
+  waitFor<T>(check: () => T | undefined | null | false, timeoutMs = 5000): Promise<T> {
+    return new Promise((resolve, reject) => {
+      const first = check()
+      if (first) return resolve(first)
+      const timer = setTimeout(() => {
+        off()
+        reject(new Error('peer: condition not met in time'))
+      }, timeoutMs)
+      const off = this.onChange(() => {
+        const v = check()
+        if (v) {
+          clearTimeout(timer)
+          off()
+          resolve(v)
+        }
+      })
+    })
+  }
+
+  /** Waits for the n-th frame (1-based, counting all received) that matches. */
+  waitForFrame(match: (f: ReceivedFrame) => boolean, nth = 1, timeoutMs = 5000): Promise<ReceivedFrame> {
+    return this.waitFor(() => this.received.filter(match)[nth - 1], timeoutMs)
+  }
+
+  async close(): Promise<void> {
+    for (const c of this.conns.values()) c.terminate()
+    await new Promise<void>((resolve) => this.wss.close(() => resolve()))
+  }
+
+  private changed(): void {
+    for (const fn of [...this.listeners]) fn()
+  }
+
+  private accept(ws: WebSocket, path: string, businessCode: string): void {
+    const conn = new Conn(this.nextId++, path, businessCode, ws)
+    this.conns.set(conn.id, conn)
+    this.log(`socket ${conn.id} open at ${path}`)
+    // Requests of one socket are answered in order, so that pushes sent by a
+    // handler always precede its reply and replies keep their order.
+    let chain = Promise.resolve()
+    ws.on('message', (data: RawData, isBinary: boolean) => {
+      const text = isBinary ? Buffer.concat(Array.isArray(data) ? data : [Buffer.from(data as ArrayBuffer)]).toString('utf8') : data.toString()
+      const frame = this.record(conn, text)
+      if (frame.message && frame.requestId !== null) {
+        const msg = frame.message
+        chain = chain.then(() => this.answer(conn, msg)).catch((e) => this.log(`socket ${conn.id}: ${(e as Error).message}`))
+      }
+    })
+    ws.on('close', () => {
+      this.log(`socket ${conn.id} closed`)
+      this.changed()
+    })
+    ws.on('error', (e) => this.log(`socket ${conn.id} error: ${e.message}`))
+    this.changed()
+  }
+
+  private record(conn: Conn, text: string): ReceivedFrame {
+    let message: SFSObject | null = null
+    try {
+      message = parseJsonToSfs(text)
+    } catch {
+      message = null
+    }
+    const frame: ReceivedFrame = {
+      connectionId: conn.id,
+      path: conn.path,
+      text,
+      message,
+      code: message?.containsKey('c') ? message.getInt('c') : null,
+      requestId: message?.containsKey('r') ? message.getLong('r') : null,
+    }
+    this.received.push(frame)
+    this.changed()
+    return frame
+  }
+
+  private async answer(conn: Conn, req: SFSObject): Promise<void> {
+    const code = req.getInt('c') ?? 0
+    const requestId = req.getLong('r') ?? 0
+    const businessId = req.getInt('b') ?? 0
+    const ctx: RequestContext = { connection: conn, code, requestId, businessId, push: (m) => conn.send(m) }
+    const reply = new SFSObject()
+    reply.putInt('c', code)
+    reply.putLong('r', requestId)
+    if (req.containsKey('b')) reply.putInt('b', businessId)
+    let copies = 1
+    const step = this.scripts.get(code)?.shift()
+    try {
+      let result: HandlerResult
+      if (step === undefined || typeof step === 'function') {
+        const handler = step ?? this.handlers.get(code)
+        if (!handler) throw new ReplyError(`Unknown request ${messageCodeName(code) ?? code}`)
+        result = await handler(req, ctx)
+      } else {
+        if (step.wait) await step.wait
+        copies = Math.max(1, step.copies ?? 1)
+        if (step.fail) throw new ReplyError(step.error ?? null)
+        result = step.fields
+      }
+      reply.putBool('status', true)
+      if (result) {
+        const payload = toSfs(result)
+        for (const key of payload.getKeysArray()) {
+          if (key !== 'c' && key !== 'r' && key !== 'status') reply.putEntry(key, payload.getEntry(key)!)
+        }
+      }
+    } catch (e) {
+      reply.putBool('status', false)
+      if (e instanceof ReplyError) {
+        if (e.errorText !== null) reply.putUtfString('error', e.errorText)
+      } else {
+        this.log(`handler for ${messageCodeName(code) ?? code} failed: ${(e as Error).message}`)
+        reply.putUtfString('error', 'The request could not be completed.')
+      }
+    }
+    for (let i = 0; i < copies; i++) conn.send(reply)
+  }
+}
+
+class Conn implements PeerConnection {
+  constructor(
+    readonly id: number,
+    readonly path: string,
+    readonly businessCode: string,
+    private readonly ws: WebSocket,
+  ) {}
+
+  get open(): boolean {
+    return this.ws.readyState === this.ws.OPEN
+  }
+
+  send(message: SFSObject): void {
+    this.sendText(sfsToJsonText(message))
+  }
+
+  sendText(text: string): void {
+    if (this.open) this.ws.send(text)
+  }
+
+  close(code = 1000): void {
+    this.ws.close(code)
+  }
+
+  terminate(): void {
+    this.ws.terminate()
+  }
+}
+

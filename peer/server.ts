@@ -1,0 +1,106 @@
+// The stand-in service on loopback: one HTTPS server (the local profile's
+// certificate) carrying the message socket and the HTTPS routes that later
+// areas add (asset feed, release feed, uploads).
+import { createServer, type Server } from 'node:https'
+import type { IncomingMessage, ServerResponse } from 'node:http'
+import type { AddressInfo } from 'node:net'
+import { loadLocalTls } from './tls'
+import { MessageService } from './messageService'
+
+export type RouteHandler = (req: IncomingMessage, res: ServerResponse, path: string) => void | Promise<void>
+
+interface Route {
+  method: string
+  prefix: string
+  handler: RouteHandler
+}
+
+export class RouteRegistry {
+  private readonly routes: Route[] = []
+
+  /** Routes a method and path prefix (e.g. "GET", "/app-assets/"); the longest matching prefix wins. */
+  add(method: string, prefix: string, handler: RouteHandler): void {
+    this.routes.push({ method: method.toUpperCase(), prefix, handler })
+    this.routes.sort((a, b) => b.prefix.length - a.prefix.length)
+  }
+
+  find(method: string, path: string): Route | undefined {
+    return this.routes.find((r) => (r.method === method || r.method === '*') && path.startsWith(r.prefix))
+  }
+}
+
+export interface PeerOptions {
+  /** Loopback by default; the stand-in is never meant to face a network. */
+  host?: string
+  /** 0 picks a free port. */
+  port?: number
+  tls?: { cert: string | Buffer; key: string | Buffer }
+  log?: (line: string) => void
+}
+
+export interface Peer {
+  port: number
+  host: string
+  /** https://host:port */
+  url: string
+  /** The socket address for a business code, or the code-less one. */
+  wsUrl(businessCode?: string): string
+  messages: MessageService
+  /** The same service, under the name tests use for steering it. */
+  control: MessageService
+  routes: RouteRegistry
+  close(): Promise<void>
+}
+
+export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
+  const host = options.host ?? '127.0.0.1'
+  const log = options.log ?? (() => {})
+  const tls = options.tls ?? loadLocalTls()
+  const routes = new RouteRegistry()
+  const messages = new MessageService(log)
+
+  const server: Server = createServer({ cert: tls.cert, key: tls.key }, (req, res) => {
+    const path = (req.url ?? '/').split('?')[0]
+    const route = routes.find(req.method ?? 'GET', path)
+    if (!route) {
+      res.writeHead(404, { 'content-type': 'text/plain; charset=utf-8' })
+      res.end('not found\n')
+      return
+    }
+    Promise.resolve(route.handler(req, res, path)).catch((e: Error) => {
+      log(`route ${route.prefix} failed: ${e.message}`)
+      if (!res.headersSent) res.writeHead(500, { 'content-type': 'text/plain; charset=utf-8' })
+      res.end('internal error\n')
+    })
+  })
+  server.on('upgrade', (req, socket, head) => {
+    if (!messages.handleUpgrade(req, socket, head)) {
+      socket.end('HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 0\r\n\r\n')
+    }
+  })
+
+  await new Promise<void>((resolve, reject) => {
+    server.once('error', reject)
+    server.listen(options.port ?? 0, host, () => {
+      server.off('error', reject)
+      resolve()
+    })
+  })
+  const port = (server.address() as AddressInfo).port
+  const authority = host.includes(':') ? `[${host}]:${port}` : `${host}:${port}`
+
+  return {
+    port,
+    host,
+    url: `https://${authority}`,
+    wsUrl: (code?: string) => (code ? `wss://${authority}/${code}/wss` : `wss://${authority}/wss/`),
+    messages,
+    control: messages,
+    routes,
+    async close() {
+      await messages.close()
+      server.closeAllConnections()
+      await new Promise<void>((resolve) => server.close(() => resolve()))
+    },
+  }
+}

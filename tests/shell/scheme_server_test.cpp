@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "assets/asset_store.h"
+#include "assets/percent_decode.h"
 #include "build_config.h"
 #include "support/asset_fixtures.h"
 
@@ -258,6 +259,27 @@ TEST(SchemeServerParts, ProtocolAssetPathDecodesAndRefusesLinks) {
   EXPECT_EQ(protocol_asset_path(tmp.path(), "alias.html"), std::nullopt);
   EXPECT_EQ(protocol_asset_path(tmp.path(), "%2e%2e/index.html"), std::nullopt);
   EXPECT_EQ(protocol_asset_path(tmp.path(), "missing.js"), std::nullopt);
+}
+
+TEST(SchemeServerParts, PercentDecodingIsLossyUtf8) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::pair<const char*, std::string> cases[] = {
+      {"/a%20b", "/a b"},
+      {"%41%6a", "Aj"},
+      {"%2E%2e", ".."},
+      {"%zz%4", "%zz%4"},  // malformed escapes stay as written
+      {"100%", "100%"},
+      {"%e2%82%ac", "\xE2\x82\xAC"},
+      {"%f0%9f%98%80", "\xF0\x9F\x98\x80"},
+      {"%ff", fffd},
+      {"%e2%82", fffd},              // a cut sequence is one replacement
+      {"%e2%82A", fffd + "A"},
+      {"%c0%af", fffd + fffd},       // over-long form
+      {"%ed%a0%80", fffd + fffd + fffd},  // surrogate
+      {"%f4%90%80%80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(percent_decode_lossy(in), out) << in;
 }
 
 TEST(SchemeServerParts, NotFoundIsExact) { expect_not_found(not_found()); }

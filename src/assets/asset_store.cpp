@@ -124,6 +124,7 @@ std::optional<std::filesystem::path> AssetStore::valid_asset_dir(std::string_vie
 }
 
 void AssetStore::cleanup_versions() const {
+  const auto held = hold_versions();
   const std::optional<ActiveAsset> active = this->active();
   const std::optional<ActiveAsset> next = read_active_json(next_path());
 

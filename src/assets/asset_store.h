@@ -93,6 +93,12 @@ class AssetStore {
   // record, the staged record or their `previous`. Failures are ignored.
   void cleanup_versions() const;
 
+  // Held by `cleanup_versions` while it decides and deletes. The update check
+  // holds it from moving a new folder into `versions` until `next.json` names
+  // it; otherwise an activation in that moment would delete the new folder as
+  // one that no record names. Never held for long.
+  std::unique_lock<std::mutex> hold_versions() const { return std::unique_lock(versions_mu_); }
+
   // State-file access through this store's file operations.
   Status write_json_atomic(const std::filesystem::path& path, const Json& record) const;
   void remove_if_exists(const std::filesystem::path& path) const;
@@ -111,6 +117,8 @@ class AssetStore {
   std::optional<Clock::time_point> last_check_;
 
   std::atomic<bool> checking_{false};
+
+  mutable std::mutex versions_mu_;
 };
 
 }  // namespace tillro::assets

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <chrono>
+#include <thread>
 
 #include "assets/scheme_server.h"
 #include "support/asset_fixtures.h"
@@ -362,6 +363,24 @@ TEST(AssetStoreQueries, CleanupKeepsEveryFolderARecordNames) {
   s.set_active(ActiveAsset{12, "Gen 12", "../versions/11", "1.0.4", std::nullopt});  // unsafe: names nothing
   s.cleanup_versions();
   EXPECT_EQ(list_dir(root / "versions"), std::vector<std::string>{});
+}
+
+TEST(AssetStoreQueries, CleanupWaitsWhileANewFolderIsBeingNamed) {
+  TempDir tmp;
+  auto store = AssetStore::init(tmp.path());
+  ASSERT_TRUE(store.ok());
+  const AssetStore& s = **store;
+  std::thread cleanup;
+  {
+    auto held = s.hold_versions();
+    make_bundle(s.root(), 13);  // the check has moved its folder into place
+    cleanup = std::thread([&s] { s.cleanup_versions(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // give the cleanup every chance to run early
+    EXPECT_TRUE(fs::exists(s.root() / "versions" / "13"));
+    write_file(s.next_path(), record_text(13));
+  }
+  cleanup.join();
+  EXPECT_EQ(list_dir(s.root() / "versions"), std::vector<std::string>{"13"});
 }
 
 TEST(AssetStoreQueries, OneUpdateCheckAtATime) {

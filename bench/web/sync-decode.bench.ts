@@ -100,15 +100,20 @@ function decodePush(text: string): Map<number, Ticket> {
   return out
 }
 
-function time(fn: () => void, rounds: number): number {
-  const samples: number[] = []
+// Rounds alternate between the two so that a busy machine slows both alike.
+function timePair(a: () => void, b: () => void, rounds: number): [number, number] {
+  const sa: number[] = []
+  const sb: number[] = []
   for (let i = 0; i < rounds; i++) {
-    const t0 = performance.now()
-    fn()
-    samples.push(performance.now() - t0)
+    let t0 = performance.now()
+    a()
+    sa.push(performance.now() - t0)
+    t0 = performance.now()
+    b()
+    sb.push(performance.now() - t0)
   }
-  samples.sort((a, b) => a - b)
-  return samples[Math.floor(samples.length / 2)]
+  const median = (x: number[]) => x.sort((p, q) => p - q)[Math.floor(x.length / 2)]
+  return [median(sa), median(sb)]
 }
 
 const { text, records } = buildPushText(1 << 20)
@@ -120,9 +125,12 @@ for (let i = 0; i < 5; i++) {
   sink += (JSON.parse(text) as object) ? 1 : 0
   sink += decodePush(text).size
 }
-const base = time(() => { sink += (JSON.parse(text) as object) ? 1 : 0 }, 30)
-const full = time(() => { sink += decodePush(text).size }, 30)
+const [base, full] = timePair(
+  () => { sink += (JSON.parse(text) as object) ? 1 : 0 },
+  () => { sink += decodePush(text).size },
+  40,
+)
 console.log(`sync push: ${(text.length / 1048576).toFixed(2)} MB, ${records} records with details`)
-console.log(`JSON.parse:                       ${base.toFixed(2)} ms (median of 30)`)
-console.log(`JSON → typed objects → records:   ${full.toFixed(2)} ms (median of 30)`)
+console.log(`JSON.parse:                       ${base.toFixed(2)} ms (median of 40)`)
+console.log(`JSON → typed objects → records:   ${full.toFixed(2)} ms (median of 40)`)
 console.log(`ratio: ${(full / base).toFixed(2)}× (target within 3×)${sink < 0 ? '' : ''}`)

@@ -237,8 +237,9 @@ function elementEntry(v: unknown): SFSEntry {
 
 function objectFromJson(json: Record<string, unknown>): SFSObject {
   const o = new SFSObject()
-  for (const k in json) {
-    if (!Object.prototype.hasOwnProperty.call(json, k)) continue
+  const keys = Object.keys(json)
+  for (let i = 0; i < keys.length; i++) {
+    const k = keys[i]
     const v = json[k]
     o.putEntry(k, k === DETAILS ? detailsEntry(v) : valueEntry(v))
   }

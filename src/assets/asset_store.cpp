@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "assets/percent_decode.h"
+#include "framework/url.h"
 #include "framework/log.h"
 
 namespace tillro::assets {

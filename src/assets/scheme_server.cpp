@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "assets/asset_store.h"
-#include "assets/percent_decode.h"
+#include "framework/url.h"
 #include "build_config.h"
 
 namespace tillro::assets {
@@ -20,42 +20,6 @@ constexpr std::string_view kIndex = "index.html";
 constexpr std::string_view kImmutable = "public, max-age=31536000, immutable";
 constexpr std::string_view kRevalidate = "no-cache, must-revalidate";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kContentTypes{{
-    {"avif", "image/avif"},
-    {"bmp", "image/bmp"},
-    {"css", "text/css"},
-    {"csv", "text/csv"},
-    {"gif", "image/gif"},
-    {"htm", "text/html"},
-    {"html", "text/html"},
-    {"ico", "image/x-icon"},
-    {"jpeg", "image/jpeg"},
-    {"jpg", "image/jpeg"},
-    {"js", "text/javascript"},
-    {"json", "application/json"},
-    {"map", "application/json"},
-    {"mjs", "text/javascript"},
-    {"mp3", "audio/mpeg"},
-    {"mp4", "video/mp4"},
-    {"oga", "audio/ogg"},
-    {"ogg", "audio/ogg"},
-    {"otf", "font/otf"},
-    {"pdf", "application/pdf"},
-    {"png", "image/png"},
-    {"svg", "image/svg+xml"},
-    {"ttf", "font/ttf"},
-    {"txt", "text/plain"},
-    {"wasm", "application/wasm"},
-    {"wav", "audio/wav"},
-    {"weba", "audio/webm"},
-    {"webm", "video/webm"},
-    {"webmanifest", "application/manifest+json"},
-    {"webp", "image/webp"},
-    {"woff", "font/woff"},
-    {"woff2", "font/woff2"},
-    {"xml", "text/xml"},
-    {"zip", "application/zip"},
-}};
 
 // Leading slashes removed; nothing left names the index page.
 std::string strip_leading_slashes(const std::string& path) {
@@ -110,26 +74,6 @@ SchemeResponse from_baseline(const EmbeddedFiles& baseline, const std::string& r
 }
 
 }  // namespace
-
-std::optional<std::string_view> path_extension(std::string_view path) {
-  std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
-  if (name == "..") return std::nullopt;
-  std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-  return name.substr(dot + 1);
-}
-
-std::string_view content_type_for(std::string_view path) {
-  auto ext = path_extension(path);
-  if (!ext) return "text/html";
-  std::string lower(*ext);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  auto it = std::lower_bound(kContentTypes.begin(), kContentTypes.end(), lower,
-                             [](const auto& entry, const std::string& key) { return entry.first < key; });
-  if (it != kContentTypes.end() && it->first == lower) return it->second;
-  return "application/octet-stream";
-}
 
 std::optional<std::filesystem::path> protocol_asset_path(const std::filesystem::path& bundle_dir,
                                                          std::string_view path) {

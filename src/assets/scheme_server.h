@@ -10,6 +10,7 @@
 
 #include "framework/embedded.h"
 #include "framework/scheme.h"
+#include "framework/url.h"
 
 namespace tillro::assets {
 
@@ -31,12 +32,7 @@ SchemeResponse response_for(std::string body, std::string_view path);
 // 404, "text/plain; charset=utf-8", body "Not found".
 SchemeResponse not_found();
 
-// The extension of the path's last component: the text after its last ".",
-// when that "." is not the component's first character.
-std::optional<std::string_view> path_extension(std::string_view path);
-
-// Content type by extension (letter case ignored); "text/html" without an
-// extension, "application/octet-stream" for one that is not known.
-std::string_view content_type_for(std::string_view path);
+using tillro::content_type_for;
+using tillro::path_extension;
 
 }  // namespace tillro::assets

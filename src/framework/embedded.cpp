@@ -96,7 +96,7 @@ Result<EmbeddedAsset> EmbeddedFiles::lookup(std::string_view raw_path) const {
   if (!bytes) return err("asset not found: " + path);
 
   EmbeddedAsset asset;
-  asset.mime_type = std::string(mime_for_path(entry->key));
+  asset.mime_type = std::string(content_type_for(entry->key));
   if (entry->key.ends_with(".html")) {
     std::string script_nonce = fresh_nonce();
     std::string style_nonce = fresh_nonce();

@@ -47,11 +47,12 @@ void register_scheme(App& app, WebKitWebContext* ctx, const std::string& scheme)
   webkit_web_context_register_uri_scheme(ctx, scheme.c_str(), on_request, new SchemeData{&app},
                                          [](gpointer p) { delete static_cast<SchemeData*>(p); });
   // Secure and CORS-enabled, so that clipboard, camera, fetch and storage
-  // behave as on https.
+  // behave as on https. It is deliberately not registered as "local": WebKit
+  // then refuses the page's own CORS-mode loads (module scripts, fetch) from
+  // the scheme.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(ctx);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
 }
 
 }  // namespace tillro

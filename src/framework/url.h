@@ -1,21 +1,28 @@
 #pragma once
+// URL paths as the shell reads them: lossy percent-decoding, extensions and
+// content types.
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tillro {
 
-// Percent-decodes a URI component. Invalid UTF-8 in the result becomes
-// U+FFFD, so the text is always valid UTF-8; a malformed escape stays as it
-// was written.
+// Replaces every "%XX" (two hexadecimal digits, either case) by its byte; a
+// "%" not followed by two hexadecimal digits stays as it is. The bytes are
+// then read as UTF-8 with `utf8_lossy`, so a request can never smuggle raw
+// bytes into a path.
 std::string percent_decode_lossy(std::string_view text);
 
-// Lower-case extension of the last path component (text after its last ".",
-// unless that component starts with the "."), or empty.
-std::string_view path_extension(std::string_view path);
+// The bytes as UTF-8, each maximal invalid subpart replaced by one U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
 
-// Content type by extension, without parameters: the standard table for the
-// files the web client uses; unknown gives application/octet-stream and no
-// extension gives text/html.
-std::string_view mime_for_path(std::string_view path);
+// The extension of the last path component: the text after its last ".",
+// unless that component starts with the "." (or is ".."); nothing when
+// there is none.
+std::optional<std::string_view> path_extension(std::string_view path);
+
+// Content type by extension (the standard table, without parameters):
+// unknown extensions give application/octet-stream, no extension text/html.
+std::string_view content_type_for(std::string_view path);
 
 }  // namespace tillro

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "assets/asset_store.h"
-#include "assets/percent_decode.h"
+#include "framework/url.h"
 #include "build_config.h"
 #include "support/asset_fixtures.h"
 

@@ -45,6 +45,14 @@ TEST_F(Bridge, CallsAreAnsweredByNameOrRefusedWithTheExactText) {
   for (const auto& c : cases) EXPECT_EQ(call(c.cmd), c.expected) << c.cmd;
 }
 
+TEST_F(Bridge, AFreshInstallReportsTheBaselineRecordWithItsKeysInOrder) {
+  EXPECT_EQ(call("asset_status"),
+            R"(ok:{"available":true,"shellVersion":"1.0.4","shellApi":1,"activeGeneration":0,)"
+            R"("activeLabel":"Bundled baseline","source":"baseline","pendingGeneration":null,"pendingLabel":null,)"
+            R"("updateAvailable":false,"fullUpdateRequired":false,"checking":false,)"
+            R"("message":"Using the bundled baseline assets."})");
+}
+
 TEST_F(Bridge, APageReceivesTheShellEventsItListensTo) {
   auto listening = h.run_js(R"(
     window.received = [];
@@ -57,9 +65,9 @@ TEST_F(Bridge, APageReceivesTheShellEventsItListensTo) {
     auto r = h.run_js("return window.received.length");
     return r.ok() && r.value() == "1";
   }));
-  auto got = h.run_js("return window.received[0]");
+  auto got = h.run_js("return JSON.stringify(window.received[0])");
   ASSERT_TRUE(got.ok());
-  EXPECT_EQ(got.value(), R"({"fileName":"a.pdf","state":"done"})");
+  EXPECT_EQ(Json::parse(got.value()).get<std::string>(), R"({"fileName":"a.pdf","state":"done"})");
 }
 
 TEST_F(Bridge, APageCanEmitToListenersThroughTheEventModule) {

@@ -70,6 +70,20 @@ std::optional<std::string> EmbeddedFiles::get(std::string_view key) const {
   return out;
 }
 
+std::vector<std::string_view> EmbeddedFiles::keys() const {
+  std::vector<std::string_view> out;
+  for (const auto& e : table_.entries) out.push_back(e.key);
+  return out;
+}
+
+std::span<const unsigned char> EmbeddedFiles::stream_bytes(std::string_view key) const {
+  const EmbeddedEntry* entry = find(key);
+  if (!entry || entry->stream >= table_.streams.size()) return {};
+  const EmbeddedStream& s = table_.streams[entry->stream];
+  if (s.offset + s.compressed_size > table_.blob.size()) return {};
+  return table_.blob.subspan(s.offset, s.compressed_size);
+}
+
 std::vector<std::string> EmbeddedFiles::csp_hashes(std::string_view html_key) const {
   std::vector<std::string> out(table_.global_hashes.begin(), table_.global_hashes.end());
   for (const auto& h : table_.html_hashes)

@@ -52,6 +52,9 @@ class EmbeddedFiles {
   bool contains(std::string_view key) const;
   std::size_t size() const { return table_.entries.size(); }
   std::size_t stream_count() const { return table_.streams.size(); }
+  std::vector<std::string_view> keys() const;
+  // The stored (compressed) stream of a key, empty when there is none.
+  std::span<const unsigned char> stream_bytes(std::string_view key) const;
 
   // The global hash list followed by the file's own inline-script hashes.
   std::vector<std::string> csp_hashes(std::string_view html_key) const;

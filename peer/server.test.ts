@@ -123,8 +123,12 @@ describe('stand-in service', () => {
     expect(gotA).toEqual([
       { c: 2, r: 1, status: true, scripted: true },
       { c: 2, r: 2, status: false },
-      { c: 2, r: 3, status: false, error: 'Unknown request MESSAGE_INIT' },
+      // once the scripted answers are used up, the stand-in's own handler answers
+      { c: 2, r: 3, status: true },
     ])
+    a.send(JSON.stringify({ c: MessageCode.MESSAGE_OTP, r: 4 }))
+    await until(() => gotA.length === 4)
+    expect(gotA[3]).toEqual({ c: MessageCode.MESSAGE_OTP, r: 4, status: false, error: 'Unknown request MESSAGE_OTP' })
     expect(peer.control.push({ c: MessageCode.MESSAGE_ASSET_VERSION, assetGeneration: 3 }, (c) => c.businessCode === '4501')).toBe(1)
     await until(() => gotB.length === 1)
     expect(gotB).toEqual([{ c: 52, assetGeneration: 3 }])

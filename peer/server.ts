@@ -6,6 +6,9 @@ import type { IncomingMessage, ServerResponse } from 'node:http'
 import type { AddressInfo } from 'node:net'
 import { loadLocalTls } from './tls'
 import { MessageService } from './messageService'
+import { seedDemoCompany, type DemoCompany } from './demo'
+import { SessionTable } from './sessions'
+import { installHandshake } from './handshake'
 
 export type RouteHandler = (req: IncomingMessage, res: ServerResponse, path: string) => void | Promise<void>
 
@@ -36,6 +39,8 @@ export interface PeerOptions {
   port?: number
   tls?: { cert: string | Buffer; key: string | Buffer }
   log?: (line: string) => void
+  /** The company the stand-in serves; a fresh seeded demo company by default. */
+  company?: DemoCompany
 }
 
 export interface Peer {
@@ -49,6 +54,10 @@ export interface Peer {
   /** The same service, under the name tests use for steering it. */
   control: MessageService
   routes: RouteRegistry
+  /** The demo company's data, for handlers and tests to read and change. */
+  company: DemoCompany
+  /** Staff tokens and live sessions. */
+  sessions: SessionTable
   close(): Promise<void>
 }
 
@@ -58,6 +67,9 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
   const tls = options.tls ?? loadLocalTls()
   const routes = new RouteRegistry()
   const messages = new MessageService(log)
+  const company = options.company ?? seedDemoCompany()
+  const sessions = new SessionTable()
+  installHandshake(messages, company, sessions)
 
   const server: Server = createServer({ cert: tls.cert, key: tls.key }, (req, res) => {
     const path = (req.url ?? '/').split('?')[0]
@@ -97,6 +109,8 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
     messages,
     control: messages,
     routes,
+    company,
+    sessions,
     async close() {
       await messages.close()
       server.closeAllConnections()

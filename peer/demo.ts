@@ -1,0 +1,324 @@
+// The stand-in's seeded demo company: code 4500, the system business 0 and
+// one business of each main module type, its staff users, permissions and
+// payment methods. Everything lives in memory and is rebuilt on every start.
+//
+// Collections are kept in their wire form (typed objects), keyed as the
+// client keys them, so a handler that changes a record can push the record
+// as it stands. A collection is either one record (`dict`) or a map of
+// records by key (`records`).
+import { SFSArray, SFSObject } from '../web/foundation/sfs/index'
+import { WEB_VERSION } from '../web/build-plugins'
+
+export const DEMO_COMPANY_CODE = '4500'
+
+/** Module types of the businesses (the client's `ModuleType`). */
+export const Module = {
+  SUITE_USER_ADMIN: 0,
+  SUITE_USER_TENANT: 1,
+  SUITE_USER_PAYMENTS: 2,
+  SUITE_USER_EXPENSES: 3,
+  SUITE_USER_PAYROLL: 4,
+  SUITE_USER_UTILITY: 5,
+  SUITE_USER_POS: 6,
+  SUITE_USER_CARWASH: 8,
+  SUITE_USER_MPESA: 10,
+  SUITE_USER_INTEGRATION: 11,
+} as const
+
+export interface DemoBusiness {
+  id: number
+  index: number
+  type: number
+  accessLevel: number
+  name: string
+  schema: string
+  icon: string
+  description: string
+  color: string
+  /** Comma-separated payment provider ids, as the service sends them. */
+  paybillProviders: string
+}
+
+export interface DemoUser {
+  id: number
+  /** 1 super user, 2 manager, 3 regular user. */
+  level: number
+  username: string
+  phone: string
+  created: string
+  /** 0: every business; otherwise the one business this user works in. */
+  businessId: number
+}
+
+export type Collection =
+  | { kind: 'dict'; record: SFSObject }
+  | { kind: 'records'; records: Map<string, SFSObject> }
+
+/** Build records the version exchange reports; absent ones are not sent. */
+export interface DemoBuilds {
+  web: { timestamp: string; version: string } | null
+  android: Record<string, unknown> | null
+  desktop: Record<string, unknown> | null
+  /** Sent with a web version the client does not run (the native hosts take it). */
+  webPayload: SFSObject | null
+}
+
+export class DemoCompany {
+  readonly code: string
+  builds: DemoBuilds
+  paymentBusinessId = 1
+  expensesBusinessId = 5
+  payrollBusinessId = 6
+  readonly businesses = new Map<number, DemoBusiness>()
+  readonly users = new Map<number, DemoUser>()
+  /** Business id → collection name → collection. */
+  readonly collections = new Map<number, Map<string, Collection>>()
+
+  constructor(code: string = DEMO_COMPANY_CODE, now: Date = new Date()) {
+    this.code = code
+    this.builds = {
+      web: { timestamp: now.toISOString(), version: WEB_VERSION },
+      android: null,
+      desktop: null,
+      webPayload: null,
+    }
+  }
+
+  /** Businesses this user may see, lowest id first (the system business included). */
+  visibleBusinesses(user: DemoUser): DemoBusiness[] {
+    return [...this.businesses.values()]
+      .filter((b) => user.businessId === 0 || b.id === 0 || b.id === user.businessId)
+      .sort((a, b) => a.id - b.id)
+  }
+
+  mayOpen(user: DemoUser, businessId: number): boolean {
+    return this.businesses.has(businessId) && (user.businessId === 0 || businessId === 0 || businessId === user.businessId)
+  }
+
+  /** The collections of a business, created empty on first use. */
+  collectionsOf(businessId: number): Map<string, Collection> {
+    let m = this.collections.get(businessId)
+    if (!m) {
+      m = new Map()
+      this.collections.set(businessId, m)
+    }
+    return m
+  }
+
+  /** Replaces the business list (tests use this to set up ids and order). */
+  setBusinesses(list: DemoBusiness[]): void {
+    this.businesses.clear()
+    for (const b of list) this.businesses.set(b.id, b)
+  }
+}
+
+export function business(id: number, type: number, name: string, extra: Partial<DemoBusiness> = {}): DemoBusiness {
+  return {
+    id,
+    index: id,
+    type,
+    accessLevel: 1,
+    name,
+    schema: `demo_${id}`,
+    icon: '',
+    description: '',
+    color: '',
+    paybillProviders: '',
+    ...extra,
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Wire forms. Field order follows the client's records; secrets (passwords,
+// PINs and PIN-like account fields) are never part of what is sent.
+
+export function businessDescriptorSfs(b: DemoBusiness): SFSObject {
+  const o = new SFSObject()
+  o.putInt('id', b.id)
+  o.putInt('index', b.index)
+  o.putInt('type', b.type)
+  o.putInt('accessLevel', b.accessLevel)
+  o.putUtfString('name', b.name)
+  o.putUtfString('schema', b.schema)
+  o.putUtfString('icon', b.icon)
+  o.putUtfString('description', b.description)
+  o.putUtfString('color', b.color)
+  o.putUtfString('paybillProviders', b.paybillProviders)
+  return o
+}
+
+export function staffUserSfs(u: DemoUser, isLogin = false): SFSObject {
+  const o = new SFSObject()
+  o.putLong('id', u.id)
+  o.putInt('level', u.level)
+  o.putInt('pin', 0)
+  o.putBool('isLogin', isLogin)
+  o.putUtfString('username', u.username)
+  o.putUtfString('password', '')
+  o.putUtfString('phone', u.phone)
+  o.putUtfString('created', u.created)
+  return o
+}
+
+function permissionSfs(id: number, business: number, name: string, description: string, created: string): SFSObject {
+  const o = new SFSObject()
+  o.putLong('id', id)
+  o.putInt('idx', id)
+  o.putInt('business', business)
+  o.putUtfString('name', name)
+  o.putUtfString('description', description)
+  o.putUtfString('created', created)
+  return o
+}
+
+/** `PermissionGrants` on the wire: permission id (text) → grant. */
+function grantsSfs(uid: number, pids: number[], grantedBy: number, created: string): SFSObject {
+  const o = new SFSObject()
+  for (const pid of pids) {
+    const g = new SFSObject()
+    g.putLong('uid', uid)
+    g.putLong('pid', pid)
+    g.putLong('granted_by', grantedBy)
+    g.putUtfString('created', created)
+    o.putSFSObject(String(pid), g)
+  }
+  return o
+}
+
+function categorySfs(id: number, name: string, created: string): SFSObject {
+  const o = new SFSObject()
+  o.putLong('id', id)
+  o.putUtfString('name', name)
+  o.putUtfString('created', created)
+  o.putUtfString('description', '')
+  return o
+}
+
+function providerSfs(
+  p: { id: number; category: number; name: string; credit: boolean; debit: boolean; account1?: string; account2?: string; account3?: string },
+  created: string,
+): SFSObject {
+  const o = new SFSObject()
+  o.putLong('id', p.id)
+  o.putLong('category', p.category)
+  o.putLong('device', 0)
+  o.putInt('sim', 0)
+  o.putBool('debit', p.debit)
+  o.putBool('credit', p.credit)
+  o.putUtfString('name', p.name)
+  o.putUtfString('created', created)
+  o.putUtfString('description', '')
+  o.putUtfString('account1', p.account1 ?? '')
+  o.putUtfString('account2', p.account2 ?? '')
+  o.putUtfString('account3', p.account3 ?? '')
+  o.putUtfString('account4', '') // PIN-like: kept by the service, never sent
+  return o
+}
+
+function records(entries: [string | number, SFSObject][]): Collection {
+  return { kind: 'records', records: new Map(entries.map(([k, v]) => [String(k), v])) }
+}
+
+// ---------------------------------------------------------------------------
+// The seed.
+
+const SEED_TIME = '2026-01-05 08:30:00'
+
+const CATEGORY_NAMES = [
+  'Cash', 'Bank', 'Bank Paybill', 'Mpesa Agent', 'Mpesa Client', 'Mpesa Paybill',
+  'Mpesa Till', 'Mpesa Pochi', 'Credit', 'Visa', 'Crypto',
+]
+
+/** The demo company as every fresh stand-in starts with it. */
+export function seedDemoCompany(now: Date = new Date()): DemoCompany {
+  const c = new DemoCompany(DEMO_COMPANY_CODE, now)
+  c.setBusinesses([
+    business(0, Module.SUITE_USER_ADMIN, 'System Management', { description: 'Users, permissions and system settings' }),
+    business(1, Module.SUITE_USER_PAYMENTS, 'Payments', { description: 'M-Pesa, bank and cash payments', color: '#16a34a' }),
+    business(2, Module.SUITE_USER_POS, 'Duka Kuu Supermarket', { description: 'Point of sale', color: '#2563eb', paybillProviders: '1,2' }),
+    business(3, Module.SUITE_USER_TENANT, 'Riverside Apartments', { description: 'Rentals', color: '#9333ea', paybillProviders: '3' }),
+    business(4, Module.SUITE_USER_UTILITY, 'Maji Safi Water', { description: 'Water utility', color: '#0891b2', paybillProviders: '3' }),
+    business(5, Module.SUITE_USER_EXPENSES, 'Expenses', { description: 'Business expenses', color: '#ea580c' }),
+    business(6, Module.SUITE_USER_PAYROLL, 'Payroll', { description: 'Staff pay', color: '#ca8a04' }),
+    business(7, Module.SUITE_USER_CARWASH, 'Sparkle Car Wash', { description: 'Car wash', color: '#0284c7', paybillProviders: '2' }),
+    business(8, Module.SUITE_USER_MPESA, 'M-Pesa Agency', { description: 'Agents and clients', color: '#15803d' }),
+    business(9, Module.SUITE_USER_INTEGRATION, 'Assistant', { description: 'Chat and speech', color: '#4f46e5' }),
+  ])
+  for (const u of [
+    { id: 1, level: 1, username: 'Wanjiku Admin', phone: '+254700000001', created: SEED_TIME, businessId: 0 },
+    { id: 2, level: 2, username: 'Otieno Manager', phone: '+254700000002', created: SEED_TIME, businessId: 0 },
+    { id: 3, level: 3, username: 'Akinyi Cashier', phone: '+254700000003', created: SEED_TIME, businessId: 2 },
+  ]) {
+    c.users.set(u.id, u)
+  }
+
+  const permissions: [number, number, string, string][] = [
+    [1, 0, 'general.view_module', 'Open the system pages'],
+    [2, 0, 'users.manage', 'Create and change staff users'],
+    [3, 2, 'general.view_module', 'Open the point of sale'],
+    [4, 2, 'pos.sell', 'Sell at the till'],
+    [5, 1, 'general.view_module', 'Open the payments pages'],
+  ]
+  const grants: Record<number, number[]> = { 1: [1, 2, 3, 4, 5], 2: [1, 3, 4, 5], 3: [3, 4] }
+
+  const system = c.collectionsOf(0)
+  system.set('allUsers', records([...c.users.values()].map((u) => [u.id, staffUserSfs(u)])))
+  system.set('allPermissions', records(permissions.map(([id, b, n, d]) => [id, permissionSfs(id, b, n, d, SEED_TIME)])))
+  system.set(
+    'allUsersPermissions',
+    records(Object.entries(grants).map(([uid, pids]) => [uid, grantsSfs(Number(uid), pids, 1, SEED_TIME)])),
+  )
+
+  const payments = c.collectionsOf(1)
+  payments.set('categories', records(CATEGORY_NAMES.map((name, i) => [i + 1, categorySfs(i + 1, name, SEED_TIME)])))
+  payments.set(
+    'providerModels',
+    records(
+      [
+        { id: 1, category: 1, name: 'Cash', credit: true, debit: true },
+        { id: 2, category: 7, name: 'Duka Kuu Till', credit: true, debit: false, account1: 'DUKA KUU', account2: 'tillaspaybill', account3: '5123456' },
+        { id: 3, category: 6, name: 'Riverside Paybill', credit: true, debit: false, account1: 'RIVERSIDE', account2: '400200', account3: '' },
+      ].map((p) => [p.id, providerSfs(p, SEED_TIME)]),
+    ),
+  )
+  return c
+}
+
+/**
+ * The per-user part of the system business's collections: the signed-in
+ * user and that user's grants (each connection sees its own).
+ */
+export function userCollections(c: DemoCompany, user: DemoUser): Map<string, Collection> {
+  const own = new Map<string, Collection>()
+  own.set('adminUser', { kind: 'dict', record: staffUserSfs(user, true) })
+  const all = c.collectionsOf(0).get('allUsersPermissions')
+  const mine = all?.kind === 'records' ? all.records.get(String(user.id)) : undefined
+  own.set('adminPermissions', { kind: 'dict', record: mine ?? new SFSObject() })
+  return own
+}
+
+/** One `MESSAGE_STORE_SYNC` update that upserts a whole collection. */
+export function upsertUpdate(businessId: number, name: string, col: Collection): SFSObject {
+  const u = new SFSObject()
+  u.putLong('b', businessId)
+  u.putUtfString('k', name)
+  u.putInt('o', 2) // STORE_UPSERT
+  if (col.kind === 'dict') {
+    u.putSFSObject('p', col.record)
+  } else {
+    const p = new SFSObject()
+    for (const [k, v] of col.records) p.putSFSObject(k, v)
+    u.putSFSObject('p', p)
+  }
+  return u
+}
+
+export function syncPush(code: number, businessId: number, updates: SFSObject[]): SFSObject {
+  const m = new SFSObject()
+  m.putInt('c', code)
+  m.putInt('b', businessId)
+  const arr = new SFSArray()
+  for (const u of updates) arr.addSFSObject(u)
+  m.putSFSArray('updates', arr)
+  return m
+}

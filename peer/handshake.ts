@@ -1,0 +1,82 @@
+// The start-up handshake of the stand-in: version exchange, initialisation,
+// staff authentication by stored token, and each business's initialisation
+// with its collections pushed before the reply.
+import { SFSArray, SFSObject, objectToSfs } from '../web/foundation/sfs/index'
+import { MessageCode } from '../web/foundation/messageCodes'
+import { ReplyError, type MessageService, type RequestContext } from './messageService'
+import {
+  businessDescriptorSfs,
+  staffUserSfs,
+  syncPush,
+  upsertUpdate,
+  userCollections,
+  type DemoCompany,
+  type DemoUser,
+} from './demo'
+import type { SessionTable } from './sessions'
+
+export const AUTH_REFUSED = 'Your session has expired. Please sign in again.'
+export const NOT_SIGNED_IN = 'Please sign in first.'
+export const BUSINESS_UNAVAILABLE = 'This business is not available.'
+
+/** The signed-in staff user of the requesting socket, or a refusal. */
+export function requireUser(company: DemoCompany, sessions: SessionTable, ctx: RequestContext): DemoUser {
+  const session = sessions.sessionOf(ctx.connection)
+  const user = session && session.companyCode === company.code ? company.users.get(session.uid) : undefined
+  if (!user) throw new ReplyError(NOT_SIGNED_IN)
+  return user
+}
+
+export function installHandshake(messages: MessageService, company: DemoCompany, sessions: SessionTable): void {
+  messages.handle(MessageCode.MESSAGE_VERSION, () => {
+    const b = company.builds
+    const reply = new SFSObject()
+    if (b.android) reply.putSFSObject('android', objectToSfs(b.android))
+    if (b.desktop) reply.putSFSObject('desktop', objectToSfs(b.desktop))
+    if (b.web) {
+      const web = new SFSObject()
+      web.putUtfString('timestamp', b.web.timestamp)
+      web.putUtfString('version', b.web.version)
+      reply.putSFSObject('web', web)
+    }
+    if (b.webPayload) reply.putSFSObject('webPayload', b.webPayload)
+    return reply
+  })
+
+  messages.handle(MessageCode.MESSAGE_INIT, () => undefined)
+
+  messages.handle(MessageCode.MESSAGE_AUTH, (req, ctx) => {
+    const uid = req.getLong('uid') ?? 0
+    const token = req.getUtfString('tk') ?? ''
+    // A token is good only on a socket of the company it was issued for.
+    const session = ctx.connection.businessCode === company.code ? sessions.verify(uid, token, company.code) : null
+    if (!session || !company.users.has(session.uid)) throw new ReplyError(AUTH_REFUSED)
+    sessions.bind(ctx.connection, session)
+    return undefined
+  })
+
+  messages.handle(MessageCode.MESSAGE_INIT_ADMIN, (_req, ctx) => {
+    const user = requireUser(company, sessions, ctx)
+    const id = ctx.businessId
+    if (!company.mayOpen(user, id)) throw new ReplyError(BUSINESS_UNAVAILABLE)
+
+    const updates: SFSObject[] = []
+    for (const [name, col] of company.collectionsOf(id)) updates.push(upsertUpdate(id, name, col))
+    if (id === 0) for (const [name, col] of userCollections(company, user)) updates.push(upsertUpdate(0, name, col))
+    if (updates.length > 0) ctx.push(syncPush(MessageCode.MESSAGE_STORE_SYNC, id, updates))
+
+    if (id !== 0) return undefined
+    const reply = new SFSObject()
+    reply.putLong('paymentBusinessId', company.paymentBusinessId)
+    reply.putLong('expensesBusinessId', company.expensesBusinessId)
+    reply.putLong('payrollBusinessId', company.payrollBusinessId)
+    const list = new SFSArray()
+    for (const b of company.visibleBusinesses(user)) list.addSFSObject(businessDescriptorSfs(b))
+    reply.putSFSArray('businesses', list)
+    const names = new SFSObject()
+    for (const u of company.users.values()) names.putUtfString(String(u.id), u.username)
+    reply.putSFSObject('users', names)
+    reply.putSFSObject('user', staffUserSfs(user, true))
+    return reply
+  })
+}

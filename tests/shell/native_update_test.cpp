@@ -1,0 +1,542 @@
+// Native update: versions, the feed and its dates, the status records, and
+// the whole install against a loopback feed with releases signed at test
+// time by the system's `minisign`.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "framework/app.h"
+#include "native_update/feed.h"
+#include "native_update/native_update.h"
+#include "native_update/version.h"
+#include "support/loopback_server.h"
+#include "support/minisign_fixture.h"
+
+namespace tillro::native_update {
+namespace {
+
+using testing::LoopbackServer;
+using testing::MinisignKey;
+using testing::read_whole;
+using testing::write_whole;
+
+// How a canned body goes out: with its length, without one (the connection
+// closes), or cut short after announcing the whole length.
+enum class Framing { Length, Close, CutShort };
+
+void serve(LoopbackServer& server, const std::string& path, int status, std::string body,
+           Framing framing = Framing::Length, std::size_t cut_after = 0) {
+  server.route(path, [=](const testing::SeenRequest&, testing::Reply& reply) {
+    std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\nConnection: close\r\n";
+    if (framing != Framing::Close) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    if (!reply.write(head + "\r\n")) return;
+    std::size_t n = framing == Framing::CutShort ? cut_after : body.size();
+    // Several writes, so the client sees several pieces.
+    for (std::size_t off = 0; off < n; off += 16 * 1024)
+      if (!reply.write(std::string_view(body).substr(off, std::min<std::size_t>(16 * 1024, n - off)))) return;
+  });
+}
+
+TEST(NativeUpdateVersion, PrecedenceFollowsSemanticVersioning) {
+  const char* ascending[] = {"0.9.9",         "1.0.0-alpha",  "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta",
+                             "1.0.0-beta.2",  "1.0.0-beta.11", "1.0.0-rc.1",   "1.0.0",            "1.0.4-rc.1",
+                             "1.0.4",         "1.0.5-0",      "1.0.5-rc.1",    "1.0.5",            "1.0.10",
+                             "1.10.0",        "2.0.0"};
+  const std::size_t n = std::size(ascending);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      auto a = parse_version(ascending[i]);
+      auto b = parse_version(ascending[j]);
+      ASSERT_TRUE(a.ok() && b.ok()) << ascending[i] << " " << ascending[j];
+      int c = compare(*a, *b);
+      EXPECT_EQ(c < 0, i < j) << ascending[i] << " vs " << ascending[j];
+      EXPECT_EQ(c == 0, i == j) << ascending[i] << " vs " << ascending[j];
+    }
+  }
+  EXPECT_EQ(compare(*parse_version("1.0.4+build.7"), *parse_version("1.0.4")), 0);
+  for (const char* bad : {"1.0", "1.0.4.1", "01.0.0", "1.0.0-", "1.0.0-01", "v1.0.5", "1.0.0-a..b", "1.0.0+", " 1.0.0",
+                          "1.0.x", "99999999999999999999.0.0"})
+    EXPECT_FALSE(parse_version(bad).ok()) << bad;
+}
+
+TEST(NativeUpdateFeed, PublicationTimeDisplayForm) {
+  struct Case {
+    const char* feed;
+    const char* shown;
+  } cases[] = {
+      {"2026-03-04T09:05:00Z", "2026-03-04 9:05:00.0 +00:00:00"},
+      {"2026-03-04T17:30:12.250+03:00", "2026-03-04 17:30:12.25 +03:00:00"},
+      {"2024-02-29t00:00:59.123456789-05:30", "2024-02-29 0:00:59.123456789 -05:30:00"},
+      {"2026-12-31T23:59:59.000000001z", "2026-12-31 23:59:59.000000001 +00:00:00"},
+  };
+  for (const auto& c : cases) {
+    auto t = parse_rfc3339(c.feed);
+    ASSERT_TRUE(t.ok()) << c.feed << ": " << t.error();
+    EXPECT_EQ(display_date(*t), c.shown);
+  }
+  DateTime far{.year = 12026, .month = 1, .day = 2, .hour = 3, .minute = 4, .second = 5, .offset_seconds = -3661};
+  EXPECT_EQ(display_date(far), "+12026-01-02 3:04:05.0 -01:01:01");
+  DateTime before{.year = -44, .month = 3, .day = 15};
+  EXPECT_EQ(display_date(before), "-0044-03-15 0:00:00.0 +00:00:00");
+  for (const char* bad : {"2026-02-29T00:00:00Z", "2026-03-04 09:05:00Z", "2026-03-04T09:05:00", "2026-03-04T24:00:00Z",
+                          "2026-13-01T00:00:00Z", "2026-03-04T09:05:00.Z", "2026-03-04T09:05:00+3:00", "26-03-04T09:05Z"})
+    EXPECT_FALSE(parse_rfc3339(bad).ok()) << bad;
+}
+
+TEST(NativeUpdateFeed, ReadsEitherFormAndRefusesMalformedFeeds) {
+  const std::string sig = "untrusted comment: x\nRWQ=\ntrusted comment: t\nAAAA\n";
+  gchar* b64 = g_base64_encode(reinterpret_cast<const guchar*>(sig.data()), sig.size());
+  const std::string sig_b64 = b64;
+  g_free(b64);
+
+  Json platforms = {{"version", "1.0.5"},
+                    {"notes", "Faster receipts"},
+                    {"pub_date", "2026-03-04T09:05:00Z"},
+                    {"platforms",
+                     {{"windows-x86_64", {{"url", "https://h/w.msi"}, {"signature", sig_b64}}},
+                      {"linux-x86_64", {{"url", "https://h/Tillro.AppImage"}, {"signature", sig_b64}}}}}};
+  auto r = parse_feed(platforms.dump());
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r->version_text, "1.0.5");
+  EXPECT_EQ(r->notes, "Faster receipts");
+  EXPECT_EQ(r->url, "https://h/Tillro.AppImage");
+  EXPECT_EQ(r->signature, sig);
+
+  Json top = {{"version", "1.0.5"}, {"url", "https://h/T.AppImage"}, {"signature", sig}};
+  r = parse_feed(top.dump());
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_FALSE(r->notes.has_value());
+  EXPECT_FALSE(r->pub_date.has_value());
+  EXPECT_EQ(r->signature, sig);
+
+  struct Bad {
+    std::string body;
+    const char* error;
+  } bad[] = {
+      {"{", "invalid release feed: not a JSON object"},
+      {"[]", "invalid release feed: not a JSON object"},
+      {R"({"url":"https://h/a","signature":"x"})", "invalid release feed: missing version"},
+      {R"({"version":"1.0","url":"https://h/a","signature":"x"})",
+       "invalid release feed: invalid semantic version \"1.0\""},
+      {R"({"version":"1.0.5","signature":"x"})", "invalid release feed: missing url"},
+      {R"({"version":"1.0.5","url":"https://h/a"})", "invalid release feed: missing signature"},
+      {R"({"version":"1.0.5","url":"https://h/a","signature":"%%%"})",
+       "invalid release feed: the signature is neither a signature nor its Base64"},
+      {R"({"version":"1.0.5","pub_date":"yesterday","url":"https://h/a","signature":"x"})",
+       "invalid release feed: invalid date and time \"yesterday\""},
+      {R"({"version":"1.0.5","platforms":{"darwin-aarch64":{"url":"https://h/a","signature":"x"}}})",
+       "the release feed offers no download for linux-x86_64"},
+  };
+  for (const auto& b : bad) {
+    auto parsed = parse_feed(b.body);
+    ASSERT_FALSE(parsed.ok()) << b.body;
+    EXPECT_EQ(parsed.error(), b.error);
+  }
+}
+
+TEST(NativeUpdateProgress, PercentIsCappedAndSumsSaturate) {
+  constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
+  struct Case {
+    std::vector<std::uint64_t> chunks;
+    std::optional<std::uint64_t> total;
+    std::uint64_t downloaded;
+    int percent;
+  } cases[] = {
+      {{}, std::nullopt, 0, 0},
+      {{10, 20}, std::nullopt, 30, 0},
+      {{10, 20}, 0, 30, 0},
+      {{1, 1}, 3, 2, 66},
+      {{50, 50}, 100, 100, 100},
+      {{80, 80}, 100, 160, 100},  // more than announced
+      {{kMax - 5, 10}, kMax, kMax, 100},
+      {{kMax / 50}, kMax, kMax / 50, 1},
+      {{kMax / 2 + 1}, kMax, kMax / 2 + 1, 50},  // a product beyond 64 bits is still exact
+  };
+  for (const auto& c : cases) {
+    Progress p;
+    for (auto chunk : c.chunks) p.add(chunk, c.total);
+    if (!c.chunks.empty()) {
+      EXPECT_EQ(p.payload()["total"], c.total ? Json(*c.total) : Json(nullptr));
+    }
+    EXPECT_EQ(p.downloaded, c.downloaded);
+    EXPECT_EQ(int(p.percent()), c.percent);
+  }
+  EXPECT_EQ(Progress{}.payload().dump(), R"({"downloaded":0,"total":null,"percent":0})");
+}
+
+// A running "AppImage" in a temporary folder, a loopback feed and a key.
+class NativeUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = testing::make_temp_dir("tillro-native-update");
+    appimage = dir + "/Tillro.AppImage";
+    write_whole(appimage, old_bytes);
+    ASSERT_EQ(::chmod(appimage.c_str(), 0750), 0);
+  }
+  void TearDown() override { testing::remove_tree(dir); }
+
+  Environment env() {
+    Environment e;
+    e.appimage = appimage;
+    e.current_version = "1.0.4";
+    e.updater = [this] {
+      UpdaterOptions o;
+      o.endpoints = {feed_url.empty() ? server.url("/app-releases/latest.json") : feed_url};
+      o.pubkey = key.public_base64();
+      o.current_version = "1.0.4";
+      o.allow_loopback_http = allow_http;
+      o.fetch = http_fetch(testing::test_pki().ca_file, allow_http);
+      return Updater::create(o);
+    };
+    e.emit = [this](const std::string& event, const Json& payload) { events.emplace_back(event, payload); };
+    e.restart = [this] { ++restarts; };
+    e.installing = &installing;
+    return e;
+  }
+
+  // Publishes `served` as release `version`, signed over `signed_bytes`.
+  void publish(const std::string& version, const std::string& served, const std::string& signed_bytes,
+               Framing framing = Framing::Length, std::size_t cut_after = 0) {
+    std::string sig = key.sign(signed_bytes, true, "timestamp:1\tfile:Tillro.AppImage");
+    gchar* b64 = g_base64_encode(reinterpret_cast<const guchar*>(sig.data()), sig.size());
+    Json feed = {{"version", version},
+                 {"notes", "Release " + version},
+                 {"pub_date", "2026-03-04T17:30:12.250+03:00"},
+                 {"platforms", {{"linux-x86_64", {{"url", server.url("/app-releases/Tillro.AppImage")}, {"signature", b64}}}}}};
+    g_free(b64);
+    serve(server, "/app-releases/latest.json", 200, feed.dump());
+    serve(server, "/app-releases/Tillro.AppImage", 200, served, framing, cut_after);
+  }
+
+  std::vector<std::string> requested() const {
+    std::vector<std::string> paths;
+    for (const auto& r : server.requests()) paths.push_back(r.target);
+    return paths;
+  }
+
+  std::vector<std::string> leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename() != "Tillro.AppImage" && e.path().filename() != "marker")
+        names.push_back(e.path().filename());
+    return names;
+  }
+
+  std::vector<Json> progress() const {
+    std::vector<Json> p;
+    for (const auto& [event, payload] : events)
+      if (event == kProgressEvent) p.push_back(payload);
+    return p;
+  }
+  int restarting_events() const {
+    int n = 0;
+    for (const auto& [event, payload] : events) n += event == kRestartingEvent && payload.is_null();
+    return n;
+  }
+  void expect_untouched() {
+    EXPECT_EQ(read_whole(appimage), old_bytes);
+    struct stat st {};
+    ASSERT_EQ(::stat(appimage.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    EXPECT_EQ(restarting_events(), 0);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  }
+
+  const std::string old_bytes = "#!/bin/sh\necho old release\n";
+  std::string dir, appimage, feed_url;
+  bool allow_http = true;
+  MinisignKey key;
+  LoopbackServer server;
+  std::vector<std::pair<std::string, Json>> events;
+  int restarts = 0;
+  std::atomic<bool> installing{false};
+};
+
+TEST_F(NativeUpdate, WithoutAnAppImageNothingIsAskedOfTheFeed) {
+  Environment e = env();
+  e.appimage.reset();
+  auto status = check(e);
+  ASSERT_TRUE(status.ok());
+  EXPECT_EQ(status->dump(),
+            R"({"supported":false,"platform":"linux","currentVersion":"1.0.4","available":false,"version":null,)"
+            R"("notes":null,"date":null,"size":null,"installPermission":null,"state":"unsupported",)"
+            R"("message":"Native updates are handled by the AppImage or Windows installer."})");
+  auto installed = install(e);
+  ASSERT_FALSE(installed.ok());
+  EXPECT_EQ(installed.error(), "This build cannot install a native update.");
+  EXPECT_TRUE(requested().empty());
+  EXPECT_TRUE(events.empty());
+
+  EXPECT_EQ(download("1.0.4").dump(),
+            R"({"supported":true,"platform":"linux","currentVersion":"1.0.4","available":false,"version":null,)"
+            R"("notes":null,"date":null,"size":null,"installPermission":null,"state":"unavailable",)"
+            R"("message":"Native download is managed by the desktop updater."})");
+}
+
+TEST_F(NativeUpdate, AnEmptyAppImageValueStillAsksTheFeed) {
+  publish("1.0.4", "x", "x");
+  Environment e = env();
+  e.appimage = "";
+  auto status = check(e);
+  ASSERT_TRUE(status.ok()) << status.error();
+  EXPECT_EQ(status->dump(),
+            R"({"supported":true,"platform":"linux","currentVersion":"1.0.4","available":false,"version":null,)"
+            R"("notes":null,"date":null,"size":null,"installPermission":null,"state":"up_to_date",)"
+            R"("message":"You are using the latest app version."})");
+  EXPECT_EQ(requested(), std::vector<std::string>{"/app-releases/latest.json"});
+}
+
+TEST_F(NativeUpdate, CheckComparesTheFeedsVersionWithTheRunningOne) {
+  struct Case {
+    const char* version;
+    bool available;
+  } cases[] = {{"1.0.3", false}, {"1.0.4", false},      {"1.0.4+rebuild", false}, {"1.0.4-rc.9", false},
+               {"1.0.5", true},  {"1.0.5-rc.1", true},  {"2.0.0-alpha", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    publish(c.version, "x", "x");
+    auto status = check(env());
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_EQ((*status)["available"], c.available);
+    if (c.available) {
+      EXPECT_EQ(status->dump(), Json({{"supported", true},
+                                      {"platform", "linux"},
+                                      {"currentVersion", "1.0.4"},
+                                      {"available", true},
+                                      {"version", c.version},
+                                      {"notes", std::string("Release ") + c.version},
+                                      {"date", "2026-03-04 17:30:12.25 +03:00:00"},
+                                      {"size", nullptr},
+                                      {"installPermission", nullptr},
+                                      {"state", "available"},
+                                      {"message", std::string("Tillro ") + c.version + " is available."}})
+                                    .dump());
+    } else {
+      EXPECT_EQ((*status)["state"], "up_to_date");
+    }
+  }
+}
+
+TEST_F(NativeUpdate, FeedFailuresAreTheCommandsFailure) {
+  serve(server, "/app-releases/latest.json", 200, "{\"version\": ");
+  auto status = check(env());
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error(), "invalid release feed: not a JSON object");
+
+  serve(server, "/app-releases/latest.json", 404, "gone");
+  status = check(env());
+  ASSERT_FALSE(status.ok());
+  EXPECT_TRUE(status.error().starts_with("could not fetch the release feed: ")) << status.error();
+
+  // Plain http to loopback is for the local profile only; elsewhere the feed must be https.
+  LoopbackServer plain(LoopbackServer::Scheme::Http);
+  serve(plain, "/app-releases/latest.json", 200, R"({"version":"1.0.4","url":"https://h/a","signature":"eA=="})");
+  feed_url = plain.url("/app-releases/latest.json");
+  status = check(env());
+  ASSERT_TRUE(status.ok()) << status.error();
+  EXPECT_EQ((*status)["state"], "up_to_date");
+  allow_http = false;
+  status = check(env());
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error(), "could not fetch the release feed: refusing an address that is not https: \"" +
+                                feed_url + "\"");
+  EXPECT_EQ(plain.requests().size(), 1u);
+  feed_url.clear();
+
+  // A download address outside the rule is refused before anything is fetched.
+  serve(server, "/app-releases/latest.json", 200,
+        R"({"version":"1.0.5","url":"ftp://h/Tillro.AppImage","signature":"eA=="})");
+  status = check(env());
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error(), "invalid release feed: refusing an address that is not https: \"ftp://h/Tillro.AppImage\"");
+
+  // A bad key is the updater's own failure.
+  Environment e = env();
+  e.updater = [] { return Updater::create({{"https://h/latest.json"}, "bm90IGEga2V5", "1.0.4", http_fetch("", false)}); };
+  status = check(e);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error(), "invalid updater public key: invalid public key: invalid Base64");
+}
+
+TEST_F(NativeUpdate, InstallWithNothingNewerDownloadsNothing) {
+  publish("1.0.4", "new", "new");
+  auto result = install(env());
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "No native update is available.");
+  EXPECT_EQ(requested(), std::vector<std::string>{"/app-releases/latest.json"});
+  EXPECT_TRUE(events.empty());
+  expect_untouched();
+}
+
+TEST_F(NativeUpdate, OneInstallAtATime) {
+  publish("1.0.5", "new", "new");
+  installing = true;
+  auto result = install(env());
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "A native update is already being installed.");
+  EXPECT_TRUE(requested().empty());
+  expect_untouched();
+}
+
+TEST_F(NativeUpdate, ProgressWithAndWithoutAnnouncedLength) {
+  const std::string release = "#!/bin/sh\n# " + std::string(300 * 1024, 'r') + "\n";
+  for (auto framing : {Framing::Length, Framing::Close}) {
+    bool announced = framing == Framing::Length;
+    SCOPED_TRACE(announced ? "with length" : "without length");
+    write_whole(appimage, old_bytes);
+    events.clear();
+    restarts = 0;
+    installing = false;
+    publish("1.0.5", release, release, framing);
+    auto result = install(env());
+    ASSERT_TRUE(result.ok()) << result.error();
+    auto p = progress();
+    ASSERT_GE(p.size(), 3u);
+    EXPECT_EQ(p.front().dump(), R"({"downloaded":0,"total":null,"percent":0})");
+    std::uint64_t last = 0;
+    int last_percent = 0;
+    for (std::size_t i = 1; i < p.size(); ++i) {
+      EXPECT_GT(p[i]["downloaded"].get<std::uint64_t>(), last);
+      last = p[i]["downloaded"].get<std::uint64_t>();
+      int percent = p[i]["percent"].get<int>();
+      EXPECT_LE(percent, 100);
+      EXPECT_GE(percent, last_percent);
+      last_percent = percent;
+      if (announced) {
+        EXPECT_EQ(p[i]["total"], release.size());
+      } else {
+        EXPECT_TRUE(p[i]["total"].is_null());
+        EXPECT_EQ(percent, 0);
+      }
+    }
+    EXPECT_EQ(last, release.size());
+    if (announced) {
+      EXPECT_EQ(last_percent, 100);
+    }
+    EXPECT_EQ(read_whole(appimage), release);
+    EXPECT_EQ(events.back().first, kRestartingEvent);
+    EXPECT_EQ(restarts, 1);
+  }
+}
+
+TEST_F(NativeUpdate, ACutOrTamperedDownloadLeavesTheAppImageAsItWas) {
+  const std::string release = "#!/bin/sh\n# " + std::string(200 * 1024, 'n') + "\n";
+  std::string tampered = release;
+  tampered[5000] = 'X';
+  struct Case {
+    const char* name;
+    std::string served;
+    Framing framing;
+    std::size_t cut_after;
+    const char* error_prefix;
+  } cases[] = {
+      {"cut mid-stream", release, Framing::CutShort, 100 * 1024, "could not download the release: "},
+      {"tampered with length", tampered, Framing::Length, 0,
+       "invalid release signature: the signature does not match the data"},
+      {"tampered without length", tampered, Framing::Close, 0,
+       "invalid release signature: the signature does not match the data"},
+      {"shorter without length", release.substr(0, 1000), Framing::Close, 0,
+       "invalid release signature: the signature does not match the data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    installing = false;
+    publish("1.0.5", c.served, release, c.framing, c.cut_after);
+    auto result = install(env());
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error().starts_with(c.error_prefix)) << result.error();
+    EXPECT_FALSE(progress().empty());
+    expect_untouched();
+    EXPECT_FALSE(installing);
+  }
+}
+
+TEST_F(NativeUpdate, AGoodReleaseReplacesTheAppImageAndIsStartedAgain) {
+  const std::string marker = dir + "/marker";
+  const std::string release = "#!/bin/sh\necho \"new release|$0|$*\" > '" + marker + "'\n";
+  publish("1.0.5", release, release);
+
+  Environment e = env();
+  // The real restart, in a child process so the test survives the exec.
+  e.restart = [&] {
+    ++restarts;
+    pid_t child = fork();
+    if (child == 0) {
+      setenv("APPIMAGE", appimage.c_str(), 1);
+      App app(Context{}, {appimage, "--started-by", "update"});
+      app.restart();
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+  };
+  auto result = install(e);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_TRUE(result->is_null());
+
+  EXPECT_EQ(read_whole(appimage), release);
+  struct stat st {};
+  ASSERT_EQ(::stat(appimage.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0750u);
+  EXPECT_EQ(restarting_events(), 1);
+  EXPECT_EQ(events.back().first, kRestartingEvent);
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(read_whole(marker), "new release|" + appimage + "|--started-by update\n");
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  // The install stays claimed: nothing may start another before the process is replaced.
+  EXPECT_TRUE(installing);
+}
+
+TEST_F(NativeUpdate, AReleaseArchiveIsUnpackedAfterItsSignatureIsChecked) {
+  const std::string release = "#!/bin/sh\necho archived release\n";
+  const std::string work = dir + "/pack";
+  ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
+  write_whole(work + "/README", "not this one");
+  write_whole(work + "/Tillro_1.0.5_amd64.AppImage", release);
+  ASSERT_TRUE(testing::run_program(
+      {"tar", "-czf", work + "/release.tar.gz", "-C", work, "README", "Tillro_1.0.5_amd64.AppImage"}));
+  std::string archive = read_whole(work + "/release.tar.gz");
+  testing::remove_tree(work);
+
+  publish("1.0.5", archive, archive);
+  auto result = install(env());
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(read_whole(appimage), release);
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+
+  // An archive without an AppImage is refused and leaves nothing behind.
+  write_whole(appimage, old_bytes);
+  events.clear();
+  restarts = 0;
+  installing = false;
+  ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
+  write_whole(work + "/README", "only this");
+  ASSERT_TRUE(testing::run_program({"tar", "-czf", work + "/release.tar.gz", "-C", work, "README"}));
+  archive = read_whole(work + "/release.tar.gz");
+  testing::remove_tree(work);
+  publish("1.0.5", archive, archive);
+  result = install(env());
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "could not unpack the release: the archive holds no AppImage");
+  expect_untouched();
+}
+
+TEST_F(NativeUpdate, AMissingAppImageFileFailsBeforeTheDownload) {
+  publish("1.0.5", "new", "new");
+  Environment e = env();
+  e.appimage = "";
+  auto result = install(e);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "could not read the running AppImage: No such file or directory");
+  EXPECT_EQ(requested(), std::vector<std::string>{"/app-releases/latest.json"});
+  EXPECT_EQ(restarting_events(), 0);
+}
+
+}  // namespace
+}  // namespace tillro::native_update

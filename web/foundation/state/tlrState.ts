@@ -1,5 +1,6 @@
 import { defineStore } from 'pinia'
 import { createCommState, type CommEnv, type CommHooks } from '../comm/commState'
+import { createBusinessRegistry } from '../business/registry'
 
 let commEnv: CommEnv | undefined
 let commHooks: Partial<CommHooks> = {}
@@ -17,5 +18,11 @@ export function configureComm(env?: CommEnv, hooks: Partial<CommHooks> = {}): vo
  */
 export const useTlrState = defineStore('tlrState', () => {
   const comm = createCommState(commEnv, commHooks)
-  return { comm }
+  const business = createBusinessRegistry({
+    sendMessageRequest: (code, message, onSuccess, onFailed) => comm.sendMessageRequest(code, message, onSuccess, onFailed),
+    now: () => (commEnv ? commEnv.now() : Date.now()),
+  })
+  // Pushes reach the registry unless a test hook took them over.
+  if (!commHooks.processMessage) comm.setHooks({ processMessage: business.processMessage })
+  return { comm, business }
 })

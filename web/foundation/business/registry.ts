@@ -1,0 +1,82 @@
+// The business registry (the client store's `business` slice): one business
+// store per business, the special businesses that serve the others, the
+// signed-in staff user, and the routing of pushes to the stores.
+import { reactive } from 'vue'
+import type { SFSObject } from '../sfs/index'
+import { MessageCode } from '../messageCodes'
+import { StaffUser } from '../records/foundation'
+import type { BusinessStore } from './store'
+import type { BusinessStoreContext } from './types'
+import { applySyncPush } from './sync'
+import { createSystemBusiness, moduleStoreFor } from './moduleStores'
+
+export interface BusinessRegistry {
+  paymentBusinessId: number
+  expensesBusinessId: number
+  payrollBusinessId: number
+  /** The signed-in staff user. */
+  adminUser: StaffUser
+  /** User id to user name, for showing who did what. */
+  usersMap: Map<number, string>
+  /** Business id to business store; business 0 (the system business) from the start. */
+  businesses: Record<number, BusinessStore>
+  /** The store of a business id, if there is one. */
+  getBusiness(id: number): BusinessStore | undefined
+  /** Every store with its business id, lowest id first. */
+  stores(): [number, BusinessStore][]
+  /** A new store for a module type, bound to this client's connection (not yet registered). */
+  moduleStoreFor(type: number): BusinessStore
+  /** Registers a store under its id, replacing any store of that id. */
+  register(id: number, store: BusinessStore): void
+  /** Where the system business hands a pushed `MESSAGE_VERSION` (the handshake's version comparison). */
+  onVersionPush: ((message: SFSObject) => void) | null
+  /** Every push that is not the portal's or an announcement, from the connection. */
+  processMessage(code: number, businessId: number, message: SFSObject): void
+}
+
+export function createBusinessRegistry(context: BusinessStoreContext): BusinessRegistry {
+  const ctx: BusinessStoreContext = {
+    ...context,
+    processVersionPush: (message) => {
+      context.processVersionPush?.(message)
+      registry.onVersionPush?.(message)
+    },
+  }
+  const registry: BusinessRegistry = reactive({
+    onVersionPush: null,
+    paymentBusinessId: 0,
+    expensesBusinessId: 0,
+    payrollBusinessId: 0,
+    adminUser: new StaffUser(),
+    usersMap: new Map<number, string>(),
+    businesses: { 0: createSystemBusiness(ctx) } as Record<number, BusinessStore>,
+
+    getBusiness(id: number): BusinessStore | undefined {
+      return Object.hasOwn(registry.businesses, id) ? registry.businesses[id] : undefined
+    },
+
+    stores(): [number, BusinessStore][] {
+      // Integer keys of a plain object iterate in ascending order.
+      return Object.keys(registry.businesses).map((k) => [Number(k), registry.businesses[Number(k)]])
+    },
+
+    moduleStoreFor(type: number): BusinessStore {
+      return moduleStoreFor(type, ctx)
+    },
+
+    register(id: number, store: BusinessStore): void {
+      registry.businesses[id] = store
+    },
+
+    processMessage(code: number, businessId: number, message: SFSObject): void {
+      const target = registry.getBusiness(businessId)
+      if (!target) return
+      if (code === MessageCode.MESSAGE_STORE_SYNC) {
+        applySyncPush(message, (id) => registry.getBusiness(id), ctx.now())
+        return
+      }
+      target.processMessage(code, message)
+    },
+  }) as BusinessRegistry
+  return registry
+}

@@ -1,0 +1,95 @@
+// Applying the service's sync pushes to the stores' collections.
+import type { SFSObject } from '../sfs/index'
+import type { WireRecord } from '../records/wire'
+import { KeyKind, ObjectKind, StoreOp, type CollectionDecl } from './types'
+import { collectionOf, setCollection, type BusinessStore } from './store'
+
+/**
+ * A record key as the collection holds it. Keys of a numeric collection must
+ * be whole numbers; anything else (an empty key, "abc", "1.5") would land
+ * under NaN or 0 and is skipped instead.
+ */
+export function collectionKey(decl: Pick<CollectionDecl, 'keyType'>, key: string): number | string | undefined {
+  if (decl.keyType !== KeyKind.KEY_NUMBER) return key
+  if (key.trim() === '') return undefined
+  const n = Number(key)
+  return Number.isSafeInteger(n) ? n : undefined
+}
+
+function upsertRecords(coll: Map<number | string, WireRecord>, decl: CollectionDecl, payload: SFSObject): void {
+  for (const key of payload.getKeysArray()) {
+    const k = collectionKey(decl, key)
+    if (k === undefined) continue
+    const value = payload.getSFSObject(key)
+    if (!value) continue
+    const existing = coll.get(k)
+    if (existing !== undefined) {
+      // In place, through the reactive record, so views holding it follow.
+      existing.decode(value)
+    } else {
+      // A new record is filled before it is added: nothing can be watching it
+      // yet, and the collection announces the addition once.
+      const record = decl.newFunc()
+      record.decode(value)
+      coll.set(k, record)
+    }
+  }
+}
+
+/** Applies one update ("k", "o", "p") to a store; the update's business id has already chosen the store. */
+export function applyStoreUpdate(store: BusinessStore, update: SFSObject, now: number): void {
+  store.lastUpdateTimestamp = now
+  const name = update.getUtfString('k') ?? ''
+  const decl = Object.hasOwn(store.storeMap, name) ? store.storeMap[name] : undefined
+  if (!decl) return
+  const op = update.getInt('o') ?? 0
+  const payload = update.getSFSObject('p')
+  if (decl.objType === ObjectKind.OBJECT_DICT) {
+    if (op === StoreOp.STORE_UPSERT) {
+      if (payload) (collectionOf(store, name) as WireRecord).decode(payload)
+    } else if (op === StoreOp.STORE_REMOVE || op === StoreOp.STORE_CLEAR) {
+      setCollection(store, name, decl.newFunc())
+    }
+  } else if (op === StoreOp.STORE_UPSERT) {
+    if (payload) upsertRecords(collectionOf(store, name) as Map<number | string, WireRecord>, decl, payload)
+  } else if (op === StoreOp.STORE_REMOVE) {
+    if (payload) {
+      const coll = collectionOf(store, name) as Map<number | string, WireRecord>
+      for (const key of payload.getKeysArray()) {
+        const k = collectionKey(decl, key)
+        if (k !== undefined) coll.delete(k)
+      }
+    }
+  } else if (op === StoreOp.STORE_CLEAR) {
+    setCollection(store, name, new Map())
+  }
+  decl.onStoreChange?.(op, store)
+}
+
+/**
+ * Applies every update of a `MESSAGE_STORE_SYNC` push in order. Each update
+ * names its own business; one for a business without a store is skipped. An
+ * update that fails (a faulty change handler) is reported and skipped, so the
+ * rest of the batch still applies.
+ */
+export function applySyncPush(
+  message: SFSObject,
+  storeFor: (businessId: number) => BusinessStore | undefined,
+  now: number,
+  onError: (error: unknown, collection: string) => void = (e, k) => console.error(`sync update of ${k} failed`, e),
+): void {
+  const updates = message.getSFSArray('updates')
+  if (!updates) return
+  for (let i = 0; i < updates.size(); i++) {
+    const update = updates.getSFSObject(i)
+    if (!update) continue
+    const id = update.getLong('b')
+    const store = id === null ? undefined : storeFor(id)
+    if (!store) continue
+    try {
+      applyStoreUpdate(store, update, now)
+    } catch (e) {
+      onError(e, update.getUtfString('k') ?? '')
+    }
+  }
+}

@@ -3,6 +3,7 @@
 #include "assets/asset_store.h"
 #include "assets/update_check.h"
 #include "lib/args.h"
+#include "desktop_shortcut/desktop_shortcut.h"
 #include "lib/dispatcher.h"
 #include "native_update/native_update.h"
 
@@ -37,6 +38,8 @@ const Command kCommands[] = {
     {"native_update_check", Runs::Task, native_update::check_command},
     {"native_update_install", Runs::Task, native_update::install_command, false},
     {"native_update_download", Runs::Task, native_update::download_command},
+    {"desktop_shortcut_status", Runs::MainThread, desktop_shortcut::status_for},
+    {"desktop_shortcut_install", Runs::MainThread, desktop_shortcut::install_for},
 };
 
 }  // namespace

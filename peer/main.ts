@@ -2,6 +2,7 @@
 // The port defaults to the local profile's (build/local/port); 0 picks a free one.
 import { startPeer } from './server'
 import { localPort } from './tls'
+import { installReleaseFeed, seedRelease } from './releases'
 
 function arg(name: string): string | undefined {
   const i = process.argv.indexOf(`--${name}`)
@@ -17,6 +18,12 @@ if (!Number.isInteger(port) || port < 0 || port > 65535) {
 }
 
 const peer = await startPeer({ host, port, log: (line) => console.log(`peer: ${line}`) })
+installReleaseFeed(peer.routes, { baseUrl: peer.url })
+try {
+  seedRelease('1.0.4')
+} catch (e) {
+  console.error(`peer: no first release published: ${(e as Error).message}`)
+}
 console.log(`peer listening on ${peer.url} (sockets ${peer.wsUrl('<code>')}, ${peer.wsUrl()})`)
 
 for (const signal of ['SIGINT', 'SIGTERM'] as const) {

@@ -3,7 +3,7 @@
 // with its collections pushed before the reply.
 import { SFSArray, SFSObject, objectToSfs } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
-import { ReplyError, type MessageService, type RequestContext } from './messageService'
+import { ReplyError, type Handler, type MessageService, type RequestContext } from './messageService'
 import {
   businessDescriptorSfs,
   staffUserSfs,
@@ -55,7 +55,12 @@ export function installHandshake(messages: MessageService, company: DemoCompany,
     return undefined
   })
 
-  messages.handle(MessageCode.MESSAGE_INIT_ADMIN, (_req, ctx) => {
+  messages.handle(MessageCode.MESSAGE_INIT_ADMIN, initAdminHandler(company, sessions))
+}
+
+/** `MESSAGE_INIT_ADMIN`: the business's collections as one push, then the reply (the system business's lists the rest). */
+export function initAdminHandler(company: DemoCompany, sessions: SessionTable): Handler {
+  return (_req, ctx) => {
     const user = requireUser(company, sessions, ctx)
     const id = ctx.businessId
     if (!company.mayOpen(user, id)) throw new ReplyError(BUSINESS_UNAVAILABLE)
@@ -78,5 +83,5 @@ export function installHandshake(messages: MessageService, company: DemoCompany,
     reply.putSFSObject('users', names)
     reply.putSFSObject('user', staffUserSfs(user, true))
     return reply
-  })
+  }
 }

@@ -1,0 +1,152 @@
+// The route table and the router. Routing never leaves the page: history is
+// kept in memory, so the address bar keeps the entry page's address. Pages
+// of areas that are not built yet are placeholders named like the page they
+// stand in for.
+import { createMemoryHistory, createRouter, type RouteRecordRaw, type Router } from 'vue-router'
+import RouterViewLayout from './screens/RouterViewLayout.vue'
+import PlaceholderPage from './screens/PlaceholderPage.vue'
+
+/** A route to the page of this name (a placeholder until its area lands). */
+function page(path: string, name: string, extra: Record<string, unknown> = {}, children?: RouteRecordRaw[]): RouteRecordRaw {
+  const r = { path, component: PlaceholderPage, props: { page: name, ...extra }, meta: { page: name } } as RouteRecordRaw
+  if (children) (r as { children?: RouteRecordRaw[] }).children = children
+  return r
+}
+
+function area(path: string, children: RouteRecordRaw[]): RouteRecordRaw {
+  return { path, component: RouterViewLayout, children }
+}
+
+const withProvider = (path: string, name: string, child: string) => page(path, name, {}, [page('provider/:providerId', child)])
+const paybills = (path = 'paybills') => withProvider(path, 'PaybillManager', 'PaybillView')
+const payments = (path: string) => withProvider(path, 'PaymentsManager', 'PaymentsView')
+
+export const routes: RouteRecordRaw[] = [
+  // the empty path: the first screen, whatever the page address is
+  page('/', 'AdminMenuPage'),
+  area('/system/:businessId', [
+    page('dashboard', 'SystemDashboardPage'),
+    page('staff-sessions', 'SystemSessionsPage'),
+    { path: 'live-sessions', redirect: (to) => `/system/${String(to.params.businessId)}/staff-sessions` },
+    page('portal-sessions', 'SystemSessionsPage', { portalOnly: true }),
+    page('users', 'AdminUsersPage'),
+    page('permissions', 'AdminPermissionsPage'),
+    page('sms', 'SystemSmsManagerPage'),
+    page('portal', 'PortalManagerPage'),
+    page('app-updates', 'AppUpdatesPage'),
+  ]),
+  area('/integration/:businessId', [page('chat', 'BusinessMcpChatPage'), page('speech', 'BusinessSpeechPage')]),
+  area('/payments/:businessId', [
+    page('dashboard', 'PaymentsDashboardPage'),
+    page('devices', 'PaymentsDevicesPage', {}, [page('device/:deviceId', 'PaymentsDeviceViewPage')]),
+    page('methods', 'PaymentMethodsPage'),
+    page('whatsapp', 'WhatsAppDevicesPage'),
+  ]),
+  area('/payroll/:businessId', [page('employees', 'PayrollEmployeesPage'), page('pay-employees', 'PayrollPayEmployeesPage')]),
+  area('/expenses/:businessId', [
+    page('dashboard', 'ExpensesDashboard'),
+    page('favorites', 'ExpensesFavoritePage'),
+    page('create', 'NewExpensePage'),
+  ]),
+  area('/mpesa/:businessId', [
+    withProvider('agents', 'MpesaAgentManager', 'MpesaAgentView'),
+    withProvider('clients', 'MpesaClientManager', 'MpesaClientView'),
+    page('disburse', 'PayrollDisbursePage'),
+  ]),
+  area('/rental/:businessId', [
+    page('dashboard', 'RentalDashboardPage'),
+    page('premises', 'RentalListingPremisesPage', {}, [
+      page('building/:buildingId', 'RentalBuildingPage', {}, [
+        page('unit/:unitId', 'RentalUnitPage', {}, [
+          page('tenant/create', 'RentalTenantCreateProfilePage'),
+          page('tenant/:tenantId', 'RentalTenantProfilePage'),
+        ]),
+      ]),
+    ]),
+    {
+      path: 'payments',
+      children: [page('', 'RentalListingPaymentsPage'), page('create', 'RentalNewPaymentsPage'), page('edit/:paymentId', 'RentalEditPaymentsPage')],
+    },
+    paybills(),
+    page('tenants', 'RentalTenantsPage', {}, [page('tenant/:tenantId', 'RentalTenantProfilePage')]),
+    page('reports', 'RentalReportsPage'),
+    page('maintenance', 'RentalMaintenancePage'),
+    page('kra', 'RentalKraPage'),
+    page('chat', 'BusinessMcpChatPage'),
+    page('sms', 'RentalSmsCenterPage'),
+    area('settings', [page('unit-types', 'RentalSettingsPage'), page('sms-templates', 'RentalSmsTemplatesPage')]),
+  ]),
+  area('/carwash/:businessId', [
+    page('dashboard', 'CarwashDashboardPage'),
+    page('new-wash', 'CarwashNewPage'),
+    payments('payments'),
+    paybills(),
+    page('settings/services', 'CarwashServicesPage'),
+    page('settings/washers', 'CarwashWashersPage'),
+  ]),
+  area('/pos/:businessId', [
+    page('sessions', 'PosSessionsPage'),
+    page('sales', 'PosSalesPage'),
+    page('drawer', 'PosDrawerPage'),
+    page('kiosk/cashier', 'PosCashierWrapper'),
+    page('kiosk/tickets', 'PosTicketsWrapper'),
+    page('kiosk/invoices', 'PosInvoicesPage'),
+    page('kiosk/quotes', 'PosQuotesPage'),
+    page('customers/listing', 'PosCustomersPage'),
+    page('customers/deposits', 'PosCustomerDeposits'),
+    page('customers/holds', 'PosHoldsPage'),
+    page('chat', 'BusinessMcpChatPage'),
+    page('sms', 'PosSmsCenterPage'),
+    payments('payments/transactions'),
+    paybills('payments/paybills'),
+    page('inventory/categories', 'PosManageCategoriesPage'),
+    page('inventory/products', 'PosProductsWrapper'),
+    page('inventory/reconciliation', 'PosReconciliationWrapper'),
+    page('inventory/stocksheets', 'PosStockWrapper'),
+    page('inventory/transfer', 'PosStockTransferWrapper'),
+    page('suppliers/deliveries', 'PosSupplierWrapper'),
+    page('suppliers/payments', 'PosSupplierPayments'),
+    { ...page('suppliers/manage', 'PosManageSuppliersPage'), name: 'pos-management-suppliers' },
+    page('settings', 'PosSettingsPage'),
+    page('reports', 'PosReportsPage'),
+  ]),
+  area('/utility/:businessId', [
+    page('dashboard', 'UtilityDashboardPage'),
+    page('customers', 'UtilityCustomersPage'),
+    page('readings', 'UtilityReadingsPage'),
+    page('payments', 'UtilityPaymentsPage'),
+    paybills(),
+    page('chat', 'BusinessMcpChatPage'),
+    page('sms', 'UtilitySmsCenterPage'),
+  ]),
+  page('/portal/:kind/:businessId', 'PortalLayout', {}, [
+    { path: '', redirect: (to) => `/portal/${String(to.params.kind)}/${String(to.params.businessId)}/dashboard` },
+    page('dashboard', 'PortalDashboardPage'),
+    page('statement', 'PortalStatementPage'),
+    page('profile', 'PortalProfilePage'),
+  ]),
+  { path: '/:unknown(.*)*', redirect: '/' },
+]
+
+export interface RouterHooks {
+  saveScroll(fullPath: string): void
+  restoreScroll(fullPath: string): void
+  /** Remembers the last route (never "/"). */
+  saveCurrentRoute(fullPath: string): void
+  defer?(fn: () => void): void
+}
+
+/** The router with in-memory history starting at the empty path, and its two hooks. */
+export function createAppRouter(hooks: RouterHooks): Router {
+  const router = createRouter({ history: createMemoryHistory(), routes })
+  const defer = hooks.defer ?? ((fn) => setTimeout(fn, 0))
+  router.beforeEach((_to, from) => {
+    if (from.matched.length > 0) hooks.saveScroll(from.fullPath)
+  })
+  router.afterEach((to, _from, failure) => {
+    if (failure) return
+    if (to.fullPath !== '/') hooks.saveCurrentRoute(to.fullPath)
+    defer(() => hooks.restoreScroll(to.fullPath))
+  })
+  return router
+}

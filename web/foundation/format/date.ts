@@ -1,0 +1,99 @@
+// Local date-time texts and the named date ranges of list filters. Every
+// date here is local time: a UTC date would be yesterday's between midnight
+// and 03:00 in Nairobi.
+
+const pad2 = (n: number) => String(n).padStart(2, '0')
+
+/** Local "YYYY-MM-DD HH:MM:SS"; "" for an invalid date. */
+export function formatDateTime(d: Date): string {
+  if (!(d instanceof Date) || Number.isNaN(d.getTime())) return ''
+  return `${formatLocalDate(d)} ${pad2(d.getHours())}:${pad2(d.getMinutes())}:${pad2(d.getSeconds())}`
+}
+
+/** Local "YYYY-MM-DD". */
+export function formatLocalDate(d: Date): string {
+  return `${String(d.getFullYear()).padStart(4, '0')}-${pad2(d.getMonth() + 1)}-${pad2(d.getDate())}`
+}
+
+const DATE_ONLY = /^\d{4}-\d{2}-\d{2}$/
+
+/**
+ * The date part of a date-time text, as a local date: "" stays "", a
+ * YYYY-MM-DD text stays as it is, anything else is read as a date (its first
+ * space taken as the "T" of a date-time) and written as local YYYY-MM-DD;
+ * when it cannot be read, the part before the first space or "T".
+ */
+export function toDateOnly(text: string): string {
+  if (text === '') return ''
+  if (DATE_ONLY.test(text)) return text
+  const d = new Date(text.replace(' ', 'T'))
+  if (!Number.isNaN(d.getTime())) return formatLocalDate(d)
+  return text.split(/[ T]/)[0]
+}
+
+/** The start of a YYYY-MM-DD text (the first ten characters) as a local date, or null. */
+function localDay(text: string): Date | null {
+  const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(text)
+  if (!m) return null
+  const d = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]))
+  // Rejects 2026-02-30 and the like rather than rolling over into March.
+  return d.getMonth() === Number(m[2]) - 1 && d.getDate() === Number(m[3]) ? d : null
+}
+
+export const TIME_FILTERS = [
+  { value: 'today', label: 'Today' },
+  { value: 'yesterday', label: 'Yesterday' },
+  { value: 'week', label: 'Last Week' },
+  { value: 'month', label: 'Last Month' },
+  { value: '6months', label: 'Last 6 Months' },
+  { value: 'alltime', label: 'All Time' },
+  { value: 'custom', label: 'Custom Range' },
+] as const
+
+export type TimeFilter = (typeof TIME_FILTERS)[number]['value']
+
+export interface DateRangeFilter {
+  timeFilter: string
+  /** For "custom": a text beginning with YYYY-MM-DD, or "". */
+  startDate: string
+  endDate: string
+}
+
+export interface DateRange {
+  start: Date
+  end: Date
+}
+
+const DAY_MS = 86_400_000
+
+function endOfDay(d: Date): Date {
+  return new Date(d.getFullYear(), d.getMonth(), d.getDate(), 23, 59, 59, 999)
+}
+
+/** The start and end of a named range, in local time, as of `now`. */
+export function resolveDateRange(filter: DateRangeFilter, now: Date = new Date()): DateRange {
+  const t0 = new Date(now.getFullYear(), now.getMonth(), now.getDate())
+  const e = endOfDay(now)
+  switch (filter.timeFilter) {
+    case 'yesterday': {
+      const start = new Date(t0.getTime() - DAY_MS)
+      return { start, end: endOfDay(start) }
+    }
+    case 'week':
+      return { start: new Date(t0.getTime() - 7 * DAY_MS), end: e }
+    case 'month':
+      return { start: new Date(t0.getTime() - 30 * DAY_MS), end: e }
+    case '6months':
+      return { start: new Date(t0.getTime() - 180 * DAY_MS), end: e }
+    case 'alltime':
+      return { start: new Date(2000, 0, 1), end: e }
+    case 'custom': {
+      // A bound that is empty or not a date falls back to today's.
+      const s = filter.startDate ? localDay(filter.startDate) : null
+      const f = filter.endDate ? localDay(filter.endDate) : null
+      return { start: s ?? t0, end: f ? endOfDay(f) : e }
+    }
+    default:
+      return { start: t0, end: e }
+  }
+}

@@ -1,0 +1,104 @@
+// Uploaded images: their generated names, the stored path that records keep,
+// the address a stored path is loaded from (or uploaded to), and the PUT.
+import { BUSINESS_CODE_KEY } from '../comm/businessCode'
+import { SERVICE_HOST } from '../comm/socketAddress'
+
+export interface MediaEnv {
+  inDesktopShell: boolean
+  /** Web storage holding the business code ("tillro.businessCode"). */
+  storage: { getItem(key: string): string | null } | null
+  /** The service's HTTPS origin, e.g. "https://api.tillro.africa". */
+  serviceOrigin: string
+}
+
+/** The service's origin for HTTPS: the socket host with the scheme "https". */
+export function serviceHttpsOrigin(host: string = SERVICE_HOST): string {
+  const bare = host.trim().replace(/^[a-z][a-z0-9+.-]*:\/\//i, '').replace(/\/+$/, '')
+  return bare === '' ? '' : `https://${bare}`
+}
+
+function browserStorage(): MediaEnv['storage'] {
+  try {
+    return globalThis.localStorage ?? null
+  } catch {
+    return null
+  }
+}
+
+/** The shell's page bridge is present (the same test as the device slice's `isDesktopShell`). */
+function hasShellBridge(): boolean {
+  const w = (globalThis as { window?: Record<string, unknown> }).window
+  return w !== undefined && w.__TILLRO_SHELL__ !== undefined && w.__TILLRO_SHELL__ !== null
+}
+
+export function browserMediaEnv(): MediaEnv {
+  return { inDesktopShell: hasShellBridge(), storage: browserStorage(), serviceOrigin: serviceHttpsOrigin() }
+}
+
+const FULL_ADDRESS = /^(?:https?|data|blob):/i
+
+/**
+ * The address from which to load (or to which to upload) a stored path.
+ * Full addresses and previews are never rewritten; in a browser a stored
+ * path is loaded from the page's own host. Inside the desktop shell the page
+ * is served locally, so stored paths go to the service, behind the business
+ * code.
+ */
+export function resolveMediaUrl(path: string, env: MediaEnv = browserMediaEnv()): string {
+  if (path === '') return ''
+  if (FULL_ADDRESS.test(path)) return path
+  if (!env.inDesktopShell) return path
+  let code = ''
+  try {
+    code = (env.storage?.getItem(BUSINESS_CODE_KEY) ?? '').trim()
+  } catch {
+    code = ''
+  }
+  if (!/^\d{4}$/.test(code)) return path
+  const rest = path.replace(/^\/+/, '')
+  return rest.startsWith('uploads/') ? `${env.serviceOrigin}/${code}/${rest}` : `${env.serviceOrigin}/${code}/uploads/${rest}`
+}
+
+/** Prefixes of the areas that upload images. */
+export type UploadPrefix = 'reading' | 'wash' | 'mcp'
+
+function randomHex16(): string {
+  const bytes = new Uint8Array(16)
+  globalThis.crypto.getRandomValues(bytes)
+  let s = ''
+  for (const b of bytes) s += b.toString(16).padStart(2, '0')
+  return s
+}
+
+/** "<prefix>-<milliseconds>-<32 hex digits from the secure random source>.webp" */
+export function uploadFileName(prefix: string, nowMs: number = Date.now(), random: () => string = randomHex16): string {
+  return `${prefix}-${Math.trunc(nowMs)}-${random()}.webp`
+}
+
+/** The path a record stores: "/uploads/<business id>/<file name>". */
+export function uploadStoredPath(businessId: number, fileName: string): string {
+  return `/uploads/${businessId}/${fileName}`
+}
+
+export type FetchLike = (url: string, init: { method: string; headers: Record<string, string>; body: Blob | Uint8Array }) => Promise<{ ok: boolean; status: number }>
+
+/**
+ * Uploads a WebP image (already encoded by the caller) for a business and
+ * gives back the stored path to save in the record. Any answer other than a
+ * success status is a failure.
+ */
+export async function uploadImage(opts: {
+  businessId: number
+  prefix: UploadPrefix | string
+  image: Blob | Uint8Array
+  env?: MediaEnv
+  fetch?: FetchLike
+  now?: number
+}): Promise<string> {
+  const stored = uploadStoredPath(opts.businessId, uploadFileName(opts.prefix, opts.now))
+  const url = resolveMediaUrl(stored, opts.env)
+  const send: FetchLike = opts.fetch ?? ((u, init) => globalThis.fetch(u, init as RequestInit))
+  const res = await send(url, { method: 'PUT', headers: { 'Content-Type': 'image/webp' }, body: opts.image })
+  if (!res.ok) throw new Error(`upload failed: HTTP ${res.status}`)
+  return stored
+}

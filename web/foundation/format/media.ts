@@ -27,7 +27,7 @@ function browserStorage(): MediaEnv['storage'] {
 
 /** The shell's page bridge is present (the same test as the device slice's `isDesktopShell`). */
 function hasShellBridge(): boolean {
-  const w = (globalThis as { window?: Record<string, unknown> }).window
+  const w = (globalThis as unknown as { window?: Record<string, unknown> }).window
   return w !== undefined && w.__TILLRO_SHELL__ !== undefined && w.__TILLRO_SHELL__ !== null
 }
 

@@ -1,6 +1,7 @@
 import { defineStore } from 'pinia'
 import { createCommState, type CommEnv, type CommHooks } from '../comm/commState'
 import { createBusinessRegistry } from '../business/registry'
+import { createBootSlices, type BootOptions } from '../boot/clientBoot'
 
 let commEnv: CommEnv | undefined
 let commHooks: Partial<CommHooks> = {}
@@ -9,6 +10,13 @@ let commHooks: Partial<CommHooks> = {}
 export function configureComm(env?: CommEnv, hooks: Partial<CommHooks> = {}): void {
   commEnv = env
   commHooks = hooks
+}
+
+let bootOptions: BootOptions = {}
+
+/** Lets tests give the start-up slices their storage, device type and build before first use. */
+export function configureBoot(options: BootOptions = {}): void {
+  bootOptions = options
 }
 
 /**
@@ -24,5 +32,23 @@ export const useTlrState = defineStore('tlrState', () => {
   })
   // Pushes reach the registry unless a test hook took them over.
   if (!commHooks.processMessage) comm.setHooks({ processMessage: business.processMessage })
-  return { comm, business }
+  // Start-up: device, session, the old desktop host's channel, the handshake.
+  const { device, auth, webChannel, boot, routeMemory } = createBootSlices(comm, business, bootOptions)
+  comm.setHooks(commHooks) // a test's own hooks win
+  const { setupBoot, finishedBoot, processVersionUpdate, logoutDesktop, API_VERSION, API_INIT, API_AUTH } = boot
+  return {
+    comm,
+    business,
+    device,
+    auth,
+    webChannel,
+    routeMemory,
+    setupBoot,
+    finishedBoot,
+    processVersionUpdate,
+    logoutDesktop,
+    API_VERSION,
+    API_INIT,
+    API_AUTH,
+  }
 })

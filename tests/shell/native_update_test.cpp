@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <limits>
 
 #include "framework/app.h"
+#include "framework/config.h"
+#include "lib/dispatcher.h"
 #include "native_update/feed.h"
 #include "native_update/native_update.h"
 #include "native_update/version.h"
@@ -536,6 +539,36 @@ TEST_F(NativeUpdate, AMissingAppImageFileFailsBeforeTheDownload) {
   EXPECT_EQ(result.error(), "could not read the running AppImage: No such file or directory");
   EXPECT_EQ(requested(), std::vector<std::string>{"/app-releases/latest.json"});
   EXPECT_EQ(restarting_events(), 0);
+}
+
+}  // namespace
+}  // namespace tillro::native_update
+
+namespace tillro::native_update {
+namespace {
+
+// The commands as the page reaches them: tasks off the main thread, the
+// program's own configuration.
+TEST(NativeUpdateCommands, AnswerThroughTheDispatcher) {
+  unsetenv("APPIMAGE");
+  App app(Context{default_config(), nullptr}, {});
+  auto call = [&](const std::string& cmd) {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::optional<std::string> answer;
+    Invocation inv{cmd, Json::object(), "main", nullptr, Responder([&](bool ok, std::string text) {
+                     std::lock_guard lock(mu);
+                     answer = (ok ? "ok:" : "err:") + text;
+                     cv.notify_all();
+                   })};
+    EXPECT_TRUE(dispatch(app, inv));
+    std::unique_lock lock(mu);
+    cv.wait_for(lock, std::chrono::seconds(10), [&] { return answer.has_value(); });
+    return answer.value_or("no answer");
+  };
+  EXPECT_EQ(call("native_update_check"), "ok:" + check(Environment{.current_version = "1.0.4"})->dump());
+  EXPECT_EQ(call("native_update_download"), "ok:" + download("1.0.4").dump());
+  EXPECT_EQ(call("native_update_install"), "err:This build cannot install a native update.");
 }
 
 }  // namespace

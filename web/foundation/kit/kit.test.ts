@@ -1,0 +1,228 @@
+// @vitest-environment jsdom
+// Runs under TZ=Africa/Nairobi; "today" below is 1 March 2026, 09:07 local.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { mount } from '@vue/test-utils'
+import { defineComponent, h, nextTick, ref } from 'vue'
+import DateTimeInput from './DateTimeInput.vue'
+import { enteredValue, shownValue, type DateTimeMode } from './dateTimeInput'
+import { toDateOnly } from '../format/date'
+import { mergeClasses } from './mergeClasses'
+import { buttonVariants } from './buttonVariants'
+import Button from './Button.vue'
+import SpinnerButton from './SpinnerButton.vue'
+import Checkbox from './Checkbox.vue'
+import Input from './Input.vue'
+import Textarea from './Textarea.vue'
+import EmptyState from './EmptyState.vue'
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from './card'
+import { Tabs, TabsContent, TabsList, TabsTrigger } from './tabs'
+
+const NOW = new Date(2026, 2, 1, 9, 7, 30)
+
+beforeEach(() => {
+  vi.useFakeTimers({ now: NOW, toFake: ['Date'] })
+})
+afterEach(() => {
+  vi.useRealTimers()
+})
+
+describe('DateTimeInput: the shown value', () => {
+  it.each<[string, DateTimeMode, string]>([
+    ['', 'date', '2026-03-01'],
+    ['   ', 'time', '09:07'],
+    ['', 'datetime', '2026-03-01T09:07'],
+    ['2026-03-05 14:30:00', 'date', '2026-03-05'],
+    ['2026-03-05', 'date', '2026-03-05'],
+    ['2026-03-05 14:30:00', 'time', '14:30'],
+    ['2026-03-05', 'time', '00:00'],
+    ['2026-03-05 7', 'time', '7:00'],
+    ['2026-03-05 14:30:00', 'datetime', '2026-03-05T14:30'],
+    ['2026-03-05T14:30:59', 'datetime', '2026-03-05T14:30'],
+    ['2026-03-05T', 'datetime', '2026-03-05T00:00'],
+    ['2026-03-05', 'datetime', '2026-03-05T00:00'],
+    [' 08:15:00', 'datetime', '2026-03-01T08:15'],
+  ])('%j in %s mode shows %j', (value, mode, shown) => {
+    expect(shownValue(value, mode, toDateOnly)).toBe(shown)
+  })
+})
+
+describe('DateTimeInput: the value sent back', () => {
+  it.each<[string, DateTimeMode, string, string]>([
+    // current value, mode, entered, emitted
+    ['2026-03-01 14:30:00', 'date', '2026-03-05', '2026-03-05 14:30:00'],
+    ['2026-03-01', 'date', '2026-03-05', '2026-03-05 00:00:00'],
+    ['', 'date', '2026-03-05', '2026-03-05 00:00:00'],
+    ['2026-03-01 14:30:00', 'date', '', '2026-03-01 14:30:00'],
+    ['', 'time', '09:15', '2026-03-01 09:15:00'],
+    ['2026-02-27 14:30:45', 'time', '09:15', '2026-02-27 09:15:00'],
+    ['2026-02-27 14:30:45', 'time', '09:15:33', '2026-02-27 09:15:00'],
+    ['2026-02-27', 'time', '09:15', '2026-03-01 09:15:00'],
+    ['', 'datetime', '2026-03-05T18:45', '2026-03-05 18:45:00'],
+    ['2026-02-27 14:30:45', 'datetime', '2026-03-05T18:45:12', '2026-03-05 18:45:00'],
+    ['', 'datetime', 'T18:45', '2026-03-01 18:45:00'],
+    ['', 'datetime', '2026-03-05', '2026-03-05 00:00:00'],
+  ])('from %j in %s mode, %j emits %j', (current, mode, entered, emitted) => {
+    expect(enteredValue(entered, mode, current)).toBe(emitted)
+  })
+})
+
+describe('DateTimeInput component', () => {
+  it.each<[DateTimeMode, string, string, string, string]>([
+    // mode, input type, model value, entered, emitted
+    ['date', 'date', '2026-03-01 14:30:00', '2026-03-05', '2026-03-05 14:30:00'],
+    ['time', 'time', '', '09:15', '2026-03-01 09:15:00'],
+    ['datetime', 'datetime-local', '2026-03-01 14:30:00', '2026-03-02T08:00', '2026-03-02 08:00:00'],
+  ])('%s mode: a %s input that sends the service form', async (mode, type, modelValue, entered, emitted) => {
+    const w = mount(DateTimeInput, { props: { mode, modelValue } })
+    const input = w.find('input')
+    expect(input.attributes('type')).toBe(type)
+    expect((input.element as HTMLInputElement).value).toBe(shownValue(modelValue, mode, toDateOnly))
+    await input.setValue(entered)
+    expect(w.emitted('update:modelValue')).toEqual([[emitted]])
+    await input.trigger('change')
+    expect(w.emitted('change')).toHaveLength(2) // setValue fires one change too
+    w.unmount()
+  })
+
+  it('follows v-model and can be disabled', async () => {
+    const model = ref('2026-03-01 14:30:00')
+    const disabled = ref(false)
+    const w = mount(
+      defineComponent(() => () =>
+        h(DateTimeInput, {
+          mode: 'date',
+          disabled: disabled.value,
+          modelValue: model.value,
+          'onUpdate:modelValue': (v: string) => (model.value = v),
+        }),
+      ),
+    )
+    const input = w.find('input')
+    expect(input.attributes('disabled')).toBeUndefined()
+    await input.setValue('2026-04-10')
+    expect(model.value).toBe('2026-04-10 14:30:00')
+    model.value = '2026-05-20 08:00:00'
+    await nextTick()
+    expect((input.element as HTMLInputElement).value).toBe('2026-05-20')
+    disabled.value = true
+    await nextTick()
+    expect(input.attributes('disabled')).toBeDefined()
+    w.unmount()
+  })
+})
+
+describe('mergeClasses and the button variants', () => {
+  it('joins class values and lets the later Tailwind class win', () => {
+    expect(mergeClasses('px-4 py-2', ['text-sm', { hidden: false, block: true }], undefined, 'px-2')).toBe(
+      'py-2 text-sm block px-2',
+    )
+    const overridden = mergeClasses(buttonVariants(), 'bg-red-600').split(' ')
+    expect(overridden).toContain('bg-red-600')
+    expect(overridden).not.toContain('bg-primary')
+    expect(overridden).toContain('hover:bg-primary/90')
+  })
+
+  it.each([
+    [{}, ['bg-primary', 'h-9']],
+    [{ variant: 'destructive' as const, size: 'sm' as const }, ['bg-destructive', 'h-8']],
+    [{ variant: 'outline' as const, size: 'lg' as const }, ['border', 'h-10']],
+    [{ variant: 'ghost' as const, size: 'icon' as const }, ['hover:bg-accent', 'size-9']],
+    [{ variant: 'link' as const, size: 'icon-sm' as const }, ['hover:underline', 'size-8']],
+    [{ variant: 'secondary' as const, size: 'icon-lg' as const }, ['bg-secondary', 'size-10']],
+  ])('buttonVariants(%j) has %j', (options, classes) => {
+    const got = buttonVariants(options).split(' ')
+    for (const c of classes) expect(got).toContain(c)
+  })
+})
+
+describe('kit components', () => {
+  it('Button marks its slot, merges the caller class last and renders as another tag', () => {
+    const w = mount(Button, { props: { variant: 'outline', size: 'sm' }, attrs: { class: 'px-8' }, slots: { default: 'Go' } })
+    const el = w.find('[data-slot="button"]')
+    expect(el.element.tagName).toBe('BUTTON')
+    expect(el.classes()).toContain('px-8')
+    expect(el.classes()).not.toContain('px-3')
+    const a = mount(Button, { props: { as: 'a' }, attrs: { href: '#x' }, slots: { default: 'Link' } })
+    expect(a.find('[data-slot="button"]').element.tagName).toBe('A')
+  })
+
+  it('SpinnerButton shows its loading text and is disabled while loading', async () => {
+    const w = mount(SpinnerButton, { props: { text: 'Save', loadingText: 'Saving...', loading: false } })
+    expect(w.text()).toBe('Save')
+    await w.find('button').trigger('click')
+    expect(w.emitted('clicked')).toHaveLength(1)
+    await w.setProps({ loading: true })
+    expect(w.text()).toBe('Saving...')
+    expect(w.find('button').attributes('disabled')).toBeDefined()
+    expect(w.find('svg.animate-spin').exists()).toBe(true)
+    await w.setProps({ loading: false, disabled: true })
+    expect(w.find('button').attributes('disabled')).toBeDefined()
+  })
+
+  it('Checkbox shows its indicator when checked', async () => {
+    const w = mount(Checkbox, { props: { modelValue: false } })
+    expect(w.find('[data-slot="checkbox"]').exists()).toBe(true)
+    expect(w.find('[data-slot="checkbox-indicator"]').exists()).toBe(false)
+    await w.setProps({ modelValue: true })
+    expect(w.find('[data-slot="checkbox-indicator"]').exists()).toBe(true)
+    await w.find('[data-slot="checkbox"]').trigger('click')
+    expect(w.emitted('update:modelValue')).toEqual([[false]])
+  })
+
+  it('Input and Textarea work with v-model, or alone from a default value', async () => {
+    const input = mount(Input, { props: { defaultValue: 'start' } })
+    expect((input.find('input').element as HTMLInputElement).value).toBe('start')
+    await input.find('input').setValue('typed')
+    expect((input.find('input').element as HTMLInputElement).value).toBe('typed')
+    expect(input.find('[data-slot="input"]').exists()).toBe(true)
+
+    const text = ref('a')
+    const area = mount(
+      defineComponent(() => () => h(Textarea, { modelValue: text.value, 'onUpdate:modelValue': (v: string) => (text.value = v) })),
+    )
+    await area.find('textarea').setValue('line 1\nline 2')
+    expect(text.value).toBe('line 1\nline 2')
+    expect(area.find('[data-slot="textarea"]').exists()).toBe(true)
+  })
+
+  it('EmptyState and Card show their texts as text', () => {
+    const empty = mount(EmptyState, { props: { title: '<i>No sales</i>', message: 'Nothing yet' } })
+    expect(empty.find('h3').text()).toBe('<i>No sales</i>')
+    expect(empty.find('i').exists()).toBe(false)
+    const card = mount(
+      defineComponent(() => () =>
+        h(Card, null, () => [
+          h(CardHeader, null, () => [h(CardTitle, null, () => 'Title'), h(CardDescription, null, () => 'Desc')]),
+          h(CardContent, null, () => 'Body'),
+        ]),
+      ),
+    )
+    for (const slot of ['card', 'card-header', 'card-title', 'card-description', 'card-content']) {
+      expect(card.find(`[data-slot="${slot}"]`).exists()).toBe(true)
+    }
+    expect(card.find('[data-slot="card-title"]').element.tagName).toBe('H3')
+  })
+
+  it('Tabs show the chosen panel and mark their parts', async () => {
+    const w = mount(
+      defineComponent(() => () =>
+        h(Tabs, { defaultValue: 'a' }, () => [
+          h(TabsList, null, () => [h(TabsTrigger, { value: 'a' }, () => 'A'), h(TabsTrigger, { value: 'b' }, () => 'B')]),
+          h(TabsContent, { value: 'a' }, () => 'Panel A'),
+          h(TabsContent, { value: 'b' }, () => 'Panel B'),
+        ]),
+      ),
+      { attachTo: document.body },
+    )
+    for (const slot of ['tabs', 'tabs-list', 'tabs-trigger', 'tabs-content']) {
+      expect(w.find(`[data-slot="${slot}"]`).exists()).toBe(true)
+    }
+    expect(w.text()).toContain('Panel A')
+    expect(w.text()).not.toContain('Panel B')
+    const b = w.findAll('[data-slot="tabs-trigger"]')[1]
+    await b.trigger('mousedown', { button: 0 })
+    expect(w.text()).toContain('Panel B')
+    expect(b.attributes('data-state')).toBe('active')
+    w.unmount()
+  })
+})

@@ -9,6 +9,8 @@ import { MessageService } from './messageService'
 import { seedDemoCompany, type DemoCompany } from './demo'
 import { SessionTable } from './sessions'
 import { installHandshake } from './handshake'
+import { installStoreRequests } from './storeRequests'
+import { installUploads, type UploadAuthorizer, type UploadStore } from './uploads'
 
 export type RouteHandler = (req: IncomingMessage, res: ServerResponse, path: string) => void | Promise<void>
 
@@ -41,6 +43,8 @@ export interface PeerOptions {
   log?: (line: string) => void
   /** The company the stand-in serves; a fresh seeded demo company by default. */
   company?: DemoCompany
+  /** Decides whether an upload carries a live session of its business; none does until sign-in reaches HTTP. */
+  authorizeUpload?: UploadAuthorizer
 }
 
 export interface Peer {
@@ -58,6 +62,8 @@ export interface Peer {
   company: DemoCompany
   /** Staff tokens and live sessions. */
   sessions: SessionTable
+  /** Uploaded images. */
+  uploads: UploadStore
   close(): Promise<void>
 }
 
@@ -70,6 +76,8 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
   const company = options.company ?? seedDemoCompany()
   const sessions = new SessionTable()
   installHandshake(messages, company, sessions)
+  installStoreRequests(messages, company, sessions)
+  const uploads = installUploads(routes, company, { authorize: options.authorizeUpload })
 
   const server: Server = createServer({ cert: tls.cert, key: tls.key }, (req, res) => {
     const path = (req.url ?? '/').split('?')[0]
@@ -111,6 +119,7 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
     routes,
     company,
     sessions,
+    uploads,
     async close() {
       await messages.close()
       server.closeAllConnections()

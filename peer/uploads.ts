@@ -1,0 +1,136 @@
+// Image uploads of the stand-in: PUT of a WebP image to
+// "/uploads/<business id>/<file name>" (a browser page on the service's own
+// host) or "/<code>/uploads/<business id>/<file name>" (the desktop shell,
+// whose page origin is tillro://localhost and so gets CORS for exactly that
+// origin), and GET of what was stored.
+//
+// An upload needs a live staff session of that business. Sessions over
+// HTTP come with sign-in: until that is built, `authorize` refuses every
+// upload, so the stand-in accepts none from an unauthenticated caller.
+import type { IncomingMessage, ServerResponse } from 'node:http'
+import type { RouteRegistry } from './server'
+import type { DemoCompany } from './demo'
+
+export const SHELL_ORIGIN = 'tillro://localhost'
+export const DEFAULT_MAX_UPLOAD_BYTES = 8 * 1024 * 1024
+
+/** True when the request carries a live staff session that may open the business. */
+export type UploadAuthorizer = (req: IncomingMessage, companyCode: string, businessId: number) => boolean | Promise<boolean>
+
+/** The only answer until sessions reach HTTP requests: nobody is signed in. */
+export const noHttpSessions: UploadAuthorizer = () => false
+
+export interface UploadOptions {
+  authorize?: UploadAuthorizer
+  maxBytes?: number
+}
+
+// The names the client generates: prefix, milliseconds, 32 hex digits.
+const UPLOAD_PATH = /^\/(?:(\d{4})\/)?uploads\/(\d{1,9})\/([a-z]{1,16}-\d{1,16}-[0-9a-f]{32}\.webp)$/
+
+export class UploadStore {
+  /** "<business id>/<file name>" → bytes. */
+  readonly files = new Map<string, Buffer>()
+}
+
+function corsHeaders(req: IncomingMessage): Record<string, string> {
+  return req.headers.origin === SHELL_ORIGIN ? { 'Access-Control-Allow-Origin': SHELL_ORIGIN, Vary: 'Origin' } : { Vary: 'Origin' }
+}
+
+function answer(req: IncomingMessage, res: ServerResponse, status: number, text: string): void {
+  res.writeHead(status, { ...corsHeaders(req), 'Content-Type': 'text/plain; charset=utf-8', 'X-Content-Type-Options': 'nosniff' })
+  res.end(text + '\n')
+}
+
+function isWebp(b: Buffer): boolean {
+  return b.length >= 12 && b.toString('latin1', 0, 4) === 'RIFF' && b.toString('latin1', 8, 12) === 'WEBP'
+}
+
+/** Reads the body, stopping at the cap; null when it is larger. */
+function readCapped(req: IncomingMessage, max: number): Promise<Buffer | null> {
+  return new Promise((resolve, reject) => {
+    const chunks: Buffer[] = []
+    let size = 0
+    let over = false
+    req.on('data', (c: Buffer) => {
+      if (over) return
+      size += c.length
+      if (size > max) {
+        over = true
+        chunks.length = 0
+        resolve(null)
+        return
+      }
+      chunks.push(c)
+    })
+    req.on('end', () => {
+      if (!over) resolve(Buffer.concat(chunks))
+    })
+    req.on('error', reject)
+  })
+}
+
+export function installUploads(routes: RouteRegistry, company: DemoCompany, options: UploadOptions = {}): UploadStore {
+  const store = new UploadStore()
+  const authorize = options.authorize ?? noHttpSessions
+  const maxBytes = options.maxBytes ?? DEFAULT_MAX_UPLOAD_BYTES
+
+  /** The stored key of a path of this company, or null. */
+  function target(path: string): { businessId: number; key: string } | null {
+    const m = UPLOAD_PATH.exec(path)
+    if (!m) return null
+    if (m[1] !== undefined && m[1] !== company.code) return null
+    const businessId = Number(m[2])
+    if (!company.businesses.has(businessId)) return null
+    return { businessId, key: `${businessId}/${m[3]}` }
+  }
+
+  const preflight = (req: IncomingMessage, res: ServerResponse) => {
+    if (req.headers.origin !== SHELL_ORIGIN) return answer(req, res, 403, 'origin not allowed')
+    res.writeHead(204, {
+      ...corsHeaders(req),
+      'Access-Control-Allow-Methods': 'PUT, GET',
+      'Access-Control-Allow-Headers': 'Content-Type',
+      'Access-Control-Max-Age': '600',
+    })
+    res.end()
+  }
+
+  const put = async (req: IncomingMessage, res: ServerResponse, path: string) => {
+    const t = target(path)
+    if (!t) return answer(req, res, 404, 'not found')
+    if (!(await authorize(req, company.code, t.businessId))) return answer(req, res, 401, 'sign-in required')
+    const type = (req.headers['content-type'] ?? '').split(';')[0].trim().toLowerCase()
+    if (type !== 'image/webp') return answer(req, res, 415, 'content type must be image/webp')
+    const declared = Number(req.headers['content-length'] ?? NaN)
+    if (Number.isFinite(declared) && declared > maxBytes) return answer(req, res, 413, 'image too large')
+    const body = await readCapped(req, maxBytes)
+    if (body === null) return answer(req, res, 413, 'image too large')
+    if (!isWebp(body)) return answer(req, res, 415, 'not a WebP image')
+    // Names are random; an upload never replaces another.
+    if (store.files.has(t.key)) return answer(req, res, 409, 'already uploaded')
+    store.files.set(t.key, body)
+    answer(req, res, 201, 'stored')
+  }
+
+  const get = (req: IncomingMessage, res: ServerResponse, path: string) => {
+    const t = target(path)
+    const bytes = t ? store.files.get(t.key) : undefined
+    if (!bytes) return answer(req, res, 404, 'not found')
+    res.writeHead(200, {
+      ...corsHeaders(req),
+      'Content-Type': 'image/webp',
+      'Content-Length': String(bytes.length),
+      'X-Content-Type-Options': 'nosniff',
+      'Cache-Control': 'private, max-age=86400',
+    })
+    res.end(bytes)
+  }
+
+  for (const prefix of ['/uploads/', `/${company.code}/uploads/`]) {
+    routes.add('OPTIONS', prefix, preflight)
+    routes.add('PUT', prefix, put)
+    routes.add('GET', prefix, get)
+  }
+  return store
+}

@@ -1,8 +1,10 @@
-// Runs the stand-in service: npx tsx peer/main.ts [--host 127.0.0.1] [--port N]
+// Runs the stand-in service: npx tsx peer/main.ts [--host 127.0.0.1] [--port N] [--feed-dir D]
 // The port defaults to the local profile's (build/local/port); 0 picks a free one.
+// The web-bundle feed is served from --feed-dir (build/local/app-assets by default).
 import { startPeer } from './server'
 import { localPort } from './tls'
 import { installReleaseFeed, seedRelease } from './releases'
+import { installAssetFeed } from './assets'
 
 function arg(name: string): string | undefined {
   const i = process.argv.indexOf(`--${name}`)
@@ -19,6 +21,7 @@ if (!Number.isInteger(port) || port < 0 || port > 65535) {
 
 const peer = await startPeer({ host, port, log: (line) => console.log(`peer: ${line}`) })
 installReleaseFeed(peer.routes, { baseUrl: peer.url })
+installAssetFeed(peer.routes, arg('feed-dir'))
 try {
   seedRelease('1.0.4')
 } catch (e) {

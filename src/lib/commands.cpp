@@ -2,6 +2,7 @@
 #include "assets/asset_commands.h"
 #include "assets/asset_store.h"
 #include "assets/update_check.h"
+#include "documents/document_commands.h"
 #include "lib/args.h"
 #include "desktop_shortcut/desktop_shortcut.h"
 #include "lib/dispatcher.h"
@@ -35,6 +36,9 @@ const Command kCommands[] = {
     {"asset_ready", Runs::MainThread, asset_ready},
     {"restart_app", Runs::MainThread, restart_app, false},
     {"asset_status", Runs::MainThread, asset_status},
+    {"save_document", Runs::Task, documents::save_document_command},
+    {"print_document", Runs::Task, documents::print_document_command},
+    {"download_document", Runs::Task, documents::download_document_command},
     {"native_update_check", Runs::Task, native_update::check_command},
     {"native_update_install", Runs::Task, native_update::install_command, false},
     {"native_update_download", Runs::Task, native_update::download_command},

@@ -17,7 +17,7 @@ APT_PACKAGES := build-essential cmake pkg-config git \
   libsodium-dev libzip-dev libbrotli-dev nlohmann-json3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth dbus dbus-x11 at-spi2-core chromium fonts-dejavu-core \
-  minisign openssl zip unzip poppler-utils valgrind
+  minisign openssl zip unzip poppler-utils valgrind locales
 
 .PHONY: run test deps apt npm local web shell bench peer clean
 
@@ -30,6 +30,8 @@ apt:
 	  echo "Installing:$$missing"; \
 	  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+	@# The print tests also run under a German locale.
+	@locale -a 2>/dev/null | grep -qix 'de_DE.utf8' || localedef -i de_DE -f UTF-8 de_DE.UTF-8
 
 npm: node_modules/.package-lock.json
 node_modules/.package-lock.json: package.json package-lock.json

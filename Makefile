@@ -42,8 +42,14 @@ local: build/local/port
 build/local/port: tools/setup-local.sh
 	tools/setup-local.sh
 
-web: npm
-	npx vite build --config web/vite.config.ts --logLevel warn
+# The local profile's web client talks to the stand-in on loopback.
+ifeq ($(PROFILE),local)
+  WEB_DEPS := local
+  WEB_ENV = VITE_SERVICE_HOST=127.0.0.1:$$(cat build/local/port)
+endif
+
+web: npm $(WEB_DEPS)
+	$(WEB_ENV) npx vite build --config web/vite.config.ts --logLevel warn
 	@touch build/web.stamp
 
 shell: deps web

@@ -40,7 +40,10 @@ export interface BootSlices {
 
 export function createBootSlices(comm: CommSlice, business: BusinessRegistry, options: BootOptions = {}): BootSlices {
   const storage = options.storage ?? safeStorage()
-  const device = createDeviceState({ deviceType: options.deviceType as DeviceType | undefined, production: options.production })
+  const device = createDeviceState({
+    deviceType: options.deviceType as DeviceType | undefined,
+    production: options.production ?? import.meta.env?.PROD === true,
+  })
   const auth = createAuthState(storage, device.deviceType)
   const webChannel: WebChannelSlice = reactive({ bridge: null })
 

@@ -10,6 +10,7 @@ import { MessageCode } from '../messageCodes'
 import { SFSObject } from '../sfs/index'
 import { DeviceType } from '../device/deviceType'
 import { createBootSlices, type BootSlices } from './clientBoot'
+import type { PortalSession } from './handshake'
 import { createAppRouter } from './routes'
 import { loaderText, PageLoadState } from './pageLoadState'
 import { memoryStorage } from './storage'
@@ -40,7 +41,7 @@ interface Client {
   router: ReturnType<typeof createAppRouter>
 }
 
-async function startClient(p: Peer, stored: Record<string, string>): Promise<Client> {
+async function startClient(p: Peer, stored: Record<string, string>, portal?: PortalSession): Promise<Client> {
   const c = createCommState({
     now: () => Date.now(),
     setTimeout: (fn, ms) => setTimeout(fn, ms),
@@ -59,6 +60,7 @@ async function startClient(p: Peer, stored: Record<string, string>): Promise<Cli
     // the build time differs from the one the service reports: only the version counts
     webBuild: { timestamp: '2026-11-17T05:13:42.646Z', version: WEB_VERSION },
     navigator: { platform: 'Linux x86_64', userAgent: 'test' },
+    portal,
   })
   const router = createAppRouter({
     saveScroll: () => {},
@@ -203,6 +205,22 @@ describe('start-up handshake against the stand-in', () => {
     // the business code and the last route are not part of the session
     expect(storage.data.get('tillro.businessCode')).toBe('4500')
     expect(storage.data.get('currentRoute')).toBe('/pos/2/sales')
+  })
+
+  it('a portal session the service rejects is dropped and, with no staff token, sign-in follows', async () => {
+    peer = await startPeer()
+    const calls: string[] = []
+    const portal: PortalSession = {
+      restore: () => (calls.push('restore'), true),
+      authenticate: (_ok, fail) => (calls.push('authenticate'), fail()),
+      clear: () => void calls.push('clear'),
+    }
+    const { slices, shown } = await startClient(peer, {}, portal)
+    await until(() => slices.auth.pageLoadState === PageLoadState.COMPLETE)
+    expect(calls).toEqual(['restore', 'authenticate', 'clear'])
+    expect(shown).toEqual(['Establishing connection', 'Synchronizing profile...', 'Welcome back'])
+    expect(codesSent(peer)).not.toContain(MessageCode.MESSAGE_AUTH)
+    expect(slices.auth.loggedIn).toBe(false)
   })
 
   it.each([

@@ -1,4 +1,5 @@
 // Applying the service's sync pushes to the stores' collections.
+import { reactive, toRaw } from 'vue'
 import type { SFSObject } from '../sfs/index'
 import type { WireRecord } from '../records/wire'
 import { KeyKind, ObjectKind, StoreOp, type CollectionDecl } from './types'
@@ -16,16 +17,40 @@ export function collectionKey(decl: Pick<CollectionDecl, 'keyType'>, key: string
   return Number.isSafeInteger(n) ? n : undefined
 }
 
+/**
+ * Decodes a payload into a held record without replacing it. The payload is
+ * decoded into a scratch record first and only the fields that differ are
+ * written through the (reactive) held record, so views holding it follow
+ * while an unchanged field costs no notification: a push that re-sends
+ * thousands of held records then stays close to the cost of decoding them.
+ * Nested values (lists, maps, byte fields) are taken over from the scratch
+ * record rather than refilled.
+ */
+export function decodeInPlace(held: WireRecord, payload: SFSObject, newFunc: () => WireRecord): void {
+  const scratch = newFunc()
+  scratch.decode(payload)
+  const next = scratch as unknown as Record<string, unknown>
+  const current = toRaw(held) as unknown as Record<string, unknown>
+  let target: Record<string, unknown> | null = null
+  for (const key of Object.keys(next)) {
+    const v = next[key]
+    if (Object.is(current[key], v)) continue
+    // Only a record that changed is touched through its reactive form.
+    target ??= reactive(current)
+    target[key] = v
+  }
+}
+
 function upsertRecords(coll: Map<number | string, WireRecord>, decl: CollectionDecl, payload: SFSObject): void {
+  const raw = toRaw(coll)
   for (const key of payload.getKeysArray()) {
     const k = collectionKey(decl, key)
     if (k === undefined) continue
     const value = payload.getSFSObject(key)
     if (!value) continue
-    const existing = coll.get(k)
+    const existing = raw.get(k)
     if (existing !== undefined) {
-      // In place, through the reactive record, so views holding it follow.
-      existing.decode(value)
+      decodeInPlace(existing, value, decl.newFunc)
     } else {
       // A new record is filled before it is added: nothing can be watching it
       // yet, and the collection announces the addition once.
@@ -46,7 +71,7 @@ export function applyStoreUpdate(store: BusinessStore, update: SFSObject, now: n
   const payload = update.getSFSObject('p')
   if (decl.objType === ObjectKind.OBJECT_DICT) {
     if (op === StoreOp.STORE_UPSERT) {
-      if (payload) (collectionOf(store, name) as WireRecord).decode(payload)
+      if (payload) decodeInPlace(collectionOf(store, name) as WireRecord, payload, decl.newFunc)
     } else if (op === StoreOp.STORE_REMOVE || op === StoreOp.STORE_CLEAR) {
       setCollection(store, name, decl.newFunc())
     }

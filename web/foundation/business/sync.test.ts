@@ -116,6 +116,20 @@ describe('sync pushes', () => {
     expect(shown.value).toBe('New/')
   })
 
+  it('re-sending a held record notifies only for the fields that changed', () => {
+    const { s3, push } = setup()
+    push(3, [up(3, 'templates', { '4': tpl(4, 'Same', 'Karibu') })])
+    const held = s3.templates.get(4)!
+    const seen: string[] = []
+    watch(() => held.name, (v) => seen.push(`name:${v}`), { flush: 'sync' })
+    watch(() => held.message, (v) => seen.push(`message:${v}`), { flush: 'sync' })
+    push(3, [up(3, 'templates', { '4': tpl(4, 'Same', 'Karibu') })])
+    expect(seen).toEqual([])
+    push(3, [up(3, 'templates', { '4': tpl(4, 'Same', 'Lipa sasa') })])
+    expect(seen).toEqual(['message:Lipa sasa'])
+    expect(s3.templates.get(4)).toBe(held)
+  })
+
   it('text-keyed collections keep the keys as they came', () => {
     const { s3, push } = setup()
     push(3, [up(3, 'byCode', { '007': tpl(7, 'a'), KES: tpl(1, 'b') })])

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 // Runs under TZ=Africa/Nairobi; "today" below is 1 March 2026, 09:07 local.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { mount } from '@vue/test-utils'
+import { mount, type VueWrapper } from '@vue/test-utils'
 import { defineComponent, h, nextTick, ref } from 'vue'
 import DateTimeInput from './DateTimeInput.vue'
 import { enteredValue, shownValue, type DateTimeMode } from './dateTimeInput'
@@ -17,6 +17,7 @@ import EmptyState from './EmptyState.vue'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from './card'
 import { Tabs, TabsContent, TabsList, TabsTrigger } from './tabs'
 
+// Wrappers are typed loosely (VueWrapper<any>): plain tsc sees .vue files without their props.
 const NOW = new Date(2026, 2, 1, 9, 7, 30)
 
 beforeEach(() => {
@@ -73,7 +74,7 @@ describe('DateTimeInput component', () => {
     ['time', 'time', '', '09:15', '2026-03-01 09:15:00'],
     ['datetime', 'datetime-local', '2026-03-01 14:30:00', '2026-03-02T08:00', '2026-03-02 08:00:00'],
   ])('%s mode: a %s input that sends the service form', async (mode, type, modelValue, entered, emitted) => {
-    const w = mount(DateTimeInput, { props: { mode, modelValue } })
+    const w: VueWrapper<any> = mount(DateTimeInput, { props: { mode, modelValue } })
     const input = w.find('input')
     expect(input.attributes('type')).toBe(type)
     expect((input.element as HTMLInputElement).value).toBe(shownValue(modelValue, mode, toDateOnly))
@@ -87,7 +88,7 @@ describe('DateTimeInput component', () => {
   it('follows v-model and can be disabled', async () => {
     const model = ref('2026-03-01 14:30:00')
     const disabled = ref(false)
-    const w = mount(
+    const w: VueWrapper<any> = mount(
       defineComponent(() => () =>
         h(DateTimeInput, {
           mode: 'date',
@@ -137,7 +138,7 @@ describe('mergeClasses and the button variants', () => {
 
 describe('kit components', () => {
   it('Button marks its slot, merges the caller class last and renders as another tag', () => {
-    const w = mount(Button, { props: { variant: 'outline', size: 'sm' }, attrs: { class: 'px-8' }, slots: { default: 'Go' } })
+    const w: VueWrapper<any> = mount(Button, { props: { variant: 'outline', size: 'sm' }, attrs: { class: 'px-8' }, slots: { default: 'Go' } })
     const el = w.find('[data-slot="button"]')
     expect(el.element.tagName).toBe('BUTTON')
     expect(el.classes()).toContain('px-8')
@@ -147,7 +148,7 @@ describe('kit components', () => {
   })
 
   it('SpinnerButton shows its loading text and is disabled while loading', async () => {
-    const w = mount(SpinnerButton, { props: { text: 'Save', loadingText: 'Saving...', loading: false } })
+    const w: VueWrapper<any> = mount(SpinnerButton, { props: { text: 'Save', loadingText: 'Saving...', loading: false } })
     expect(w.text()).toBe('Save')
     await w.find('button').trigger('click')
     expect(w.emitted('clicked')).toHaveLength(1)
@@ -160,7 +161,7 @@ describe('kit components', () => {
   })
 
   it('Checkbox shows its indicator when checked', async () => {
-    const w = mount(Checkbox, { props: { modelValue: false } })
+    const w: VueWrapper<any> = mount(Checkbox, { props: { modelValue: false } })
     expect(w.find('[data-slot="checkbox"]').exists()).toBe(true)
     expect(w.find('[data-slot="checkbox-indicator"]').exists()).toBe(false)
     await w.setProps({ modelValue: true })
@@ -178,7 +179,7 @@ describe('kit components', () => {
 
     const text = ref('a')
     const area = mount(
-      defineComponent(() => () => h(Textarea, { modelValue: text.value, 'onUpdate:modelValue': (v: string) => (text.value = v) })),
+      defineComponent(() => () => h(Textarea, { modelValue: text.value, 'onUpdate:modelValue': (v: string | number | undefined) => (text.value = String(v)) })),
     )
     await area.find('textarea').setValue('line 1\nline 2')
     expect(text.value).toBe('line 1\nline 2')
@@ -204,7 +205,7 @@ describe('kit components', () => {
   })
 
   it('Tabs show the chosen panel and mark their parts', async () => {
-    const w = mount(
+    const w: VueWrapper<any> = mount(
       defineComponent(() => () =>
         h(Tabs, { defaultValue: 'a' }, () => [
           h(TabsList, null, () => [h(TabsTrigger, { value: 'a' }, () => 'A'), h(TabsTrigger, { value: 'b' }, () => 'B')]),

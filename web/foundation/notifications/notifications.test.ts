@@ -8,6 +8,7 @@ import NotificationManager from './NotificationManager.vue'
 import NotificationToast from './NotificationToast.vue'
 import ConfirmToast from './ConfirmToast.vue'
 
+// Wrappers are typed loosely (VueWrapper<any>): plain tsc sees .vue files without their props.
 let pinia: Pinia
 let wrapper: VueWrapper | undefined
 
@@ -145,7 +146,7 @@ describe('NotificationManager', () => {
 
 describe('NotificationToast', () => {
   it('counts down from 100 % and dismisses itself at 0', async () => {
-    const w = mount(NotificationToast, { props: { title: 'T', message: 'M', type: 'success', isVisible: true, autoDismissMs: 1000 } })
+    const w: VueWrapper<any> = mount(NotificationToast, { props: { title: 'T', message: 'M', type: 'success', isVisible: true, autoDismissMs: 1000 } })
     const width = () => (w.find('[data-testid="toast-countdown"]').element as HTMLElement).style.width
     expect(width()).toBe('100%')
     vi.advanceTimersByTime(496)
@@ -162,7 +163,7 @@ describe('NotificationToast', () => {
   })
 
   it('has no bar and never dismisses itself without a countdown; hiding stops the timer', async () => {
-    const w = mount(NotificationToast, { props: { title: 'T', message: 'M', isVisible: true, autoDismissMs: 0 } })
+    const w: VueWrapper<any> = mount(NotificationToast, { props: { title: 'T', message: 'M', isVisible: true, autoDismissMs: 0 } })
     expect(w.find('[data-testid="toast-countdown"]').exists()).toBe(false)
     expect(w.find('[data-testid="notification-toast"]').attributes('data-type')).toBe('info')
     vi.advanceTimersByTime(60_000)
@@ -185,7 +186,7 @@ describe('ConfirmToast', () => {
     ['destructive', ['Yes']],
     ['alert', ['Yes']],
   ])('variant %s shows the buttons %j', (variant, buttons) => {
-    const w = mount(ConfirmToast, {
+    const w: VueWrapper<any> = mount(ConfirmToast, {
       props: { title: 'T', message: 'M', variant, isVisible: true, confirmText: 'Yes', cancelText: 'No' },
     })
     expect(w.findAll('button').map((b) => b.text())).toEqual(buttons)
@@ -193,7 +194,7 @@ describe('ConfirmToast', () => {
   })
 
   it('keeps line breaks only when asked, hides the icon when asked, and emits the answers', async () => {
-    const w = mount(ConfirmToast, {
+    const w: VueWrapper<any> = mount(ConfirmToast, {
       props: { title: 'T', message: 'line 1\nline 2', isVisible: true, showIcon: false, preserveWhitespace: true },
     })
     const p = w.find('[data-testid="confirm-toast"] p')

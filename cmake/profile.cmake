@@ -22,6 +22,7 @@ if(TILLRO_PROFILE STREQUAL "release")
   set(_bundle_key "${TILLRO_RELEASE_BUNDLE_PUBKEY}")
   set(_release_key "${TILLRO_RELEASE_MINISIGN_PUBKEY}")
   set(_ca "")
+  set(_server_cert "")
   if(_bundle_key STREQUAL "" OR _release_key STREQUAL "")
     message(FATAL_ERROR "The release profile needs -DTILLRO_RELEASE_BUNDLE_PUBKEY and -DTILLRO_RELEASE_MINISIGN_PUBKEY")
   endif()
@@ -31,6 +32,7 @@ elseif(TILLRO_PROFILE STREQUAL "local")
   tillro_read_file(_bundle_key "${TILLRO_LOCAL_DIR}/bundle-key.pub.b64")
   tillro_read_file(_release_key "${TILLRO_LOCAL_DIR}/release-key.pub.b64")
   set(_ca "${TILLRO_LOCAL_DIR}/ca.pem")
+  set(_server_cert "${TILLRO_LOCAL_DIR}/server.pem")
 else()
   message(FATAL_ERROR "Unknown TILLRO_PROFILE '${TILLRO_PROFILE}'")
 endif()
@@ -41,6 +43,7 @@ set(TILLRO_FONT_FILE_HOST "fonts.gstatic.com") # Web-font file host
 set(TILLRO_IDENTIFIER "africa.tillro.desktop") # Application identifier
 set(TILLRO_BUNDLE_PUBKEY "${_bundle_key}") # Ed25519 public key of web bundles, Base64
 set(TILLRO_RELEASE_PUBKEY "${_release_key}") # Minisign public key file of releases, Base64
+set(TILLRO_LOCAL_SERVER_CERT "${_server_cert}") # The stand-in's certificate, trusted by the web view for its host only
 set(TILLRO_CA_FILE "${_ca}") # Extra CA trusted for the service host (local profile only)
 message(STATUS "Tillro profile ${TILLRO_PROFILE}: service ${TILLRO_SERVICE_HOST}")
 

@@ -1,9 +1,19 @@
 #include <string>
+#include <string_view>
 
 #include "build_config.h"
 #include "framework/config.h"
 
 namespace tillro {
+namespace {
+
+// "127.0.0.1:47443" → "127.0.0.1"
+std::string host_of(std::string_view host_and_port) {
+  auto colon = host_and_port.rfind(':');
+  return std::string(colon == std::string_view::npos ? host_and_port : host_and_port.substr(0, colon));
+}
+
+}  // namespace
 
 AppConfig default_config() {
   AppConfig c;
@@ -35,6 +45,8 @@ AppConfig default_config() {
   c.capability = default_capability();
   c.service_host = build::kServiceHost;
   c.extra_ca_file = build::kExtraCaFile;
+  c.trusted_certificate_file = build::kLocalServerCertificate;
+  c.trusted_certificate_host = build::kLocalServerCertificate[0] ? host_of(build::kServiceHost) : "";
   return c;
 }
 

@@ -197,6 +197,24 @@ Builder& Builder::invoke_handler(Dispatcher dispatcher) {
 
 void register_scheme(App& app, WebKitWebContext* ctx, const std::string& scheme);  // scheme.cpp
 
+// The local profile's stand-in serves TLS with a certificate of our own CA:
+// the web view accepts exactly that certificate, for exactly that host.
+Status trust_certificate(App& app) {
+  const auto& cfg = app.config();
+  if (cfg.trusted_certificate_file.empty() || cfg.trusted_certificate_host.empty()) return ok_status();
+  GError* error = nullptr;
+  GTlsCertificate* cert = g_tls_certificate_new_from_file(cfg.trusted_certificate_file.c_str(), &error);
+  if (!cert) {
+    std::string message = "cannot read the service certificate " + cfg.trusted_certificate_file + ": " +
+                          (error ? error->message : "unknown error");
+    if (error) g_error_free(error);
+    return err(message);
+  }
+  webkit_web_context_allow_tls_certificate_for_host(app.web_context(), cert, cfg.trusted_certificate_host.c_str());
+  g_object_unref(cert);
+  return ok_status();
+}
+
 Result<std::unique_ptr<App>> Builder::build(Context ctx, std::vector<std::string> argv) {
   if (sodium_init() < 0) return err("libsodium could not be initialised");
   if (!gtk_init_check(nullptr, nullptr)) return err("cannot open a display");
@@ -215,6 +233,7 @@ Result<std::unique_ptr<App>> Builder::build(Context ctx, std::vector<std::string
   app->web_context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_set_cache_model(app->web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+  if (auto st = trust_certificate(*app); !st) return err(st.error());
 
   app->set_dispatcher(dispatcher_);
   if (!scheme_.empty()) {

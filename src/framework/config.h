@@ -62,6 +62,10 @@ struct AppConfig {
   std::string scheme = "tillro";
   std::string service_host;
   std::string extra_ca_file;  // local profile: the stand-in's CA, trusted for the service host only
+  // Local profile: the stand-in's own certificate, which the web view trusts
+  // for that one host (and nothing else).
+  std::string trusted_certificate_file;
+  std::string trusted_certificate_host;
 };
 
 // The configuration of this build (config/app_config.cpp).

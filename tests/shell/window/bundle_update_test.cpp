@@ -230,7 +230,12 @@ TEST_F(BundleUpdate, AnActivationNeverConfirmedIsRolledBackAtTheNextStart) {
   publish("Web Beta");
   // The last check answered less than 300 seconds ago: only a forced check
   // reaches the feed now.
-  EXPECT_EQ(call("asset_check")["message"], "Checked recently.");
+  // Missing, null and false all mean an unforced check; anything else is
+  // refused before the check runs.
+  for (const char* args : {"{}", R"({"force": null})", R"({"force": false})"})
+    EXPECT_EQ(call("asset_check", args)["message"], "Checked recently.") << args;
+  EXPECT_EQ(call("asset_check", R"({"force": "yes"})"),
+            "error: invalid args `force` for command `asset_check`: invalid type: string \"yes\", expected a boolean");
   check_apply("Web Beta", 2, true);
   // The page never confirms generation 2; the shell restarts.
 

@@ -53,7 +53,9 @@ App::App(Context ctx, std::vector<std::string> argv)
     : ctx_(std::move(ctx)), argv_(std::move(argv)), bridge_token_(random_token()) {}
 
 App::~App() {
-  for (auto& [label, pair] : windows_)
+  // A window's "destroy" handler erases it from windows_: walk a copy.
+  const auto windows = windows_;
+  for (const auto& [label, pair] : windows)
     if (pair.first) gtk_widget_destroy(GTK_WIDGET(pair.first));
   if (web_context_) g_object_unref(web_context_);
 }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,8 +46,42 @@ struct PrintChannel {
   }
 };
 
+// One print operation of the web process at a time: a print asked for while
+// another runs starts when that one has ended. Main thread only.
+struct PrintQueue {
+  bool busy = false;
+  std::deque<std::function<void()>> waiting;
+};
+PrintQueue& print_queue() {
+  static PrintQueue q;
+  return q;
+}
+
+void run_next_print() {
+  auto& q = print_queue();
+  q.busy = false;
+  if (q.waiting.empty()) return;
+  auto next = std::move(q.waiting.front());
+  q.waiting.pop_front();
+  q.busy = true;
+  // Outside the signal emission that ended the previous print.
+  App::run_on_main(std::move(next));
+}
+
+// Ends the queue slot of one operation once, at its "finished" signal or
+// when it was destroyed without one.
+struct Slot {
+  bool released = false;
+  void release() {
+    if (released) return;
+    released = true;
+    run_next_print();
+  }
+};
+
 struct Sender {
   std::shared_ptr<PrintChannel> channel;
+  std::shared_ptr<Slot> slot;
 };
 
 void drop_sender(gpointer data, GClosure*) {
@@ -55,13 +91,16 @@ void drop_sender(gpointer data, GClosure*) {
     --s->channel->senders;
     s->channel->cv.notify_all();
   }
+  auto slot = s->slot;
   delete s;
+  if (slot.use_count() == 1) slot->release();
 }
 
 void on_finished(WebKitPrintOperation*, gpointer data) {
   auto* s = static_cast<Sender*>(data);
   s->channel->send(ok_status());
   s->channel->ended_late();
+  s->slot->release();
 }
 
 void on_failed(WebKitPrintOperation*, GError* error, gpointer data) {
@@ -75,8 +114,18 @@ bool view_belongs_to(App& app, WebKitWebView* view) { return view && !app.label_
 // On the main thread: set the print up and start it without a dialog.
 void start_print(App& app, WebKitWebView* view, const std::string& uri, std::uint32_t page_size,
                  std::uint32_t orientation, const std::shared_ptr<PrintChannel>& channel) {
+  bool gave_up;
+  {
+    std::lock_guard lock(channel->mu);
+    gave_up = channel->abandoned;
+  }
+  if (gave_up) {  // the task stopped waiting while this print was queued
+    run_next_print();
+    return;
+  }
   if (!view_belongs_to(app, view)) {
     channel->send(err("could not start the document print: the calling window has no web view"));
+    run_next_print();
     return;
   }
   const GtkPageOrientation orient = orientation == 1 ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
@@ -94,8 +143,11 @@ void start_print(App& app, WebKitWebView* view, const std::string& uri, std::uin
   webkit_print_operation_set_page_setup(op, setup);
   webkit_print_operation_set_print_settings(op, settings);
   channel->start(2);
-  g_signal_connect_data(op, "finished", G_CALLBACK(on_finished), new Sender{channel}, drop_sender, GConnectFlags(0));
-  g_signal_connect_data(op, "failed", G_CALLBACK(on_failed), new Sender{channel}, drop_sender, GConnectFlags(0));
+  auto slot = std::make_shared<Slot>();
+  g_signal_connect_data(op, "finished", G_CALLBACK(on_finished), new Sender{channel, slot}, drop_sender,
+                        GConnectFlags(0));
+  g_signal_connect_data(op, "failed", G_CALLBACK(on_failed), new Sender{channel, slot}, drop_sender,
+                        GConnectFlags(0));
   webkit_print_operation_print(op);
   // WebKit holds the operation until it has ended.
   g_object_unref(op);
@@ -131,7 +183,16 @@ Status print_to_pdf(App& app, WebKitWebView* view, const std::string& path, std:
   auto channel = std::make_shared<PrintChannel>();
   channel->target = path;
   App::run_on_main([&app, view, uri, page_size, orientation, channel] {
-    start_print(app, view, uri, page_size, orientation, channel);
+    auto start = [&app, view, uri, page_size, orientation, channel] {
+      start_print(app, view, uri, page_size, orientation, channel);
+    };
+    auto& q = print_queue();
+    if (q.busy) {
+      q.waiting.push_back(std::move(start));
+      return;
+    }
+    q.busy = true;
+    start();
   });
 
   std::unique_lock lock(channel->mu);

@@ -4,7 +4,9 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -189,18 +191,40 @@ TEST_F(PrintPdf, MissingOrInvalidArgumentsPrintNothing) {
 }
 
 TEST_F(PrintPdf, APrintThatOutlivesItsWaitLeavesNoFile) {
+  std::atomic<bool> done{false};
   std::string outcome;
   std::thread waiter([&] {
     auto r = print_document_in(h.app(), h.app().webview("main"), h_home(), "Slow", 7, 0, nullptr,
-                               std::chrono::milliseconds(300));
+                               std::chrono::milliseconds(50));
     outcome = r.ok() ? "ok" : r.error();
+    done = true;
   });
-  // The main loop does not run while the task waits, so the print cannot end in time.
+  // The print starts on the main loop but takes longer than the wait.
+  ASSERT_TRUE(h.wait_until([&] { return done.load(); }));
   waiter.join();
   EXPECT_EQ(outcome, "the document took too long to save");
-  // Once the loop runs again the late print ends; a print after it finds the folder clean.
+  // Prints run one after another, so this one starts once the late one has
+  // ended and removed its file.
   expect_printed("{ fileName: 'After', pageSize: 0, pageOrientation: 0 }", "After.pdf", 612, 792, "letter");
   EXPECT_FALSE(fs::exists(folder() / "Slow.pdf"));
+}
+
+TEST_F(PrintPdf, PrintsAskedForTogetherAllComplete) {
+  auto r = h.run_js(R"(
+      const ask = (name, size) => window.__TILLRO_SHELL__.invoke('print_document', { fileName: name, pageSize: size, pageOrientation: 0 });
+      const all = await Promise.all([ask('Together', 0), ask('Together', 7), ask('Together', 0)]);
+      return JSON.stringify(all.map(r => r.fileName)))",
+                    90000);
+  ASSERT_TRUE(r.ok()) << r.error();
+  Json names = Json::parse(Json::parse(r.value()).get<std::string>());
+  std::set<std::string> distinct;
+  for (const auto& n : names) {
+    distinct.insert(n.get<std::string>());
+    PageSize size = pdf_page_size((folder() / n.get<std::string>()).string());
+    EXPECT_TRUE(size.paper == "letter" || size.paper == "A4") << n;
+  }
+  EXPECT_EQ(distinct, (std::set<std::string>{"Together.pdf", "Together (2).pdf", "Together (3).pdf"}));
+  EXPECT_EQ(hidden_files(folder()), std::vector<std::string>{});
 }
 
 TEST_F(PrintPdf, PrintsUnderAGermanLocale) {

@@ -48,6 +48,11 @@ export interface DemoUser {
   created: string
   /** 0: every business; otherwise the one business this user works in. */
   businessId: number
+  /** The user may sign in at all. */
+  isLogin: boolean
+  /** scrypt hashes (see secrets.ts); "" when the user has none of that kind. */
+  pinHash: string
+  passwordHash: string
 }
 
 export type Collection =
@@ -147,12 +152,12 @@ export function businessDescriptorSfs(b: DemoBusiness): SFSObject {
   return o
 }
 
-export function staffUserSfs(u: DemoUser, isLogin = false): SFSObject {
+export function staffUserSfs(u: DemoUser, isLogin = true): SFSObject {
   const o = new SFSObject()
   o.putLong('id', u.id)
   o.putInt('level', u.level)
-  o.putInt('pin', 0)
-  o.putBool('isLogin', isLogin)
+  o.putInt('pin', 0) // secret: kept by the service, never sent
+  o.putBool('isLogin', isLogin && u.isLogin)
   o.putUtfString('username', u.username)
   o.putUtfString('password', '')
   o.putUtfString('phone', u.phone)
@@ -244,22 +249,51 @@ export function seedDemoCompany(now: Date = new Date()): DemoCompany {
     business(8, Module.SUITE_USER_MPESA, 'M-Pesa Agency', { description: 'Agents and clients', color: '#15803d' }),
     business(9, Module.SUITE_USER_INTEGRATION, 'Assistant', { description: 'Chat and speech', color: '#4f46e5' }),
   ])
-  for (const u of [
-    { id: 1, level: 1, username: 'Wanjiku Admin', phone: '+254700000001', created: SEED_TIME, businessId: 0 },
-    { id: 2, level: 2, username: 'Otieno Manager', phone: '+254700000002', created: SEED_TIME, businessId: 0 },
-    { id: 3, level: 3, username: 'Akinyi Cashier', phone: '+254700000003', created: SEED_TIME, businessId: 2 },
-  ]) {
-    c.users.set(u.id, u)
-  }
-
-  const permissions: [number, number, string, string][] = [
-    [1, 0, 'general.view_module', 'Open the system pages'],
-    [2, 0, 'users.manage', 'Create and change staff users'],
-    [3, 2, 'general.view_module', 'Open the point of sale'],
-    [4, 2, 'pos.sell', 'Sell at the till'],
-    [5, 1, 'general.view_module', 'Open the payments pages'],
+  // The demo sign-in (documented in README.md and the sign-in tests): PINs
+  // 2580, 3690, 1470 and 4747, passwords "karibu-admin", "karibu-manager",
+  // "karibu-cashier" and "karibu-washer". Only their scrypt hashes are kept.
+  const seedUsers: DemoUser[] = [
+    {
+      id: 1, level: 1, username: 'Wanjiku Admin', phone: '+254700000001', created: SEED_TIME, businessId: 0, isLogin: true,
+      pinHash: 'scrypt$16384$8$1$V7MEh5j4Q493LqVCwOFcEw==$QrOqX58qp0/F4Xws1nRc4XLgUbHCq1UP6jOM05DxnLA=',
+      passwordHash: 'scrypt$16384$8$1$wi8ev+DCvrsMya3P/3eL3Q==$gnLUkszUdeabN6pATcXYfwdNInHrFOsn3vDZLG6zLB8=',
+    },
+    {
+      id: 2, level: 2, username: 'Otieno Manager', phone: '+254700000002', created: SEED_TIME, businessId: 0, isLogin: true,
+      pinHash: 'scrypt$16384$8$1$3OlFuMvifrArBH6WluaePQ==$gSYuI06JYYVZsurFQNRaY++5dZvGDF519DiVMLvWLEE=',
+      passwordHash: 'scrypt$16384$8$1$yGltlXUsCgDxC25p+3f/xQ==$UvPm4IMZgibIt7NHgunv/6hEuzzNsIjgZrz2UPXpsd0=',
+    },
+    {
+      id: 3, level: 3, username: 'Akinyi Cashier', phone: '+254700000003', created: SEED_TIME, businessId: 2, isLogin: true,
+      pinHash: 'scrypt$16384$8$1$LbPjQXA1miefV5vs5gIOXg==$A9Rxvh8ZuhUZkdMlB2SJmYYG6bWE/2i0+ExYwo8uR7k=',
+      passwordHash: 'scrypt$16384$8$1$x9x0s1oHMYTCzDe7NfpccQ==$v8PW0UTeKHzuY3i8o5EDCKHPstpDeukokJkI6dxHXK4=',
+    },
+    {
+      id: 4, level: 3, username: 'Baraka Washer', phone: '+254700000004', created: SEED_TIME, businessId: 7, isLogin: true,
+      pinHash: 'scrypt$16384$8$1$Lg+6hPFjK8acaLfR3+0ieQ==$VCi7w8Z52kba/XIwT8YjiyDbQ/mW7wb1+rc/KZ7KOCQ=',
+      passwordHash: 'scrypt$16384$8$1$Tjkg5Gm03oQVR+d11ct7BA==$3u5oLrqbXRd/Tff/pQzo24fS+SAyI9YbDZ+KNqchZVU=',
+    },
   ]
-  const grants: Record<number, number[]> = { 1: [1, 2, 3, 4, 5], 2: [1, 3, 4, 5], 3: [3, 4] }
+  for (const u of seedUsers) c.users.set(u.id, u)
+
+  // "general.view_module" for every business (id = business id + 1), then
+  // the finer rights. The manager may not open the system pages; the two
+  // workers bound to one business hold only that business's rights.
+  const permissions: [number, number, string, string][] = [
+    ...[...c.businesses.values()].map((b): [number, number, string, string] => [b.id + 1, b.id, 'general.view_module', `Open ${b.name}`]),
+    [20, 0, 'users.manage', 'Create and change staff users'],
+    [21, 2, 'pos.sell', 'Sell at the till'],
+    [22, 2, 'drawer.manage', 'Manage the cash drawer'],
+    [23, 2, 'sidebar.drawer', 'See the cash drawer'],
+    [24, 2, 'sidebar.sessions', 'See the selling sessions'],
+  ]
+  const everything = permissions.map(([id]) => id)
+  const grants: Record<number, number[]> = {
+    1: everything,
+    2: everything.filter((id) => id !== 1 && id !== 20),
+    3: [3, 21],
+    4: [8],
+  }
 
   const system = c.collectionsOf(0)
   system.set('allUsers', records([...c.users.values()].map((u) => [u.id, staffUserSfs(u)])))

@@ -13,7 +13,7 @@ import {
   type DemoCompany,
   type DemoUser,
 } from './demo'
-import type { SessionTable } from './sessions'
+import type { SessionTable, StaffSession } from './sessions'
 
 export const AUTH_REFUSED = 'Your session has expired. Please sign in again.'
 export const NOT_SIGNED_IN = 'Please sign in first.'
@@ -21,9 +21,26 @@ export const BUSINESS_UNAVAILABLE = 'This business is not available.'
 
 /** The signed-in staff user of the requesting socket, or a refusal. */
 export function requireUser(company: DemoCompany, sessions: SessionTable, ctx: RequestContext): DemoUser {
+  return requireSession(company, sessions, ctx).user
+}
+
+export function requireSession(company: DemoCompany, sessions: SessionTable, ctx: RequestContext): { user: DemoUser; session: StaffSession } {
   const session = sessions.sessionOf(ctx.connection)
   const user = session && session.companyCode === company.code ? company.users.get(session.uid) : undefined
-  if (!user) throw new ReplyError(NOT_SIGNED_IN)
+  if (!session || !user || !user.isLogin) throw new ReplyError(NOT_SIGNED_IN)
+  return { user, session }
+}
+
+/** True when the session may work on the business: the user may open it and the session is not bound elsewhere. */
+export function sessionMayOpen(company: DemoCompany, user: DemoUser, session: StaffSession, businessId: number): boolean {
+  if (!company.mayOpen(user, businessId)) return false
+  return session.businessId === 0 || businessId === 0 || businessId === session.businessId
+}
+
+/** The live session of the socket when it may work on the request's business, or a refusal. */
+export function requireBusiness(company: DemoCompany, sessions: SessionTable, ctx: RequestContext): DemoUser {
+  const { user, session } = requireSession(company, sessions, ctx)
+  if (!sessionMayOpen(company, user, session, ctx.businessId)) throw new ReplyError(BUSINESS_UNAVAILABLE)
   return user
 }
 
@@ -50,8 +67,8 @@ export function installHandshake(messages: MessageService, company: DemoCompany,
     const token = req.getUtfString('tk') ?? ''
     // A token is good only on a socket of the company it was issued for.
     const session = ctx.connection.businessCode === company.code ? sessions.verify(uid, token, company.code) : null
-    if (!session || !company.users.has(session.uid)) throw new ReplyError(AUTH_REFUSED)
-    sessions.bind(ctx.connection, session)
+    if (!session || !company.users.get(session.uid)?.isLogin) throw new ReplyError(AUTH_REFUSED)
+    sessions.bind(ctx.connection, token)
     return undefined
   })
 
@@ -61,9 +78,8 @@ export function installHandshake(messages: MessageService, company: DemoCompany,
 /** `MESSAGE_INIT_ADMIN`: the business's collections as one push, then the reply (the system business's lists the rest). */
 export function initAdminHandler(company: DemoCompany, sessions: SessionTable): Handler {
   return (_req, ctx) => {
-    const user = requireUser(company, sessions, ctx)
+    const user = requireBusiness(company, sessions, ctx)
     const id = ctx.businessId
-    if (!company.mayOpen(user, id)) throw new ReplyError(BUSINESS_UNAVAILABLE)
 
     const updates: SFSObject[] = []
     for (const [name, col] of company.collectionsOf(id)) updates.push(upsertUpdate(id, name, col))

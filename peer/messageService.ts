@@ -15,6 +15,8 @@ export interface PeerConnection {
   readonly path: string
   /** The business code of the socket path, or "" for "/wss/". */
   readonly businessCode: string
+  /** The client's address, as the socket saw it (for sign-in attempt limits). */
+  readonly remoteAddress: string
   readonly open: boolean
   send(message: SFSObject): void
   close(code?: number): void
@@ -103,7 +105,7 @@ export class MessageService {
     const path = (req.url ?? '').split('?')[0]
     const m = SOCKET_PATH.exec(path)
     if (!m) return false
-    this.wss.handleUpgrade(req, socket, head, (ws) => this.accept(ws, path, m[1] ?? ''))
+    this.wss.handleUpgrade(req, socket, head, (ws) => this.accept(ws, path, m[1] ?? '', req.socket.remoteAddress ?? ''))
     return true
   }
 
@@ -187,8 +189,8 @@ export class MessageService {
     for (const fn of [...this.listeners]) fn()
   }
 
-  private accept(ws: WebSocket, path: string, businessCode: string): void {
-    const conn = new Conn(this.nextId++, path, businessCode, ws)
+  private accept(ws: WebSocket, path: string, businessCode: string, remoteAddress: string): void {
+    const conn = new Conn(this.nextId++, path, businessCode, remoteAddress, ws)
     this.conns.set(conn.id, conn)
     this.log(`socket ${conn.id} open at ${path}`)
     // Requests of one socket are answered in order, so that pushes sent by a
@@ -278,6 +280,7 @@ class Conn implements PeerConnection {
     readonly id: number,
     readonly path: string,
     readonly businessCode: string,
+    readonly remoteAddress: string,
     private readonly ws: WebSocket,
   ) {}
 

@@ -7,10 +7,11 @@ import type { AddressInfo } from 'node:net'
 import { loadLocalTls } from './tls'
 import { MessageService } from './messageService'
 import { seedDemoCompany, type DemoCompany } from './demo'
-import { SessionTable } from './sessions'
+import { AttemptLimiter, SessionTable } from './sessions'
+import { installSignIn } from './signIn'
 import { installHandshake } from './handshake'
 import { installStoreRequests } from './storeRequests'
-import { installUploads, type UploadAuthorizer, type UploadStore } from './uploads'
+import { bearerSession, installUploads, type UploadAuthorizer, type UploadStore } from './uploads'
 
 export type RouteHandler = (req: IncomingMessage, res: ServerResponse, path: string) => void | Promise<void>
 
@@ -43,8 +44,10 @@ export interface PeerOptions {
   log?: (line: string) => void
   /** The company the stand-in serves; a fresh seeded demo company by default. */
   company?: DemoCompany
-  /** Decides whether an upload carries a live session of its business; none does until sign-in reaches HTTP. */
+  /** Decides whether an upload carries a live session of its business; by default its bearer token must be one. */
   authorizeUpload?: UploadAuthorizer
+  /** Failed sign-ins allowed per client address (and user name) within 15 minutes; 5 by default. */
+  signInAttempts?: number
 }
 
 export interface Peer {
@@ -62,6 +65,8 @@ export interface Peer {
   company: DemoCompany
   /** Staff tokens and live sessions. */
   sessions: SessionTable
+  /** Failed sign-in attempts (tests reset it). */
+  signInLimiter: AttemptLimiter
   /** Uploaded images. */
   uploads: UploadStore
   close(): Promise<void>
@@ -75,9 +80,11 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
   const messages = new MessageService(log)
   const company = options.company ?? seedDemoCompany()
   const sessions = new SessionTable()
+  const signInLimiter = new AttemptLimiter(options.signInAttempts ?? 5)
   installHandshake(messages, company, sessions)
+  installSignIn(messages, company, sessions, signInLimiter)
   installStoreRequests(messages, company, sessions)
-  const uploads = installUploads(routes, company, { authorize: options.authorizeUpload })
+  const uploads = installUploads(routes, company, { authorize: options.authorizeUpload ?? bearerSession(company, sessions) })
 
   const server: Server = createServer({ cert: tls.cert, key: tls.key }, (req, res) => {
     const path = (req.url ?? '/').split('?')[0]
@@ -119,6 +126,7 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
     routes,
     company,
     sessions,
+    signInLimiter,
     uploads,
     async close() {
       await messages.close()

@@ -7,7 +7,7 @@ import { SFSObject } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { DataRequest } from '../web/foundation/business/dataRequest'
 import { ReplyError, type MessageService, type RequestContext } from './messageService'
-import { BUSINESS_UNAVAILABLE, requireUser } from './handshake'
+import { requireBusiness, sessionMayOpen } from './handshake'
 import { syncPush, upsertUpdate, type Collection, type DemoCompany } from './demo'
 import type { SessionTable } from './sessions'
 
@@ -95,9 +95,8 @@ function comparableDate(text: string): string {
 export function installStoreRequests(messages: MessageService, company: DemoCompany, sessions: SessionTable): void {
   /** The business a request may work on, with its module type. */
   function openBusiness(ctx: RequestContext): { id: number; type: number } {
-    const user = requireUser(company, sessions, ctx)
+    requireBusiness(company, sessions, ctx)
     const id = ctx.businessId
-    if (!company.mayOpen(user, id)) throw new ReplyError(BUSINESS_UNAVAILABLE)
     return { id, type: company.businesses.get(id)!.type }
   }
 
@@ -106,7 +105,7 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
     for (const { conn, session } of sessions.liveSessions()) {
       if (session.companyCode !== company.code) continue
       const user = company.users.get(session.uid)
-      if (user && company.mayOpen(user, businessId)) conn.send(message)
+      if (user && sessionMayOpen(company, user, session, businessId)) conn.send(message)
     }
   }
 

@@ -1,5 +1,5 @@
-// Image uploads: only with a session of that business, only WebP, capped,
-// CORS for exactly the shell's origin.
+// Image uploads: only with a live session of that business (its bearer
+// token), only WebP, capped, CORS for exactly the shell's origin.
 import { afterEach, describe, expect, it } from 'vitest'
 import { request as httpsRequest } from 'node:https'
 import { startPeer, type Peer, type PeerOptions } from './server'
@@ -44,25 +44,36 @@ function webp(size = 64): Buffer {
 const NAME = `reading-1767225600123-${'0123456789abcdef'.repeat(2)}.webp`
 const image = { 'Content-Type': 'image/webp', Origin: SHELL_ORIGIN }
 
+/** A peer and a bearer header of a session of the demo admin (every business). */
 async function signedIn(extra: Partial<PeerOptions> = {}) {
-  // Stands in for a live session of business 4: the sign-in work decides how
-  // a session reaches an HTTP request.
-  peer = await startPeer({ authorizeUpload: (req, code, businessId) => req.headers['x-test-session'] === `${code}:${businessId}`, ...extra })
-  return peer
+  peer = await startPeer(extra)
+  return Object.assign(peer, { bearer: `Bearer ${peer.sessions.issue(1, '4500')}` })
 }
 
 describe('image uploads', () => {
-  it('refuses every upload while sessions do not reach HTTP requests', async () => {
-    peer = await startPeer()
-    const res = await send('PUT', `${peer.url}/4500/uploads/4/${NAME}`, image, webp())
-    expect(res.status).toBe(401)
-    expect(res.headers['access-control-allow-origin']).toBe(SHELL_ORIGIN)
-    expect(peer.uploads.files.size).toBe(0)
+  it('refuses an upload without a live session that may open the business', async () => {
+    const p = await signedIn()
+    const cashier = p.sessions.issue(3, '4500', 2) // bound to business 2
+    const revoked = p.sessions.issue(1, '4500')
+    p.sessions.revoke(revoked)
+    const cases: [string, Record<string, string>][] = [
+      ['no token', {}],
+      ['an unknown token', { Authorization: `Bearer ${'x'.repeat(43)}` }],
+      ['a revoked token', { Authorization: `Bearer ${revoked}` }],
+      ['a session bound to another business', { Authorization: `Bearer ${cashier}` }],
+      ['another scheme', { Authorization: p.bearer.replace('Bearer', 'Basic') }],
+    ]
+    for (const [name, headers] of cases) {
+      const res = await send('PUT', `${p.url}/4500/uploads/4/${NAME}`, { ...image, ...headers }, webp())
+      expect(res.status, name).toBe(401)
+      expect(res.headers['access-control-allow-origin'], name).toBe(SHELL_ORIGIN)
+    }
+    expect(p.uploads.files.size).toBe(0)
   })
 
   it('stores a WebP image under both paths and serves it back', async () => {
     const p = await signedIn()
-    const auth = { ...image, 'X-Test-Session': '4500:4' }
+    const auth = { ...image, Authorization: p.bearer }
     for (const path of [`/4500/uploads/4/${NAME}`, `/uploads/4/${NAME.replace('reading', 'wash')}`]) {
       const res = await send('PUT', p.url + path, auth, webp())
       expect(res.status, path).toBe(201)
@@ -79,7 +90,6 @@ describe('image uploads', () => {
   })
 
   it.each([
-    ['a session of another business', `/4500/uploads/4/${NAME}`, { 'X-Test-Session': '4500:2' }, webp(), 401],
     ['another content type', `/4500/uploads/4/${NAME}`, { 'Content-Type': 'image/png' }, webp(), 415],
     ['bytes that are not WebP', `/4500/uploads/4/${NAME}`, {}, Buffer.from('<svg onload=alert(1)>xxxxxxxx'), 415],
     ['more than the cap', `/4500/uploads/4/${NAME}`, {}, webp(DEFAULT_MAX_UPLOAD_BYTES + 1), 413],
@@ -90,7 +100,7 @@ describe('image uploads', () => {
     ['a name with another extension', `/4500/uploads/4/${NAME.replace('.webp', '.html')}`, {}, webp(), 404],
   ])('refuses %s', async (_name, path, headers, body, status) => {
     const p = await signedIn()
-    const res = await send('PUT', p.url + path, { ...image, 'X-Test-Session': '4500:4', ...headers }, body)
+    const res = await send('PUT', p.url + path, { ...image, Authorization: p.bearer, ...headers }, body)
     expect(res.status).toBe(status)
     expect(p.uploads.files.size).toBe(0)
   })
@@ -100,13 +110,13 @@ describe('image uploads', () => {
     const ok = await send('OPTIONS', `${peer.url}/4500/uploads/4/${NAME}`, {
       Origin: SHELL_ORIGIN,
       'Access-Control-Request-Method': 'PUT',
-      'Access-Control-Request-Headers': 'content-type',
+      'Access-Control-Request-Headers': 'content-type,authorization',
     })
     expect([ok.status, ok.headers['access-control-allow-origin'], ok.headers['access-control-allow-methods'], ok.headers['access-control-allow-headers']]).toEqual([
       204,
       SHELL_ORIGIN,
       'PUT, GET',
-      'Content-Type',
+      'Content-Type, Authorization',
     ])
     for (const origin of ['https://evil.example', 'tillro://localhost.evil', 'null']) {
       const no = await send('OPTIONS', `${peer.url}/4500/uploads/4/${NAME}`, { Origin: origin, 'Access-Control-Request-Method': 'PUT' })

@@ -4,12 +4,14 @@
 // whose page origin is tillro://localhost and so gets CORS for exactly that
 // origin), and GET of what was stored.
 //
-// An upload needs a live staff session of that business. Sessions over
-// HTTP come with sign-in: until that is built, `authorize` refuses every
-// upload, so the stand-in accepts none from an unauthenticated caller.
+// An upload needs a live staff session of that business: the client sends
+// its session token as "Authorization: Bearer <token>" (allowed in the
+// preflight for the shell's origin only).
 import type { IncomingMessage, ServerResponse } from 'node:http'
 import type { RouteRegistry } from './server'
 import type { DemoCompany } from './demo'
+import type { SessionTable } from './sessions'
+import { sessionMayOpen } from './handshake'
 
 export const SHELL_ORIGIN = 'tillro://localhost'
 export const DEFAULT_MAX_UPLOAD_BYTES = 8 * 1024 * 1024
@@ -17,8 +19,24 @@ export const DEFAULT_MAX_UPLOAD_BYTES = 8 * 1024 * 1024
 /** True when the request carries a live staff session that may open the business. */
 export type UploadAuthorizer = (req: IncomingMessage, companyCode: string, businessId: number) => boolean | Promise<boolean>
 
-/** The only answer until sessions reach HTTP requests: nobody is signed in. */
+/** Refuses every upload. */
 export const noHttpSessions: UploadAuthorizer = () => false
+
+/** The bearer token of the request, or "". */
+export function bearerToken(req: IncomingMessage): string {
+  const m = /^Bearer ([A-Za-z0-9_-]{16,128})$/.exec(req.headers.authorization ?? '')
+  return m ? m[1] : ''
+}
+
+/** Accepts an upload whose bearer token is a live session that may open the business. */
+export function bearerSession(company: DemoCompany, sessions: SessionTable): UploadAuthorizer {
+  return (req, companyCode, businessId) => {
+    if (companyCode !== company.code) return false
+    const session = sessions.byToken(bearerToken(req), companyCode)
+    const user = session ? company.users.get(session.uid) : undefined
+    return !!session && !!user && user.isLogin && sessionMayOpen(company, user, session, businessId)
+  }
+}
 
 export interface UploadOptions {
   authorize?: UploadAuthorizer
@@ -90,7 +108,7 @@ export function installUploads(routes: RouteRegistry, company: DemoCompany, opti
     res.writeHead(204, {
       ...corsHeaders(req),
       'Access-Control-Allow-Methods': 'PUT, GET',
-      'Access-Control-Allow-Headers': 'Content-Type',
+      'Access-Control-Allow-Headers': 'Content-Type, Authorization',
       'Access-Control-Max-Age': '600',
     })
     res.end()

@@ -1,0 +1,199 @@
+// Staff sign-in against the stand-in: PIN and password against hashed
+// secrets, tokens bound to the user's business, sign-out, the attempt limit,
+// and that no secret ever leaves the stand-in.
+import { afterEach, describe, expect, it } from 'vitest'
+import { WebSocket } from 'ws'
+import { startPeer, type Peer } from './server'
+import { loadLocalTls } from './tls'
+import { AUTH_REFUSED, BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from './handshake'
+import { LOGIN_DISABLED, NO_COMPANY, TOO_MANY_ATTEMPTS, WRONG_PASSWORD, WRONG_PIN } from './signIn'
+import { AttemptLimiter, SessionTable } from './sessions'
+import { hashSecret, verifySecret } from './secrets'
+import { MessageCode } from '../web/foundation/messageCodes'
+
+const { ca } = loadLocalTls()
+let peer: Peer | null = null
+const sockets: WebSocket[] = []
+
+afterEach(async () => {
+  for (const s of sockets.splice(0)) s.close()
+  await peer?.close()
+  peer = null
+})
+
+type Json = Record<string, any> // eslint-disable-line @typescript-eslint/no-explicit-any
+
+async function connect(url: string) {
+  const ws = new WebSocket(url, { ca })
+  sockets.push(ws)
+  const texts: string[] = []
+  const got: Json[] = []
+  ws.on('message', (d) => {
+    texts.push(d.toString())
+    got.push(JSON.parse(d.toString()))
+  })
+  await new Promise((resolve, reject) => {
+    ws.once('open', resolve)
+    ws.once('error', reject)
+  })
+  let r = 0
+  const reply = async (body: Json): Promise<Json> => {
+    const id = ++r
+    ws.send(JSON.stringify({ b: 0, ...body, r: id }))
+    const end = Date.now() + 5000
+    for (;;) {
+      const m = got.find((x) => x.r === id)
+      if (m) return m
+      if (Date.now() > end) throw new Error(`no reply to ${JSON.stringify(body)}`)
+      await new Promise((res) => setTimeout(res, 2))
+    }
+  }
+  return { reply, texts }
+}
+
+const device = { dt: 0, dv: '9.14.5', os: 'Linux' }
+const pin = (p: string) => ({ c: MessageCode.MESSAGE_LOGIN_PIN, pin: p, ...device })
+const password = (u: string, p: string) => ({ c: MessageCode.MESSAGE_LOGIN, u, p, ...device })
+
+describe('stand-in sign-in', () => {
+  it.each([
+    ['the admin PIN', pin('2580'), { uid: 1, bi: 0 }],
+    ['the cashier PIN (bound to business 2)', pin('1470'), { uid: 3, bi: 2 }],
+    ['the washer PIN (bound to business 7)', pin('4747'), { uid: 4, bi: 7 }],
+    ['a user name and password', password('Otieno Manager', 'karibu-manager'), { uid: 2, bi: 0 }],
+    ['a user name in other case with spaces around', password('  otieno manager ', 'karibu-manager'), { uid: 2, bi: 0 }],
+  ])('signs in with %s and the token opens a session', async (_name, request, expected) => {
+    peer = await startPeer()
+    const c = await connect(peer.wsUrl('4500'))
+    const r = await c.reply(request)
+    expect(r).toMatchObject({ status: true, ...expected })
+    expect(r.tk).toMatch(/^[A-Za-z0-9_-]{43}$/)
+    // a fresh socket, as after the reload
+    const next = await connect(peer.wsUrl('4500'))
+    expect((await next.reply({ c: MessageCode.MESSAGE_AUTH, uid: r.uid, tk: r.tk })).status).toBe(true)
+    expect((await next.reply({ c: MessageCode.MESSAGE_INIT_ADMIN })).status).toBe(true)
+  })
+
+  it.each([
+    ['a wrong PIN', pin('9999'), WRONG_PIN],
+    ['a PIN with a leading zero', pin('0258'), WRONG_PIN],
+    ['a PIN of three digits', pin('258'), WRONG_PIN],
+    ['a PIN that is not digits', pin('25 8a'), WRONG_PIN],
+    ['a wrong password', password('Wanjiku Admin', 'karibu-manager'), WRONG_PASSWORD],
+    ['an unknown user', password('Nobody', 'karibu-admin'), WRONG_PASSWORD],
+    ['an empty password', password('Wanjiku Admin', ''), WRONG_PASSWORD],
+  ])('refuses %s with the service text and issues nothing', async (_name, request, text) => {
+    peer = await startPeer()
+    const c = await connect(peer.wsUrl('4500'))
+    expect(await c.reply(request)).toMatchObject({ status: false, error: text })
+    expect(peer.sessions.size).toBe(0)
+  })
+
+  it('refuses sign-in on a socket without the company code, and a user who may not sign in', async () => {
+    peer = await startPeer()
+    const bare = await connect(peer.wsUrl())
+    expect(await bare.reply(pin('2580'))).toMatchObject({ status: false, error: NO_COMPANY })
+    const other = await connect(peer.wsUrl('4501'))
+    expect(await other.reply(pin('2580'))).toMatchObject({ status: false, error: NO_COMPANY })
+
+    const c = await connect(peer.wsUrl('4500'))
+    const ok = await c.reply(pin('3690'))
+    peer.company.users.get(2)!.isLogin = false
+    expect(await c.reply(pin('3690'))).toMatchObject({ status: false, error: LOGIN_DISABLED })
+    // and a token issued before is no longer accepted
+    expect(await c.reply({ c: MessageCode.MESSAGE_AUTH, uid: 2, tk: ok.tk })).toMatchObject({ status: false, error: AUTH_REFUSED })
+  })
+
+  it('after five failures refuses even the right PIN, and the limit also guards a user name', async () => {
+    peer = await startPeer()
+    const c = await connect(peer.wsUrl('4500'))
+    for (let i = 0; i < 5; i++) expect((await c.reply(pin(String(1000 + i)))).error).toBe(WRONG_PIN)
+    expect(await c.reply(pin('2580'))).toMatchObject({ status: false, error: TOO_MANY_ATTEMPTS })
+    // a new socket from the same address gains nothing
+    const again = await connect(peer.wsUrl('4500'))
+    expect((await again.reply(password('Wanjiku Admin', 'karibu-admin'))).error).toBe(TOO_MANY_ATTEMPTS)
+    expect(peer.sessions.size).toBe(0)
+    peer.signInLimiter.reset()
+    expect((await again.reply(pin('2580'))).status).toBe(true)
+  })
+
+  it('sign-out ends the session on every socket and needs a session', async () => {
+    peer = await startPeer()
+    const c = await connect(peer.wsUrl('4500'))
+    expect(await c.reply({ c: MessageCode.MESSAGE_LOGOUT })).toMatchObject({ status: false, error: NOT_SIGNED_IN })
+    const { tk } = await c.reply(pin('2580'))
+    const a = await connect(peer.wsUrl('4500'))
+    const b = await connect(peer.wsUrl('4500'))
+    for (const s of [a, b]) expect((await s.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk })).status).toBe(true)
+    expect((await a.reply({ c: MessageCode.MESSAGE_LOGOUT })).status).toBe(true)
+    expect(await b.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 1 })).toMatchObject({ status: false, error: NOT_SIGNED_IN })
+    expect(await b.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk })).toMatchObject({ status: false, error: AUTH_REFUSED })
+  })
+
+  it('binds a session to the user’s business: every other business is refused', async () => {
+    peer = await startPeer()
+    const c = await connect(peer.wsUrl('4500'))
+    const { tk } = await c.reply(pin('4747'))
+    const s = await connect(peer.wsUrl('4500'))
+    await s.reply({ c: MessageCode.MESSAGE_AUTH, uid: 4, tk })
+    const sys = await s.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 0 })
+    expect(sys.businesses.map((b: Json) => b.id)).toEqual([0, 7])
+    expect((await s.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 7 })).status).toBe(true)
+    for (const b of [1, 2, 8]) {
+      expect(await s.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b })).toMatchObject({ status: false, error: BUSINESS_UNAVAILABLE })
+      const crud = await s.reply({ c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b, command: 2, key: 'categories', item: { id: 0, name: 'x' } })
+      expect(crud).toMatchObject({ status: false, error: BUSINESS_UNAVAILABLE })
+    }
+    // a token of an unbound user issued with a binding keeps that binding
+    const bound = peer.sessions.issue(1, '4500', 2)
+    const t = await connect(peer.wsUrl('4500'))
+    await t.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk: bound })
+    expect((await t.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 3 })).error).toBe(BUSINESS_UNAVAILABLE)
+  })
+
+  it('never sends a PIN, password or hash to any client', async () => {
+    peer = await startPeer()
+    const c = await connect(peer.wsUrl('4500'))
+    const { tk } = await c.reply(pin('2580'))
+    await c.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk })
+    for (let b = 0; b <= 9; b++) await c.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b })
+    const all = c.texts.join('\n')
+    for (const secret of ['2580', '3690', '1470', '4747', 'karibu', 'scrypt$']) expect(all, secret).not.toContain(secret)
+    const system = c.texts.map((t) => JSON.parse(t)).find((m) => m.c === MessageCode.MESSAGE_STORE_SYNC && m.b === 0)
+    const users = system.updates.find((u: Json) => u.k === 'allUsers').p
+    expect(Object.values<Json>(users).map((u) => [u.pin, u.password])).toEqual([[0, ''], [0, ''], [0, ''], [0, '']])
+  })
+})
+
+describe('secrets, sessions and the attempt limit', () => {
+  it('hashes with a fresh salt and verifies only the same secret', async () => {
+    const a = await hashSecret('2580')
+    const b = await hashSecret('2580')
+    expect(a).not.toBe(b)
+    expect(a).not.toContain('2580')
+    expect(await verifySecret('2580', a)).toBe(true)
+    expect(await verifySecret('2581', a)).toBe(false)
+    for (const bad of ['', 'scrypt$1$2$3', a.replace('scrypt', 'md5'), a.replace('$16384$', '$99999999$')]) {
+      expect(await verifySecret('2580', bad)).toBe(false)
+    }
+  })
+
+  it('expires tokens after their age and forgets failures after the window', () => {
+    let now = 1_000_000
+    const table = new SessionTable({ now: () => now, maxAgeMs: 1000 })
+    const tk = table.issue(1, '4500')
+    expect(table.verify(1, tk, '4500')).not.toBeNull()
+    expect(table.verify(1, tk, '4501')).toBeNull()
+    now += 1001
+    expect(table.verify(1, tk, '4500')).toBeNull()
+
+    const limiter = new AttemptLimiter(2, 1000, () => now)
+    limiter.fail('a')
+    now += 600
+    limiter.fail('a')
+    expect(limiter.blocked('a')).toBe(true)
+    expect(limiter.blocked('b')).toBe(false)
+    now += 500 // the first failure has left the window
+    expect(limiter.blocked('a')).toBe(false)
+  })
+})

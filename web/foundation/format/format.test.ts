@@ -160,4 +160,16 @@ describe('uploaded images', () => {
       uploadImage({ businessId: 7, prefix: 'wash', image: body, env: browser, fetch: async () => ({ ok: false, status: 401 }) }),
     ).rejects.toThrow('upload failed: HTTP 401')
   })
+
+  it('sends the stored session token as a bearer token, and none when there is none', async () => {
+    const seen: Record<string, string>[] = []
+    const fetch = async (_u: string, init: { headers: Record<string, string> }) => {
+      seen.push(init.headers)
+      return { ok: true, status: 201 }
+    }
+    const withToken: MediaEnv = { ...shell('4500'), storage: { getItem: (k) => ({ 'tillro.businessCode': '4500', token: 'tok-123' })[k] ?? null } }
+    await uploadImage({ businessId: 7, prefix: 'wash', image: new Uint8Array(4), env: withToken, fetch })
+    await uploadImage({ businessId: 7, prefix: 'wash', image: new Uint8Array(4), env: withToken, fetch, token: '' })
+    expect(seen).toEqual([{ 'Content-Type': 'image/webp', Authorization: 'Bearer tok-123' }, { 'Content-Type': 'image/webp' }])
+  })
 })

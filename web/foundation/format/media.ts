@@ -82,10 +82,20 @@ export function uploadStoredPath(businessId: number, fileName: string): string {
 
 export type FetchLike = (url: string, init: { method: string; headers: Record<string, string>; body: Blob | Uint8Array }) => Promise<{ ok: boolean; status: number }>
 
+/** The staff session token of web storage ("token"), or "". */
+function storedToken(env: MediaEnv): string {
+  try {
+    return env.storage?.getItem('token') ?? ''
+  } catch {
+    return ''
+  }
+}
+
 /**
  * Uploads a WebP image (already encoded by the caller) for a business and
- * gives back the stored path to save in the record. Any answer other than a
- * success status is a failure.
+ * gives back the stored path to save in the record. The staff session goes
+ * along as a bearer token, so the service can check that the session may
+ * work on that business. Any answer other than a success status is a failure.
  */
 export async function uploadImage(opts: {
   businessId: number
@@ -94,11 +104,17 @@ export async function uploadImage(opts: {
   env?: MediaEnv
   fetch?: FetchLike
   now?: number
+  /** The session token; by default the stored one. */
+  token?: string
 }): Promise<string> {
+  const env = opts.env ?? browserMediaEnv()
   const stored = uploadStoredPath(opts.businessId, uploadFileName(opts.prefix, opts.now))
-  const url = resolveMediaUrl(stored, opts.env)
+  const url = resolveMediaUrl(stored, env)
   const send: FetchLike = opts.fetch ?? ((u, init) => globalThis.fetch(u, init as RequestInit))
-  const res = await send(url, { method: 'PUT', headers: { 'Content-Type': 'image/webp' }, body: opts.image })
+  const token = opts.token ?? storedToken(env)
+  const headers: Record<string, string> = { 'Content-Type': 'image/webp' }
+  if (token !== '') headers.Authorization = `Bearer ${token}`
+  const res = await send(url, { method: 'PUT', headers, body: opts.image })
   if (!res.ok) throw new Error(`upload failed: HTTP ${res.status}`)
   return stored
 }

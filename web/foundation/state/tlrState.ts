@@ -2,6 +2,7 @@ import { defineStore } from 'pinia'
 import { createCommState, type CommEnv, type CommHooks } from '../comm/commState'
 import { createBusinessRegistry } from '../business/registry'
 import { createBootSlices, type BootOptions } from '../boot/clientBoot'
+import { createPrinterState } from '../print/printerState'
 
 let commEnv: CommEnv | undefined
 let commHooks: Partial<CommHooks> = {}
@@ -35,6 +36,7 @@ export const useTlrState = defineStore('tlrState', () => {
   // Start-up: device, session, the old desktop host's channel, the handshake.
   const { device, auth, webChannel, boot, routeMemory } = createBootSlices(comm, business, bootOptions)
   comm.setHooks(commHooks) // a test's own hooks win
+  const printer = createPrinterState({ postNotification: (type, title, message) => comm.postNotification(type, title, message) })
   const { setupBoot, finishedBoot, processVersionUpdate, logoutDesktop, API_VERSION, API_INIT, API_AUTH } = boot
   return {
     comm,
@@ -43,6 +45,7 @@ export const useTlrState = defineStore('tlrState', () => {
     auth,
     webChannel,
     routeMemory,
+    printer,
     setupBoot,
     finishedBoot,
     processVersionUpdate,

@@ -2,9 +2,9 @@
 // to a PDF, the Android shell renders one in the page, the Android app
 // prints natively, and a browser opens its print dialog.
 import { DeviceType } from '../device/deviceType'
-import type { DocumentDownloadResult, DownloadToast } from '../shell/downloadToast'
-import type { Invoke } from '../shell/bridge'
-import { isAndroidShell, printsThroughShell } from '../shell/userAgent'
+import type { DocumentDownloadResult, DownloadToast } from '../desktop/downloadToast'
+import type { Invoke } from '../desktop/bridge'
+import { isAndroidShell, printsThroughShell } from '../desktop/userAgent'
 import { PageOrientation, PageSize, type PrintJob } from './printerState'
 
 export const ACTIVITY_EVENT = 'velto:activity'

@@ -1,6 +1,6 @@
 // The Android shell's PDF: the print area rendered in the page with
 // html2pdf.js (loaded on demand), then saved through the shell.
-import type { DownloadToast } from '../shell/downloadToast'
+import type { DownloadToast } from '../desktop/downloadToast'
 import { PageOrientation, PageSize, type PrintJob } from './printerState'
 
 type Toast = Pick<DownloadToast, 'showBusy' | 'reportFailure' | 'saveDocument'>

@@ -13,6 +13,7 @@ import { manageServiceWorkers } from './foundation/boot/serviceWorkers'
 import { scrollKeeper } from './foundation/boot/scrollKeeper'
 import { isDesktopShell } from './foundation/device/deviceType'
 import { useTlrState } from './foundation/state/tlrState'
+import './foundation/desktop/plugins'
 
 const pinia = createPinia()
 

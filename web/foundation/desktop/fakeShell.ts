@@ -23,8 +23,10 @@ class Events {
     this.map.get(type)?.delete(fn)
   }
   fire(type: string, detail?: unknown): void {
-    const e = detail === undefined ? new Event(type) : new CustomEvent(type, { detail })
-    for (const fn of [...(this.map.get(type) ?? [])]) fn(e)
+    this.dispatch(detail === undefined ? new Event(type) : new CustomEvent(type, { detail }))
+  }
+  dispatch(e: Event): void {
+    for (const fn of [...(this.map.get(e.type) ?? [])]) fn(e)
   }
   count(type: string): number {
     return this.map.get(type)?.size ?? 0

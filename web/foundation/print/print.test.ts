@@ -91,7 +91,7 @@ describe('PrinterManager', () => {
       userAgent: LINUX_SHELL_UA,
       invoke: ((cmd: string, args: Record<string, unknown> = {}) => {
         calls.push({ cmd, args })
-        return new Promise((resolve, reject) => settle.push((v) => (v instanceof Error ? reject(v.message) : resolve(v))))
+        return new Promise<unknown>((resolve, reject) => settle.push((v) => (v instanceof Error ? reject(v.message) : resolve(v))))
       }) as PrintHostDeps['invoke'],
       toast: {
         ensureProgressListener: async () => {},

@@ -5,6 +5,7 @@ import type { Router } from 'vue-router'
 import { PageLoadState } from './pageLoadState'
 import { DeviceType } from '../device/deviceType'
 import type { SafeStorage } from './storage'
+import { AuthPageMode } from '../auth/authPageMode'
 
 export const TOKEN_KEY = 'token'
 export const USER_ID_KEY = 'uid'
@@ -18,6 +19,8 @@ export interface AuthState {
   token: string
   loadingBusinessName: string
   loggedIn: boolean
+  /** Which sign-in view shows. */
+  authPage: number
   loginError: string
   loginWorking: boolean
   logoutWorking: boolean
@@ -52,6 +55,7 @@ export function createAuthState(storage: SafeStorage, deviceType: number): AuthS
     token,
     loadingBusinessName: '',
     loggedIn: token !== '',
+    authPage: AuthPageMode.LOGIN,
     loginError: '',
     loginWorking: false,
     logoutWorking: false,

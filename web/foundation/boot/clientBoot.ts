@@ -36,6 +36,8 @@ export interface BootSlices {
   boot: Boot
   routeMemory: RouteMemory
   checkBusinessReady(): void
+  /** The web storage the session keys live in. */
+  storage: SafeStorage
 }
 
 export function createBootSlices(comm: CommSlice, business: BusinessRegistry, options: BootOptions = {}): BootSlices {
@@ -100,5 +102,5 @@ export function createBootSlices(comm: CommSlice, business: BusinessRegistry, op
     },
   })
 
-  return { device, auth, webChannel, boot, routeMemory, checkBusinessReady: loader.checkBusinessReady }
+  return { device, auth, webChannel, boot, routeMemory, checkBusinessReady: loader.checkBusinessReady, storage }
 }

@@ -5,6 +5,7 @@
 import { createMemoryHistory, createRouter, type RouteRecordRaw, type Router } from 'vue-router'
 import RouterViewLayout from './screens/RouterViewLayout.vue'
 import PlaceholderPage from './screens/PlaceholderPage.vue'
+import AdminMenuPage from '../shell/AdminMenuPage.vue'
 
 /** A route to the page of this name (a placeholder until its area lands). */
 function page(path: string, name: string, extra: Record<string, unknown> = {}, children?: RouteRecordRaw[]): RouteRecordRaw {
@@ -23,7 +24,7 @@ const payments = (path: string) => withProvider(path, 'PaymentsManager', 'Paymen
 
 export const routes: RouteRecordRaw[] = [
   // the empty path: the first screen, whatever the page address is
-  page('/', 'AdminMenuPage'),
+  { path: '/', component: AdminMenuPage, meta: { page: 'AdminMenuPage' } },
   area('/system/:businessId', [
     page('dashboard', 'SystemDashboardPage'),
     page('staff-sessions', 'SystemSessionsPage'),

@@ -1,8 +1,11 @@
 import { defineStore } from 'pinia'
+import { reactive } from 'vue'
 import { createCommState, type CommEnv, type CommHooks } from '../comm/commState'
 import { createBusinessRegistry } from '../business/registry'
 import { createBootSlices, type BootOptions } from '../boot/clientBoot'
 import { createPrinterState } from '../print/printerState'
+import { createSessionActions } from '../auth/sessionActions'
+import { createNoPortal } from '../auth/portalSignIn'
 
 let commEnv: CommEnv | undefined
 let commHooks: Partial<CommHooks> = {}
@@ -34,10 +37,21 @@ export const useTlrState = defineStore('tlrState', () => {
   // Pushes reach the registry unless a test hook took them over.
   if (!commHooks.processMessage) comm.setHooks({ processMessage: business.processMessage })
   // Start-up: device, session, the old desktop host's channel, the handshake.
-  const { device, auth, webChannel, boot, routeMemory } = createBootSlices(comm, business, bootOptions)
+  const { device, auth, webChannel, boot, routeMemory, storage } = createBootSlices(comm, business, bootOptions)
   comm.setHooks(commHooks) // a test's own hooks win
   const printer = createPrinterState({ postNotification: (type, title, message) => comm.postNotification(type, title, message) })
   const { setupBoot, finishedBoot, processVersionUpdate, logoutDesktop, API_VERSION, API_INIT, API_AUTH } = boot
+  // The customer portal's sign-in, until the portal itself is built.
+  const portal = reactive(createNoPortal())
+  // Sign-in and sign-out go through the system business, like the handshake.
+  const { API_LOGIN, API_LOGIN_PIN, API_LOGOUT, endServiceSession } = createSessionActions({
+    auth,
+    device,
+    comm,
+    storage,
+    systemRequest: (code, message, ok, fail) => business.getBusiness(0)!.GLOBAL_REQUEST(code, message, ok, fail),
+    clearPortal: () => portal.clear(),
+  })
   return {
     comm,
     business,
@@ -46,6 +60,12 @@ export const useTlrState = defineStore('tlrState', () => {
     webChannel,
     routeMemory,
     printer,
+    portal,
+    storage,
+    API_LOGIN,
+    API_LOGIN_PIN,
+    API_LOGOUT,
+    endServiceSession,
     setupBoot,
     finishedBoot,
     processVersionUpdate,

@@ -1,10 +1,14 @@
-// Runs the stand-in service: npx tsx peer/main.ts [--host 127.0.0.1] [--port N] [--feed-dir D]
+// Runs the stand-in service: npx tsx peer/main.ts [--host 127.0.0.1] [--port N] [--feed-dir D] [--control stdin]
 // The port defaults to the local profile's (build/local/port); 0 picks a free one.
 // The web-bundle feed is served from --feed-dir (build/local/app-assets by default).
+// With --control stdin, each input line is a control command (announcements.ts),
+// for tests that run the stand-in as a process of its own.
 import { startPeer } from './server'
 import { localPort } from './tls'
 import { installReleaseFeed, seedRelease } from './releases'
 import { installAssetFeed } from './assets'
+import { runControlLine } from './announcements'
+import { createInterface } from 'node:readline'
 
 function arg(name: string): string | undefined {
   const i = process.argv.indexOf(`--${name}`)
@@ -28,6 +32,17 @@ try {
   console.error(`peer: no first release published: ${(e as Error).message}`)
 }
 console.log(`peer listening on ${peer.url} (sockets ${peer.wsUrl('<code>')}, ${peer.wsUrl()})`)
+
+if (arg('control') === 'stdin') {
+  createInterface({ input: process.stdin }).on('line', (line) => {
+    if (line.trim() === '') return
+    try {
+      console.log(`peer: ${runControlLine(peer.control, line)}`)
+    } catch (e) {
+      console.log(`peer: control refused: ${(e as Error).message}`)
+    }
+  })
+}
 
 for (const signal of ['SIGINT', 'SIGTERM'] as const) {
   process.once(signal, () => {

@@ -1,0 +1,71 @@
+import { afterEach, describe, expect, it } from 'vitest'
+import { WebSocket } from 'ws'
+import { startPeer, type Peer } from './server'
+import { loadLocalTls } from './tls'
+import { runControlLine } from './announcements'
+import { parseJsonToSfs, sfsToJson } from '../web/foundation/sfs/index'
+
+const { ca } = loadLocalTls()
+let peer: Peer | null = null
+const sockets: WebSocket[] = []
+
+afterEach(async () => {
+  for (const ws of sockets.splice(0)) ws.close()
+  await peer?.close()
+  peer = null
+})
+
+async function page(p: Peer, code = '4500'): Promise<unknown[]> {
+  const ws = new WebSocket(p.wsUrl(code), { ca })
+  sockets.push(ws)
+  const got: unknown[] = []
+  // What the page's connection hands to its window events: the typed object as a plain object.
+  ws.on('message', (d) => got.push(sfsToJson(parseJsonToSfs(d.toString()))))
+  await new Promise((resolve, reject) => {
+    ws.once('open', resolve)
+    ws.once('error', reject)
+  })
+  return got
+}
+
+async function until(check: () => boolean, ms = 3000): Promise<void> {
+  const end = Date.now() + ms
+  while (!check()) {
+    if (Date.now() > end) throw new Error('timed out')
+    await new Promise((r) => setTimeout(r, 2))
+  }
+}
+
+describe('announcements through the control interface', () => {
+  it.each([
+    { line: 'asset-version 12 broadcast', pushed: { c: 52, assetGeneration: 12, reason: 'broadcast' } },
+    { line: 'asset-version 3', pushed: { c: 52, assetGeneration: 3, reason: 'broadcast' } },
+    { line: '  asset-version 4 connect  ', pushed: { c: 52, assetGeneration: 4, reason: 'connect' } },
+    {
+      line: 'native-version linux 1.0.5',
+      pushed: { c: 55, platforms: { linux: { version: '1.0.5', publishedAt: '2026-03-04T09:05:00.000Z' } } },
+    },
+  ])('"$line" reaches every open page', async ({ line, pushed }) => {
+    peer = await startPeer()
+    const [a, b] = [await page(peer), await page(peer, '')]
+    const said = runControlLine(peer.control, line, () => new Date('2026-03-04T09:05:00Z'))
+    expect(said).toMatch(/to 2 socket\(s\)$/)
+    await until(() => a.length === 1 && b.length === 1)
+    expect(a).toEqual([pushed])
+    expect(b).toEqual([pushed])
+  })
+
+  it.each([
+    { line: 'asset-version x', error: /invalid asset generation/ },
+    { line: 'asset-version -1', error: /invalid asset generation/ },
+    { line: 'native-version beos 1.0', error: /unknown platform/ },
+    { line: 'native-version linux', error: /needs a version/ },
+    { line: 'reboot', error: /unknown control command/ },
+  ])('refuses "$line" and pushes nothing', async ({ line, error }) => {
+    peer = await startPeer()
+    const got = await page(peer)
+    expect(() => runControlLine(peer!.control, line)).toThrow(error)
+    await new Promise((r) => setTimeout(r, 50))
+    expect(got).toEqual([])
+  })
+})

@@ -1,0 +1,125 @@
+// The web client in Chromium, outside the desktop shell: the shell bridge's
+// modules are never fetched, announcements of new web bundles follow the
+// browser rule (store, reload on a new broadcast), and printing opens the
+// browser's print dialog, one job after the other.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import type { Page } from 'playwright-core'
+import { launchChromium, type Chromium } from './support/chromium'
+import { startStaticServer, type StaticServer } from './support/static-server'
+import { buildWebClientFor, policyFor, trustPeerCertificate, type WebBuild } from './support/peer-web'
+import { startPeer, type Peer } from '../../peer/server'
+import { pushAssetVersion } from '../../peer/announcements'
+
+let peer: Peer
+let web: WebBuild
+let server: StaticServer
+let chromium: Chromium
+
+beforeAll(async () => {
+  peer = await startPeer()
+  web = await buildWebClientFor(peer)
+  server = await startStaticServer({ root: web.dir, policy: policyFor(peer) })
+  chromium = await launchChromium({ args: trustPeerCertificate() })
+})
+
+afterAll(async () => {
+  await chromium?.close()
+  await server?.close()
+  await peer?.close()
+  await web?.remove()
+})
+
+interface Opened {
+  page: Page
+  requests: string[]
+  errors: string[]
+}
+
+/** Opens the signed-in client (stored session) with the browser's print dialog replaced by a recorder. */
+async function openSignedIn(): Promise<Opened> {
+  const page = await chromium.newPage()
+  const requests: string[] = []
+  const errors: string[] = []
+  page.on('request', (r) => requests.push(new URL(r.url()).pathname))
+  page.on('pageerror', (e) => errors.push(e.message))
+  await page.addInitScript(() => {
+    const w = window as unknown as { __prints: string[] }
+    w.__prints = []
+    // The dialog of a headless browser returns at once; record what it would have printed.
+    window.print = () => {
+      const area = document.getElementById('printMe')
+      w.__prints.push(area ? `${area.dataset.job} ${area.style.getPropertyValue('--print-width')}` : 'no print area')
+    }
+  })
+  const token = peer.sessions.issue(1, '4500')
+  await page.goto(`${server.origin}/robots.txt`)
+  await page.evaluate((t) => {
+    localStorage.setItem('tillro.businessCode', '4500')
+    localStorage.setItem('token', t)
+    localStorage.setItem('uid', '1')
+  }, token)
+  await page.goto(`${server.origin}/index.html`)
+  await expect.poll(() => store(page, 's.device.appReady'), { timeout: 20000 }).toBe(true)
+  return { page, requests, errors }
+}
+
+/** Reads an expression over the page's client store `s` (reached through the mounted app, as devtools do). */
+function store(page: Page, expr: string, arg?: unknown): Promise<unknown> {
+  return page.evaluate(
+    ([e, a]) => {
+      const app = (document.querySelector('#app') as unknown as { __vue_app__?: { config: { globalProperties: Record<string, unknown> } } }).__vue_app__
+      const pinia = app?.config.globalProperties.$pinia as { _s: Map<string, unknown> } | undefined
+      const s = pinia?._s.get('tlrState')
+      if (!s) return undefined
+      return new Function('s', 'arg', `return (${e})`)(s, a)
+    },
+    [expr, arg] as const,
+  )
+}
+
+const bridgeChunk = (path: string) => /^\/assets\/(core|event)-[^/]+\.js$/.test(path)
+
+describe('shell bridge outside the shell', () => {
+  it('prints two queued jobs through the browser dialog, in order, with no shell call', async () => {
+    const { page, requests, errors } = await openSignedIn()
+    expect(await page.evaluate(() => '__TILLRO_SHELL__' in window)).toBe(false)
+    await store(
+      page,
+      `(s.printer.printDocument('invoice', 'INV-1.pdf', 0, 0, {}), s.printer.printDocument('stocksheet', 'Stock.pdf', 7, 1, {}), true)`,
+    )
+    await page.getByText('Generating Document').first().waitFor()
+    await expect.poll(() => page.evaluate(() => (window as unknown as { __prints: string[] }).__prints)).toEqual([
+      'invoice 8.5in',
+      'stocksheet 210mm',
+    ])
+    await expect.poll(() => page.evaluate(() => document.getElementById('printMe'))).toBeNull()
+    expect(await store(page, 's.printer.currentJobState')).toBe(0)
+    expect(requests.filter(bridgeChunk)).toEqual([])
+    expect(await page.getByTestId('download-toast').count()).toBe(0)
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('stores the first announced generation, and reloads once for a newly broadcast one', async () => {
+    const { page, requests } = await openSignedIn()
+    await page.evaluate(() => ((window as unknown as { __marker: number }).__marker = 1))
+    const loads = () => requests.filter((p) => p === '/index.html').length
+    const before = loads()
+
+    pushAssetVersion(peer.control, 5, 'connect')
+    await expect.poll(() => page.evaluate(() => localStorage.getItem('tillro.assetGeneration'))).toBe('5')
+    pushAssetVersion(peer.control, 5, 'broadcast')
+    pushAssetVersion(peer.control, 0, 'broadcast')
+    await page.waitForTimeout(300)
+    expect(await page.evaluate(() => (window as unknown as { __marker?: number }).__marker)).toBe(1)
+    expect(loads()).toBe(before)
+
+    pushAssetVersion(peer.control, 6, 'broadcast')
+    await expect.poll(loads).toBe(before + 1)
+    await expect.poll(() => store(page, 's.device.appReady'), { timeout: 20000 }).toBe(true)
+    expect(await page.evaluate(() => (window as unknown as { __marker?: number }).__marker)).toBeUndefined()
+    expect(await page.evaluate(() => localStorage.getItem('tillro.assetGeneration'))).toBe('6')
+    expect(requests.filter(bridgeChunk)).toEqual([])
+    await page.close()
+  })
+})

@@ -13,7 +13,7 @@ import { manageServiceWorkers } from './foundation/boot/serviceWorkers'
 import { scrollKeeper } from './foundation/boot/scrollKeeper'
 import { isDesktopShell } from './foundation/device/deviceType'
 import { useTlrState } from './foundation/state/tlrState'
-import './foundation/desktop/plugins'
+import { desktopShell } from './foundation/desktop/index'
 
 const pinia = createPinia()
 
@@ -32,6 +32,7 @@ captureInstallPrompt(window)
 const app = createApp(App)
 app.use(router)
 app.use(pinia)
+app.use(desktopShell)
 useTlrState(pinia).auth.setRouter(router)
 app.mount('#app')
 

@@ -81,7 +81,9 @@ describe('boot in Chromium against the stand-in', () => {
     await expect.poll(() => shown.getAttribute('data-page')).toBe('PosSalesPage')
     expect(await page.getByTestId('placeholder-path').textContent()).toBe('/pos/2/sales')
     expect(await page.getByTestId('staff-user').textContent()).toBe('Wanjiku Admin')
-    expect(await page.getByTestId('business-entry').count()).toBe(10)
+    // every business was loaded: the menu offers all ten
+    await page.getByTestId('main-menu').click()
+    await expect.poll(() => page.getByTestId('menu-tile').count()).toBe(10)
     // routing never leaves the page: the address stays the entry page's
     expect(new URL(page.url()).pathname).toBe('/index.html')
     expect(await page.getByTestId('page-loader').count()).toBe(0)

@@ -32,6 +32,7 @@ try {
   console.error(`peer: no first release published: ${(e as Error).message}`)
 }
 console.log(`peer listening on ${peer.url} (sockets ${peer.wsUrl('<code>')}, ${peer.wsUrl()})`)
+console.log(`peer: demo company ${peer.company.code}; staff PINs 2580 (super user), 3690 (manager), 1470 (cashier, business 2), 4747 (car wash, business 7)`)
 
 if (arg('control') === 'stdin') {
   createInterface({ input: process.stdin }).on('line', (line) => {

@@ -139,7 +139,7 @@ describe('the staff shell', () => {
 
   it('with the permission the entry shows; a refused child is only hidden', async () => {
     const svc = posBusiness7(['general.view_module', 'sidebar.sessions'])
-    const { w } = await mountShell(svc, '/pos/7/kiosk/cashier')
+    const { w, router } = await mountShell(svc, '/pos/7/kiosk/cashier')
     expect(svc.store.device.permissionDeniedRoute).toBe('')
     // the kiosk group opened by itself only when its child is shown; cashier is not
     expect(sidebarIds(w)).toEqual(['sales', 'sessions', 'kiosk'])
@@ -147,7 +147,7 @@ describe('the staff shell', () => {
     expect(sidebarIds(w)).toEqual(['sales', 'sessions', 'kiosk', 'kiosk/tickets'])
     await w.get('[data-testid="sidebar-child"] button').trigger('click')
     await flushPromises()
-    expect(svc.store.auth.router!.currentRoute.value.fullPath).toBe('/pos/7/kiosk/tickets')
+    expect(router.currentRoute.value.fullPath).toBe('/pos/7/kiosk/tickets')
   })
 
   it('a business whose "general.view_module" grant goes away is refused as soon as the grants change', async () => {
@@ -224,7 +224,7 @@ describe('the menu', () => {
     svc.store.auth.setRouter(router)
     await router.push('/')
     wrapper = mount(AdminMenuPage, { global: { plugins: [svc.pinia, router] } })
-    return wrapper
+    return Object.assign(wrapper, { router })
   }
 
   const tiles = (w: VueWrapper) => w.findAll('[data-testid="menu-tile"]').map((t) => [t.get('[data-testid="tile-name"]').text(), t.get('[data-testid="tile-status"]').text()])
@@ -241,7 +241,7 @@ describe('the menu', () => {
     ])
     await w.get('[data-business="1"]').trigger('click')
     await flushPromises()
-    expect([svc.store.auth.router!.currentRoute.value.fullPath, svc.store.device.isMobileMenuOpen]).toEqual(['/payments/1/dashboard', true])
+    expect([w.router.currentRoute.value.fullPath, svc.store.device.isMobileMenuOpen]).toEqual(['/payments/1/dashboard', true])
   })
 
   it('a user bound to business 7 sees business 7 alone', async () => {

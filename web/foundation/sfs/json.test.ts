@@ -300,3 +300,119 @@ describe('plain data to typed objects', () => {
     expect(arrayToSfs(['é'.repeat(16384)]).getType(0)).toBe(T.TEXT)
   })
 })
+
+describe('received JSON read in place', () => {
+  const objectGetters = [
+    'getBool', 'getByte', 'getShort', 'getInt', 'getLong', 'getFloat', 'getDouble', 'getUtfString', 'getText',
+    'getByteArray', 'getSFSObject', 'getSFSArray', 'getDetails', 'getBoolArray', 'getShortArray', 'getIntArray',
+    'getLongArray', 'getFloatArray', 'getDoubleArray', 'getUtfStringArray', 'getType', 'isNull', 'containsKey',
+  ] as const
+  const arrayGetters = [
+    'getBool', 'getByte', 'getShort', 'getInt', 'getLong', 'getFloat', 'getDouble', 'getUtfString', 'getText',
+    'getByteArray', 'getSFSObject', 'getSFSArray', 'getType', 'isNull',
+  ] as const
+  // Typed results are compared by their JSON form; everything else as it stands.
+  const plain = (v: unknown) => (v instanceof SFSObject || v instanceof SFSArray ? sfsToJson(v) : v)
+  const doc = () => ({
+    n: 3, neg: -2.5, unsafe: 2 ** 53, nan: NaN, inf: -Infinity, t: true, f: false, nul: null, undef: undefined,
+    s: 'Wanjiků', sNum: '12', sTrue: 'true', b64: 'AQID', long: 'x'.repeat(32768), empty: '',
+    obj: { a: 1, details: { z: [1] } }, arr: [1, 'a', null, , 2.5, true, { k: 'v' }, [2], 'x'.repeat(32768)],
+    nums: [1, 2.5, '3'], details: { note: 'n', items: [{ q: 1 }] },
+  })
+  const detailsShapes = [{ a: 1 }, '{"a":1}', '[1]', 'not json', [18, 0, 0], null, 5, true, '', { ['k'.repeat(300)]: 1 }]
+
+  it('gives what the converted entries give, for every getter, key and index', () => {
+    const docs: Record<string, unknown>[] = [doc(), ...detailsShapes.map((details) => ({ details }))]
+    for (const json of docs) {
+      const view = jsonToSfs(json)
+      const converted = jsonToSfs(json)
+      sfsToJsonText(converted) // walks every level, so every entry is converted
+      const keys = [...Object.keys(json), 'absent', 'toString', 'constructor', '__proto__']
+      for (const key of keys) {
+        for (const g of objectGetters) {
+          const call = (o: SFSObject) => plain((o as unknown as Record<string, (k: string) => unknown>)[g](key))
+          expect(call(view), `${g}(${key}) of ${JSON.stringify(json).slice(0, 60)}`).toEqual(call(converted))
+        }
+      }
+      expect(view.getKeysArray()).toEqual(converted.getKeysArray())
+      expect(view.size()).toBe(converted.size())
+    }
+    const arrView = jsonToSfs(doc()).getSFSArray('arr')!
+    const arrConverted = jsonToSfs(doc()).getSFSArray('arr')!
+    arrConverted._items()
+    expect(arrView.size()).toBe(9)
+    for (const i of [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, 1.5]) {
+      for (const g of arrayGetters) {
+        const call = (a: SFSArray) => plain((a as unknown as Record<string, (i: number) => unknown>)[g](i))
+        expect(call(arrView), `${g}(${i})`).toEqual(call(arrConverted))
+      }
+    }
+  })
+
+  it('hands out the same nested typed values, keeps them across writes and never writes to the JSON', () => {
+    const json = JSON.parse('{"p":{"17":{"id":17,"details":{"note":"a"}},"18":{"id":18}},"list":[{"x":1}]}')
+    const before = JSON.stringify(json)
+    const msg = jsonToSfs(json)
+    const p = msg.getSFSObject('p')!
+    const r17 = p.getSFSObject('17')!
+    expect(p.getSFSObject('17')).toBe(r17)
+    expect(msg.getSFSArray('list')!.getSFSObject(0)).toBe(msg.getSFSArray('list')!.getSFSObject(0))
+    const d = r17.getDetails()!
+    d.putUtfString('note', 'b')
+    expect(r17.getDetails()).toBe(d)
+    r17.putInt('qty', 4)
+    p.putInt('extra', 1) // p becomes its own object and keeps the records handed out
+    expect(p.getSFSObject('17')).toBe(r17)
+    msg.getSFSArray('list')!.getSFSObject(0)!.putBool('seen', true)
+    msg.removeElement('none')
+    expect(JSON.stringify(json)).toBe(before)
+    expect(JSON.parse(sfsToJsonText(msg))).toEqual({
+      p: { '17': { id: 17, details: { note: 'b' }, qty: 4 }, '18': { id: 18 }, extra: 1 },
+      list: [{ x: 1, seen: true }],
+    })
+    expect(SFSObject.newFromBinaryData(r17.getByteArray('details')!).getUtfString('note')).toBe('b')
+  })
+
+  it('reads keys that name prototype members only when the JSON has them', () => {
+    const o = parseJsonToSfs('{"__proto__":5,"constructor":"c"}')
+    expect([o.getInt('__proto__'), o.getUtfString('constructor'), o.getInt('toString')]).toEqual([5, 'c', null])
+    expect([o.containsKey('__proto__'), o.containsKey('hasOwnProperty'), o.size()]).toEqual([true, false, 2])
+    expect(jsonToSfs({}).getSFSObject('__proto__')).toBeNull()
+  })
+
+  it('keeps "details" as bytes exactly when its binary form can be built', () => {
+    const nest = (depth: number): Record<string, unknown> => (depth === 0 ? { leaf: 1 } : { n: nest(depth - 1) })
+    const longKey = 'k'.repeat(256)
+    const shapes: [string, Record<string, unknown>][] = [
+      ['256 levels', nest(256)],
+      ['257 levels', nest(257)],
+      ['nested through an array', { a: [nest(255)] }],
+      ['too deep through an array', { a: [nest(256)] }],
+      ['long key in an array element', { a: [{ [longKey]: 1 }] }],
+      ['long key in nested details', { details: { [longKey]: 1 } }],
+      ['nested details counted from its own top', { n: { details: nest(256) } }],
+      ['long key in nested details text', { details: JSON.stringify({ [longKey]: 1 }) }],
+      ['255-byte key', { ['é'.repeat(127) + 'k']: 1 }],
+      ['256-byte key', { ['é'.repeat(128)]: 1 }],
+    ]
+    for (const [name, detail] of shapes) {
+      const o = jsonToSfs({ details: detail })
+      let buildable = true
+      try {
+        jsonToSfs({ x: detail }).getSFSObject('x')!.toBinary()
+      } catch {
+        buildable = false
+      }
+      expect(o.getType('details'), name).toBe(buildable ? T.BYTE_ARRAY : T.SFS_OBJECT)
+    }
+  })
+
+  it('gives no typed object for "details" held as bytes, received or put', () => {
+    const sent = new SFSObject()
+    sent.putByteArray('details', objectToSfs({ a: 1 }).toBinary())
+    for (const o of [jsonToSfs({ details: { a: 1 } }), sent]) {
+      expect(o.getSFSObject('details')).toBeNull()
+      expect(o.getDetails()!.getInt('a')).toBe(1)
+    }
+  })
+})

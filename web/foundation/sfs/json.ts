@@ -172,7 +172,7 @@ function numberEntry(n: number): SFSEntry {
 function detailsEntry(v: unknown): SFSEntry {
   if (v === null || v === undefined) return { t: T.NULL, v: null }
   if (Array.isArray(v)) return { t: T.BYTE_ARRAY, v: Uint8Array.from(v, (x) => (typeof x === 'number' ? x : 0)) }
-  if (typeof v === 'object') return binaryDetails(objectFromJson(v as Record<string, unknown>))
+  if (typeof v === 'object') return binaryDetails(v as Record<string, unknown>)
   if (typeof v === 'string') {
     let parsed: unknown
     try {
@@ -180,35 +180,57 @@ function detailsEntry(v: unknown): SFSEntry {
     } catch {
       return { t: T.UTF_STRING, v }
     }
-    return binaryDetails(isJsonObject(parsed) ? objectFromJson(parsed) : new SFSObject())
+    return isJsonObject(parsed) ? binaryDetails(parsed) : { t: T.BYTE_ARRAY, v: new DetailBytes(new SFSObject()) }
   }
   return valueEntry(v)
 }
 
-// The binary form is checked for what it cannot hold (a key over 255 bytes)
-// without being built; a detail that cannot be held stays a typed object
-// rather than being lost.
-function binaryDetails(o: SFSObject): SFSEntry {
-  return fitsBinary(o, 0) ? { t: T.BYTE_ARRAY, v: new DetailBytes(o) } : { t: T.SFS_OBJECT, v: o }
+// The binary form is checked for what it cannot hold (a key over 255 bytes,
+// too many entries, too deep) without being built, on the JSON itself so
+// that the detail object stays a view; a detail that cannot be held stays a
+// typed object rather than being lost.
+function binaryDetails(json: Record<string, unknown>): SFSEntry {
+  const o = objectFromJson(json)
+  return jsonFitsBinary(json, 0) ? { t: T.BYTE_ARRAY, v: new DetailBytes(o) } : { t: T.SFS_OBJECT, v: o }
 }
 
-function fitsBinary(o: SFSObject | SFSArray, depth: number): boolean {
+/** Whether the typed value that JSON object or array converts to can be written in binary form. */
+function jsonFitsBinary(json: object, depth: number): boolean {
   if (depth > 256) return false
-  if (o instanceof SFSObject) {
-    if (o.size() > 32767) return false
-    for (const [k, e] of o._entries()) {
-      if ((k.length > 85 && utf8Length(k) > 255) || !entryFits(e, depth)) return false
+  if (Array.isArray(json)) {
+    if (json.length > 32767) return false
+    for (let i = 0; i < json.length; i++) {
+      const v: unknown = json[i]
+      if (typeof v === 'object' && v !== null && !jsonFitsBinary(v, depth + 1)) return false
     }
     return true
   }
-  const items = o._items()
-  if (items.length > 32767) return false
-  for (const e of items) if (!entryFits(e, depth)) return false
+  const keys = Object.keys(json)
+  if (keys.length > 32767) return false
+  for (let i = 0; i < keys.length; i++) {
+    const k = keys[i]
+    if (k.length > 85 && utf8Length(k) > 255) return false
+    const v = (json as Record<string, unknown>)[k]
+    if (k === DETAILS) {
+      if (!detailsFit(v)) return false
+    } else if (typeof v === 'object' && v !== null && !jsonFitsBinary(v, depth + 1)) return false
+  }
   return true
 }
 
-function entryFits(e: SFSEntry, depth: number): boolean {
-  if (e.t === T.SFS_OBJECT || e.t === T.SFS_ARRAY) return fitsBinary(e.v as SFSObject | SFSArray, depth + 1)
+// A nested "details" is its own binary form (a byte array) when its object
+// fits from depth 0, and otherwise stays an object that fits no deeper.
+function detailsFit(v: unknown): boolean {
+  if (typeof v === 'object' && v !== null && !Array.isArray(v)) return jsonFitsBinary(v, 0)
+  if (typeof v === 'string') {
+    let parsed: unknown
+    try {
+      parsed = JSON.parse(v)
+    } catch {
+      return true
+    }
+    return !isJsonObject(parsed) || jsonFitsBinary(parsed, 0)
+  }
   return true
 }
 
@@ -229,36 +251,48 @@ function valueEntry(v: unknown): SFSEntry {
   }
 }
 
-function elementEntry(v: unknown): SFSEntry {
+export function elementEntry(v: unknown): SFSEntry {
   if (typeof v === 'string') return { t: T.UTF_STRING, v }
   if (v === undefined) return { t: T.NULL, v: null }
   return valueEntry(v)
 }
 
+/** The entry a JSON value gets under key in an object. */
+export function keyedEntry(key: string, v: unknown): SFSEntry {
+  return key === DETAILS ? detailsEntry(v) : valueEntry(v)
+}
+
+// Plain JSON objects (what JSON.parse makes) become views that convert
+// entries as they are read; anything else with the shape of an object is
+// copied entry by entry now, so that its prototype is never consulted.
 function objectFromJson(json: Record<string, unknown>): SFSObject {
+  const proto: unknown = Object.getPrototypeOf(json)
+  if (proto === Object.prototype || proto === null) return SFSObject._view(json)
   const o = new SFSObject()
   const keys = Object.keys(json)
   for (let i = 0; i < keys.length; i++) {
     const k = keys[i]
-    const v = json[k]
-    o.putEntry(k, k === DETAILS ? detailsEntry(v) : valueEntry(v))
+    o.putEntry(k, keyedEntry(k, json[k]))
   }
   return o
 }
 
 function arrayFromJson(json: unknown[]): SFSArray {
-  const a = new SFSArray()
-  for (let i = 0; i < json.length; i++) a.addEntry(elementEntry(json[i]))
-  return a
+  return SFSArray._view(json)
 }
 
-/** JSON object → typed object; any other value gives an empty typed object. Never throws. */
+/**
+ * JSON object → typed object; any other value gives an empty typed object.
+ * Never throws. The typed object reads the JSON in place, converting entries
+ * as they are read: the JSON is the typed object's from then on and must not
+ * be changed by the caller (the typed object itself never writes to it).
+ */
 export function jsonToSfs(value: unknown): SFSObject {
   if (value instanceof SFSObject) return value
   return isJsonObject(value) ? objectFromJson(value) : new SFSObject()
 }
 
-/** JSON array → typed array by the element rules; anything else gives an empty typed array. */
+/** JSON array → typed array by the element rules, reading the JSON in place as jsonToSfs does; anything else gives an empty typed array. */
 export function jsonArrayToSfs(value: unknown): SFSArray {
   if (value instanceof SFSArray) return value
   return Array.isArray(value) ? arrayFromJson(value) : new SFSArray()

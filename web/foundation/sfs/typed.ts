@@ -1,7 +1,8 @@
 import { SFSDataType as T, type SFSDataTypeId } from './types'
 import { base64ToBytes } from './base64'
 import { decodeObject, decodeArray, encodeObject, encodeArray } from './binary'
-import { jsonToSfs, jsonArrayToSfs } from './json'
+import { jsonToSfs, jsonArrayToSfs, keyedEntry, elementEntry } from './json'
+import { isLongText } from './utf8'
 
 /** One typed value: its type id and the value in its JavaScript form. */
 export interface SFSEntry {
@@ -95,7 +96,10 @@ export function toBytes(v: unknown): Uint8Array {
 }
 
 function isPlainObject(v: unknown): v is Record<string, unknown> {
-  return typeof v === 'object' && v !== null && !Array.isArray(v) && !(v instanceof SFSObject) && !(v instanceof SFSArray) && !ArrayBuffer.isView(v)
+  return (
+    typeof v === 'object' && v !== null && !Array.isArray(v) && !(v instanceof SFSObject) && !(v instanceof SFSArray) &&
+    !(v instanceof DetailBytes) && !ArrayBuffer.isView(v)
+  )
 }
 
 function toObject(v: unknown): SFSObject | null {
@@ -131,12 +135,81 @@ function put(t: SFSDataTypeId, v: unknown): SFSEntry {
   return { t, v }
 }
 
+// Received JSON is read in place. A sync push carries thousands of records of
+// which a reader looks at a few fields each; converting every entry of every
+// record into a typed entry on receipt cost more than parsing the text. So
+// the typed object made from received JSON is a view of it: a getter reads a
+// JSON number, string, boolean or null straight from the JSON and applies
+// the same conversion it would apply to the typed entry, which gives the same
+// result; a nested object or array, a "details" field and anything else is
+// converted to its typed entry on first read and kept, so the same nested
+// typed object is handed out every time. The first write (or a walk over all
+// entries by a codec) turns the view into an object of its own, reusing the
+// entries already converted; the JSON itself is never written to. A caller
+// that hands JSON to jsonToSfs gives it up: changing that JSON afterwards
+// would show in the view.
+
+const DETAILS = 'details'
+const isOwnEnumerable = Object.prototype.propertyIsEnumerable
+
+/** The type a JSON primitive gets as an object entry (not under "details"), or -1 for anything else. */
+function primitiveType(v: unknown): number {
+  switch (typeof v) {
+    case 'number':
+      return Number.isSafeInteger(v) ? T.LONG : T.DOUBLE
+    case 'boolean':
+      return T.BOOL
+    case 'string':
+      return isLongText(v) ? T.TEXT : T.UTF_STRING
+    case 'object':
+      return v === null ? T.NULL : -1
+    default:
+      return -1
+  }
+}
+
+// Converted entries of a view. Most views convert one or two entries (their
+// "details", a nested list), for which a short key/entry list beats a Map;
+// one holding many (the "p" of a sync push, a record per key) moves to a Map.
+type EntryCache = unknown[] | Map<string, SFSEntry> | null
+const SMALL_CACHE = 16
+
+function cacheGet(c: EntryCache, key: string): SFSEntry | undefined {
+  if (c === null) return undefined
+  if (c instanceof Map) return c.get(key)
+  for (let i = 0; i < c.length; i += 2) if (c[i] === key) return c[i + 1] as SFSEntry
+  return undefined
+}
+
+function cachePut(c: EntryCache, key: string, e: SFSEntry): EntryCache {
+  if (c === null) return [key, e]
+  if (c instanceof Map) return c.set(key, e)
+  if (c.length < SMALL_CACHE) {
+    c.push(key, e)
+    return c
+  }
+  const m = new Map<string, SFSEntry>()
+  for (let i = 0; i < c.length; i += 2) m.set(c[i] as string, c[i + 1] as SFSEntry)
+  return m.set(key, e)
+}
+
 export class SFSObject {
-  /** Entries in insertion order. */
-  private readonly map = new Map<string, SFSEntry>()
+  /** Entries in insertion order once the object is its own; null while empty or a view. */
+  private map: Map<string, SFSEntry> | null = null
+  /** The received JSON this object is a view of, until the first write. */
+  private src: Record<string, unknown> | null = null
+  /** Entries of src converted so far. */
+  private cache: EntryCache = null
 
   static newInstance(): SFSObject {
     return new SFSObject()
+  }
+
+  /** A view of received JSON (an object with the plain prototype), for the JSON codec. */
+  static _view(json: Record<string, unknown>): SFSObject {
+    const o = new SFSObject()
+    o.src = json
+    return o
   }
 
   /** Reads a typed object from its binary form; throws on malformed bytes. */
@@ -148,80 +221,155 @@ export class SFSObject {
     return encodeObject(this)
   }
 
+  /** The entries as this object's own, converting a view on first need. */
+  private own(): Map<string, SFSEntry> {
+    let m = this.map
+    if (m !== null) return m
+    m = new Map()
+    const s = this.src
+    if (s !== null) {
+      const c = this.cache
+      const keys = Object.keys(s)
+      for (let i = 0; i < keys.length; i++) {
+        const k = keys[i]
+        m.set(k, cacheGet(c, k) ?? keyedEntry(k, s[k]))
+      }
+      this.src = null
+      this.cache = null
+    }
+    return (this.map = m)
+  }
+
+  /** The entry under key of a view, converted once and kept. */
+  private viewEntry(s: Record<string, unknown>, key: string): SFSEntry | undefined {
+    const c = this.cache
+    let e = cacheGet(c, key)
+    if (e !== undefined) return e
+    if (!isOwnEnumerable.call(s, key)) return undefined
+    e = keyedEntry(key, s[key])
+    this.cache = cachePut(c, key, e)
+    return e
+  }
+
+  private entry(key: string): SFSEntry | undefined {
+    const s = this.src
+    if (s !== null) return this.viewEntry(s, key)
+    const m = this.map
+    return m === null ? undefined : m.get(key)
+  }
+
+  /** A getter: straight from the JSON for primitives of a view, else through the entry. */
+  private get<R>(key: string, type: number, conv: (v: unknown) => R): R | null {
+    const s = this.src
+    if (s === null) {
+      const m = this.map
+      return read(m === null ? undefined : m.get(key), type, conv)
+    }
+    const v = s[key]
+    switch (typeof v) {
+      case 'number':
+        // the entry is LONG or DOUBLE holding v; only getDouble takes v as it stands (NaN included)
+        return type === T.DOUBLE ? (v as R) : conv(v)
+      case 'boolean':
+        return conv(v)
+      case 'string':
+        if (key !== DETAILS) return conv(v)
+        break
+      case 'object':
+        if (v === null) return conv(null)
+        break
+    }
+    return read(this.viewEntry(s, key), type, conv)
+  }
+
   size(): number {
-    return this.map.size
+    const s = this.src
+    if (s !== null) return Object.keys(s).length
+    const m = this.map
+    return m === null ? 0 : m.size
   }
 
   containsKey(key: string): boolean {
-    return this.map.has(key)
+    const s = this.src
+    if (s !== null) return isOwnEnumerable.call(s, key)
+    const m = this.map
+    return m !== null && m.has(key)
   }
 
   getKeysArray(): string[] {
-    return [...this.map.keys()]
+    const s = this.src
+    if (s !== null) return Object.keys(s)
+    const m = this.map
+    return m === null ? [] : [...m.keys()]
   }
 
   removeElement(key: string): void {
-    this.map.delete(key)
+    this.own().delete(key)
   }
 
   /** True when the key holds NULL (or is absent). */
   isNull(key: string): boolean {
-    const e = this.map.get(key)
-    return e === undefined || e.t === T.NULL
+    const t = this.getType(key)
+    return t === null || t === T.NULL
   }
 
   /** Type id of the value under key, or null when absent. */
   getType(key: string): SFSDataTypeId | null {
-    return this.map.get(key)?.t ?? null
+    const s = this.src
+    if (s !== null && key !== DETAILS) {
+      const t = primitiveType(s[key])
+      if (t >= 0) return t as SFSDataTypeId
+    }
+    return this.entry(key)?.t ?? null
   }
 
   /** The raw entry under key (type id and value), for codecs. */
   getEntry(key: string): SFSEntry | undefined {
-    return this.map.get(key)
+    return this.entry(key)
   }
 
   /** Entries in insertion order, for codecs. */
   _entries(): IterableIterator<[string, SFSEntry]> {
-    return this.map.entries()
+    return this.own().entries()
   }
 
   /** Stores an entry as it stands (the caller vouches for the type/value pairing). */
   putEntry(key: string, e: SFSEntry): void {
-    this.map.set(key, e)
+    this.own().set(key, e)
   }
 
-  putNull(key: string): void { this.map.set(key, put(T.NULL, null)) }
-  putBool(key: string, v: boolean): void { this.map.set(key, put(T.BOOL, v)) }
-  putByte(key: string, v: number): void { this.map.set(key, put(T.BYTE, v)) }
-  putShort(key: string, v: number): void { this.map.set(key, put(T.SHORT, v)) }
-  putInt(key: string, v: number): void { this.map.set(key, put(T.INT, v)) }
-  putLong(key: string, v: number): void { this.map.set(key, put(T.LONG, v)) }
-  putFloat(key: string, v: number): void { this.map.set(key, put(T.FLOAT, v)) }
-  putDouble(key: string, v: number): void { this.map.set(key, put(T.DOUBLE, v)) }
-  putUtfString(key: string, v: string): void { this.map.set(key, put(T.UTF_STRING, v)) }
-  putText(key: string, v: string): void { this.map.set(key, put(T.TEXT, v)) }
-  putBoolArray(key: string, v: boolean[]): void { this.map.set(key, put(T.BOOL_ARRAY, v)) }
-  putByteArray(key: string, v: Uint8Array): void { this.map.set(key, put(T.BYTE_ARRAY, v)) }
-  putShortArray(key: string, v: number[]): void { this.map.set(key, put(T.SHORT_ARRAY, v)) }
-  putIntArray(key: string, v: number[]): void { this.map.set(key, put(T.INT_ARRAY, v)) }
-  putLongArray(key: string, v: number[]): void { this.map.set(key, put(T.LONG_ARRAY, v)) }
-  putFloatArray(key: string, v: number[]): void { this.map.set(key, put(T.FLOAT_ARRAY, v)) }
-  putDoubleArray(key: string, v: number[]): void { this.map.set(key, put(T.DOUBLE_ARRAY, v)) }
-  putUtfStringArray(key: string, v: string[]): void { this.map.set(key, put(T.UTF_STRING_ARRAY, v)) }
-  putSFSArray(key: string, v: SFSArray): void { this.map.set(key, put(T.SFS_ARRAY, v)) }
-  putSFSObject(key: string, v: SFSObject): void { this.map.set(key, put(T.SFS_OBJECT, v)) }
+  putNull(key: string): void { this.own().set(key, put(T.NULL, null)) }
+  putBool(key: string, v: boolean): void { this.own().set(key, put(T.BOOL, v)) }
+  putByte(key: string, v: number): void { this.own().set(key, put(T.BYTE, v)) }
+  putShort(key: string, v: number): void { this.own().set(key, put(T.SHORT, v)) }
+  putInt(key: string, v: number): void { this.own().set(key, put(T.INT, v)) }
+  putLong(key: string, v: number): void { this.own().set(key, put(T.LONG, v)) }
+  putFloat(key: string, v: number): void { this.own().set(key, put(T.FLOAT, v)) }
+  putDouble(key: string, v: number): void { this.own().set(key, put(T.DOUBLE, v)) }
+  putUtfString(key: string, v: string): void { this.own().set(key, put(T.UTF_STRING, v)) }
+  putText(key: string, v: string): void { this.own().set(key, put(T.TEXT, v)) }
+  putBoolArray(key: string, v: boolean[]): void { this.own().set(key, put(T.BOOL_ARRAY, v)) }
+  putByteArray(key: string, v: Uint8Array): void { this.own().set(key, put(T.BYTE_ARRAY, v)) }
+  putShortArray(key: string, v: number[]): void { this.own().set(key, put(T.SHORT_ARRAY, v)) }
+  putIntArray(key: string, v: number[]): void { this.own().set(key, put(T.INT_ARRAY, v)) }
+  putLongArray(key: string, v: number[]): void { this.own().set(key, put(T.LONG_ARRAY, v)) }
+  putFloatArray(key: string, v: number[]): void { this.own().set(key, put(T.FLOAT_ARRAY, v)) }
+  putDoubleArray(key: string, v: number[]): void { this.own().set(key, put(T.DOUBLE_ARRAY, v)) }
+  putUtfStringArray(key: string, v: string[]): void { this.own().set(key, put(T.UTF_STRING_ARRAY, v)) }
+  putSFSArray(key: string, v: SFSArray): void { this.own().set(key, put(T.SFS_ARRAY, v)) }
+  putSFSObject(key: string, v: SFSObject): void { this.own().set(key, put(T.SFS_OBJECT, v)) }
 
-  getBool(key: string): boolean | null { return read(this.map.get(key), T.BOOL, toBool) }
-  getByte(key: string): number | null { return read(this.map.get(key), T.BYTE, toInt) }
-  getShort(key: string): number | null { return read(this.map.get(key), T.SHORT, toInt) }
-  getInt(key: string): number | null { return read(this.map.get(key), T.INT, toInt) }
-  getLong(key: string): number | null { return read(this.map.get(key), T.LONG, toNumber) }
-  getFloat(key: string): number | null { return read(this.map.get(key), T.FLOAT, toNumber) }
-  getDouble(key: string): number | null { return read(this.map.get(key), T.DOUBLE, toNumber) }
-  getUtfString(key: string): string | null { return read(this.map.get(key), T.UTF_STRING, toText) }
-  getText(key: string): string | null { return read(this.map.get(key), T.TEXT, toText) }
-  getByteArray(key: string): Uint8Array | null { return read(this.map.get(key), -1, toBytes) }
-  getSFSObject(key: string): SFSObject | null { return read(this.map.get(key), T.SFS_OBJECT, toObject) }
+  getBool(key: string): boolean | null { return this.get(key, T.BOOL, toBool) }
+  getByte(key: string): number | null { return this.get(key, T.BYTE, toInt) }
+  getShort(key: string): number | null { return this.get(key, T.SHORT, toInt) }
+  getInt(key: string): number | null { return this.get(key, T.INT, toInt) }
+  getLong(key: string): number | null { return this.get(key, T.LONG, toNumber) }
+  getFloat(key: string): number | null { return this.get(key, T.FLOAT, toNumber) }
+  getDouble(key: string): number | null { return this.get(key, T.DOUBLE, toNumber) }
+  getUtfString(key: string): string | null { return this.get(key, T.UTF_STRING, toText) }
+  getText(key: string): string | null { return this.get(key, T.TEXT, toText) }
+  getByteArray(key: string): Uint8Array | null { return this.get(key, -1, toBytes) }
+  getSFSObject(key: string): SFSObject | null { return this.get(key, T.SFS_OBJECT, toObject) }
 
   /**
    * The typed object held in binary form under key (the "details" of a
@@ -231,7 +379,7 @@ export class SFSObject {
    * changes to it show in the field.
    */
   getDetails(key = 'details'): SFSObject | null {
-    const e = this.map.get(key)
+    const e = this.entry(key)
     if (e === undefined) return null
     if (e.v instanceof DetailBytes) return e.v.share()
     if (e.t === T.SFS_OBJECT && e.v instanceof SFSObject) return e.v
@@ -243,21 +391,38 @@ export class SFSObject {
       return null
     }
   }
-  getSFSArray(key: string): SFSArray | null { return read(this.map.get(key), T.SFS_ARRAY, toArray) }
-  getBoolArray(key: string): boolean[] | null { return read(this.map.get(key), -1, boolList) }
-  getShortArray(key: string): number[] | null { return read(this.map.get(key), -1, intList) }
-  getIntArray(key: string): number[] | null { return read(this.map.get(key), -1, intList) }
-  getLongArray(key: string): number[] | null { return read(this.map.get(key), -1, numList) }
-  getFloatArray(key: string): number[] | null { return read(this.map.get(key), -1, numList) }
-  getDoubleArray(key: string): number[] | null { return read(this.map.get(key), -1, numList) }
-  getUtfStringArray(key: string): string[] | null { return read(this.map.get(key), -1, textList) }
+  getSFSArray(key: string): SFSArray | null { return this.get(key, T.SFS_ARRAY, toArray) }
+  getBoolArray(key: string): boolean[] | null { return this.get(key, -1, boolList) }
+  getShortArray(key: string): number[] | null { return this.get(key, -1, intList) }
+  getIntArray(key: string): number[] | null { return this.get(key, -1, intList) }
+  getLongArray(key: string): number[] | null { return this.get(key, -1, numList) }
+  getFloatArray(key: string): number[] | null { return this.get(key, -1, numList) }
+  getDoubleArray(key: string): number[] | null { return this.get(key, -1, numList) }
+  getUtfStringArray(key: string): string[] | null { return this.get(key, -1, textList) }
+}
+
+/** An element index of a view: an integer within the JSON array (a hole included). */
+function inArray(s: unknown[], i: number): boolean {
+  return Number.isInteger(i) && i >= 0 && i < s.length
 }
 
 export class SFSArray {
-  private readonly items: SFSEntry[] = []
+  /** Entries in order once the array is its own; null while empty or a view. */
+  private items: SFSEntry[] | null = null
+  /** The received JSON array this is a view of, until the first write. */
+  private src: unknown[] | null = null
+  /** Elements of src converted so far, by index. */
+  private cache: (SFSEntry | undefined)[] | null = null
 
   static newInstance(): SFSArray {
     return new SFSArray()
+  }
+
+  /** A view of a received JSON array, for the JSON codec. */
+  static _view(json: unknown[]): SFSArray {
+    const a = new SFSArray()
+    a.src = json
+    return a
   }
 
   static newFromBinaryData(bytes: Uint8Array | ArrayBuffer | number[]): SFSArray {
@@ -268,68 +433,134 @@ export class SFSArray {
     return encodeArray(this)
   }
 
+  private own(): SFSEntry[] {
+    let it = this.items
+    if (it !== null) return it
+    it = []
+    const s = this.src
+    if (s !== null) {
+      const c = this.cache
+      for (let i = 0; i < s.length; i++) it.push((c === null ? undefined : c[i]) ?? elementEntry(s[i]))
+      this.src = null
+      this.cache = null
+    }
+    return (this.items = it)
+  }
+
+  private viewEntry(s: unknown[], i: number): SFSEntry | undefined {
+    let c = this.cache
+    let e = c === null ? undefined : c[i]
+    if (e !== undefined) return e
+    if (!inArray(s, i)) return undefined
+    e = elementEntry(s[i])
+    if (c === null) c = this.cache = new Array<SFSEntry | undefined>(s.length)
+    c[i] = e
+    return e
+  }
+
+  private entry(i: number): SFSEntry | undefined {
+    const s = this.src
+    if (s !== null) return this.viewEntry(s, i)
+    const it = this.items
+    return it === null ? undefined : it[i]
+  }
+
+  private get<R>(i: number, type: number, conv: (v: unknown) => R): R | null {
+    const s = this.src
+    if (s === null) {
+      const it = this.items
+      return read(it === null ? undefined : it[i], type, conv)
+    }
+    const v = s[i]
+    switch (typeof v) {
+      case 'number':
+        return type === T.DOUBLE ? (v as R) : conv(v)
+      case 'boolean':
+      case 'string':
+        return conv(v)
+      case 'object':
+        if (v === null) return conv(null)
+        break
+      case 'undefined':
+        // a hole is NULL; past the end is absent
+        return inArray(s, i) ? conv(null) : null
+    }
+    return read(this.viewEntry(s, i), type, conv)
+  }
+
   size(): number {
-    return this.items.length
+    const s = this.src
+    if (s !== null) return s.length
+    const it = this.items
+    return it === null ? 0 : it.length
   }
 
   getType(index: number): SFSDataTypeId | null {
-    return this.items[index]?.t ?? null
+    const s = this.src
+    if (s !== null) {
+      const v = s[index]
+      if (typeof v === 'string') return T.UTF_STRING
+      if (v === undefined) return inArray(s, index) ? T.NULL : null
+      const t = primitiveType(v)
+      if (t >= 0) return t as SFSDataTypeId
+    }
+    return this.entry(index)?.t ?? null
   }
 
   getEntry(index: number): SFSEntry | undefined {
-    return this.items[index]
+    return this.entry(index)
   }
 
   isNull(index: number): boolean {
-    const e = this.items[index]
-    return e === undefined || e.t === T.NULL
+    const t = this.getType(index)
+    return t === null || t === T.NULL
   }
 
   /** Entries in order, for codecs. */
   _items(): readonly SFSEntry[] {
-    return this.items
+    return this.own()
   }
 
   /** The raw values in order (lists read by the array getters of an object). */
   _values(): unknown[] {
-    return this.items.map((e) => e.v)
+    return this.own().map((e) => e.v)
   }
 
   addEntry(e: SFSEntry): void {
-    this.items.push(e)
+    this.own().push(e)
   }
 
-  addNull(): void { this.items.push(put(T.NULL, null)) }
-  addBool(v: boolean): void { this.items.push(put(T.BOOL, v)) }
-  addByte(v: number): void { this.items.push(put(T.BYTE, v)) }
-  addShort(v: number): void { this.items.push(put(T.SHORT, v)) }
-  addInt(v: number): void { this.items.push(put(T.INT, v)) }
-  addLong(v: number): void { this.items.push(put(T.LONG, v)) }
-  addFloat(v: number): void { this.items.push(put(T.FLOAT, v)) }
-  addDouble(v: number): void { this.items.push(put(T.DOUBLE, v)) }
-  addUtfString(v: string): void { this.items.push(put(T.UTF_STRING, v)) }
-  addText(v: string): void { this.items.push(put(T.TEXT, v)) }
-  addBoolArray(v: boolean[]): void { this.items.push(put(T.BOOL_ARRAY, v)) }
-  addByteArray(v: Uint8Array): void { this.items.push(put(T.BYTE_ARRAY, v)) }
-  addShortArray(v: number[]): void { this.items.push(put(T.SHORT_ARRAY, v)) }
-  addIntArray(v: number[]): void { this.items.push(put(T.INT_ARRAY, v)) }
-  addLongArray(v: number[]): void { this.items.push(put(T.LONG_ARRAY, v)) }
-  addFloatArray(v: number[]): void { this.items.push(put(T.FLOAT_ARRAY, v)) }
-  addDoubleArray(v: number[]): void { this.items.push(put(T.DOUBLE_ARRAY, v)) }
-  addUtfStringArray(v: string[]): void { this.items.push(put(T.UTF_STRING_ARRAY, v)) }
-  addSFSArray(v: SFSArray): void { this.items.push(put(T.SFS_ARRAY, v)) }
-  addSFSObject(v: SFSObject): void { this.items.push(put(T.SFS_OBJECT, v)) }
+  addNull(): void { this.own().push(put(T.NULL, null)) }
+  addBool(v: boolean): void { this.own().push(put(T.BOOL, v)) }
+  addByte(v: number): void { this.own().push(put(T.BYTE, v)) }
+  addShort(v: number): void { this.own().push(put(T.SHORT, v)) }
+  addInt(v: number): void { this.own().push(put(T.INT, v)) }
+  addLong(v: number): void { this.own().push(put(T.LONG, v)) }
+  addFloat(v: number): void { this.own().push(put(T.FLOAT, v)) }
+  addDouble(v: number): void { this.own().push(put(T.DOUBLE, v)) }
+  addUtfString(v: string): void { this.own().push(put(T.UTF_STRING, v)) }
+  addText(v: string): void { this.own().push(put(T.TEXT, v)) }
+  addBoolArray(v: boolean[]): void { this.own().push(put(T.BOOL_ARRAY, v)) }
+  addByteArray(v: Uint8Array): void { this.own().push(put(T.BYTE_ARRAY, v)) }
+  addShortArray(v: number[]): void { this.own().push(put(T.SHORT_ARRAY, v)) }
+  addIntArray(v: number[]): void { this.own().push(put(T.INT_ARRAY, v)) }
+  addLongArray(v: number[]): void { this.own().push(put(T.LONG_ARRAY, v)) }
+  addFloatArray(v: number[]): void { this.own().push(put(T.FLOAT_ARRAY, v)) }
+  addDoubleArray(v: number[]): void { this.own().push(put(T.DOUBLE_ARRAY, v)) }
+  addUtfStringArray(v: string[]): void { this.own().push(put(T.UTF_STRING_ARRAY, v)) }
+  addSFSArray(v: SFSArray): void { this.own().push(put(T.SFS_ARRAY, v)) }
+  addSFSObject(v: SFSObject): void { this.own().push(put(T.SFS_OBJECT, v)) }
 
-  getBool(i: number): boolean | null { return read(this.items[i], T.BOOL, toBool) }
-  getByte(i: number): number | null { return read(this.items[i], T.BYTE, toInt) }
-  getShort(i: number): number | null { return read(this.items[i], T.SHORT, toInt) }
-  getInt(i: number): number | null { return read(this.items[i], T.INT, toInt) }
-  getLong(i: number): number | null { return read(this.items[i], T.LONG, toNumber) }
-  getFloat(i: number): number | null { return read(this.items[i], T.FLOAT, toNumber) }
-  getDouble(i: number): number | null { return read(this.items[i], T.DOUBLE, toNumber) }
-  getUtfString(i: number): string | null { return read(this.items[i], T.UTF_STRING, toText) }
-  getText(i: number): string | null { return read(this.items[i], T.TEXT, toText) }
-  getByteArray(i: number): Uint8Array | null { return read(this.items[i], -1, toBytes) }
-  getSFSObject(i: number): SFSObject | null { return read(this.items[i], T.SFS_OBJECT, toObject) }
-  getSFSArray(i: number): SFSArray | null { return read(this.items[i], T.SFS_ARRAY, toArray) }
+  getBool(i: number): boolean | null { return this.get(i, T.BOOL, toBool) }
+  getByte(i: number): number | null { return this.get(i, T.BYTE, toInt) }
+  getShort(i: number): number | null { return this.get(i, T.SHORT, toInt) }
+  getInt(i: number): number | null { return this.get(i, T.INT, toInt) }
+  getLong(i: number): number | null { return this.get(i, T.LONG, toNumber) }
+  getFloat(i: number): number | null { return this.get(i, T.FLOAT, toNumber) }
+  getDouble(i: number): number | null { return this.get(i, T.DOUBLE, toNumber) }
+  getUtfString(i: number): string | null { return this.get(i, T.UTF_STRING, toText) }
+  getText(i: number): string | null { return this.get(i, T.TEXT, toText) }
+  getByteArray(i: number): Uint8Array | null { return this.get(i, -1, toBytes) }
+  getSFSObject(i: number): SFSObject | null { return this.get(i, T.SFS_OBJECT, toObject) }
+  getSFSArray(i: number): SFSArray | null { return this.get(i, T.SFS_ARRAY, toArray) }
 }

@@ -8,22 +8,10 @@
 // records by key (`records`).
 import { SFSArray, SFSObject } from '../web/foundation/sfs/index'
 import { WEB_VERSION } from '../web/build-plugins'
+import { ModuleType } from '../web/foundation/business/types'
 
 export const DEMO_COMPANY_CODE = '4500'
 
-/** Module types of the businesses (the client's `ModuleType`). */
-export const Module = {
-  SUITE_USER_ADMIN: 0,
-  SUITE_USER_TENANT: 1,
-  SUITE_USER_PAYMENTS: 2,
-  SUITE_USER_EXPENSES: 3,
-  SUITE_USER_PAYROLL: 4,
-  SUITE_USER_UTILITY: 5,
-  SUITE_USER_POS: 6,
-  SUITE_USER_CARWASH: 8,
-  SUITE_USER_MPESA: 10,
-  SUITE_USER_INTEGRATION: 11,
-} as const
 
 export interface DemoBusiness {
   id: number
@@ -238,16 +226,16 @@ const CATEGORY_NAMES = [
 export function seedDemoCompany(now: Date = new Date()): DemoCompany {
   const c = new DemoCompany(DEMO_COMPANY_CODE, now)
   c.setBusinesses([
-    business(0, Module.SUITE_USER_ADMIN, 'System Management', { description: 'Users, permissions and system settings' }),
-    business(1, Module.SUITE_USER_PAYMENTS, 'Payments', { description: 'M-Pesa, bank and cash payments', color: '#16a34a' }),
-    business(2, Module.SUITE_USER_POS, 'Duka Kuu Supermarket', { description: 'Point of sale', color: '#2563eb', paybillProviders: '1,2' }),
-    business(3, Module.SUITE_USER_TENANT, 'Riverside Apartments', { description: 'Rentals', color: '#9333ea', paybillProviders: '3' }),
-    business(4, Module.SUITE_USER_UTILITY, 'Maji Safi Water', { description: 'Water utility', color: '#0891b2', paybillProviders: '3' }),
-    business(5, Module.SUITE_USER_EXPENSES, 'Expenses', { description: 'Business expenses', color: '#ea580c' }),
-    business(6, Module.SUITE_USER_PAYROLL, 'Payroll', { description: 'Staff pay', color: '#ca8a04' }),
-    business(7, Module.SUITE_USER_CARWASH, 'Sparkle Car Wash', { description: 'Car wash', color: '#0284c7', paybillProviders: '2' }),
-    business(8, Module.SUITE_USER_MPESA, 'M-Pesa Agency', { description: 'Agents and clients', color: '#15803d' }),
-    business(9, Module.SUITE_USER_INTEGRATION, 'Assistant', { description: 'Chat and speech', color: '#4f46e5' }),
+    business(0, ModuleType.SUITE_USER_ADMIN, 'System Management', { description: 'Users, permissions and system settings' }),
+    business(1, ModuleType.SUITE_USER_PAYMENTS, 'Payments', { description: 'M-Pesa, bank and cash payments', color: '#16a34a' }),
+    business(2, ModuleType.SUITE_USER_POS, 'Duka Kuu Supermarket', { description: 'Point of sale', color: '#2563eb', paybillProviders: '1,2' }),
+    business(3, ModuleType.SUITE_USER_TENANT, 'Riverside Apartments', { description: 'Rentals', color: '#9333ea', paybillProviders: '3' }),
+    business(4, ModuleType.SUITE_USER_UTILITY, 'Maji Safi Water', { description: 'Water utility', color: '#0891b2', paybillProviders: '3' }),
+    business(5, ModuleType.SUITE_USER_EXPENSES, 'Expenses', { description: 'Business expenses', color: '#ea580c' }),
+    business(6, ModuleType.SUITE_USER_PAYROLL, 'Payroll', { description: 'Staff pay', color: '#ca8a04' }),
+    business(7, ModuleType.SUITE_USER_CARWASH, 'Sparkle Car Wash', { description: 'Car wash', color: '#0284c7', paybillProviders: '2' }),
+    business(8, ModuleType.SUITE_USER_MPESA, 'M-Pesa Agency', { description: 'Agents and clients', color: '#15803d' }),
+    business(9, ModuleType.SUITE_USER_INTEGRATION, 'Assistant', { description: 'Chat and speech', color: '#4f46e5' }),
   ])
   // The demo sign-in (documented in README.md and the sign-in tests): PINs
   // 2580, 3690, 1470 and 4747, passwords "karibu-admin", "karibu-manager",

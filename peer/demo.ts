@@ -9,6 +9,7 @@
 import { SFSArray, SFSObject } from '../web/foundation/sfs/index'
 import { WEB_VERSION } from '../web/build-plugins'
 import { ModuleType } from '../web/foundation/business/types'
+import { BusinessDescriptor, StaffUser } from '../web/foundation/records/foundation'
 
 export const DEMO_COMPANY_CODE = '4500'
 
@@ -126,31 +127,20 @@ export function business(id: number, type: number, name: string, extra: Partial<
 // PINs and PIN-like account fields) are never part of what is sent.
 
 export function businessDescriptorSfs(b: DemoBusiness): SFSObject {
-  const o = new SFSObject()
-  o.putInt('id', b.id)
-  o.putInt('index', b.index)
-  o.putInt('type', b.type)
-  o.putInt('accessLevel', b.accessLevel)
-  o.putUtfString('name', b.name)
-  o.putUtfString('schema', b.schema)
-  o.putUtfString('icon', b.icon)
-  o.putUtfString('description', b.description)
-  o.putUtfString('color', b.color)
-  o.putUtfString('paybillProviders', b.paybillProviders)
-  return o
+  return Object.assign(new BusinessDescriptor(), b).encode()
 }
 
 export function staffUserSfs(u: DemoUser, isLogin = true): SFSObject {
-  const o = new SFSObject()
-  o.putLong('id', u.id)
-  o.putInt('level', u.level)
-  o.putInt('pin', 0) // secret: kept by the service, never sent
-  o.putBool('isLogin', isLogin && u.isLogin)
-  o.putUtfString('username', u.username)
-  o.putUtfString('password', '')
-  o.putUtfString('phone', u.phone)
-  o.putUtfString('created', u.created)
-  return o
+  const user = new StaffUser()
+  user.id = u.id
+  user.level = u.level
+  user.isLogin = isLogin && u.isLogin
+  user.username = u.username
+  user.phone = u.phone
+  user.created = u.created
+  // The PIN and password stay with the service: the record goes out with
+  // them at their empty defaults.
+  return user.encode()
 }
 
 function permissionSfs(id: number, business: number, name: string, description: string, created: string): SFSObject {

@@ -16,7 +16,8 @@ import { loaderText, PageLoadState } from './pageLoadState'
 import { memoryStorage } from './storage'
 import { startPeer, type Peer } from '../../../peer/server'
 import { loadLocalTls } from '../../../peer/tls'
-import { business, Module } from '../../../peer/demo'
+import { business } from '../../../peer/demo'
+import { ModuleType } from '../business/types'
 import { initAdminHandler } from '../../../peer/handshake'
 import { ReplyError } from '../../../peer/messageService'
 import { WEB_VERSION } from '../../build-plugins'
@@ -136,7 +137,7 @@ describe('start-up handshake against the stand-in', () => {
     ])
     expect(registry.getBusiness(0)!.model.name).toBe('System Management')
     expect([registry.paymentBusinessId, registry.expensesBusinessId, registry.payrollBusinessId]).toEqual([1, 5, 6])
-    expect(registry.getBusiness(2)!.model.type).toBe(Module.SUITE_USER_POS)
+    expect(registry.getBusiness(2)!.model.type).toBe(ModuleType.SUITE_USER_POS)
     expect(registry.getBusiness(2)!.paybillProviders).toEqual([1, 2])
     expect(registry.getBusiness(8)!.adminRoutes.map((r) => r.id)).toEqual(['agents', 'clients', 'disburse'])
     for (const [, s] of registry.stores()) expect([s.dataReady, s.dataRequestBusy]).toEqual([true, false])
@@ -161,9 +162,9 @@ describe('start-up handshake against the stand-in', () => {
   it('loads businesses 0, 7 and 3 in the order 0, 3, 7, each showing its name', async () => {
     peer = await startPeer()
     peer.company.setBusinesses([
-      business(0, Module.SUITE_USER_ADMIN, 'System Management'),
-      business(7, Module.SUITE_USER_CARWASH, 'Seven Wash'),
-      business(3, Module.SUITE_USER_TENANT, 'Three Rentals', { paybillProviders: '12, x,5' }),
+      business(0, ModuleType.SUITE_USER_ADMIN, 'System Management'),
+      business(7, ModuleType.SUITE_USER_CARWASH, 'Seven Wash'),
+      business(3, ModuleType.SUITE_USER_TENANT, 'Three Rentals', { paybillProviders: '12, x,5' }),
     ])
     const { slices, registry, shown } = await startClient(peer, { token: peer.sessions.issue(1, '4500'), uid: '1' })
     await until(() => slices.auth.pageLoadState === PageLoadState.COMPLETE)

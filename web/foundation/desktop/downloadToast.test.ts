@@ -134,6 +134,25 @@ describe('download toast', () => {
     }
   })
 
+  it('progress events arriving after the answer leave the outcome showing', async () => {
+    const shell = new FakeShell()
+    const toast = createDownloadToast(shell.env())
+    await toast.ensureProgressListener()
+    toast.showBusy('Saving document…')
+    toast.reportSuccess(saved)
+    shell.emit('tillro-download-progress', { fileName: 'a.pdf', downloaded: 4, total: 4, percent: 100, state: 'downloading' })
+    shell.emit('tillro-download-progress', { fileName: 'a.pdf', downloaded: 4, total: 4, percent: 100, state: 'done' })
+    expect(toast.state).toMatchObject({ visible: true, busy: false, message: 'Saved to ~/tillro' })
+    // the next print starts with "preparing" and is followed again
+    shell.emit('tillro-download-progress', { fileName: 'b.pdf', downloaded: 0, total: null, percent: 0, state: 'preparing' })
+    expect(toast.state).toMatchObject({ busy: true, message: 'Preparing document…' })
+    // once the outcome is gone, progress shows again
+    toast.reportFailure('x')
+    await shell.advance(9000)
+    shell.emit('tillro-download-progress', { fileName: 'c.pdf', downloaded: 1, total: 2, percent: 50, state: 'downloading' })
+    expect(toast.state).toMatchObject({ visible: true, message: 'Downloading c.pdf · 50%' })
+  })
+
   it('tries to register again after a refused registration', async () => {
     const shell = new FakeShell()
     shell.failListen = true

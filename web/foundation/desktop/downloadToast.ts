@@ -73,6 +73,9 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
   const state: DownloadToastState = reactive({ visible: false, busy: false, error: false, message: '', percent: null })
   let hideTimer: unknown = null
   let listening = false
+  // The shell's last progress events of a command can arrive after its
+  // answer; while that answer shows, they would turn it back into progress.
+  let settled = false
 
   function cancelHide(): void {
     if (hideTimer !== null) env.timers.clearTimeout(hideTimer)
@@ -83,12 +86,15 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
     cancelHide()
     hideTimer = env.timers.setTimeout(() => {
       hideTimer = null
+      settled = false
       state.visible = false
     }, ms)
   }
 
   function onProgress(p: Partial<DownloadProgress> | null | undefined): void {
     if (!p) return
+    if (p.state === 'preparing') settled = false
+    else if (settled) return
     state.visible = true
     state.error = false
     if (p.state === 'preparing') {
@@ -117,6 +123,7 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
 
   function showBusy(message: string): void {
     cancelHide()
+    settled = false
     state.visible = true
     state.busy = true
     state.error = false
@@ -125,6 +132,7 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
   }
 
   function reportSuccess(result: Partial<DocumentDownloadResult> | null | undefined): void {
+    settled = true
     state.visible = true
     state.busy = false
     state.error = false
@@ -142,6 +150,7 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
   }
 
   function reportFailure(error: unknown): void {
+    settled = true
     state.visible = true
     state.busy = false
     state.error = true
@@ -153,6 +162,7 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
 
   function hide(): void {
     cancelHide()
+    settled = false
     state.visible = false
   }
 

@@ -338,12 +338,17 @@ TEST_F(ShellBridge, TheClientDrivesTheShellEndToEnd) {
       << toasts.dump();
 
   // --- a document saved from the page
+  js("window.__log = []; const t0 = performance.now();"
+     "new MutationObserver(() => window.__log.push([Math.round(performance.now() - t0),"
+     "  document.querySelector('[data-testid=download-toast-message]')?.textContent ?? null]))"
+     ".observe(document.body, { subtree: true, childList: true, characterData: true }); return true");
   Json saved = js("const app = document.querySelector('#app').__vue_app__;"
                   "return await app.config.globalProperties.$saveDocument({ fileName: 'notes.txt',"
                   "  data: new TextEncoder().encode('Karibu'), mimeType: 'text/plain' })");
   EXPECT_EQ(saved, true);
   EXPECT_EQ(until("return document.querySelector('[data-testid=download-toast-message]')?.textContent", "Saved to ~/tillro"),
-            "Saved to ~/tillro");
+            "Saved to ~/tillro")
+      << js("return [location.href, window.__log]").dump();
   EXPECT_EQ(read_text(docs / "notes.txt"), "Karibu");
 }
 

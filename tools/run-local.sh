@@ -10,6 +10,7 @@ log="$root/build/peer.log"
 setsid npx tsx "$root/peer/main.ts" --port "$port" >"$log" 2>&1 &
 peer=$!
 trap 'kill -- -$peer 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM
 for _ in $(seq 1 100); do
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
   if ! kill -0 $peer 2>/dev/null; then echo "the stand-in service did not start:"; cat "$log"; exit 1; fi

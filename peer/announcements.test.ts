@@ -1,39 +1,16 @@
-import { afterEach, describe, expect, it } from 'vitest'
-import { WebSocket } from 'ws'
-import { startPeer, type Peer } from './server'
-import { loadLocalTls } from './tls'
+import { describe, expect, it } from 'vitest'
+import { type Peer } from './server'
 import { runControlLine } from './announcements'
+import { peerPerTest, until } from './testPeer'
 import { parseJsonToSfs, sfsToJson } from '../web/foundation/sfs/index'
 
-const { ca } = loadLocalTls()
-let peer: Peer | null = null
-const sockets: WebSocket[] = []
-
-afterEach(async () => {
-  for (const ws of sockets.splice(0)) ws.close()
-  await peer?.close()
-  peer = null
-})
+const stand = peerPerTest()
 
 async function page(p: Peer, code = '4500'): Promise<unknown[]> {
-  const ws = new WebSocket(p.wsUrl(code), { ca })
-  sockets.push(ws)
   const got: unknown[] = []
   // What the page's connection hands to its window events: the typed object as a plain object.
-  ws.on('message', (d) => got.push(sfsToJson(parseJsonToSfs(d.toString()))))
-  await new Promise((resolve, reject) => {
-    ws.once('open', resolve)
-    ws.once('error', reject)
-  })
+  await stand.socket(p.wsUrl(code), (text) => got.push(sfsToJson(parseJsonToSfs(text))))
   return got
-}
-
-async function until(check: () => boolean, ms = 3000): Promise<void> {
-  const end = Date.now() + ms
-  while (!check()) {
-    if (Date.now() > end) throw new Error('timed out')
-    await new Promise((r) => setTimeout(r, 2))
-  }
 }
 
 describe('announcements through the control interface', () => {
@@ -46,7 +23,7 @@ describe('announcements through the control interface', () => {
       pushed: { c: 55, platforms: { linux: { version: '1.0.5', publishedAt: '2026-03-04T09:05:00.000Z' } } },
     },
   ])('"$line" reaches every open page', async ({ line, pushed }) => {
-    peer = await startPeer()
+    const peer = await stand.start()
     const [a, b] = [await page(peer), await page(peer, '')]
     const said = runControlLine(peer.control, line, () => new Date('2026-03-04T09:05:00Z'))
     expect(said).toMatch(/to 2 socket\(s\)$/)
@@ -62,9 +39,9 @@ describe('announcements through the control interface', () => {
     { line: 'native-version linux', error: /needs a version/ },
     { line: 'reboot', error: /unknown control command/ },
   ])('refuses "$line" and pushes nothing', async ({ line, error }) => {
-    peer = await startPeer()
+    const peer = await stand.start()
     const got = await page(peer)
-    expect(() => runControlLine(peer!.control, line)).toThrow(error)
+    expect(() => runControlLine(peer.control, line)).toThrow(error)
     await new Promise((r) => setTimeout(r, 50))
     expect(got).toEqual([])
   })

@@ -1,55 +1,17 @@
 // The stand-in's handshake: version reply, token check, and each business's
 // initialisation with its collections pushed before the reply.
-import { afterEach, describe, expect, it } from 'vitest'
-import { WebSocket } from 'ws'
-import { startPeer, type Peer } from './server'
-import { loadLocalTls } from './tls'
+import { describe, expect, it } from 'vitest'
 import { AUTH_REFUSED, BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from './handshake'
+import { peerPerTest, type Json } from './testPeer'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { WEB_VERSION } from '../web/build-plugins'
 
-const { ca } = loadLocalTls()
-let peer: Peer | null = null
-const sockets: WebSocket[] = []
-
-afterEach(async () => {
-  for (const s of sockets.splice(0)) s.close()
-  await peer?.close()
-  peer = null
-})
-
-type Json = Record<string, any> // eslint-disable-line @typescript-eslint/no-explicit-any
-
-async function connect(url: string) {
-  const ws = new WebSocket(url, { ca })
-  sockets.push(ws)
-  const got: Json[] = []
-  ws.on('message', (d) => got.push(JSON.parse(d.toString())))
-  await new Promise((resolve, reject) => {
-    ws.once('open', resolve)
-    ws.once('error', reject)
-  })
-  let r = 0
-  /** Sends a request and resolves with every frame up to and including its reply. */
-  const request = async (body: Json): Promise<Json[]> => {
-    const id = ++r
-    const from = got.length
-    ws.send(JSON.stringify({ ...body, r: id }))
-    const end = Date.now() + 3000
-    while (!got.slice(from).some((m) => m.r === id)) {
-      if (Date.now() > end) throw new Error(`no reply to ${JSON.stringify(body)}`)
-      await new Promise((res) => setTimeout(res, 2))
-    }
-    return got.slice(from)
-  }
-  const reply = async (body: Json) => (await request(body)).find((m) => m.r === r)!
-  return { request, reply }
-}
+const stand = peerPerTest()
 
 describe('stand-in handshake', () => {
   it('reports the web version it serves and initialises anyone', async () => {
-    peer = await startPeer()
-    const c = await connect(peer.wsUrl('4500'))
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
     const v = await c.reply({ c: MessageCode.MESSAGE_VERSION, b: 0, prod: false, deviceType: 0, web: { version: WEB_VERSION } })
     expect(v.status).toBe(true)
     expect(v.web.version).toBe(WEB_VERSION)
@@ -58,7 +20,7 @@ describe('stand-in handshake', () => {
   })
 
   it('accepts only a token issued for that user and company', async () => {
-    peer = await startPeer()
+    const peer = await stand.start()
     const token = peer.sessions.issue(1, '4500')
     const cases: [string, string | undefined, number, string, boolean][] = [
       ['issued token', '4500', 1, token, true],
@@ -69,7 +31,7 @@ describe('stand-in handshake', () => {
       ['empty token', '4500', 1, '', false],
     ]
     for (const [name, code, uid, tk, ok] of cases) {
-      const c = await connect(peer.wsUrl(code))
+      const c = await stand.connect(peer.wsUrl(code))
       const a = await c.reply({ c: MessageCode.MESSAGE_AUTH, b: 0, uid, tk })
       expect(a.status, name).toBe(ok)
       if (!ok) expect(a.error, name).toBe(AUTH_REFUSED)
@@ -80,8 +42,8 @@ describe('stand-in handshake', () => {
   })
 
   it('pushes the system collections before the system reply and never sends secrets', async () => {
-    peer = await startPeer()
-    const c = await connect(peer.wsUrl('4500'))
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
     await c.reply({ c: MessageCode.MESSAGE_AUTH, b: 0, uid: 1, tk: peer.sessions.issue(1, '4500') })
     const frames = await c.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 0 })
     expect(frames.map((f) => f.c)).toEqual([MessageCode.MESSAGE_STORE_SYNC, MessageCode.MESSAGE_INIT_ADMIN])
@@ -111,8 +73,8 @@ describe('stand-in handshake', () => {
   })
 
   it('shows a user bound to one business only that business and the system business', async () => {
-    peer = await startPeer()
-    const c = await connect(peer.wsUrl('4500'))
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
     await c.reply({ c: MessageCode.MESSAGE_AUTH, b: 0, uid: 3, tk: peer.sessions.issue(3, '4500') })
     const sys = await c.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 0 })
     expect(sys.businesses.map((b: Json) => b.id)).toEqual([0, 2])

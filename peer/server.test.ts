@@ -1,41 +1,18 @@
-import { afterEach, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import { request as httpsRequest } from 'node:https'
-import { WebSocket } from 'ws'
-import { startPeer, type Peer } from './server'
-import { loadLocalTls } from './tls'
+import { type WebSocket } from 'ws'
 import { ReplyError } from './messageService'
+import { ca, peerPerTest, until } from './testPeer'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { SFSObject } from '../web/foundation/sfs/index'
 
-const { ca } = loadLocalTls()
-let peer: Peer | null = null
-
-afterEach(async () => {
-  await peer?.close()
-  peer = null
-})
-
-function open(url: string): Promise<WebSocket> {
-  return new Promise((resolve, reject) => {
-    const ws = new WebSocket(url, { ca })
-    ws.once('open', () => resolve(ws))
-    ws.once('error', reject)
-    ws.once('unexpected-response', (_req, res) => reject(new Error(`HTTP ${res.statusCode}`)))
-  })
-}
+const stand = peerPerTest()
+const open = stand.socket
 
 function collect(ws: WebSocket): Record<string, unknown>[] {
   const got: Record<string, unknown>[] = []
   ws.on('message', (d) => got.push(JSON.parse(d.toString())))
   return got
-}
-
-async function until(check: () => boolean, ms = 3000): Promise<void> {
-  const end = Date.now() + ms
-  while (!check()) {
-    if (Date.now() > end) throw new Error('timed out')
-    await new Promise((r) => setTimeout(r, 2))
-  }
 }
 
 function get(url: string, withCa = true): Promise<{ status: number; body: string }> {
@@ -52,7 +29,7 @@ function get(url: string, withCa = true): Promise<{ status: number; body: string
 
 describe('stand-in service', () => {
   it('accepts sockets only at "/<code>/wss" and "/wss/"', async () => {
-    peer = await startPeer()
+    const peer = await stand.start()
     const base = `wss://127.0.0.1:${peer.port}`
     for (const path of ['/4500/wss', '/wss/']) (await open(base + path)).close()
     for (const path of ['/wss', '/4500/wss/', '/45000/wss', '/abcd/wss', '/4500/sms-device/ws']) {
@@ -62,7 +39,7 @@ describe('stand-in service', () => {
   })
 
   it('answers every request exactly once, in order, echoing the ping time', async () => {
-    peer = await startPeer()
+    const peer = await stand.start()
     peer.messages.handle(MessageCode.MESSAGE_INIT, async () => {
       await new Promise((r) => setTimeout(r, 20)) // a slow handler still answers in order
       throw new ReplyError('x')
@@ -109,7 +86,7 @@ describe('stand-in service', () => {
   })
 
   it('lets tests script replies, push frames and close sockets', async () => {
-    peer = await startPeer()
+    const peer = await stand.start()
     peer.control.script(MessageCode.MESSAGE_INIT, { fields: { scripted: true } })
     peer.control.script(MessageCode.MESSAGE_INIT, { fail: true })
     const a = await open(peer.wsUrl('4500'))
@@ -140,7 +117,7 @@ describe('stand-in service', () => {
   })
 
   it('serves registered HTTPS routes on the same server, trusted through the local CA only', async () => {
-    peer = await startPeer()
+    const peer = await stand.start()
     peer.routes.add('GET', '/app-assets/', (_req, res, path) => {
       res.writeHead(200, { 'content-type': 'text/plain' })
       res.end(`asset ${path}`)
@@ -151,11 +128,11 @@ describe('stand-in service', () => {
   })
 
   it('picks a free port and can start on a given one', async () => {
-    peer = await startPeer({ port: 0 })
-    const port = peer.port
+    const first = await stand.start({ port: 0 })
+    const port = first.port
     expect(port).toBeGreaterThan(0)
-    await peer.close()
-    peer = await startPeer({ port })
+    await first.close()
+    const peer = await stand.start({ port })
     expect(peer.port).toBe(port)
     expect(peer.wsUrl()).toBe(`wss://127.0.0.1:${port}/wss/`)
   })

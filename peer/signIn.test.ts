@@ -1,55 +1,15 @@
 // Staff sign-in against the stand-in: PIN and password against hashed
 // secrets, tokens bound to the user's business, sign-out, the attempt limit,
 // and that no secret ever leaves the stand-in.
-import { afterEach, describe, expect, it } from 'vitest'
-import { WebSocket } from 'ws'
-import { startPeer, type Peer } from './server'
-import { loadLocalTls } from './tls'
+import { describe, expect, it } from 'vitest'
 import { AUTH_REFUSED, BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from './handshake'
 import { LOGIN_DISABLED, NO_COMPANY, TOO_MANY_ATTEMPTS, WRONG_PASSWORD, WRONG_PIN } from './signIn'
 import { AttemptLimiter, SessionTable } from './sessions'
 import { hashSecret, verifySecret } from './secrets'
+import { peerPerTest, type Json } from './testPeer'
 import { MessageCode } from '../web/foundation/messageCodes'
 
-const { ca } = loadLocalTls()
-let peer: Peer | null = null
-const sockets: WebSocket[] = []
-
-afterEach(async () => {
-  for (const s of sockets.splice(0)) s.close()
-  await peer?.close()
-  peer = null
-})
-
-type Json = Record<string, any> // eslint-disable-line @typescript-eslint/no-explicit-any
-
-async function connect(url: string) {
-  const ws = new WebSocket(url, { ca })
-  sockets.push(ws)
-  const texts: string[] = []
-  const got: Json[] = []
-  ws.on('message', (d) => {
-    texts.push(d.toString())
-    got.push(JSON.parse(d.toString()))
-  })
-  await new Promise((resolve, reject) => {
-    ws.once('open', resolve)
-    ws.once('error', reject)
-  })
-  let r = 0
-  const reply = async (body: Json): Promise<Json> => {
-    const id = ++r
-    ws.send(JSON.stringify({ b: 0, ...body, r: id }))
-    const end = Date.now() + 5000
-    for (;;) {
-      const m = got.find((x) => x.r === id)
-      if (m) return m
-      if (Date.now() > end) throw new Error(`no reply to ${JSON.stringify(body)}`)
-      await new Promise((res) => setTimeout(res, 2))
-    }
-  }
-  return { reply, texts }
-}
+const stand = peerPerTest()
 
 const device = { dt: 0, dv: '9.14.5', os: 'Linux' }
 const pin = (p: string) => ({ c: MessageCode.MESSAGE_LOGIN_PIN, pin: p, ...device })
@@ -63,13 +23,13 @@ describe('stand-in sign-in', () => {
     ['a user name and password', password('Otieno Manager', 'karibu-manager'), { uid: 2, bi: 0 }],
     ['a user name in other case with spaces around', password('  otieno manager ', 'karibu-manager'), { uid: 2, bi: 0 }],
   ])('signs in with %s and the token opens a session', async (_name, request, expected) => {
-    peer = await startPeer()
-    const c = await connect(peer.wsUrl('4500'))
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
     const r = await c.reply(request)
     expect(r).toMatchObject({ status: true, ...expected })
     expect(r.tk).toMatch(/^[A-Za-z0-9_-]{43}$/)
     // a fresh socket, as after the reload
-    const next = await connect(peer.wsUrl('4500'))
+    const next = await stand.connect(peer.wsUrl('4500'))
     expect((await next.reply({ c: MessageCode.MESSAGE_AUTH, uid: r.uid, tk: r.tk })).status).toBe(true)
     expect((await next.reply({ c: MessageCode.MESSAGE_INIT_ADMIN })).status).toBe(true)
   })
@@ -83,20 +43,20 @@ describe('stand-in sign-in', () => {
     ['an unknown user', password('Nobody', 'karibu-admin'), WRONG_PASSWORD],
     ['an empty password', password('Wanjiku Admin', ''), WRONG_PASSWORD],
   ])('refuses %s with the service text and issues nothing', async (_name, request, text) => {
-    peer = await startPeer()
-    const c = await connect(peer.wsUrl('4500'))
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
     expect(await c.reply(request)).toMatchObject({ status: false, error: text })
     expect(peer.sessions.size).toBe(0)
   })
 
   it('refuses sign-in on a socket without the company code, and a user who may not sign in', async () => {
-    peer = await startPeer()
-    const bare = await connect(peer.wsUrl())
+    const peer = await stand.start()
+    const bare = await stand.connect(peer.wsUrl())
     expect(await bare.reply(pin('2580'))).toMatchObject({ status: false, error: NO_COMPANY })
-    const other = await connect(peer.wsUrl('4501'))
+    const other = await stand.connect(peer.wsUrl('4501'))
     expect(await other.reply(pin('2580'))).toMatchObject({ status: false, error: NO_COMPANY })
 
-    const c = await connect(peer.wsUrl('4500'))
+    const c = await stand.connect(peer.wsUrl('4500'))
     const ok = await c.reply(pin('3690'))
     peer.company.users.get(2)!.isLogin = false
     expect(await c.reply(pin('3690'))).toMatchObject({ status: false, error: LOGIN_DISABLED })
@@ -105,12 +65,12 @@ describe('stand-in sign-in', () => {
   })
 
   it('after five failures refuses even the right PIN, and the limit also guards a user name', async () => {
-    peer = await startPeer()
-    const c = await connect(peer.wsUrl('4500'))
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
     for (let i = 0; i < 5; i++) expect((await c.reply(pin(String(1000 + i)))).error).toBe(WRONG_PIN)
     expect(await c.reply(pin('2580'))).toMatchObject({ status: false, error: TOO_MANY_ATTEMPTS })
     // a new socket from the same address gains nothing
-    const again = await connect(peer.wsUrl('4500'))
+    const again = await stand.connect(peer.wsUrl('4500'))
     expect((await again.reply(password('Wanjiku Admin', 'karibu-admin'))).error).toBe(TOO_MANY_ATTEMPTS)
     expect(peer.sessions.size).toBe(0)
     peer.signInLimiter.reset()
@@ -118,12 +78,12 @@ describe('stand-in sign-in', () => {
   })
 
   it('sign-out ends the session on every socket and needs a session', async () => {
-    peer = await startPeer()
-    const c = await connect(peer.wsUrl('4500'))
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
     expect(await c.reply({ c: MessageCode.MESSAGE_LOGOUT })).toMatchObject({ status: false, error: NOT_SIGNED_IN })
     const { tk } = await c.reply(pin('2580'))
-    const a = await connect(peer.wsUrl('4500'))
-    const b = await connect(peer.wsUrl('4500'))
+    const a = await stand.connect(peer.wsUrl('4500'))
+    const b = await stand.connect(peer.wsUrl('4500'))
     for (const s of [a, b]) expect((await s.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk })).status).toBe(true)
     expect((await a.reply({ c: MessageCode.MESSAGE_LOGOUT })).status).toBe(true)
     expect(await b.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 1 })).toMatchObject({ status: false, error: NOT_SIGNED_IN })
@@ -131,10 +91,10 @@ describe('stand-in sign-in', () => {
   })
 
   it('binds a session to the user’s business: every other business is refused', async () => {
-    peer = await startPeer()
-    const c = await connect(peer.wsUrl('4500'))
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
     const { tk } = await c.reply(pin('4747'))
-    const s = await connect(peer.wsUrl('4500'))
+    const s = await stand.connect(peer.wsUrl('4500'))
     await s.reply({ c: MessageCode.MESSAGE_AUTH, uid: 4, tk })
     const sys = await s.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 0 })
     expect(sys.businesses.map((b: Json) => b.id)).toEqual([0, 7])
@@ -146,14 +106,14 @@ describe('stand-in sign-in', () => {
     }
     // a token of an unbound user issued with a binding keeps that binding
     const bound = peer.sessions.issue(1, '4500', 2)
-    const t = await connect(peer.wsUrl('4500'))
+    const t = await stand.connect(peer.wsUrl('4500'))
     await t.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk: bound })
     expect((await t.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 3 })).error).toBe(BUSINESS_UNAVAILABLE)
   })
 
   it('never sends a PIN, password or hash to any client', async () => {
-    peer = await startPeer()
-    const c = await connect(peer.wsUrl('4500'))
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
     const { tk } = await c.reply(pin('2580'))
     await c.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk })
     for (let b = 0; b <= 9; b++) await c.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b })

@@ -1,58 +1,30 @@
 // Generic record changes and range requests of the stand-in: session and
 // business checks, the push before the reply, and what a range selects.
 import { afterEach, describe, expect, it } from 'vitest'
-import { WebSocket } from 'ws'
-import { startPeer, type Peer } from './server'
-import { loadLocalTls } from './tls'
+import { type Peer } from './server'
 import { BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from './handshake'
 import { BAD_RANGE, MISSING_ID, NOT_EDITABLE, NOT_FOUND, NOTHING_TO_SAVE, UNSUPPORTED, collectionRules } from './storeRequests'
+import { peerPerTest, type Json } from './testPeer'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { objectToSfs } from '../web/foundation/sfs/index'
 
-const { ca } = loadLocalTls()
-let peer: Peer | null = null
-const sockets: WebSocket[] = []
-
-afterEach(async () => {
-  for (const s of sockets.splice(0)) s.close()
-  await peer?.close()
-  peer = null
+const stand = peerPerTest()
+afterEach(() => {
   collectionRules.delete('6:tickets')
 })
-
-type Json = Record<string, any> // eslint-disable-line @typescript-eslint/no-explicit-any
 
 const CRUD = MessageCode.MESSAGE_STORE_CRUD_REQUEST
 const RANGE = MessageCode.MESSAGE_STORE_DATA_REQUEST
 const POS = 2 // Duka Kuu Supermarket in the demo company
 
+/** A socket of the demo company, signed in as `uid` when given. */
 async function connect(p: Peer, uid?: number) {
-  const ws = new WebSocket(p.wsUrl('4500'), { ca })
-  sockets.push(ws)
-  const got: Json[] = []
-  ws.on('message', (d) => got.push(JSON.parse(d.toString())))
-  await new Promise((resolve, reject) => {
-    ws.once('open', resolve)
-    ws.once('error', reject)
-  })
-  let r = 0
-  /** Sends a request; resolves with every frame from it up to and including its reply. */
-  const request = async (body: Json): Promise<Json[]> => {
-    const id = ++r
-    const from = got.length
-    ws.send(JSON.stringify({ ...body, r: id }))
-    const end = Date.now() + 3000
-    while (!got.slice(from).some((m) => m.r === id)) {
-      if (Date.now() > end) throw new Error(`no reply to ${JSON.stringify(body)}`)
-      await new Promise((res) => setTimeout(res, 2))
-    }
-    return got.slice(from, got.findIndex((m, i) => i >= from && m.r === id) + 1)
-  }
+  const c = await stand.connect(p.wsUrl('4500'))
   if (uid !== undefined) {
-    const [auth] = await request({ c: MessageCode.MESSAGE_AUTH, b: 0, uid, tk: p.sessions.issue(uid, '4500') })
+    const auth = await c.reply({ c: MessageCode.MESSAGE_AUTH, b: 0, uid, tk: p.sessions.issue(uid, '4500') })
     expect(auth.status).toBe(true)
   }
-  return { got, request }
+  return c
 }
 
 const reply = (frames: Json[]) => frames[frames.length - 1]
@@ -60,7 +32,7 @@ const pushes = (frames: Json[]) => frames.filter((f) => f.c === MessageCode.MESS
 
 describe('generic record requests', () => {
   it('creates with the next id, updates, removes, each pushed to every session of the business before the reply', async () => {
-    peer = await startPeer()
+    const peer = await stand.start()
     const admin = await connect(peer, 1)
     const other = await connect(peer, 2)
     const cashier = await connect(peer, 3) // bound to business 2
@@ -102,7 +74,7 @@ describe('generic record requests', () => {
     ['a remove of a record not held', 1, { b: POS, command: 4, key: 'categories', idLong: 40 }, NOT_FOUND],
     ['a clear', 1, { b: POS, command: 8, key: 'categories' }, UNSUPPORTED],
   ])('refuses %s', async (_name, uid, body, error) => {
-    peer = await startPeer()
+    const peer = await stand.start()
     const c = await connect(peer, uid)
     const frames = await c.request({ c: CRUD, ...body })
     expect(frames).toEqual([expect.objectContaining({ status: false, error })])
@@ -113,7 +85,7 @@ describe('generic record requests', () => {
 
 describe('range requests', () => {
   async function seeded() {
-    peer = await startPeer()
+    const peer = await stand.start()
     collectionRules.set('6:tickets', { filterField: 'customerId' })
     const tickets = new Map(
       [
@@ -165,7 +137,7 @@ describe('range requests', () => {
   it('refuses a request without a session or for a business the user may not open', async () => {
     const c = await seeded()
     expect(reply(await c.request({ ...ask({}), b: 99 })).error).toBe(BUSINESS_UNAVAILABLE)
-    const anonymous = await connect(peer!)
+    const anonymous = await connect(stand.peer)
     expect(reply(await anonymous.request(ask({}))).error).toBe(NOT_SIGNED_IN)
   })
 })

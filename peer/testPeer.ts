@@ -1,0 +1,100 @@
+// Set-up shared by the stand-in's socket tests: one stand-in per test, sockets
+// that trust it through the local CA, and a client that pairs each request
+// with its reply. Everything a test opened is closed after it, also when the
+// test failed half-way.
+import { afterEach } from 'vitest'
+import { WebSocket } from 'ws'
+import { startPeer, type Peer, type PeerOptions } from './server'
+import { loadLocalTls } from './tls'
+
+export type Json = Record<string, any> // eslint-disable-line @typescript-eslint/no-explicit-any
+
+export const { ca } = loadLocalTls()
+
+/** Waits until `check` holds, polling; fails after `ms`. */
+export async function until(check: () => boolean, ms = 3000): Promise<void> {
+  const end = Date.now() + ms
+  while (!check()) {
+    if (Date.now() > end) throw new Error('timed out')
+    await new Promise((r) => setTimeout(r, 2))
+  }
+}
+
+export interface PeerClient {
+  /** Every frame received so far, parsed. */
+  got: Json[]
+  /** The same frames as the text that arrived. */
+  texts: string[]
+  /** Sends a request (business 0 unless it names one); resolves with every frame from it up to and including its reply. */
+  request(body: Json): Promise<Json[]>
+  /** Sends a request and resolves with its reply alone. */
+  reply(body: Json): Promise<Json>
+}
+
+/**
+ * Registers the clean-up for this test file and returns how its tests start
+ * the stand-in and open sockets to it.
+ */
+export function peerPerTest() {
+  let current: Peer | null = null
+  const sockets: WebSocket[] = []
+
+  afterEach(async () => {
+    for (const s of sockets.splice(0)) s.close()
+    await current?.close()
+    current = null
+  })
+
+  /** Opens a socket; `onText` sees every frame from the first one on. */
+  async function socket(url: string, onText?: (text: string) => void): Promise<WebSocket> {
+    const ws = new WebSocket(url, { ca })
+    if (onText) ws.on('message', (d) => onText(d.toString()))
+    await new Promise((resolve, reject) => {
+      ws.once('open', resolve)
+      ws.once('error', reject)
+      ws.once('unexpected-response', (_req, res) => reject(new Error(`HTTP ${res.statusCode}`)))
+    })
+    sockets.push(ws)
+    return ws
+  }
+
+  return {
+    /** Starts the stand-in of this test; it is closed after the test. */
+    async start(options?: PeerOptions): Promise<Peer> {
+      current = await startPeer(options)
+      return current
+    },
+
+    /** The stand-in this test started. */
+    get peer(): Peer {
+      if (!current) throw new Error('no stand-in started in this test')
+      return current
+    },
+
+    socket,
+
+    async connect(url: string): Promise<PeerClient> {
+      const texts: string[] = []
+      const got: Json[] = []
+      const ws = await socket(url, (text) => {
+        texts.push(text)
+        got.push(JSON.parse(text))
+      })
+      let r = 0
+      const request = async (body: Json): Promise<Json[]> => {
+        const id = ++r
+        const from = got.length
+        ws.send(JSON.stringify({ b: 0, ...body, r: id }))
+        const end = Date.now() + 5000
+        for (;;) {
+          const at = got.findIndex((m, i) => i >= from && m.r === id)
+          if (at >= 0) return got.slice(from, at + 1)
+          if (Date.now() > end) throw new Error(`no reply to ${JSON.stringify(body)}`)
+          await new Promise((res) => setTimeout(res, 2))
+        }
+      }
+      const reply = async (body: Json) => (await request(body)).at(-1)!
+      return { got, texts, request, reply }
+    },
+  }
+}

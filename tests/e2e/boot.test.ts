@@ -1,57 +1,21 @@
 // The web client booting in Chromium against the stand-in service: branding,
 // the loader, the handshake's outcomes as screens, and the last route.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
-import { launchChromium, type Chromium } from './support/chromium'
-import { startStaticServer, type StaticServer } from './support/static-server'
-import { buildWebClientFor, policyFor, trustPeerCertificate, type WebBuild } from './support/peer-web'
-import { startPeer, type Peer } from '../../peer/server'
+import { clientAgainstPeer } from './support/client-against-peer'
 import { brandVariables } from '../../web/foundation/boot/branding'
 import { tenant } from '../../web/foundation/boot/tenant'
 import { WEB_VERSION } from '../../web/build-plugins'
 import { MessageCode } from '../../web/foundation/messageCodes'
 
-let peer: Peer
-let web: WebBuild
-let server: StaticServer
-let chromium: Chromium
-
-beforeAll(async () => {
-  peer = await startPeer()
-  web = await buildWebClientFor(peer)
-  server = await startStaticServer({ root: web.dir, policy: policyFor(peer) })
-  chromium = await launchChromium({ args: trustPeerCertificate() })
-})
-
-afterAll(async () => {
-  await chromium?.close()
-  await server?.close()
-  await peer?.close()
-  await web?.remove()
-})
-
-/** Opens the web client with these web storage entries (set from another page of the origin first). */
-async function openApp(stored: Record<string, string>): Promise<{ page: Page; errors: string[] }> {
-  const page = await chromium.newPage()
-  const errors: string[] = []
-  page.on('pageerror', (e) => errors.push(e.message))
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text())
-  })
-  await page.goto(`${server.origin}/robots.txt`)
-  await page.evaluate((items) => {
-    for (const [k, v] of Object.entries(items)) localStorage.setItem(k, v)
-  }, stored)
-  await page.goto(`${server.origin}/index.html`)
-  return { page, errors }
-}
+const app = clientAgainstPeer()
 
 const storage = (page: Page, keys: string[]) =>
   page.evaluate((ks) => Object.fromEntries(ks.map((k) => [k, localStorage.getItem(k)])), keys)
 
 describe('boot in Chromium against the stand-in', () => {
   it('brands the document with the ramp of #061a3a, the theme colour and the title', async () => {
-    const { page } = await openApp({})
+    const { page } = await app.open({})
     await page.getByTestId('sign-in').waitFor()
     const expected = brandVariables(tenant.brand.colors)
     const actual = await page.evaluate(
@@ -74,8 +38,8 @@ describe('boot in Chromium against the stand-in', () => {
   })
 
   it('signs in with the stored token, loads the businesses and restores the last route', async () => {
-    const token = peer.sessions.issue(1, '4500')
-    const { page, errors } = await openApp({ 'tillro.businessCode': '4500', token, uid: '1', bi: '0', currentRoute: '/pos/2/sales' })
+    const token = app.peer.sessions.issue(1, '4500')
+    const { page, errors } = await app.open({ 'tillro.businessCode': '4500', token, uid: '1', bi: '0', currentRoute: '/pos/2/sales' })
     await page.getByTestId('staff-shell').waitFor()
     const shown = page.getByTestId('placeholder-page')
     await expect.poll(() => shown.getAttribute('data-page')).toBe('PosSalesPage')
@@ -92,7 +56,7 @@ describe('boot in Chromium against the stand-in', () => {
   })
 
   it('a token the service rejects clears the stored session and shows sign-in', async () => {
-    const { page } = await openApp({ 'tillro.businessCode': '4500', token: 'revoked-token', uid: '1', bi: '0' })
+    const { page } = await app.open({ 'tillro.businessCode': '4500', token: 'revoked-token', uid: '1', bi: '0' })
     await page.getByTestId('sign-in').waitFor()
     expect(await storage(page, ['token', 'uid', 'bi', 'tillro.businessCode'])).toEqual({
       token: null,
@@ -104,21 +68,21 @@ describe('boot in Chromium against the stand-in', () => {
   })
 
   it('a different web version keeps the loader on "Establishing connection"', async () => {
-    peer.company.builds.web!.version = '9.14.6'
+    app.peer.company.builds.web!.version = '9.14.6'
     try {
-      const token = peer.sessions.issue(1, '4500')
+      const token = app.peer.sessions.issue(1, '4500')
       const isVersion = (f: { code: number | null }) => f.code === MessageCode.MESSAGE_VERSION
-      const before = peer.control.received.filter(isVersion).length
-      const { page } = await openApp({ 'tillro.businessCode': '4500', token, uid: '1' })
-      const exchange = await peer.control.waitForFrame(isVersion, before + 1)
+      const before = app.peer.control.received.filter(isVersion).length
+      const { page } = await app.open({ 'tillro.businessCode': '4500', token, uid: '1' })
+      const exchange = await app.peer.control.waitForFrame(isVersion, before + 1)
       await page.waitForTimeout(500)
-      const sent = peer.control.received.filter((f) => f.connectionId === exchange.connectionId).map((f) => f.code)
+      const sent = app.peer.control.received.filter((f) => f.connectionId === exchange.connectionId).map((f) => f.code)
       expect(sent).not.toContain(MessageCode.MESSAGE_INIT)
       expect(await page.getByTestId('loader-text').textContent()).toBe('Establishing connection')
       expect(await page.getByTestId('loader-version').textContent()).toBe(`v${WEB_VERSION}`)
       await page.close()
     } finally {
-      peer.company.builds.web!.version = WEB_VERSION
+      app.peer.company.builds.web!.version = WEB_VERSION
     }
   })
 })

@@ -2,63 +2,34 @@
 // modules are never fetched, announcements of new web bundles follow the
 // browser rule (store, reload on a new broadcast), and printing opens the
 // browser's print dialog, one job after the other.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
-import { launchChromium, type Chromium } from './support/chromium'
-import { startStaticServer, type StaticServer } from './support/static-server'
-import { buildWebClientFor, policyFor, trustPeerCertificate, type WebBuild } from './support/peer-web'
-import { startPeer, type Peer } from '../../peer/server'
+import { clientAgainstPeer } from './support/client-against-peer'
 import { pushAssetVersion } from '../../peer/announcements'
 
-let peer: Peer
-let web: WebBuild
-let server: StaticServer
-let chromium: Chromium
-
-beforeAll(async () => {
-  peer = await startPeer()
-  web = await buildWebClientFor(peer)
-  server = await startStaticServer({ root: web.dir, policy: policyFor(peer) })
-  chromium = await launchChromium({ args: trustPeerCertificate() })
-})
-
-afterAll(async () => {
-  await chromium?.close()
-  await server?.close()
-  await peer?.close()
-  await web?.remove()
-})
-
-interface Opened {
-  page: Page
-  requests: string[]
-  errors: string[]
-}
+const app = clientAgainstPeer()
 
 /** Opens the signed-in client (stored session) with the browser's print dialog replaced by a recorder. */
-async function openSignedIn(): Promise<Opened> {
-  const page = await chromium.newPage()
+async function openSignedIn() {
   const requests: string[] = []
-  const errors: string[] = []
-  page.on('request', (r) => requests.push(new URL(r.url()).pathname))
-  page.on('pageerror', (e) => errors.push(e.message))
-  await page.addInitScript(() => {
-    const w = window as unknown as { __prints: string[] }
-    w.__prints = []
-    // The dialog of a headless browser returns at once; record what it would have printed.
-    window.print = () => {
-      const area = document.getElementById('printMe')
-      w.__prints.push(area ? `${area.dataset.job} ${area.style.getPropertyValue('--print-width')}` : 'no print area')
-    }
-  })
-  const token = peer.sessions.issue(1, '4500')
-  await page.goto(`${server.origin}/robots.txt`)
-  await page.evaluate((t) => {
-    localStorage.setItem('tillro.businessCode', '4500')
-    localStorage.setItem('token', t)
-    localStorage.setItem('uid', '1')
-  }, token)
-  await page.goto(`${server.origin}/index.html`)
+  const token = app.peer.sessions.issue(1, '4500')
+  const { page, errors } = await app.open(
+    { 'tillro.businessCode': '4500', token, uid: '1' },
+    {
+      async prepare(page) {
+        page.on('request', (r) => requests.push(new URL(r.url()).pathname))
+        await page.addInitScript(() => {
+          const w = window as unknown as { __prints: string[] }
+          w.__prints = []
+          // The dialog of a headless browser returns at once; record what it would have printed.
+          window.print = () => {
+            const area = document.getElementById('printMe')
+            w.__prints.push(area ? `${area.dataset.job} ${area.style.getPropertyValue('--print-width')}` : 'no print area')
+          }
+        })
+      },
+    },
+  )
   await expect.poll(() => store(page, 's.device.appReady'), { timeout: 20000 }).toBe(true)
   return { page, requests, errors }
 }
@@ -106,15 +77,15 @@ describe('shell bridge outside the shell', () => {
     const loads = () => requests.filter((p) => p === '/index.html').length
     const before = loads()
 
-    pushAssetVersion(peer.control, 5, 'connect')
+    pushAssetVersion(app.peer.control, 5, 'connect')
     await expect.poll(() => page.evaluate(() => localStorage.getItem('tillro.assetGeneration'))).toBe('5')
-    pushAssetVersion(peer.control, 5, 'broadcast')
-    pushAssetVersion(peer.control, 0, 'broadcast')
+    pushAssetVersion(app.peer.control, 5, 'broadcast')
+    pushAssetVersion(app.peer.control, 0, 'broadcast')
     await page.waitForTimeout(300)
     expect(await page.evaluate(() => (window as unknown as { __marker?: number }).__marker)).toBe(1)
     expect(loads()).toBe(before)
 
-    pushAssetVersion(peer.control, 6, 'broadcast')
+    pushAssetVersion(app.peer.control, 6, 'broadcast')
     await expect.poll(loads).toBe(before + 1)
     await expect.poll(() => store(page, 's.device.appReady'), { timeout: 20000 }).toBe(true)
     expect(await page.evaluate(() => (window as unknown as { __marker?: number }).__marker)).toBeUndefined()

@@ -8,58 +8,28 @@
 //
 // The screenshots are kept under build/test-reports/sign-in/ for people to
 // look at; nothing here compares pixels.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest'
+import { beforeAll, describe, expect, it } from 'vitest'
 import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
-import { launchChromium, type Chromium } from './support/chromium'
-import { REPO_ROOT, startStaticServer, type StaticServer } from './support/static-server'
-import { buildWebClientFor, policyFor, trustPeerCertificate, type WebBuild } from './support/peer-web'
-import { startPeer, type Peer } from '../../peer/server'
+import { REPO_ROOT } from './support/static-server'
+import { clientAgainstPeer } from './support/client-against-peer'
 import { TOO_MANY_ATTEMPTS, WRONG_PIN } from '../../peer/signIn'
 import { PIN_ERROR } from '../../web/foundation/auth/pinRules'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/sign-in')
 const ADMIN_PIN = '2580'
 
-let peer: Peer
-let web: WebBuild
-let server: StaticServer
-let chromium: Chromium
-
+const app = clientAgainstPeer()
 beforeAll(async () => {
-  peer = await startPeer()
-  web = await buildWebClientFor(peer)
-  server = await startStaticServer({ root: web.dir, policy: policyFor(peer) })
-  chromium = await launchChromium({ args: trustPeerCertificate() })
   await mkdir(SHOTS, { recursive: true })
 })
 
-afterAll(async () => {
-  await chromium?.close()
-  await server?.close()
-  await peer?.close()
-  await web?.remove()
-})
-
-interface Opened {
-  page: Page
-  errors: string[]
-}
-
 /** The sign-in page of company 4500 in a fresh browser context. */
-async function openSignIn(viewport = { width: 1280, height: 800 }): Promise<Opened> {
-  const page = await chromium.newPage({ viewport })
-  const errors: string[] = []
-  page.on('pageerror', (e) => errors.push(e.message))
-  page.on('console', (m) => {
-    if (m.type() === 'error') errors.push(m.text())
-  })
-  await page.goto(`${server.origin}/robots.txt`)
-  await page.evaluate(() => localStorage.setItem('tillro.businessCode', '4500'))
-  await page.goto(`${server.origin}/index.html`)
-  await page.getByTestId('pin-form').waitFor()
-  return { page, errors }
+async function openSignIn(viewport?: { width: number; height: number }) {
+  const opened = await app.open({ 'tillro.businessCode': '4500' }, { viewport })
+  await opened.page.getByTestId('pin-form').waitFor()
+  return opened
 }
 
 async function tapPin(page: Page, pin: string) {
@@ -88,7 +58,7 @@ describe('staff sign-in against the stand-in', () => {
     const stored = await session(page)
     expect(stored.token).toMatch(/^[A-Za-z0-9_-]{43}$/)
     expect([stored.uid, stored.bi]).toEqual(['1', '0'])
-    expect(peer.sessions.verify(1, stored.token!, '4500')).not.toBeNull()
+    expect(app.peer.sessions.verify(1, stored.token!, '4500')).not.toBeNull()
     expect(await page.getByTestId('staff-user').textContent()).toBe('Wanjiku Admin')
     expect(await page.getByTestId('tile-name').allTextContents()).toEqual([
       'System Management', 'Assistant', 'Payments', 'Expenses', 'Payroll', 'M-Pesa Agency',
@@ -111,7 +81,7 @@ describe('staff sign-in against the stand-in', () => {
   })
 
   it('a wrong PIN shows the service text and keeps the PIN; the page itself refuses a leading zero', async () => {
-    peer.signInLimiter.reset()
+    app.peer.signInLimiter.reset()
     const { page } = await openSignIn()
     await tapPin(page, '9999')
     await page.getByTestId('sign-in-submit').click()
@@ -127,7 +97,7 @@ describe('staff sign-in against the stand-in', () => {
   })
 
   it('a reload keeps the session; logout ends it on the service and clears it', async () => {
-    peer.signInLimiter.reset()
+    app.peer.signInLimiter.reset()
     const { page } = await openSignIn()
     await signIn(page)
     const { token } = await session(page)
@@ -138,12 +108,12 @@ describe('staff sign-in against the stand-in', () => {
     await page.getByTestId('logout').click()
     await page.getByTestId('pin-form').waitFor()
     expect(await session(page)).toEqual({ token: null, uid: null, bi: null })
-    expect(peer.sessions.verify(1, token!, '4500')).toBeNull()
+    expect(app.peer.sessions.verify(1, token!, '4500')).toBeNull()
     await page.close()
   })
 
   it('after the attempt limit the stand-in refuses even the right PIN', async () => {
-    peer.signInLimiter.reset()
+    app.peer.signInLimiter.reset()
     const { page } = await openSignIn({ width: 390, height: 844 })
     for (let i = 0; i < 5; i++) {
       await page.getByTestId('pin-input').fill(String(1111 * (i + 1) + 1))
@@ -157,7 +127,7 @@ describe('staff sign-in against the stand-in', () => {
     expect(await session(page)).toEqual({ token: null, uid: null, bi: null })
     expect(await page.getByTestId('key-delete').isEnabled()).toBe(true)
     await page.screenshot({ path: join(SHOTS, 'sign-in-phone.png'), fullPage: true })
-    peer.signInLimiter.reset()
+    app.peer.signInLimiter.reset()
     await page.close()
   })
 })

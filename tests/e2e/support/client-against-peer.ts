@@ -1,0 +1,94 @@
+/**
+ * One test file's web client against its own stand-in, in Chromium:
+ *
+ *   const app = clientAgainstPeer()       // before/after the file's tests
+ *   const { page, errors } = await app.open({ 'tillro.businessCode': '4500' })
+ *
+ * The stand-in starts on a free port, the client is built for it and served
+ * under the shell's policy, and Chromium trusts the stand-in's certificate
+ * alone (see peer-web.ts). Everything is stopped and the build removed after
+ * the file's last test.
+ */
+import { afterAll, beforeAll } from 'vitest'
+import type { Page } from 'playwright-core'
+import { launchChromium, type Chromium } from './chromium'
+import { startStaticServer, type StaticServer } from './static-server'
+import { buildWebClientFor, policyFor, trustPeerCertificate, type WebBuild } from './peer-web'
+import { startPeer, type Peer } from '../../../peer/server'
+
+export interface OpenOptions {
+  viewport?: { width: number; height: number }
+  /** Runs on the fresh page before its first navigation: listeners, init scripts. */
+  prepare?: (page: Page) => Promise<void> | void
+}
+
+export interface OpenedClient {
+  page: Page
+  /** Uncaught errors and console errors of the page. */
+  errors: string[]
+}
+
+export interface ClientAgainstPeer {
+  readonly peer: Peer
+  readonly server: StaticServer
+  readonly chromium: Chromium
+  /**
+   * Opens the client in a fresh browser context with these web storage
+   * entries, set from another page of the origin first.
+   */
+  open(stored: Record<string, string>, options?: OpenOptions): Promise<OpenedClient>
+}
+
+export function clientAgainstPeer(): ClientAgainstPeer {
+  let peer: Peer | undefined
+  let web: WebBuild | undefined
+  let server: StaticServer | undefined
+  let chromium: Chromium | undefined
+
+  beforeAll(async () => {
+    peer = await startPeer()
+    web = await buildWebClientFor(peer)
+    server = await startStaticServer({ root: web.dir, policy: policyFor(peer) })
+    chromium = await launchChromium({ args: trustPeerCertificate() })
+  })
+
+  afterAll(async () => {
+    await chromium?.close()
+    await server?.close()
+    await peer?.close()
+    await web?.remove()
+  })
+
+  const started = <T>(value: T | undefined): T => {
+    if (value === undefined) throw new Error('the client against the stand-in is not started yet')
+    return value
+  }
+
+  return {
+    get peer() {
+      return started(peer)
+    },
+    get server() {
+      return started(server)
+    },
+    get chromium() {
+      return started(chromium)
+    },
+    async open(stored, options = {}) {
+      const origin = started(server).origin
+      const page = await started(chromium).newPage(options.viewport ? { viewport: options.viewport } : undefined)
+      const errors: string[] = []
+      page.on('pageerror', (e) => errors.push(e.message))
+      page.on('console', (m) => {
+        if (m.type() === 'error') errors.push(m.text())
+      })
+      await options.prepare?.(page)
+      await page.goto(`${origin}/robots.txt`)
+      await page.evaluate((items) => {
+        for (const [k, v] of Object.entries(items)) localStorage.setItem(k, v)
+      }, stored)
+      await page.goto(`${origin}/index.html`)
+      return { page, errors }
+    },
+  }
+}

@@ -19,19 +19,18 @@
 
 #include "assets/update_check.h"
 #include "build_config.h"
+#include "support/peer_process.h"
 #include "support/window_harness.h"
 
 namespace tillro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PeerOptions;
+using testing::PeerProcess;
 using testing::production_context;
+using testing::run_tool;
 using testing::WindowHarness;
-
-std::string source_dir() {
-  const char* s = std::getenv("TILLRO_SOURCE_DIR");
-  return s ? s : TILLRO_SOURCE_DIR;
-}
 
 fs::path make_temp_dir() {
   char tmpl[] = "/tmp/tillro-bundle-e2e.XXXXXX";
@@ -39,95 +38,13 @@ fs::path make_temp_dir() {
   return tmpl;
 }
 
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// Runs a program from the source folder and waits for it; its output.
-std::string run_tool(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  gchar* out = nullptr;
-  gchar* errs = nullptr;
-  gint status = 0;
-  GError* error = nullptr;
-  const std::string cwd = source_dir();
-  if (!g_spawn_sync(cwd.c_str(), args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &errs, &status,
-                    &error)) {
-    std::string why = error->message;
-    g_error_free(error);
-    throw std::runtime_error("cannot run " + argv[0] + ": " + why);
-  }
-  std::string text = std::string(out ? out : "") + (errs ? errs : "");
-  g_free(out);
-  g_free(errs);
-  if (!g_spawn_check_wait_status(status, nullptr)) throw std::runtime_error(argv[0] + " failed: " + text);
-  return text;
-}
-
-// The stand-in service in a process group of its own, serving its asset
-// feed from a folder of the test's own on a free port.
-class PeerProcess {
- public:
-  explicit PeerProcess(const fs::path& feed_dir) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
-      setpgid(0, 0);
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      if (chdir(source_dir().c_str()) != 0) _exit(126);
-      execlp("npx", "npx", "tsx", "peer/main.ts", "--port", "0", "--feed-dir", feed_dir.c_str(), nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    setpgid(pid_, pid_);
-    fd_ = out[0];
-    port_ = wait_for_port();
-  }
-  ~PeerProcess() {
-    if (pid_ > 0) {
-      kill(-pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-  }
-  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int wait_for_port() {
-    const std::regex listening(R"(peer listening on https://127\.0\.0\.1:(\d+))");
-    std::string seen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buf[512];
-      ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) break;
-      seen.append(buf, static_cast<std::size_t>(n));
-      std::smatch m;
-      if (std::regex_search(seen, m, listening)) return std::stoi(m[1]);
-    }
-    throw std::runtime_error("the stand-in service did not start: " + seen);
-  }
-
-  pid_t pid_ = -1;
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 // A tiny web build whose every page names `marker`.
 fs::path web_build(const fs::path& dir, const std::string& marker) {
   const std::string page = "<!doctype html><html><head><title>" + marker + "</title></head><body>" + marker + "</body></html>";
-  write(dir / "index.html", page);
-  write(dir / "native/setup.html", page);
-  write(dir / "assets/app.js", "window.marker = '" + marker + "';\n");
-  write(dir / "version.json", "{\"marker\":\"" + marker + "\"}");
+  testing::write_file(dir / "index.html", page);
+  testing::write_file(dir / "native/setup.html", page);
+  testing::write_file(dir / "assets/app.js", "window.marker = '" + marker + "';\n");
+  testing::write_file(dir / "version.json", "{\"marker\":\"" + marker + "\"}");
   return dir;
 }
 
@@ -136,7 +53,7 @@ class BundleUpdate : public ::testing::Test {
   void SetUp() override {
     work_ = make_temp_dir();
     feed_ = work_ / "feed";
-    peer_ = std::make_unique<PeerProcess>(feed_);
+    peer_ = std::make_unique<PeerProcess>(PeerOptions{.port = 0, .feed_dir = feed_});
     // Every scenario starts from a fresh store in this process's data folder.
     data_dir_ = fs::path(g_get_user_data_dir()) / tillro::build::kIdentifier;
     fs::remove_all(data_dir_ / "web-assets");

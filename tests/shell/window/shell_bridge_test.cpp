@@ -24,52 +24,22 @@
 #include <vector>
 
 #include "build_config.h"
+#include "support/peer_process.h"
 #include "support/window_harness.h"
 
 namespace tillro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PeerOptions;
+using testing::PeerProcess;
 using testing::production_context;
+using testing::run_tool;
 using testing::WindowHarness;
-
-std::string source_dir() {
-  const char* s = std::getenv("TILLRO_SOURCE_DIR");
-  return s ? s : TILLRO_SOURCE_DIR;
-}
 
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// Runs a program from the source folder and waits for it; its output, or
-// an exception with it.
-std::string run_tool(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  gchar* out = nullptr;
-  gchar* errs = nullptr;
-  gint status = 0;
-  GError* error = nullptr;
-  const std::string cwd = source_dir();
-  if (!g_spawn_sync(cwd.c_str(), args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &errs, &status,
-                    &error)) {
-    std::string why = error->message;
-    g_error_free(error);
-    throw std::runtime_error("cannot run " + argv[0] + ": " + why);
-  }
-  std::string text = std::string(out ? out : "") + (errs ? errs : "");
-  g_free(out);
-  g_free(errs);
-  if (!g_spawn_check_wait_status(status, nullptr)) throw std::runtime_error(argv[0] + " failed: " + text);
-  return text;
 }
 
 // The port of the service host this build names ("127.0.0.1:47443").
@@ -77,100 +47,6 @@ int profile_port() {
   const std::string host = tillro::build::kServiceHost;
   return std::stoi(host.substr(host.rfind(':') + 1));
 }
-
-// The stand-in service in a process group of its own, steered through its
-// console on standard input.
-class PeerProcess {
- public:
-  PeerProcess(int port, const fs::path& feed_dir) {
-    // Another test may hold the profile's port for a while: try again.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    for (;;) {
-      std::string seen;
-      if (start(port, feed_dir, seen)) return;
-      stop();
-      if (std::chrono::steady_clock::now() > deadline || seen.find("EADDRINUSE") == std::string::npos)
-        throw std::runtime_error("the stand-in service did not start: " + seen);
-      std::this_thread::sleep_for(std::chrono::seconds(2));
-    }
-  }
-  ~PeerProcess() { stop(); }
-
-  // One console line; the stand-in answers on its output.
-  void control(const std::string& line) {
-    std::string text = line + "\n";
-    if (::write(in_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-      throw std::runtime_error("cannot reach the stand-in's console");
-  }
-
- private:
-  bool start(int port, const fs::path& feed_dir, std::string& seen) {
-    int out[2], in[2];
-    if (pipe(out) != 0 || pipe(in) != 0) throw std::runtime_error("pipe");
-    const std::string port_text = std::to_string(port);
-    pid_ = fork();
-    if (pid_ == 0) {
-      setpgid(0, 0);
-      dup2(out[1], STDOUT_FILENO);
-      dup2(out[1], STDERR_FILENO);
-      dup2(in[0], STDIN_FILENO);
-      close(out[0]);
-      close(out[1]);
-      close(in[0]);
-      close(in[1]);
-      if (chdir(source_dir().c_str()) != 0) _exit(126);
-      execlp("npx", "npx", "tsx", "peer/main.ts", "--port", port_text.c_str(), "--feed-dir", feed_dir.c_str(),
-             "--control", "stdin", nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    close(in[0]);
-    setpgid(pid_, pid_);
-    out_ = out[0];
-    in_ = in[1];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buf[512];
-      ssize_t n = read(out_, buf, sizeof buf);
-      if (n <= 0) return false;
-      seen.append(buf, static_cast<std::size_t>(n));
-      if (seen.find("peer listening on https://") != std::string::npos) {
-        // Keep the output flowing so that the stand-in never blocks on a full pipe.
-        fcntl(out_, F_SETFL, O_NONBLOCK);
-        drain_ = std::thread([fd = out_] {
-          char b[4096];
-          for (;;) {
-            pollfd q{fd, POLLIN, 0};
-            if (poll(&q, 1, 500) < 0) return;
-            ssize_t r = read(fd, b, sizeof b);
-            if (r == 0 || (r < 0 && errno != EAGAIN)) return;
-          }
-        });
-        return true;
-      }
-    }
-    return false;
-  }
-
-  void stop() {
-    if (pid_ > 0) {
-      kill(-pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-    if (in_ >= 0) close(in_);
-    in_ = -1;
-    if (drain_.joinable()) drain_.join();
-    if (out_ >= 0) close(out_);
-    out_ = -1;
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1, in_ = -1;
-  std::thread drain_;
-};
 
 struct PdfPage {
   double width = 0, height = 0;
@@ -199,7 +75,7 @@ class ShellBridge : public ::testing::Test {
     fs::remove_all(work_);
     fs::create_directories(work_);
     port_ = profile_port();
-    peer_ = std::make_unique<PeerProcess>(port_, work_ / "feed");
+    peer_ = std::make_unique<PeerProcess>(PeerOptions{.port = port_, .feed_dir = work_ / "feed", .console = true});
     data_dir_ = fs::path(g_get_user_data_dir()) / tillro::build::kIdentifier;
     fs::remove_all(data_dir_ / "web-assets");
     h_ = std::make_unique<WindowHarness>(production_context());
@@ -255,7 +131,7 @@ class ShellBridge : public ::testing::Test {
     g_setenv("VITE_CONFIG_NATIVE_IGNORE_WARNING", "true", TRUE);
     run_tool({"node_modules/.bin/vite", "build", "--config", "web/vite.config.ts", "--outDir", dir.string(),
               "--emptyOutDir", "--logLevel", "error"});
-    write(dir / "bundle-marker.txt", marker);
+    testing::write_file(dir / "bundle-marker.txt", marker);
     return dir;
   }
 

@@ -1,0 +1,147 @@
+#include "support/peer_process.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+
+namespace tillro::testing {
+
+std::string source_dir() {
+  const char* s = std::getenv("TILLRO_SOURCE_DIR");
+  return s ? s : TILLRO_SOURCE_DIR;
+}
+
+std::string run_tool(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  gchar* out = nullptr;
+  gchar* errs = nullptr;
+  gint status = 0;
+  GError* error = nullptr;
+  const std::string cwd = source_dir();
+  if (!g_spawn_sync(cwd.c_str(), args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &errs, &status,
+                    &error)) {
+    std::string why = error->message;
+    g_error_free(error);
+    throw std::runtime_error("cannot run " + argv[0] + ": " + why);
+  }
+  std::string text = std::string(out ? out : "") + (errs ? errs : "");
+  g_free(out);
+  g_free(errs);
+  if (!g_spawn_check_wait_status(status, nullptr)) throw std::runtime_error(argv[0] + " failed: " + text);
+  return text;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+PeerProcess::PeerProcess(PeerOptions options) : options_(std::move(options)) {
+  // Another test may hold a fixed port for a while: try again.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  for (;;) {
+    std::string seen;
+    if (start(seen)) return;
+    stop();
+    if (options_.port == 0 || std::chrono::steady_clock::now() > deadline ||
+        seen.find("EADDRINUSE") == std::string::npos)
+      throw std::runtime_error("the stand-in service did not start: " + seen);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+  }
+}
+
+PeerProcess::~PeerProcess() { stop(); }
+
+void PeerProcess::control(const std::string& line) {
+  std::string text = line + "\n";
+  if (in_ < 0 || ::write(in_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    throw std::runtime_error("cannot reach the stand-in's console");
+}
+
+bool PeerProcess::start(std::string& seen) {
+  int out[2], in[2];
+  if (pipe(out) != 0 || pipe(in) != 0) throw std::runtime_error("pipe");
+  const std::string port_text = std::to_string(options_.port);
+  std::vector<std::string> argv{"npx", "tsx", "peer/main.ts", "--port", port_text};
+  if (!options_.feed_dir.empty()) argv.insert(argv.end(), {"--feed-dir", options_.feed_dir.string()});
+  if (options_.console) argv.insert(argv.end(), {"--control", "stdin"});
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  const std::string cwd = source_dir();
+
+  pid_ = fork();
+  if (pid_ == 0) {
+    setpgid(0, 0);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(out[1], STDERR_FILENO);
+    dup2(in[0], STDIN_FILENO);
+    close(out[0]);
+    close(out[1]);
+    close(in[0]);
+    close(in[1]);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(in[0]);
+  setpgid(pid_, pid_);
+  out_ = out[0];
+  in_ = in[1];
+
+  const std::regex listening(R"(peer listening on https://127\.0\.0\.1:(\d+))");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buf[512];
+    ssize_t n = read(out_, buf, sizeof buf);
+    if (n <= 0) return false;
+    seen.append(buf, static_cast<std::size_t>(n));
+    std::smatch m;
+    if (std::regex_search(seen, m, listening)) {
+      port_ = std::stoi(m[1]);
+      // Keep the output flowing so that the stand-in never blocks on a full pipe.
+      fcntl(out_, F_SETFL, O_NONBLOCK);
+      drain_ = std::thread([fd = out_] {
+        char b[4096];
+        for (;;) {
+          pollfd q{fd, POLLIN, 0};
+          if (poll(&q, 1, 500) < 0) return;
+          ssize_t r = read(fd, b, sizeof b);
+          if (r == 0 || (r < 0 && errno != EAGAIN)) return;
+        }
+      });
+      return true;
+    }
+  }
+  return false;
+}
+
+void PeerProcess::stop() {
+  if (pid_ > 0) {
+    kill(-pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  if (in_ >= 0) close(in_);
+  in_ = -1;
+  if (drain_.joinable()) drain_.join();
+  if (out_ >= 0) close(out_);
+  out_ = -1;
+}
+
+}  // namespace tillro::testing

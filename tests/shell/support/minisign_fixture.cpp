@@ -7,25 +7,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/process.h"
+
 namespace tillro::testing {
 
 bool run_program(const std::vector<std::string>& argv, std::string* out) {
-  std::vector<gchar*> args;
-  for (const auto& a : argv) args.push_back(const_cast<gchar*>(a.c_str()));
-  args.push_back(nullptr);
-  gchar* stdout_text = nullptr;
-  gchar* stderr_text = nullptr;
-  gint status = 0;
-  GError* error = nullptr;
-  bool ok = g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &stdout_text,
-                         &stderr_text, &status, &error) &&
-            g_spawn_check_wait_status(status, nullptr);
-  if (!ok) ADD_FAILURE() << argv[0] << " failed: " << (error ? error->message : "") << (stderr_text ? stderr_text : "");
-  if (out && stdout_text) *out = stdout_text;
-  if (error) g_error_free(error);
-  g_free(stdout_text);
-  g_free(stderr_text);
-  return ok;
+  ProgramResult r = run_program_in("", argv);
+  if (!r.ok) ADD_FAILURE() << argv[0] << " failed: " << r.err;
+  if (out) *out = r.out;
+  return r.ok;
 }
 
 std::string read_whole(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "support/peer_process.h"
 
+#include "support/process.h"
+
 #include <fcntl.h>
 #include <glib.h>
 #include <poll.h>
@@ -22,25 +24,9 @@ std::string source_dir() {
 }
 
 std::string run_tool(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  gchar* out = nullptr;
-  gchar* errs = nullptr;
-  gint status = 0;
-  GError* error = nullptr;
-  const std::string cwd = source_dir();
-  if (!g_spawn_sync(cwd.c_str(), args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &errs, &status,
-                    &error)) {
-    std::string why = error->message;
-    g_error_free(error);
-    throw std::runtime_error("cannot run " + argv[0] + ": " + why);
-  }
-  std::string text = std::string(out ? out : "") + (errs ? errs : "");
-  g_free(out);
-  g_free(errs);
-  if (!g_spawn_check_wait_status(status, nullptr)) throw std::runtime_error(argv[0] + " failed: " + text);
-  return text;
+  ProgramResult r = run_program_in(source_dir(), argv);
+  if (!r.ok) throw std::runtime_error(argv[0] + " failed: " + r.out + r.err);
+  return r.out + r.err;
 }
 
 void write_file(const std::filesystem::path& path, const std::string& text) {

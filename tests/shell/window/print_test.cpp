@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "documents/print_pdf.h"
+#include "support/process.h"
 #include "support/window_harness.h"
 
 namespace tillro {
@@ -24,23 +25,8 @@ using testing::WindowHarness;
 
 // Runs a program and returns what it printed, or "failed: …".
 std::string run_tool(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  char* out = nullptr;
-  char* errs = nullptr;
-  int status = 0;
-  GError* e = nullptr;
-  if (!g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &errs, &status, &e)) {
-    std::string m = std::string("failed: ") + (e ? e->message : "");
-    if (e) g_error_free(e);
-    return m;
-  }
-  std::string text = out ? out : "";
-  if (!g_spawn_check_wait_status(status, nullptr)) text = "failed: " + text + (errs ? errs : "");
-  g_free(out);
-  g_free(errs);
-  return text;
+  testing::ProgramResult r = testing::run_program_in("", argv);
+  return r.ok ? r.out : "failed: " + r.out + r.err;
 }
 
 struct PageSize {

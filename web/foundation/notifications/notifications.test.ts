@@ -193,6 +193,16 @@ describe('ConfirmToast', () => {
     w.unmount()
   })
 
+  it.each([
+    ['confirm', 'confirm-cancel'],
+    ['alert', 'confirm-ok'],
+  ])('variant %s puts the keyboard focus on %s', async (variant, focused) => {
+    const w: VueWrapper<any> = mount(ConfirmToast, { props: { title: 'T', message: 'M', variant, isVisible: true }, attachTo: document.body })
+    await nextTick()
+    expect(document.activeElement?.getAttribute('data-testid')).toBe(focused)
+    w.unmount()
+  })
+
   it('keeps line breaks only when asked, hides the icon when asked, and emits the answers', async () => {
     const w: VueWrapper<any> = mount(ConfirmToast, {
       props: { title: 'T', message: 'line 1\nline 2', isVisible: true, showIcon: false, preserveWhitespace: true },

@@ -146,6 +146,7 @@ describe('password sign-in and reset', () => {
     const req = svc.sent.find((f) => f.c === MessageCode.MESSAGE_LOGIN)!
     expect([req.u, req.p]).toEqual([' Otieno Manager ', 'karibu manager '])
     expect(form.get('#staff-username').attributes('readonly')).toBeDefined()
+    expect(form.get('#staff-password').attributes('readonly')).toBeDefined()
     svc.reply(MessageCode.MESSAGE_LOGIN, { error: 'The username or password is not correct.' }, false)
     await nextTick()
 
@@ -159,6 +160,26 @@ describe('password sign-in and reset', () => {
     // choosing the staff audience again brings back the PIN
     await w.get('[data-testid="audience-staff"]').trigger('click')
     expect(w.find('[data-testid="pin-form"]').exists()).toBe(true)
+  })
+})
+
+describe('password fields', () => {
+  it.each([
+    ['staff', {}, 'staff-password'],
+    ['customer', { search: '?portal=1' }, 'portal-password'],
+  ])('the %s password shows and hides what was typed with its button', async (_who, props, id) => {
+    const svc = fakeService()
+    const w = mountPage(svc, props)
+    await nextTick()
+    if (id === 'staff-password') await w.get('[data-testid="method-password"]').trigger('click')
+    expect(w.find(`label[for="${id}"]`).exists()).toBe(true)
+    await w.get(`#${id}`).setValue('siri yangu')
+    expect(w.get(`#${id}`).attributes('type')).toBe('password')
+    await w.get('button[aria-label="Show password"]').trigger('click')
+    expect(w.get(`#${id}`).attributes('type')).toBe('text')
+    expect((w.get(`#${id}`).element as HTMLInputElement).value).toBe('siri yangu')
+    await w.get('button[aria-label="Hide password"]').trigger('click')
+    expect(w.get(`#${id}`).attributes('type')).toBe('password')
   })
 })
 

@@ -116,33 +116,24 @@ export class MessageService {
   /** Sends a push to every open connection (or those the filter picks); returns how many got it. */
   push(message: SFSObject | Record<string, unknown>, filter: (c: PeerConnection) => boolean = () => true): number {
     const text = sfsToJsonText(toSfs(message))
-    let n = 0
-    for (const c of this.conns.values()) {
-      if (c.open && filter(c)) {
-        c.sendText(text)
-        n++
-      }
-    }
-    return n
+    return this.eachOpen(filter, (c) => c.sendText(text))
   }
 
   /** Sends raw text (malformed frames, for tests). */
   pushText(text: string, filter: (c: PeerConnection) => boolean = () => true): number {
-    let n = 0
-    for (const c of this.conns.values()) {
-      if (c.open && filter(c)) {
-        c.sendText(text)
-        n++
-      }
-    }
-    return n
+    return this.eachOpen(filter, (c) => c.sendText(text))
   }
 
   closeSockets(filter: (c: PeerConnection) => boolean = () => true): number {
+    return this.eachOpen(filter, (c) => c.close())
+  }
+
+  /** Does `act` to every open connection the filter picks; returns how many. */
+  private eachOpen(filter: (c: PeerConnection) => boolean, act: (c: Conn) => void): number {
     let n = 0
     for (const c of this.conns.values()) {
       if (c.open && filter(c)) {
-        c.close()
+        act(c)
         n++
       }
     }

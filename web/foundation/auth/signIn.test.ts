@@ -184,7 +184,7 @@ describe('password fields', () => {
 })
 
 describe('customer sign-in without any portal business', () => {
-  it('shows Tenant, Shop and Water and refuses the submit with the Part text', async () => {
+  it('shows Tenant, Shop and Water and refuses the submit with its own message', async () => {
     const svc = fakeService()
     const w = mountPage(svc, { search: '?portal=1' })
     await nextTick()

@@ -274,6 +274,12 @@ Result<std::vector<std::uint8_t>> http_get(const std::string& url, std::uint64_t
   req.trust = trust;
   std::vector<std::uint8_t> bytes;
   Handlers h;
+  // The announced length is already checked against the limit here, so the
+  // body is gathered without growing (and briefly doubling) the buffer.
+  h.on_response = [&](const Response& res) {
+    if (res.content_length) bytes.reserve(static_cast<std::size_t>(*res.content_length));
+    return ok_status();
+  };
   h.on_data = [&](std::span<const std::uint8_t> piece) {
     bytes.insert(bytes.end(), piece.begin(), piece.end());
     return ok_status();

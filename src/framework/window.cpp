@@ -123,7 +123,8 @@ Status App::create_window(const WindowConfig& wc) {
   g_object_unref(css);
 
   WebKitUserContentManager* ucm = webkit_user_content_manager_new();
-  const std::string origin = config().scheme + "://localhost";
+  // The bridge goes only to content of the capability's local origin.
+  const std::string& origin = config().capability.local_origin;
   const std::string pattern = origin + "/*";
   const char* allow[] = {pattern.c_str(), nullptr};
   WebKitUserScript* script =

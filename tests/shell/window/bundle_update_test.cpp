@@ -2,18 +2,12 @@
 // shell: the real peer/ feed and publish command, the shell's own check over
 // TLS with the local profile's CA and signing key, activation, confirmation,
 // and the rollback of an activation that was never confirmed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 

@@ -6,21 +6,14 @@
 // The page can only reach the service host the build names (its security
 // policy lists exactly that host), so the stand-in runs on the local
 // profile's port; a test that finds the port taken waits for it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "build_config.h"

@@ -7,7 +7,7 @@ import { createHash, createPrivateKey, createPublicKey, sign, type KeyObject } f
 import { existsSync, lstatSync, mkdirSync, readdirSync, readFileSync, renameSync, statSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import type { ServerResponse } from 'node:http'
-import type { RouteRegistry } from './server'
+import type { RouteRegistry } from './routes'
 import { LOCAL_DIR, localPort } from './tls'
 import { makeZip, type ZipFile } from './zip'
 

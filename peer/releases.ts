@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process'
 import { copyFileSync, createReadStream, existsSync, mkdirSync, readFileSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs'
 import { basename, join } from 'node:path'
 import type { ServerResponse } from 'node:http'
-import type { RouteRegistry } from './server'
+import type { RouteRegistry } from './routes'
 import { LOCAL_DIR } from './tls'
 
 /** Where published releases live by default (never committed). */

@@ -2,9 +2,9 @@
 // certificate) carrying the message socket and the HTTPS routes that later
 // areas add (asset feed, release feed, uploads).
 import { createServer, type Server } from 'node:https'
-import type { IncomingMessage, ServerResponse } from 'node:http'
 import type { AddressInfo } from 'node:net'
 import { loadLocalTls } from './tls'
+import { RouteRegistry } from './routes'
 import { MessageService } from './messageService'
 import { seedDemoCompany, type DemoCompany } from './demo'
 import { AttemptLimiter, SessionTable } from './sessions'
@@ -12,28 +12,6 @@ import { installSignIn } from './signIn'
 import { installHandshake } from './handshake'
 import { installStoreRequests } from './storeRequests'
 import { bearerSession, installUploads, type UploadAuthorizer, type UploadStore } from './uploads'
-
-export type RouteHandler = (req: IncomingMessage, res: ServerResponse, path: string) => void | Promise<void>
-
-interface Route {
-  method: string
-  prefix: string
-  handler: RouteHandler
-}
-
-export class RouteRegistry {
-  private readonly routes: Route[] = []
-
-  /** Routes a method and path prefix (e.g. "GET", "/app-assets/"); the longest matching prefix wins. */
-  add(method: string, prefix: string, handler: RouteHandler): void {
-    this.routes.push({ method: method.toUpperCase(), prefix, handler })
-    this.routes.sort((a, b) => b.prefix.length - a.prefix.length)
-  }
-
-  find(method: string, path: string): Route | undefined {
-    return this.routes.find((r) => (r.method === method || r.method === '*') && path.startsWith(r.prefix))
-  }
-}
 
 export interface PeerOptions {
   /** Loopback by default; the stand-in is never meant to face a network. */

@@ -8,7 +8,7 @@
 // its session token as "Authorization: Bearer <token>" (allowed in the
 // preflight for the shell's origin only).
 import type { IncomingMessage, ServerResponse } from 'node:http'
-import type { RouteRegistry } from './server'
+import type { RouteRegistry } from './routes'
 import type { DemoCompany } from './demo'
 import type { SessionTable } from './sessions'
 import { sessionMayOpen } from './handshake'

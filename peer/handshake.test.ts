@@ -2,7 +2,7 @@
 // initialisation with its collections pushed before the reply.
 import { describe, expect, it } from 'vitest'
 import { AUTH_REFUSED, BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from './handshake'
-import { peerPerTest, type Json } from './testPeer'
+import { peerPerTest, type Json } from './testing/testPeer'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { WEB_VERSION } from '../web/build-plugins'
 

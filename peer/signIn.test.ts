@@ -6,7 +6,7 @@ import { AUTH_REFUSED, BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from './handshake'
 import { LOGIN_DISABLED, NO_COMPANY, TOO_MANY_ATTEMPTS, WRONG_PASSWORD, WRONG_PIN } from './signIn'
 import { AttemptLimiter, SessionTable } from './sessions'
 import { hashSecret, verifySecret } from './secrets'
-import { peerPerTest, type Json } from './testPeer'
+import { peerPerTest, type Json } from './testing/testPeer'
 import { MessageCode } from '../web/foundation/messageCodes'
 
 const stand = peerPerTest()

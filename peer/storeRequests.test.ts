@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it } from 'vitest'
 import { type Peer } from './server'
 import { BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from './handshake'
 import { BAD_RANGE, MISSING_ID, NOT_EDITABLE, NOT_FOUND, NOTHING_TO_SAVE, UNSUPPORTED, collectionRules } from './storeRequests'
-import { peerPerTest, type Json } from './testPeer'
+import { peerPerTest, type Json } from './testing/testPeer'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { objectToSfs } from '../web/foundation/sfs/index'
 

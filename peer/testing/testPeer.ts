@@ -4,8 +4,8 @@
 // test failed half-way.
 import { afterEach } from 'vitest'
 import { WebSocket } from 'ws'
-import { startPeer, type Peer, type PeerOptions } from './server'
-import { loadLocalTls } from './tls'
+import { startPeer, type Peer, type PeerOptions } from '../server'
+import { loadLocalTls } from '../tls'
 
 export type Json = Record<string, any> // eslint-disable-line @typescript-eslint/no-explicit-any
 

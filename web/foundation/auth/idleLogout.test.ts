@@ -1,7 +1,7 @@
 // Idle sign-out with a fake clock: who is signed out, after how long, and
 // what counts as activity.
 import { describe, expect, it } from 'vitest'
-import { FakeClock } from '../comm/fakeClock'
+import { FakeClock } from '../../testing/fakeClock'
 import { CHECK_INTERVAL_MS, FORCED_LOGOUT_DELAY_MS, idleTimeoutSeconds, startIdleLogout, ACTIVITY_EVENT } from './idleLogout'
 import type { BusinessStore } from '../business/store'
 

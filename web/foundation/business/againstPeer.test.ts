@@ -4,7 +4,7 @@
 import { afterEach, describe, expect, it } from 'vitest'
 import { WebSocket } from 'ws'
 import { createCommState, type CommSlice, type SocketLike } from '../comm/commState'
-import { FakeClock } from '../comm/fakeClock'
+import { FakeClock } from '../../testing/fakeClock'
 import { SFSObject, objectToSfs } from '../sfs/index'
 import { MessageCode } from '../messageCodes'
 import { PaymentCategory } from '../records/index'

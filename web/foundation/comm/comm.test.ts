@@ -3,7 +3,7 @@
 import { afterEach, describe, expect, it } from 'vitest'
 import { WebSocket } from 'ws'
 import { createCommState, watchReloadPage, type CommHooks, type CommSlice, type SocketLike } from './commState'
-import { FakeClock } from './fakeClock'
+import { FakeClock } from '../../testing/fakeClock'
 import { SFSObject, objectToSfs } from '../sfs/index'
 import { MessageCode } from '../messageCodes'
 import { startPeer, type Peer } from '../../../peer/server'

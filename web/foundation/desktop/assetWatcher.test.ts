@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { FakeShell } from './fakeShell'
+import { FakeShell } from '../../testing/fakeShell'
 import { ASSET_GENERATION_KEY, createAssetWatcher } from './assetWatcher'
 
 const idle = { updateAvailable: false, pendingGeneration: null }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { FakeShell } from './fakeShell'
+import { FakeShell } from '../../testing/fakeShell'
 import { createDownloadToast, documentBytes, FALLBACK_FAILURE } from './downloadToast'
 
 const saved = { path: '/home/u/tillro/a.pdf', fileName: 'a.pdf', folder: '~/tillro', platform: 'desktop', shared: false }

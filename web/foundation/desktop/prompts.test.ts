@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { FakeShell } from './fakeShell'
+import { FakeShell } from '../../testing/fakeShell'
 import { createDesktopShortcut } from './desktopShortcut'
 import { createInstallPrompt, dismissedKey, installedKey, DISMISS_FOR_MS, type InstallPromptEnv } from './installPrompt'
 import { SpeechSynthesisWeb } from './speech/web'

@@ -1,10 +1,10 @@
 // A scripted shell, window, document and storage for tests of the watchers
 // and prompts: every command call is recorded, answers come from a table
 // of handlers, and events can be raised as the shell would.
-import { FakeClock } from '../comm/fakeClock'
-import type { SafeStorage } from '../boot/storage'
-import type { ShellEvent } from './event'
-import type { DocumentLike, ShellEnv } from './env'
+import { FakeClock } from './fakeClock'
+import type { SafeStorage } from '../foundation/boot/storage'
+import type { ShellEvent } from '../foundation/desktop/event'
+import type { DocumentLike, ShellEnv } from '../foundation/desktop/env'
 
 export type Answer = (args: Record<string, unknown>) => unknown
 

@@ -3,10 +3,10 @@
 // test answers them.
 import { markRaw } from 'vue'
 import { createPinia, setActivePinia, type Pinia } from 'pinia'
-import { configureBoot, configureComm, useTlrState } from '../state/tlrState'
-import { memoryStorage } from '../boot/storage'
-import { DeviceType } from '../device/deviceType'
-import type { SocketLike } from '../comm/commState'
+import { configureBoot, configureComm, useTlrState } from '../foundation/state/tlrState'
+import { memoryStorage } from '../foundation/boot/storage'
+import { DeviceType } from '../foundation/device/deviceType'
+import type { SocketLike } from '../foundation/comm/commState'
 
 export type Frame = Record<string, unknown> & { c: number; r: number }
 

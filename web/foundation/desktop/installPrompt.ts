@@ -1,7 +1,7 @@
 // The browser's "install as an app" card: when it may show, when it shows,
 // and what its buttons do. The desktop shell never shows it.
 import { reactive } from 'vue'
-import { INSTALL_AVAILABLE_EVENT } from '../boot/installPrompt'
+import { INSTALL_AVAILABLE_EVENT } from '../boot/installPromptCapture'
 import type { SafeStorage } from '../boot/storage'
 import type { EventSource, Timers } from './env'
 

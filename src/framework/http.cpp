@@ -6,30 +6,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/owned.h"
+
 namespace tillro::http {
 namespace {
-
-struct GObjectUnref {
-  void operator()(gpointer p) const {
-    if (p) g_object_unref(p);
-  }
-};
-template <class T>
-using GPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct UriUnref {
-  void operator()(GUri* u) const {
-    if (u) g_uri_unref(u);
-  }
-};
-using UriPtr = std::unique_ptr<GUri, UriUnref>;
-
-struct ErrorFree {
-  void operator()(GError* e) const {
-    if (e) g_error_free(e);
-  }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 
 // The same flags libsoup parses with, so the URL we check is the URL it uses.
 constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
@@ -61,9 +41,7 @@ Url url_of(GUri* uri) {
   u.port = g_uri_get_port(uri);
   u.path = path ? path : "";
   u.has_userinfo = g_uri_get_userinfo(uri) != nullptr;
-  char* text = g_uri_to_string(uri);
-  u.text = text ? text : "";
-  g_free(text);
+  u.text = take_string(g_uri_to_string(uri));
   return u;
 }
 
@@ -86,12 +64,6 @@ std::optional<std::uint64_t> parse_length(const char* value) {
 
 bool is_redirect(unsigned status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-Outcome fail(Outcome o, Failure f, std::string message) {
-  o.failure = f;
-  o.message = std::move(message);
-  return o;
 }
 
 // The session lives only for one call, with its own main context pushed as
@@ -118,15 +90,12 @@ Result<GPtr<SoupSession>> make_session(const Trust& trust) {
   // disagree with Content-Length.
   soup_session_remove_feature_by_type(session.get(), SOUP_TYPE_CONTENT_DECODER);
   if (!trust.ca_file.empty()) {
-    GError* e = nullptr;
-    GTlsDatabase* db = g_tls_file_database_new(trust.ca_file.c_str(), &e);
-    if (!db) {
-      ErrorPtr guard(e);
+    ErrorPtr error;
+    GPtr<GTlsDatabase> db(g_tls_file_database_new(trust.ca_file.c_str(), out_ptr(error)));
+    if (!db)
       return err("could not load the certificate authority " + trust.ca_file + ": " +
-                 (e ? e->message : "unknown error"));
-    }
-    soup_session_set_tls_database(session.get(), db);
-    g_object_unref(db);
+                 message_of(error, "unknown error"));
+    soup_session_set_tls_database(session.get(), db.get());
   }
   return session;
 }
@@ -160,111 +129,156 @@ std::optional<std::string> Response::header(std::string_view name) const {
 }
 
 Result<Url> parse_url(const std::string& text) {
-  GError* e = nullptr;
-  UriPtr uri(g_uri_parse(text.c_str(), kUriFlags, &e));
-  if (!uri) {
-    ErrorPtr guard(e);
-    return err(e ? e->message : "invalid URL");
-  }
+  ErrorPtr error;
+  UriPtr uri(g_uri_parse(text.c_str(), kUriFlags, out_ptr(error)));
+  if (!uri) return err(message_of(error, "invalid URL"));
   return url_of(uri.get());
 }
 
-Outcome fetch(const Request& request, const Handlers& handlers) {
-  Outcome out;
-  ScopedContext scope;
-  auto session = make_session(request.trust);
-  if (!session) return fail(std::move(out), Failure::Request, session.error());
+namespace {
 
-  GError* e = nullptr;
-  UriPtr uri(g_uri_parse(request.url.c_str(), kUriFlags, &e));
-  if (!uri) {
-    ErrorPtr guard(e);
-    return fail(std::move(out), Failure::Request, std::string("invalid URL: ") + (e ? e->message : ""));
+// One `fetch`, in its steps: a session, the request with its redirects, the
+// final response's checks, then the body. Each step returns false once it
+// has recorded why the request ended in `out_`.
+class Fetch {
+ public:
+  Fetch(const Request& request, const Handlers& handlers) : request_(request), handlers_(handlers) {}
+
+  Outcome run() && {
+    if (open_session() && send_following_redirects() && accept_response() && read_body())
+      g_input_stream_close(body_.get(), nullptr, nullptr);
+    return std::move(out_);
   }
 
-  GPtr<SoupMessage> msg;
-  GPtr<GInputStream> body;
-  std::string current;
-  for (int hop = 0;; ++hop) {
-    Url u = url_of(uri.get());
+ private:
+  bool fail(Failure f, std::string message) {
+    out_.failure = f;
+    out_.message = std::move(message);
+    return false;
+  }
+
+  bool open_session() {
+    auto session = make_session(request_.trust);
+    if (!session) return fail(Failure::Request, session.error());
+    session_ = std::move(session.value());
+    return true;
+  }
+
+  // Sends GET to `uri` and waits for the response's headers.
+  bool send(GUri* uri) {
+    Url u = url_of(uri);
     if ((u.scheme != "http" && u.scheme != "https") || u.host.empty())
-      return fail(std::move(out), Failure::Request, "unsupported URL " + u.text);
-    current = u.text;
-    msg.reset(soup_message_new_from_uri(SOUP_METHOD_GET, uri.get()));
-    soup_message_add_flags(msg.get(), SOUP_MESSAGE_NO_REDIRECT);
-    SoupMessageHeaders* req = soup_message_get_request_headers(msg.get());
-    for (const auto& h : request.headers) soup_message_headers_replace(req, h.name.c_str(), h.value.c_str());
+      return fail(Failure::Request, "unsupported URL " + u.text);
+    current_ = u.text;
+    message_.reset(soup_message_new_from_uri(SOUP_METHOD_GET, uri));
+    soup_message_add_flags(message_.get(), SOUP_MESSAGE_NO_REDIRECT);
+    SoupMessageHeaders* headers = soup_message_get_request_headers(message_.get());
+    for (const auto& h : request_.headers) soup_message_headers_replace(headers, h.name.c_str(), h.value.c_str());
 
-    body.reset(soup_session_send(session.value().get(), msg.get(), nullptr, &e));
-    if (!body) {
-      ErrorPtr guard(e);
-      out.response.url = current;
-      return fail(std::move(out), Failure::Request, e ? e->message : "request failed");
+    ErrorPtr error;
+    body_.reset(soup_session_send(session_.get(), message_.get(), nullptr, out_ptr(error)));
+    if (!body_) {
+      out_.response.url = current_;
+      return fail(Failure::Request, message_of(error, "request failed"));
     }
-    unsigned status = soup_message_get_status(msg.get());
+    return true;
+  }
+
+  // After an answer: true with `next` set for a redirect to follow, true with
+  // `next` empty for the final answer, false when the request ends here.
+  bool next_hop(GUri* uri, int hop, UriPtr& next) {
+    const unsigned status = soup_message_get_status(message_.get());
     const char* location =
-        soup_message_headers_get_one(soup_message_get_response_headers(msg.get()), "Location");
-    if (!is_redirect(status) || !location || request.max_redirects <= 0) break;
-    out.response = response_of(msg.get(), current);
-    if (hop >= request.max_redirects) return fail(std::move(out), Failure::Request, "too many redirects");
-    UriPtr next(g_uri_parse_relative(uri.get(), location, kUriFlags, &e));
-    if (!next) {
-      ErrorPtr guard(e);
-      return fail(std::move(out), Failure::Request,
-                  std::string("invalid redirect location: ") + (e ? e->message : location));
+        soup_message_headers_get_one(soup_message_get_response_headers(message_.get()), "Location");
+    if (!is_redirect(status) || !location || request_.max_redirects <= 0) return true;
+    out_.response = response_of(message_.get(), current_);
+    if (hop >= request_.max_redirects) return fail(Failure::Request, "too many redirects");
+    ErrorPtr error;
+    next.reset(g_uri_parse_relative(uri, location, kUriFlags, out_ptr(error)));
+    if (!next) return fail(Failure::Request, "invalid redirect location: " + message_of(error, location));
+    if (request_.check_redirect) {
+      auto allowed = request_.check_redirect(url_of(next.get()));
+      if (!allowed) return fail(Failure::Request, allowed.error());
     }
-    if (request.check_redirect) {
-      auto allowed = request.check_redirect(url_of(next.get()));
-      if (!allowed) return fail(std::move(out), Failure::Request, allowed.error());
-    }
-    g_input_stream_close(body.get(), nullptr, nullptr);
-    uri = std::move(next);
+    return true;
   }
 
-  out.response = response_of(msg.get(), current);
-  const Response& r = out.response;
-  if (request.fail_on_error_status && r.status >= 400)
-    return fail(std::move(out), Failure::Request, "HTTP status " + std::to_string(r.status) + " " + r.reason);
-  if (r.content_length && *r.content_length > request.limit)
-    return fail(std::move(out), Failure::TooLarge,
-                "the response body is larger than the limit of " + std::to_string(request.limit) + " bytes");
-  if (handlers.on_response) {
-    auto st = handlers.on_response(r);
-    if (!st) return fail(std::move(out), Failure::Handler, st.error());
+  // Redirects are followed here, one hop at a time, so that each new URL is
+  // checked before anything is sent to it.
+  bool send_following_redirects() {
+    ErrorPtr error;
+    UriPtr uri(g_uri_parse(request_.url.c_str(), kUriFlags, out_ptr(error)));
+    if (!uri) return fail(Failure::Request, "invalid URL: " + message_of(error, ""));
+    for (int hop = 0;; ++hop) {
+      UriPtr next;
+      if (!send(uri.get()) || !next_hop(uri.get(), hop, next)) return false;
+      if (!next) return true;
+      g_input_stream_close(body_.get(), nullptr, nullptr);
+      uri = std::move(next);
+    }
   }
 
-  const std::size_t piece = std::max<std::size_t>(1, request.read_size);
-  std::vector<std::uint8_t> buf(piece);
-  for (;;) {
-    std::size_t want = piece;
-    const std::uint64_t room = request.limit - out.received;
-    // One byte past the limit is enough to know that the body is too long.
-    if (room < want) want = static_cast<std::size_t>(room) + 1;
-    gssize n = g_input_stream_read(body.get(), buf.data(), want, nullptr, &e);
-    if (n < 0) {
-      ErrorPtr guard(e);
-      bool partial = e && g_error_matches(e, G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT) && r.content_length;
-      return fail(std::move(out), partial ? Failure::Incomplete : Failure::Read, e ? e->message : "read failed");
+  bool accept_response() {
+    out_.response = response_of(message_.get(), current_);
+    const Response& r = out_.response;
+    if (request_.fail_on_error_status && r.status >= 400)
+      return fail(Failure::Request, "HTTP status " + std::to_string(r.status) + " " + r.reason);
+    if (r.content_length && *r.content_length > request_.limit) return fail(Failure::TooLarge, too_large());
+    if (handlers_.on_response) {
+      auto st = handlers_.on_response(r);
+      if (!st) return fail(Failure::Handler, st.error());
     }
-    if (n == 0) {
-      if (r.content_length && out.received != *r.content_length)
-        return fail(std::move(out), Failure::Incomplete,
-                    "the connection ended after " + std::to_string(out.received) + " of " +
-                        std::to_string(*r.content_length) + " bytes");
-      break;
-    }
-    if (static_cast<std::uint64_t>(n) > room)
-      return fail(std::move(out), Failure::TooLarge,
-                  "the response body is larger than the limit of " + std::to_string(request.limit) + " bytes");
-    out.received += static_cast<std::uint64_t>(n);
-    if (handlers.on_data) {
-      auto st = handlers.on_data(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)));
-      if (!st) return fail(std::move(out), Failure::Handler, st.error());
+    return true;
+  }
+
+  bool read_body() {
+    const std::optional<std::uint64_t> announced = out_.response.content_length;
+    const std::size_t piece = std::max<std::size_t>(1, request_.read_size);
+    std::vector<std::uint8_t> buf(piece);
+    for (;;) {
+      std::size_t want = piece;
+      const std::uint64_t room = request_.limit - out_.received;
+      // One byte past the limit is enough to know that the body is too long.
+      if (room < want) want = static_cast<std::size_t>(room) + 1;
+      ErrorPtr error;
+      const gssize n = g_input_stream_read(body_.get(), buf.data(), want, nullptr, out_ptr(error));
+      if (n < 0) {
+        const bool partial = error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT) && announced;
+        return fail(partial ? Failure::Incomplete : Failure::Read, message_of(error, "read failed"));
+      }
+      if (n == 0) {
+        if (announced && out_.received != *announced)
+          return fail(Failure::Incomplete, "the connection ended after " + std::to_string(out_.received) + " of " +
+                                               std::to_string(*announced) + " bytes");
+        return true;
+      }
+      if (static_cast<std::uint64_t>(n) > room) return fail(Failure::TooLarge, too_large());
+      out_.received += static_cast<std::uint64_t>(n);
+      if (handlers_.on_data) {
+        auto st = handlers_.on_data(std::span<const std::uint8_t>(buf.data(), static_cast<std::size_t>(n)));
+        if (!st) return fail(Failure::Handler, st.error());
+      }
     }
   }
-  g_input_stream_close(body.get(), nullptr, nullptr);
-  return out;
-}
+
+  std::string too_large() const {
+    return "the response body is larger than the limit of " + std::to_string(request_.limit) + " bytes";
+  }
+
+  const Request& request_;
+  const Handlers& handlers_;
+  Outcome out_;
+  // Before the session's objects, so that it outlives them.
+  ScopedContext scope_;
+  GPtr<SoupSession> session_;
+  GPtr<SoupMessage> message_;
+  GPtr<GInputStream> body_;
+  std::string current_;  // the URL of the hop being answered
+};
+
+}  // namespace
+
+Outcome fetch(const Request& request, const Handlers& handlers) { return Fetch(request, handlers).run(); }
 
 Result<std::vector<std::uint8_t>> http_get(const std::string& url, std::uint64_t limit, const Trust& trust) {
   Request req;

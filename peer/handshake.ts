@@ -4,15 +4,8 @@
 import { SFSArray, SFSObject, objectToSfs } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { ReplyError, type Handler, type MessageService, type RequestContext } from './messageService'
-import {
-  businessDescriptorSfs,
-  staffUserSfs,
-  syncPush,
-  upsertUpdate,
-  userCollections,
-  type DemoCompany,
-  type DemoUser,
-} from './demo'
+import { businessDescriptorSfs, staffUserSfs, syncPush, upsertUpdate, userCollections } from './wire'
+import type { DemoCompany, DemoUser } from './company'
 import type { SessionTable, StaffSession } from './sessions'
 
 export const AUTH_REFUSED = 'Your session has expired. Please sign in again.'
@@ -97,7 +90,7 @@ export function initAdminHandler(company: DemoCompany, sessions: SessionTable): 
     const names = new SFSObject()
     for (const u of company.users.values()) names.putUtfString(String(u.id), u.username)
     reply.putSFSObject('users', names)
-    reply.putSFSObject('user', staffUserSfs(user, true))
+    reply.putSFSObject('user', staffUserSfs(user))
     return reply
   }
 }

@@ -6,7 +6,7 @@
 import { SFSObject } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { ReplyError, type MessageService, type RequestContext } from './messageService'
-import type { DemoCompany, DemoUser } from './demo'
+import type { DemoCompany, DemoUser } from './company'
 import { AttemptLimiter, type SessionTable } from './sessions'
 import { verifySecret } from './secrets'
 import { NOT_SIGNED_IN } from './handshake'

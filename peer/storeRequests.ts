@@ -6,13 +6,12 @@
 import { SFSObject } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { DataRequest } from '../web/foundation/business/dataRequest'
+import { StoreOp } from '../web/foundation/business/types'
 import { ReplyError, type MessageService, type RequestContext } from './messageService'
 import { requireBusiness, sessionMayOpen } from './handshake'
-import { syncPush, upsertUpdate, type Collection, type DemoCompany } from './demo'
+import type { Collection, DemoCompany } from './company'
+import { removeUpdate, syncPush, upsertUpdate } from './wire'
 import type { SessionTable } from './sessions'
-
-const STORE_UPSERT = 2
-const STORE_REMOVE = 4
 
 export const NOT_EDITABLE = 'These records cannot be changed here.'
 export const NOTHING_TO_SAVE = 'Nothing to save.'
@@ -65,17 +64,6 @@ function localNow(d = new Date()): string {
   return `${d.getFullYear()}-${pad2(d.getMonth() + 1)}-${pad2(d.getDate())} ${pad2(d.getHours())}:${pad2(d.getMinutes())}:${pad2(d.getSeconds())}`
 }
 
-function removeUpdate(businessId: number, name: string, keys: string[]): SFSObject {
-  const u = new SFSObject()
-  u.putLong('b', businessId)
-  u.putUtfString('k', name)
-  u.putInt('o', STORE_REMOVE)
-  const p = new SFSObject()
-  for (const k of keys) p.putSFSObject(k, new SFSObject())
-  u.putSFSObject('p', p)
-  return u
-}
-
 function nextNumericId(records: Map<string, SFSObject>): number {
   let max = 0
   for (const k of records.keys()) {
@@ -123,7 +111,7 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
       collections.set(name, col)
     }
 
-    if (command === STORE_UPSERT) {
+    if (command === StoreOp.STORE_UPSERT) {
       const item = req.getSFSObject('item')
       if (!item) throw new ReplyError(NOTHING_TO_SAVE)
       if (col.kind === 'dict') {
@@ -154,7 +142,7 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
       return reply
     }
 
-    if (command === STORE_REMOVE) {
+    if (command === StoreOp.STORE_REMOVE) {
       if (col.kind === 'dict') {
         col.record = new SFSObject()
         pushToBusiness(business.id, syncPush(MessageCode.MESSAGE_STORE_SYNC, business.id, [removeUpdate(business.id, name, [])]))

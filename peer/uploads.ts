@@ -9,7 +9,7 @@
 // preflight for the shell's origin only).
 import type { IncomingMessage, ServerResponse } from 'node:http'
 import type { RouteRegistry } from './routes'
-import type { DemoCompany } from './demo'
+import type { DemoCompany } from './company'
 import type { SessionTable } from './sessions'
 import { sessionMayOpen } from './handshake'
 

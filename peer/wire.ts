@@ -1,0 +1,78 @@
+// What the stand-in sends: records in the client's own wire form (built with
+// the client's record classes, so field order and types cannot drift) and the
+// `MESSAGE_STORE_SYNC` updates that carry them. Secrets (passwords, PINs and
+// PIN-like account fields) are never part of what is sent.
+import { SFSArray, SFSObject } from '../web/foundation/sfs/index'
+import { StoreOp } from '../web/foundation/business/types'
+import { BusinessDescriptor, StaffUser } from '../web/foundation/records/foundation'
+import type { Collection, DemoBusiness, DemoCompany, DemoUser } from './company'
+
+export function businessDescriptorSfs(b: DemoBusiness): SFSObject {
+  return Object.assign(new BusinessDescriptor(), b).encode()
+}
+
+/**
+ * A staff user on the wire. The PIN and password stay with the service: the
+ * record goes out with them at their empty defaults.
+ */
+export function staffUserSfs(u: DemoUser): SFSObject {
+  const user = new StaffUser()
+  user.id = u.id
+  user.level = u.level
+  user.isLogin = u.isLogin
+  user.username = u.username
+  user.phone = u.phone
+  user.created = u.created
+  return user.encode()
+}
+
+/**
+ * The per-user part of the system business's collections: the signed-in
+ * user and that user's grants (each connection sees its own).
+ */
+export function userCollections(c: DemoCompany, user: DemoUser): Map<string, Collection> {
+  const own = new Map<string, Collection>()
+  own.set('adminUser', { kind: 'dict', record: staffUserSfs(user) })
+  const all = c.collectionsOf(0).get('allUsersPermissions')
+  const mine = all?.kind === 'records' ? all.records.get(String(user.id)) : undefined
+  own.set('adminPermissions', { kind: 'dict', record: mine ?? new SFSObject() })
+  return own
+}
+
+/** One `MESSAGE_STORE_SYNC` update that upserts a whole collection (or the records given). */
+export function upsertUpdate(businessId: number, name: string, col: Collection): SFSObject {
+  const u = new SFSObject()
+  u.putLong('b', businessId)
+  u.putUtfString('k', name)
+  u.putInt('o', StoreOp.STORE_UPSERT)
+  if (col.kind === 'dict') {
+    u.putSFSObject('p', col.record)
+  } else {
+    const p = new SFSObject()
+    for (const [k, v] of col.records) p.putSFSObject(k, v)
+    u.putSFSObject('p', p)
+  }
+  return u
+}
+
+/** One update that removes records by key (no keys: the whole one-record collection). */
+export function removeUpdate(businessId: number, name: string, keys: string[]): SFSObject {
+  const u = new SFSObject()
+  u.putLong('b', businessId)
+  u.putUtfString('k', name)
+  u.putInt('o', StoreOp.STORE_REMOVE)
+  const p = new SFSObject()
+  for (const k of keys) p.putSFSObject(k, new SFSObject())
+  u.putSFSObject('p', p)
+  return u
+}
+
+export function syncPush(code: number, businessId: number, updates: SFSObject[]): SFSObject {
+  const m = new SFSObject()
+  m.putInt('c', code)
+  m.putInt('b', businessId)
+  const arr = new SFSArray()
+  for (const u of updates) arr.addSFSObject(u)
+  m.putSFSArray('updates', arr)
+  return m
+}

@@ -120,11 +120,14 @@ describe('first-run page: start with a stored code', () => {
 
   it('shows the splash while redirecting, and the form once 8 seconds pass without a redirect', async () => {
     const page = await chromium.newPage()
-    await page.clock.install()
+    await page.clock.install({ time: new Date('2026-03-02T09:00:00') })
     // A redirect that leads nowhere: a navigation answered with 204 keeps
     // the current document.
     await page.route('**/index.html', (route) => route.fulfill({ status: 204 }))
     await page.goto(`${server.origin}/robots.txt`)
+    // From here the page's clock stands still until the test moves it, so
+    // the time spent loading the setup page never counts towards 8 seconds.
+    await page.clock.pauseAt(new Date('2026-03-02T10:00:00'))
     await page.evaluate((key) => localStorage.setItem(key, '4506'), CODE_KEY)
     await page.goto(`${server.origin}/native/setup.html`, { waitUntil: 'commit' })
 

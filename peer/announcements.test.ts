@@ -25,7 +25,7 @@ describe('announcements through the control interface', () => {
   ])('"$line" reaches every open page', async ({ line, pushed }) => {
     const peer = await stand.start()
     const [a, b] = [await page(peer), await page(peer, '')]
-    const said = runControlLine(peer.control, line, () => new Date('2026-03-04T09:05:00Z'))
+    const said = runControlLine(peer.messages, line, () => new Date('2026-03-04T09:05:00Z'))
     expect(said).toMatch(/to 2 socket\(s\)$/)
     await until(() => a.length === 1 && b.length === 1)
     expect(a).toEqual([pushed])
@@ -41,7 +41,7 @@ describe('announcements through the control interface', () => {
   ])('refuses "$line" and pushes nothing', async ({ line, error }) => {
     const peer = await stand.start()
     const got = await page(peer)
-    expect(() => runControlLine(peer.control, line)).toThrow(error)
+    expect(() => runControlLine(peer.messages, line)).toThrow(error)
     await new Promise((r) => setTimeout(r, 50))
     expect(got).toEqual([])
   })

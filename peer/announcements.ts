@@ -1,6 +1,6 @@
 // Announcements the service pushes to every open page: a new web bundle
 // (`MESSAGE_ASSET_VERSION`) and new native releases (`MESSAGE_NATIVE_VERSION`).
-// Tests and the stand-in's console send them through the control interface.
+// Tests and the stand-in's console send them through the message service.
 import { SFSObject } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
 import type { MessageService } from './messageService'
@@ -12,17 +12,17 @@ export interface NativeRelease {
 }
 
 /** Announces web-bundle generation `assetGeneration`; "broadcast" is an administrator's push. */
-export function pushAssetVersion(control: MessageService, assetGeneration: number, reason: string): number {
+export function pushAssetVersion(messages: MessageService, assetGeneration: number, reason: string): number {
   if (!Number.isSafeInteger(assetGeneration) || assetGeneration < 0) throw new Error(`invalid asset generation: ${assetGeneration}`)
   const m = new SFSObject()
   m.putInt('c', MessageCode.MESSAGE_ASSET_VERSION)
   m.putLong('assetGeneration', assetGeneration)
   m.putUtfString('reason', reason)
-  return control.push(m)
+  return messages.push(m)
 }
 
 /** Announces the latest native release per platform ("linux", "windows", "android"). */
-export function pushNativeVersion(control: MessageService, platforms: Partial<Record<'linux' | 'windows' | 'android', NativeRelease>>): number {
+export function pushNativeVersion(messages: MessageService, platforms: Partial<Record<'linux' | 'windows' | 'android', NativeRelease>>): number {
   const m = new SFSObject()
   m.putInt('c', MessageCode.MESSAGE_NATIVE_VERSION)
   const all = new SFSObject()
@@ -34,26 +34,26 @@ export function pushNativeVersion(control: MessageService, platforms: Partial<Re
     all.putSFSObject(platform, entry)
   }
   m.putSFSObject('platforms', all)
-  return control.push(m)
+  return messages.push(m)
 }
 
 /**
  * One console line: "asset-version <generation> [reason]" or
  * "native-version <platform> <version>". Returns what was done, for the log.
  */
-export function runControlLine(control: MessageService, line: string, now: () => Date = () => new Date()): string {
+export function runControlLine(messages: MessageService, line: string, now: () => Date = () => new Date()): string {
   const [cmd, ...rest] = line.trim().split(/\s+/)
   if (cmd === 'asset-version') {
     const generation = Number(rest[0])
     const reason = rest[1] ?? 'broadcast'
-    const n = pushAssetVersion(control, generation, reason)
+    const n = pushAssetVersion(messages, generation, reason)
     return `pushed asset version ${generation} (${reason}) to ${n} socket(s)`
   }
   if (cmd === 'native-version') {
     const [platform, version] = rest
     if (platform !== 'linux' && platform !== 'windows' && platform !== 'android') throw new Error(`unknown platform: ${platform ?? ''}`)
     if (!version) throw new Error('native-version needs a version')
-    const n = pushNativeVersion(control, { [platform]: { version, publishedAt: now().toISOString() } })
+    const n = pushNativeVersion(messages, { [platform]: { version, publishedAt: now().toISOString() } })
     return `pushed native version ${platform} ${version} to ${n} socket(s)`
   }
   throw new Error(`unknown control command: ${cmd ?? ''}`)

@@ -38,7 +38,7 @@ if (arg('control') === 'stdin') {
   createInterface({ input: process.stdin }).on('line', (line) => {
     if (line.trim() === '') return
     try {
-      console.log(`peer: ${runControlLine(peer.control, line)}`)
+      console.log(`peer: ${runControlLine(peer.messages, line)}`)
     } catch (e) {
       console.log(`peer: control refused: ${(e as Error).message}`)
     }

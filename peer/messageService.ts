@@ -1,7 +1,7 @@
 // The message side of the stand-in: one WebSocket per page at
 // "/<four-digit code>/wss" or "/wss/", JSON text frames in the typed-object
 // form, exactly one reply per request, pushes. Area handlers are added per
-// message code with `handle`; tests steer it through `control`.
+// message code with `handle`; tests steer it with `script`, `push` and `waitFor`.
 import type { IncomingMessage } from 'node:http'
 import type { Duplex } from 'node:stream'
 import { WebSocketServer, type WebSocket, type RawData } from 'ws'

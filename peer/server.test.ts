@@ -35,7 +35,7 @@ describe('stand-in service', () => {
     for (const path of ['/wss', '/4500/wss/', '/45000/wss', '/abcd/wss', '/4500/sms-device/ws']) {
       await expect(open(base + path), path).rejects.toThrow(/404/)
     }
-    expect(peer.control.connections().map((c) => [c.path, c.businessCode])).toEqual([['/4500/wss', '4500'], ['/wss/', '']])
+    expect(peer.messages.connections().map((c) => [c.path, c.businessCode])).toEqual([['/4500/wss', '4500'], ['/wss/', '']])
   })
 
   it('answers every request exactly once, in order, echoing the ping time', async () => {
@@ -80,15 +80,15 @@ describe('stand-in service', () => {
     // a push sent by a handler goes before its reply
     const firstSync = got.findIndex((m) => m.c === MessageCode.MESSAGE_STORE_SYNC)
     expect(firstSync).toBeLessThan(got.findIndex((m) => m.r === 3))
-    expect(peer.control.received).toHaveLength(8)
-    expect(peer.control.received[7].message).toBeNull()
+    expect(peer.messages.received).toHaveLength(8)
+    expect(peer.messages.received[7].message).toBeNull()
     ws.close()
   })
 
   it('lets tests script replies, push frames and close sockets', async () => {
     const peer = await stand.start()
-    peer.control.script(MessageCode.MESSAGE_INIT, { fields: { scripted: true } })
-    peer.control.script(MessageCode.MESSAGE_INIT, { fail: true })
+    peer.messages.script(MessageCode.MESSAGE_INIT, { fields: { scripted: true } })
+    peer.messages.script(MessageCode.MESSAGE_INIT, { fail: true })
     const a = await open(peer.wsUrl('4500'))
     const b = await open(peer.wsUrl('4501'))
     const gotA = collect(a)
@@ -106,13 +106,13 @@ describe('stand-in service', () => {
     a.send(JSON.stringify({ c: MessageCode.MESSAGE_OTP, r: 4 }))
     await until(() => gotA.length === 4)
     expect(gotA[3]).toEqual({ c: MessageCode.MESSAGE_OTP, r: 4, status: false, error: 'Unknown request MESSAGE_OTP' })
-    expect(peer.control.push({ c: MessageCode.MESSAGE_ASSET_VERSION, assetGeneration: 3 }, (c) => c.businessCode === '4501')).toBe(1)
+    expect(peer.messages.push({ c: MessageCode.MESSAGE_ASSET_VERSION, assetGeneration: 3 }, (c) => c.businessCode === '4501')).toBe(1)
     await until(() => gotB.length === 1)
     expect(gotB).toEqual([{ c: 52, assetGeneration: 3 }])
     const closed = new Promise((r) => b.once('close', r))
-    expect(peer.control.closeSockets((c) => c.businessCode === '4501')).toBe(1)
+    expect(peer.messages.closeSockets((c) => c.businessCode === '4501')).toBe(1)
     await closed
-    expect(peer.control.connections().map((c) => c.open)).toEqual([true, false])
+    expect(peer.messages.connections().map((c) => c.open)).toEqual([true, false])
     a.close()
   })
 

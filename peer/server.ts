@@ -36,9 +36,8 @@ export interface Peer {
   url: string
   /** The socket address for a business code, or the code-less one. */
   wsUrl(businessCode?: string): string
+  /** The message service: area handlers register with it, tests steer it (scripted replies, pushes, recorded frames). */
   messages: MessageService
-  /** The same service, under the name tests use for steering it. */
-  control: MessageService
   routes: RouteRegistry
   /** The demo company's data, for handlers and tests to read and change. */
   company: DemoCompany
@@ -101,7 +100,6 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
     url: `https://${authority}`,
     wsUrl: (code?: string) => (code ? `wss://${authority}/${code}/wss` : `wss://${authority}/wss/`),
     messages,
-    control: messages,
     routes,
     company,
     sessions,

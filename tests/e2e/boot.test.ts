@@ -72,11 +72,11 @@ describe('boot in Chromium against the stand-in', () => {
     try {
       const token = app.peer.sessions.issue(1, '4500')
       const isVersion = (f: { code: number | null }) => f.code === MessageCode.MESSAGE_VERSION
-      const before = app.peer.control.received.filter(isVersion).length
+      const before = app.peer.messages.received.filter(isVersion).length
       const { page } = await app.open({ 'tillro.businessCode': '4500', token, uid: '1' })
-      const exchange = await app.peer.control.waitForFrame(isVersion, before + 1)
+      const exchange = await app.peer.messages.waitForFrame(isVersion, before + 1)
       await page.waitForTimeout(500)
-      const sent = app.peer.control.received.filter((f) => f.connectionId === exchange.connectionId).map((f) => f.code)
+      const sent = app.peer.messages.received.filter((f) => f.connectionId === exchange.connectionId).map((f) => f.code)
       expect(sent).not.toContain(MessageCode.MESSAGE_INIT)
       expect(await page.getByTestId('loader-text').textContent()).toBe('Establishing connection')
       expect(await page.getByTestId('loader-version').textContent()).toBe(`v${WEB_VERSION}`)

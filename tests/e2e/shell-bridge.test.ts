@@ -77,15 +77,15 @@ describe('shell bridge outside the shell', () => {
     const loads = () => requests.filter((p) => p === '/index.html').length
     const before = loads()
 
-    pushAssetVersion(app.peer.control, 5, 'connect')
+    pushAssetVersion(app.peer.messages, 5, 'connect')
     await expect.poll(() => page.evaluate(() => localStorage.getItem('tillro.assetGeneration'))).toBe('5')
-    pushAssetVersion(app.peer.control, 5, 'broadcast')
-    pushAssetVersion(app.peer.control, 0, 'broadcast')
+    pushAssetVersion(app.peer.messages, 5, 'broadcast')
+    pushAssetVersion(app.peer.messages, 0, 'broadcast')
     await page.waitForTimeout(300)
     expect(await page.evaluate(() => (window as unknown as { __marker?: number }).__marker)).toBe(1)
     expect(loads()).toBe(before)
 
-    pushAssetVersion(app.peer.control, 6, 'broadcast')
+    pushAssetVersion(app.peer.messages, 6, 'broadcast')
     await expect.poll(loads).toBe(before + 1)
     await expect.poll(() => store(page, 's.device.appReady'), { timeout: 20000 }).toBe(true)
     expect(await page.evaluate(() => (window as unknown as { __marker?: number }).__marker)).toBeUndefined()

@@ -83,9 +83,9 @@ async function startClient(p: Peer, stored: Record<string, string>, portal?: Por
   return { slices, registry, storage, shown, router }
 }
 
-const codesSent = (p: Peer) => p.control.received.map((f) => f.code)
+const codesSent = (p: Peer) => p.messages.received.map((f) => f.code)
 const initAdminOrder = (p: Peer) =>
-  p.control.received.filter((f) => f.code === MessageCode.MESSAGE_INIT_ADMIN).map((f) => f.message!.getInt('b'))
+  p.messages.received.filter((f) => f.code === MessageCode.MESSAGE_INIT_ADMIN).map((f) => f.message!.getInt('b'))
 
 async function until(check: () => boolean, ms = 4000): Promise<void> {
   const end = Date.now() + ms
@@ -98,7 +98,7 @@ async function until(check: () => boolean, ms = 4000): Promise<void> {
 /** Waits until the service has answered everything the client sent and the client has read it. */
 async function settled(p: Peer, c: CommSlice): Promise<void> {
   await new Promise((r) => setTimeout(r, 50))
-  await until(() => c.pendingMessages.size === 0 || [...c.pendingMessages.keys()].every((id) => !p.control.received.some((f) => f.requestId === id)))
+  await until(() => c.pendingMessages.size === 0 || [...c.pendingMessages.keys()].every((id) => !p.messages.received.some((f) => f.requestId === id)))
 }
 
 describe('start-up handshake against the stand-in', () => {
@@ -112,9 +112,9 @@ describe('start-up handshake against the stand-in', () => {
     expect(slices.device.appReady).toBe(true)
     expect(slices.device.deviceOsName).toBe('linux')
     // the ping first (request 1), the version exchange second, without waiting for the ping's reply
-    const first = peer.control.received.slice(0, 2).map((f) => [f.code, f.requestId])
+    const first = peer.messages.received.slice(0, 2).map((f) => [f.code, f.requestId])
     expect(first).toEqual([[MessageCode.MESSAGE_PING, 1], [MessageCode.MESSAGE_VERSION, 2]])
-    const version = peer.control.received[1].message!
+    const version = peer.messages.received[1].message!
     expect(version.getInt('deviceType')).toBe(DeviceType.DEVICE_WEB)
     expect(version.getSFSObject('web')!.getUtfString('version')).toBe(WEB_VERSION)
     expect(version.containsKey('android')).toBe(false)
@@ -152,7 +152,7 @@ describe('start-up handshake against the stand-in', () => {
     peer = await startPeer()
     peer.company.builds.web!.version = '9.14.6'
     const { slices, shown } = await startClient(peer, { token: peer.sessions.issue(1, '4500'), uid: '1' })
-    await peer.control.waitForFrame((f) => f.code === MessageCode.MESSAGE_VERSION)
+    await peer.messages.waitForFrame((f) => f.code === MessageCode.MESSAGE_VERSION)
     await settled(peer, comm!)
     expect(codesSent(peer)).not.toContain(MessageCode.MESSAGE_INIT)
     expect(slices.auth.pageLoadState).toBe(PageLoadState.CONNECTING)

@@ -85,9 +85,9 @@ describe('connection', () => {
     })
     expect(comm.sendMessage(request())).toBe(0) // nothing open yet: dropped
     comm.startConnect()
-    const ping = await peer.control.waitForFrame((f) => f.requestId === 1)
-    const version = await peer.control.waitForFrame((f) => f.requestId === 2)
-    expect(peer.control.connections().map((c) => c.path)).toEqual(['/4500/wss'])
+    const ping = await peer.messages.waitForFrame((f) => f.requestId === 1)
+    const version = await peer.messages.waitForFrame((f) => f.requestId === 2)
+    expect(peer.messages.connections().map((c) => c.path)).toEqual(['/4500/wss'])
     expect(JSON.parse(ping.text)).toEqual({ t: clock.time, l: 0, b: 0, c: 0, r: 1 })
     expect(JSON.parse(version.text)).toEqual({ prod: false, b: 0, c: 1, r: 2 })
     expect(sent).toEqual([2])
@@ -97,7 +97,7 @@ describe('connection', () => {
     // the ping's reply shows no round trip on the fake clock: latency stays 0, no second ping
     await until(() => comm.socketPingReady, 'ping reply')
     expect(comm.latency).toBe(0)
-    expect(peer.control.received.filter((f) => f.code === 0)).toHaveLength(1)
+    expect(peer.messages.received.filter((f) => f.code === 0)).toHaveLength(1)
     expect(clock.pending()).toEqual([{ ms: 25_000, dueIn: 25_000 }])
   })
 
@@ -108,9 +108,9 @@ describe('connection', () => {
       const p = new Promise<void>((r) => (open = r))
       return { p, open }
     })
-    peer.control.script(MessageCode.MESSAGE_INIT, { fields: { v: 'first' }, wait: gates[0].p })
-    peer.control.script(MessageCode.MESSAGE_INIT, { fail: true, error: 'Not allowed', wait: gates[1].p })
-    peer.control.script(MessageCode.MESSAGE_INIT, { fail: true, wait: gates[2].p })
+    peer.messages.script(MessageCode.MESSAGE_INIT, { fields: { v: 'first' }, wait: gates[0].p })
+    peer.messages.script(MessageCode.MESSAGE_INIT, { fail: true, error: 'Not allowed', wait: gates[1].p })
+    peer.messages.script(MessageCode.MESSAGE_INIT, { fail: true, wait: gates[2].p })
     const { comm } = client(() => peer.wsUrl())
     comm.startConnect()
     await until(() => comm.isConnected, 'open')
@@ -137,7 +137,7 @@ describe('connection', () => {
 
   it('routes a second reply to the same request as a push, by its code and business', async () => {
     const peer = await peerOn()
-    peer.control.script(MessageCode.MESSAGE_OTP, { fields: { n: 1 }, copies: 2 })
+    peer.messages.script(MessageCode.MESSAGE_OTP, { fields: { n: 1 }, copies: 2 })
     const { comm, rec } = client(() => peer.wsUrl())
     comm.startConnect()
     await until(() => comm.isConnected, 'open')
@@ -173,13 +173,13 @@ describe('connection', () => {
       a.addSFSObject(update)
       return a
     })())
-    peer.control.pushText('not json')
-    peer.control.push({ c: MessageCode.MESSAGE_PORTAL_PUSH, boom: true })
-    peer.control.push({ c: MessageCode.MESSAGE_ASSET_VERSION, assetGeneration: 7, reason: 'broadcast' })
-    peer.control.push({ c: MessageCode.MESSAGE_NATIVE_VERSION, platform: 'linux', version: '1.0.5' })
-    peer.control.push({ c: MessageCode.MESSAGE_PORTAL_PUSH, kind: 'x' })
-    peer.control.push({ c: MessageCode.MESSAGE_OTP })
-    peer.control.push(sync)
+    peer.messages.pushText('not json')
+    peer.messages.push({ c: MessageCode.MESSAGE_PORTAL_PUSH, boom: true })
+    peer.messages.push({ c: MessageCode.MESSAGE_ASSET_VERSION, assetGeneration: 7, reason: 'broadcast' })
+    peer.messages.push({ c: MessageCode.MESSAGE_NATIVE_VERSION, platform: 'linux', version: '1.0.5' })
+    peer.messages.push({ c: MessageCode.MESSAGE_PORTAL_PUSH, kind: 'x' })
+    peer.messages.push({ c: MessageCode.MESSAGE_OTP })
+    peer.messages.push(sync)
     await until(() => rec.messages.length === 2, 'pushes')
     expect(rec.events).toEqual([
       ['tillro-asset-version', { c: 52, assetGeneration: 7, reason: 'broadcast' }],
@@ -190,17 +190,17 @@ describe('connection', () => {
     const p = rec.messages[1][2].getSFSArray('updates')!.getSFSObject(0)!.getSFSObject('p')!
     expect(p.getSFSObject('17')!.getDetails()!.getUtfString('note')).toBe('gate')
     expect(comm.isConnected).toBe(true)
-    expect(peer.control.connections().filter((c) => c.open)).toHaveLength(1)
+    expect(peer.messages.connections().filter((c) => c.open)).toHaveLength(1)
   })
 
   it('closes when a ping goes unanswered for a whole period, then reconnects and reloads', async () => {
     const peer = await peerOn()
-    peer.control.script(MessageCode.MESSAGE_PING, { wait: new Promise(() => {}) })
+    peer.messages.script(MessageCode.MESSAGE_PING, { wait: new Promise(() => {}) })
     const { comm, clock, rec } = client(() => peer.wsUrl(), { random: () => 0 })
     const reloads: number[] = []
     watchReloadPage(comm, () => reloads.push(clock.time))
     comm.startConnect()
-    await peer.control.waitForFrame((f) => f.code === 0)
+    await peer.messages.waitForFrame((f) => f.code === 0)
     clock.advance(25_000)
     await until(() => !comm.isConnected, 'the close')
     expect(comm.socketRetryCount).toBe(1)
@@ -212,9 +212,9 @@ describe('connection', () => {
     expect(rec.firstOpen).toBe(1)
     expect(comm.socketRetryCount).toBe(0)
     // the reopened socket carries its first ping and nothing else
-    const second = peer.control.connections()[1]
-    await peer.control.waitFor(() => peer.control.received.some((f) => f.connectionId === second.id))
-    expect(peer.control.received.filter((f) => f.connectionId === second.id).map((f) => f.code)).toEqual([0])
+    const second = peer.messages.connections()[1]
+    await peer.messages.waitFor(() => peer.messages.received.some((f) => f.connectionId === second.id))
+    expect(peer.messages.received.filter((f) => f.connectionId === second.id).map((f) => f.code)).toEqual([0])
   })
 
   it('a socket the service closes counts as the first failure and calls checkMaintenance', async () => {
@@ -222,7 +222,7 @@ describe('connection', () => {
     const { comm, clock, rec } = client(() => peer.wsUrl(), { random: () => 0.9999 })
     comm.startConnect()
     await until(() => comm.socketPingReady && comm.isConnected, 'open')
-    peer.control.closeSockets()
+    peer.messages.closeSockets()
     await until(() => !comm.isConnected, 'the close')
     expect(comm.socketRetryCount).toBe(1)
     expect(rec.maintenance).toBe(2) // once at opening, once at this closing
@@ -258,14 +258,14 @@ describe('connection', () => {
     await until(() => comm.reloadPage, 'the reopening')
     expect(rec.reopen).toBe(1)
     expect(rec.firstOpen).toBe(0)
-    await back.control.waitForFrame((f) => f.code === 0)
-    expect(back.control.received.map((f) => [f.code, f.requestId])).toEqual([[0, 1]])
+    await back.messages.waitForFrame((f) => f.code === 0)
+    expect(back.messages.received.map((f) => [f.code, f.requestId])).toEqual([[0, 1]])
   })
 
   it('keeps one connection and one keep-alive timer through five minutes of jittered pings', async () => {
     const peer = await peerOn()
     let release = null as (() => void) | null
-    peer.control.handle(MessageCode.MESSAGE_PING, async (req) => {
+    peer.messages.handle(MessageCode.MESSAGE_PING, async (req) => {
       await new Promise<void>((r) => (release = r))
       return { t: req.getLong('t') }
     })
@@ -281,18 +281,18 @@ describe('connection', () => {
     const latencies: number[] = []
     while (clock.time - start < 300_000) {
       pings++
-      await peer.control.waitForFrame((f) => f.code === 0, pings)
+      await peer.messages.waitForFrame((f) => f.code === 0, pings)
       const j = jitter()
       clock.advance(j)
       await until(() => release, 'the held ping')
       release!()
       release = null
       const wasZero = comm.latency === 0
-      await until(() => comm.socketPingReady || (wasZero && peer.control.received.filter((f) => f.code === 0).length > pings), 'ping reply')
+      await until(() => comm.socketPingReady || (wasZero && peer.messages.received.filter((f) => f.code === 0).length > pings), 'ping reply')
       if (wasZero) {
         // the first measure triggers one more ping at once, carrying it
         pings++
-        const extra = await peer.control.waitForFrame((f) => f.code === 0, pings)
+        const extra = await peer.messages.waitForFrame((f) => f.code === 0, pings)
         expect(extra.message!.getLong('l')).toBe(j)
         const j2 = jitter()
         clock.advance(j2)
@@ -308,10 +308,10 @@ describe('connection', () => {
       expect(clock.pending()).toHaveLength(1)
       clock.advance(clock.pending()[0].dueIn)
     }
-    const pingFrames = peer.control.received.filter((f) => f.code === 0)
+    const pingFrames = peer.messages.received.filter((f) => f.code === 0)
     expect(pingFrames.length).toBeGreaterThanOrEqual(13)
     expect(new Set(pingFrames.map((f) => f.connectionId)).size).toBe(1)
-    expect(peer.control.connections()).toHaveLength(1)
+    expect(peer.messages.connections()).toHaveLength(1)
     expect(comm.socketRetryCount).toBe(0)
     expect(comm.reloadPage).toBe(false)
     expect(comm.isConnected).toBe(true)

@@ -133,7 +133,7 @@ afterEach(async () => {
 /** The record requests as sent (the frames' text: the stand-in's handlers may change the parsed objects). */
 type Sent = { item?: { id: number }; idLong?: number; idString?: string }
 const crudRequests = (): Sent[] =>
-  peer.control.received.filter((f) => f.code === MessageCode.MESSAGE_STORE_CRUD_REQUEST).map((f) => JSON.parse(f.text) as Sent)
+  peer.messages.received.filter((f) => f.code === MessageCode.MESSAGE_STORE_CRUD_REQUEST).map((f) => JSON.parse(f.text) as Sent)
 
 /** Waits for the next toast and takes it off the queue, as the manager would. */
 async function nextToast() {
@@ -169,7 +169,7 @@ describe('record editor against the stand-in', () => {
     expect(crudRequests().at(-1)!.item!.id).toBe(id)
 
     // failed update: the service's text in the toast; the editor keeps the input
-    peer.control.script(MessageCode.MESSAGE_STORE_CRUD_REQUEST, { fail: true, error: 'A category with this name already exists.' })
+    peer.messages.script(MessageCode.MESSAGE_STORE_CRUD_REQUEST, { fail: true, error: 'A category with this name already exists.' })
     store.OPEN_CATEGORY_EDITOR_EDIT(String(id)) // a key from a route
     store.categoryEditor.editingItem!.name = 'Mikate'
     store.API_SAVE_CATEGORY()
@@ -213,7 +213,7 @@ describe('record editor against the stand-in', () => {
 
   it('reports a failed create and a failed delete with the service text', async () => {
     const store = createPosStore(comm)
-    peer.control.script(MessageCode.MESSAGE_STORE_CRUD_REQUEST, { fail: true, error: 'Category names cannot be empty.' })
+    peer.messages.script(MessageCode.MESSAGE_STORE_CRUD_REQUEST, { fail: true, error: 'Category names cannot be empty.' })
     store.OPEN_CATEGORY_EDITOR_CREATE()
     store.API_SAVE_CATEGORY()
     expect(await nextToast()).toEqual({ type: 'error', title: 'Create Failed', message: 'Category names cannot be empty.' })

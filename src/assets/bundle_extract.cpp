@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assets/asset_store.h"
+#include "framework/owned.h"
 
 namespace tillro::assets {
 namespace {
@@ -91,25 +92,6 @@ struct FileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release_close() {
-    int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
-
 bool write_all(int fd, const char* data, std::size_t len) {
   while (len > 0) {
     ssize_t w = ::write(fd, data, len);
@@ -126,8 +108,8 @@ bool write_all(int fd, const char* data, std::size_t len) {
 // Copies one entry's bytes into a new regular file. Never follows a link at
 // the target and never writes more than the entry declared.
 Status copy_entry(zip_file_t* entry, const fs::path& target, std::uint64_t declared, std::vector<char>& piece) {
-  Fd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return err("could not write asset file: " + errno_text(errno));
+  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd) return err("could not write asset file: " + errno_text(errno));
   std::uint64_t written = 0;
   for (;;) {
     zip_int64_t got = zip_fread(entry, piece.data(), piece.size());
@@ -138,7 +120,7 @@ Status copy_entry(zip_file_t* entry, const fs::path& target, std::uint64_t decla
     if (!write_all(fd.get(), piece.data(), static_cast<std::size_t>(got)))
       return err("could not write asset file: " + errno_text(errno));
   }
-  if (fd.release_close() != 0) return err("could not write asset file: " + errno_text(errno));
+  if (int e = fd.close(); e != 0) return err("could not write asset file: " + errno_text(e));
   return ok_status();
 }
 

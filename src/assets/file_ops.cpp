@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "framework/owned.h"
+
 namespace tillro::assets {
 namespace {
 
@@ -14,30 +16,26 @@ std::error_code last_error() { return {errno, std::generic_category()}; }
 }  // namespace
 
 std::error_code FileOps::write(const std::filesystem::path& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return last_error();
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd) return last_error();
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      std::error_code ec = last_error();
-      ::close(fd);
-      return ec;
+      return last_error();
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return last_error();
+  if (int e = fd.close(); e != 0) return {e, std::generic_category()};
   return {};
 }
 
 std::error_code FileOps::fsync(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return last_error();
-  std::error_code ec;
-  if (::fsync(fd) != 0) ec = last_error();
-  ::close(fd);
-  return ec;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return last_error();
+  if (::fsync(fd.get()) != 0) return last_error();
+  return {};
 }
 
 std::error_code FileOps::rename(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -11,6 +11,7 @@
 
 #include "framework/app.h"
 #include "framework/log.h"
+#include "framework/owned.h"
 
 namespace tillro::desktop_shortcut {
 namespace {
@@ -29,10 +30,7 @@ struct Paths {
 std::string join(std::initializer_list<const char*> parts) {
   std::vector<const char*> v(parts);
   v.push_back(nullptr);
-  gchar* p = g_build_filenamev(const_cast<gchar**>(v.data()));
-  std::string s = p;
-  g_free(p);
-  return s;
+  return take_string(g_build_filenamev(const_cast<gchar**>(v.data())));
 }
 
 Result<Paths> resolve(const Environment& env) {
@@ -49,10 +47,7 @@ Result<Paths> resolve(const Environment& env) {
 
 // Paths as text: bytes that are not UTF-8 become U+FFFD.
 std::string text_of(const std::string& path) {
-  gchar* valid = g_utf8_make_valid(path.data(), static_cast<gssize>(path.size()));
-  std::string s = valid;
-  g_free(valid);
-  return s;
+  return take_string(g_utf8_make_valid(path.data(), static_cast<gssize>(path.size())));
 }
 
 std::string_view trim_unicode(std::string_view line) {
@@ -73,12 +68,11 @@ bool is_regular_file(const std::string& path) {
 }
 
 bool has_marker(const std::string& entry_path, const std::string& marker) {
-  gchar* contents = nullptr;
+  CharPtr contents;
   gsize length = 0;
-  if (!g_file_get_contents(entry_path.c_str(), &contents, &length, nullptr)) return false;
-  std::unique_ptr<gchar, decltype(&g_free)> owned(contents, g_free);
-  if (!g_utf8_validate(contents, static_cast<gssize>(length), nullptr)) return false;
-  std::string_view text(contents, length);
+  if (!g_file_get_contents(entry_path.c_str(), out_ptr(contents), &length, nullptr)) return false;
+  if (!g_utf8_validate(contents.get(), static_cast<gssize>(length), nullptr)) return false;
+  std::string_view text(contents.get(), length);
   while (!text.empty()) {
     auto nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
@@ -91,24 +85,18 @@ bool has_marker(const std::string& entry_path, const std::string& marker) {
 }
 
 Status write_file(const std::string& path, std::span<const std::uint8_t> bytes, bool sync) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return err(g_strerror(errno));
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd) return err(g_strerror(errno));
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      return err(g_strerror(e));
+      return err(g_strerror(errno));
     }
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
-  if (sync && ::fsync(fd) != 0) {
-    int e = errno;
-    ::close(fd);
-    return err(g_strerror(e));
-  }
-  if (::close(fd) != 0) return err(g_strerror(errno));
+  if (sync && ::fsync(fd.get()) != 0) return err(g_strerror(errno));
+  if (int e = fd.close(); e != 0) return err(g_strerror(e));
   return ok_status();
 }
 

@@ -12,6 +12,7 @@
 #include "build_config.h"
 #include "documents/file_names.h"
 #include "framework/app.h"
+#include "framework/owned.h"
 
 namespace tillro {
 namespace {
@@ -48,9 +49,9 @@ int write_all(int fd, const std::uint8_t* data, std::size_t size) {
 }
 
 // Flushes (a failure there is ignored, as the rename still tells) and closes.
-int finish_file(int fd) {
-  ::fsync(fd);
-  return ::close(fd) == 0 ? 0 : errno;
+int finish_file(UniqueFd& fd) {
+  ::fsync(fd.get());
+  return fd.close();
 }
 
 std::uint64_t file_size(const std::string& path) {
@@ -78,11 +79,8 @@ Result<Json> finish_stored(const std::string& path, const DestinationDir& dir, c
 bool is_loopback(const std::string& host) {
   if (host == "localhost" || host == "127.0.0.1") return true;
   if (host.find(':') == std::string::npos) return false;
-  GInetAddress* a = g_inet_address_new_from_string(host.c_str());
-  if (!a) return false;
-  bool loop = g_inet_address_get_family(a) == G_SOCKET_FAMILY_IPV6 && g_inet_address_get_is_loopback(a);
-  g_object_unref(a);
-  return loop;
+  GPtr<GInetAddress> a(g_inet_address_new_from_string(host.c_str()));
+  return a && g_inet_address_get_family(a.get()) == G_SOCKET_FAMILY_IPV6 && g_inet_address_get_is_loopback(a.get());
 }
 
 std::string host_of(const std::string& host_and_port) {
@@ -156,9 +154,9 @@ Result<Json> save_document_in(const std::string& home, const std::string& file_n
 
   std::optional<std::string> failure;
   std::string stored;
-  if (int e = write_all(temp->fd, data.data(), data.size()); e != 0) {
+  if (int e = write_all(temp->fd.get(), data.data(), data.size()); e != 0) {
     failure = "could not save document: " + system_error(e);
-    ::close(temp->fd);
+    temp->fd.reset();
   } else if (int c = finish_file(temp->fd); c != 0) {
     failure = "could not save document: " + system_error(c);
   } else if (auto moved = move_into_place(temp->path, dir->path, name, chosen); !moved) {
@@ -206,12 +204,12 @@ Result<Json> download_document_in(const std::string& home, const std::string& ur
     total = r.content_length;
     auto made = create_temp(chosen);
     if (!made) return err("could not create temporary download: " + made.error());
-    temp = *made;
+    temp = std::move(*made);
     return ok_status();
   };
   handlers.on_data = [&](std::span<const std::uint8_t> piece) -> Status {
     downloaded = saturating_add(downloaded, piece.size());
-    if (int e = write_all(temp->fd, piece.data(), piece.size()); e != 0)
+    if (int e = write_all(temp->fd.get(), piece.data(), piece.size()); e != 0)
       return err("could not save document: " + system_error(e));
     auto now = Clock::now();
     if (now - last_event >= policy.progress_interval || (total && downloaded == *total)) {

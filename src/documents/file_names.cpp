@@ -217,8 +217,8 @@ Result<TempFile> create_temp(const std::string& path) {
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
   std::string candidate = temp_path(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = ::open(candidate.c_str(), flags, 0666);
-    if (fd >= 0) return TempFile{fd, candidate};
+    UniqueFd fd(::open(candidate.c_str(), flags, 0666));
+    if (fd) return TempFile{std::move(fd), candidate};
     if (errno != EEXIST) return err(std::strerror(errno));
     candidate = join(folder_of(path), "." + base_of(path) + "." + random_part() + ".part");
   }

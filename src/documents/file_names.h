@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/owned.h"
 #include "framework/result.h"
 
 namespace tillro {
@@ -39,7 +40,7 @@ std::string pdf_file_name(const std::string& name);
 // or link): temp_path(path), or when that is taken, a sibling with a random
 // part before ".part". The error is the system's text.
 struct TempFile {
-  int fd = -1;
+  UniqueFd fd;
   std::string path;
 };
 Result<TempFile> create_temp(const std::string& path);

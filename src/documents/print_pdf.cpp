@@ -13,6 +13,7 @@
 
 #include "documents/file_names.h"
 #include "framework/app.h"
+#include "framework/owned.h"
 
 namespace tillro {
 namespace {
@@ -129,31 +130,27 @@ void start_print(App& app, WebKitWebView* view, const std::string& uri, std::uin
     return;
   }
   const GtkPageOrientation orient = orientation == 1 ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
-  WebKitPrintOperation* op = webkit_print_operation_new(view);
-  GtkPrintSettings* settings = gtk_print_settings_new();
-  GtkPaperSize* paper = gtk_paper_size_new(page_size == 0 ? GTK_PAPER_NAME_LETTER : GTK_PAPER_NAME_A4);
-  gtk_print_settings_set_paper_size(settings, paper);
-  gtk_print_settings_set_orientation(settings, orient);
-  gtk_print_settings_set_printer(settings, file_printer_name().c_str());
-  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri.c_str());
-  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-  GtkPageSetup* setup = gtk_page_setup_new();
-  gtk_page_setup_set_paper_size_and_default_margins(setup, paper);
-  gtk_page_setup_set_orientation(setup, orient);
-  webkit_print_operation_set_page_setup(op, setup);
-  webkit_print_operation_set_print_settings(op, settings);
+  GPtr<WebKitPrintOperation> op(webkit_print_operation_new(view));
+  GPtr<GtkPrintSettings> settings(gtk_print_settings_new());
+  g_autoptr(GtkPaperSize) paper = gtk_paper_size_new(page_size == 0 ? GTK_PAPER_NAME_LETTER : GTK_PAPER_NAME_A4);
+  gtk_print_settings_set_paper_size(settings.get(), paper);
+  gtk_print_settings_set_orientation(settings.get(), orient);
+  gtk_print_settings_set_printer(settings.get(), file_printer_name().c_str());
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.c_str());
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  GPtr<GtkPageSetup> setup(gtk_page_setup_new());
+  gtk_page_setup_set_paper_size_and_default_margins(setup.get(), paper);
+  gtk_page_setup_set_orientation(setup.get(), orient);
+  webkit_print_operation_set_page_setup(op.get(), setup.get());
+  webkit_print_operation_set_print_settings(op.get(), settings.get());
   channel->start(2);
   auto slot = std::make_shared<Slot>();
-  g_signal_connect_data(op, "finished", G_CALLBACK(on_finished), new Sender{channel, slot}, drop_sender,
+  g_signal_connect_data(op.get(), "finished", G_CALLBACK(on_finished), new Sender{channel, slot}, drop_sender,
                         GConnectFlags(0));
-  g_signal_connect_data(op, "failed", G_CALLBACK(on_failed), new Sender{channel, slot}, drop_sender,
+  g_signal_connect_data(op.get(), "failed", G_CALLBACK(on_failed), new Sender{channel, slot}, drop_sender,
                         GConnectFlags(0));
-  webkit_print_operation_print(op);
   // WebKit holds the operation until it has ended.
-  g_object_unref(op);
-  g_object_unref(setup);
-  gtk_paper_size_free(paper);
-  g_object_unref(settings);
+  webkit_print_operation_print(op.get());
 }
 
 bool nonempty_regular_file(const std::string& path, std::uint64_t* size) {
@@ -175,10 +172,9 @@ std::string file_printer_name() { return g_dgettext("gtk30", "Print to File"); }
 Status print_to_pdf(App& app, WebKitWebView* view, const std::string& path, std::uint32_t page_size,
                     std::uint32_t orientation, std::chrono::milliseconds wait) {
   if (path.empty() || path.front() != '/') return err("could not build the PDF output path");
-  char* uri_c = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  CharPtr uri_c(g_filename_to_uri(path.c_str(), nullptr, nullptr));
   if (!uri_c) return err("could not build the PDF output path");
-  std::string uri = uri_c;
-  g_free(uri_c);
+  const std::string uri = uri_c.get();
 
   auto channel = std::make_shared<PrintChannel>();
   channel->target = path;
@@ -222,7 +218,7 @@ Result<Json> print_document_in(App& app, WebKitWebView* view, const std::string&
   // name only once it is complete.
   auto temp = create_temp(chosen);
   if (!temp) return err("could not create temporary download: " + temp.error());
-  ::close(temp->fd);
+  temp->fd.reset();
 
   if (auto printed = print_to_pdf(app, view, temp->path, page_size, orientation, wait); !printed) {
     ::unlink(temp->path.c_str());

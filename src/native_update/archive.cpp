@@ -10,27 +10,18 @@
 #include <cstring>
 #include <string>
 
+#include "framework/owned.h"
+
 namespace tillro::native_update {
 namespace {
 
 constexpr std::size_t kBlock = 512;
 
-struct Stream {
-  GInputStream* in = nullptr;
-  ~Stream() {
-    if (in) g_object_unref(in);
-  }
-};
-
 // Reads exactly `n` bytes; false at a clean end before any byte.
 Result<bool> read_exact(GInputStream* in, char* buf, std::size_t n) {
   gsize got = 0;
-  GError* error = nullptr;
-  if (!g_input_stream_read_all(in, buf, n, &got, nullptr, &error)) {
-    std::string text = error->message;
-    g_error_free(error);
-    return err(text);
-  }
+  ErrorPtr error;
+  if (!g_input_stream_read_all(in, buf, n, &got, nullptr, out_ptr(error))) return err(message_of(error, "read failed"));
   if (got == 0) return false;
   if (got != n) return err("the archive ends inside an entry");
   return true;
@@ -98,15 +89,14 @@ Result<bool> is_archive(int fd) {
 }
 
 Status extract_appimage(int in_fd, int out_fd) {
-  Stream raw{g_unix_input_stream_new(in_fd, FALSE)};
-  GZlibDecompressor* gz = g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP);
-  Stream in{g_converter_input_stream_new(raw.in, G_CONVERTER(gz))};
-  g_object_unref(gz);
+  GPtr<GInputStream> raw(g_unix_input_stream_new(in_fd, FALSE));
+  GPtr<GZlibDecompressor> gz(g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP));
+  GPtr<GInputStream> in(g_converter_input_stream_new(raw.get(), G_CONVERTER(gz.get())));
 
   std::string long_name;
   char header[kBlock];
   for (;;) {
-    auto got = read_exact(in.in, header, kBlock);
+    auto got = read_exact(in.get(), header, kBlock);
     if (!got) return err(got.error());
     if (!*got) break;
     if (std::all_of(header, header + kBlock, [](char c) { return c == 0; })) break;
@@ -116,7 +106,7 @@ Status extract_appimage(int in_fd, int out_fd) {
     if (type == 'L') {  // the next entry's long name
       if (*size > 4096) return err("an entry name is too long");
       std::string name(static_cast<std::size_t>(padded(*size)), '\0');
-      auto body = read_exact(in.in, name.data(), name.size());
+      auto body = read_exact(in.get(), name.data(), name.size());
       if (!body || !*body) return err("the archive ends inside an entry");
       long_name = field_text(name.data(), static_cast<std::size_t>(*size));
       continue;
@@ -132,8 +122,8 @@ Status extract_appimage(int in_fd, int out_fd) {
     }
     bool regular = type == '0' || type == '\0';
     if (regular && name.size() >= 9 && name.compare(name.size() - 9, 9, ".AppImage") == 0)
-      return copy_out(in.in, *size, out_fd);
-    if (auto ok = skip(in.in, padded(*size)); !ok) return ok;
+      return copy_out(in.get(), *size, out_fd);
+    if (auto ok = skip(in.get(), padded(*size)); !ok) return ok;
   }
   return err("the archive holds no AppImage");
 }

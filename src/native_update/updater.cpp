@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "framework/owned.h"
 #include "native_update/archive.h"
 
 namespace tillro::native_update {
@@ -30,9 +31,12 @@ Status write_all(int fd, std::span<const std::uint8_t> bytes) {
 // A file that is removed unless it was kept.
 struct TempFile {
   std::string path;
-  int fd = -1;
+  UniqueFd fd;
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
-    if (fd >= 0) ::close(fd);
+    fd.reset();
     if (!path.empty()) ::unlink(path.c_str());
   }
   void keep() { path.clear(); }
@@ -43,9 +47,9 @@ Status make_sibling(const std::string& target, TempFile& tmp) {
   std::string dir = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string tmpl = (dir == "/" ? "" : dir) + "/." + base + ".update-XXXXXX";
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return err("could not create the new AppImage next to the running one: " + errno_text(errno));
-  tmp.fd = fd;
+  UniqueFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
+  if (!fd) return err("could not create the new AppImage next to the running one: " + errno_text(errno));
+  tmp.fd = std::move(fd);
   tmp.path = tmpl;
   return ok_status();
 }
@@ -53,12 +57,9 @@ Status make_sibling(const std::string& target, TempFile& tmp) {
 Status sync_dir_of(const std::string& path) {
   auto slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return err(errno_text(errno));
-  int rc = ::fsync(fd);
-  int e = errno;
-  ::close(fd);
-  if (rc != 0) return err(errno_text(e));
+  UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return err(errno_text(errno));
+  if (::fsync(fd.get()) != 0) return err(errno_text(errno));
   return ok_status();
 }
 
@@ -125,7 +126,7 @@ Status Updater::download_and_install(const Release& release, const std::string& 
   FetchSink sink{
       [&total](std::optional<std::uint64_t> announced) { total = announced; },
       [&](std::span<const std::uint8_t> chunk) -> Status {
-        if (auto ok = write_all(download.fd, chunk); !ok) return err("could not write the new AppImage: " + ok.error());
+        if (auto ok = write_all(download.fd.get(), chunk); !ok) return err("could not write the new AppImage: " + ok.error());
         verifier.update(chunk);
         received += chunk.size();
         if (on_chunk) on_chunk(chunk.size(), total);
@@ -140,19 +141,20 @@ Status Updater::download_and_install(const Release& release, const std::string& 
   // From here on only verified bytes are handled.
   TempFile* installed = &download;
   TempFile extracted;
-  if (::lseek(download.fd, 0, SEEK_SET) != 0) return err("could not read the new AppImage: " + errno_text(errno));
-  auto kind = is_archive(download.fd);
+  if (::lseek(download.fd.get(), 0, SEEK_SET) != 0)
+    return err("could not read the new AppImage: " + errno_text(errno));
+  auto kind = is_archive(download.fd.get());
   if (!kind) return err("could not read the new AppImage: " + kind.error());
   if (*kind) {
     if (auto ok = make_sibling(target, extracted); !ok) return ok;
-    if (auto ok = extract_appimage(download.fd, extracted.fd); !ok)
+    if (auto ok = extract_appimage(download.fd.get(), extracted.fd.get()); !ok)
       return err("could not unpack the release: " + ok.error());
     installed = &extracted;
   }
 
-  if (::fchmod(installed->fd, st.st_mode & 07777) != 0)
+  if (::fchmod(installed->fd.get(), st.st_mode & 07777) != 0)
     return err("could not replace the AppImage: " + errno_text(errno));
-  if (::fsync(installed->fd) != 0) return err("could not replace the AppImage: " + errno_text(errno));
+  if (::fsync(installed->fd.get()) != 0) return err("could not replace the AppImage: " + errno_text(errno));
   if (::rename(installed->path.c_str(), target.c_str()) != 0)
     return err("could not replace the AppImage: " + errno_text(errno));
   installed->keep();

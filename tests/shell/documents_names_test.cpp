@@ -117,8 +117,8 @@ TEST(DocNames, TheFinalMoveNeverReplacesAFile) {
   auto temp = create_temp(chosen);
   ASSERT_TRUE(temp.ok()) << temp.error();
   EXPECT_EQ(temp->path, d + "/.report.pdf.part");
-  ASSERT_EQ(::write(temp->fd, "later", 5), 5);
-  ::close(temp->fd);
+  ASSERT_EQ(::write(temp->fd.get(), "later", 5), 5);
+  ASSERT_EQ(temp->fd.close(), 0);
 
   auto moved = move_into_place(temp->path, d, "report.pdf", chosen);
   ASSERT_TRUE(moved.ok()) << moved.error();
@@ -137,8 +137,6 @@ TEST(DocNames, TemporaryFilesAreNeverShared) {
   EXPECT_NE(first->path, second->path);
   EXPECT_TRUE(second->path.starts_with(dir.path().string() + "/.report.pdf."));
   EXPECT_TRUE(second->path.ends_with(".part"));
-  ::close(first->fd);
-  ::close(second->fd);
 
   // A link planted where the temporary file goes is not followed.
   TempDir other;
@@ -149,7 +147,6 @@ TEST(DocNames, TemporaryFilesAreNeverShared) {
   auto third = create_temp(planted_for);
   ASSERT_TRUE(third.ok());
   EXPECT_NE(third->path, temp_path(planted_for));
-  ::close(third->fd);
   EXPECT_EQ(read_file(target), "keep");
 }
 

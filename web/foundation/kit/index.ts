@@ -3,12 +3,22 @@
 // classes after its own.
 export { mergeClasses, type ClassValue } from './mergeClasses'
 export { buttonVariants, badgeVariants, type ButtonVariants, type BadgeVariants } from './buttonVariants'
+export {
+  keypadKeyVariants, toggleVariants, navItemVariants, tileButtonVariants, alertVariants, inputVariants,
+  type KeypadKeyVariants, type ToggleVariants, type NavItemVariants, type AlertVariants, type InputVariants,
+} from './controlVariants'
 export { parseDateTime, formatDatePart, formatTimePart, localDateText, localTimeText } from './dates'
 export { default as Button } from './Button.vue'
 export { default as SpinnerButton } from './SpinnerButton.vue'
 export { default as Checkbox } from './Checkbox.vue'
 export { default as Label } from './Label.vue'
 export { default as Input } from './Input.vue'
+export { default as PasswordInput } from './PasswordInput.vue'
+export { default as KeypadKey } from './KeypadKey.vue'
+export { default as Toggle } from './Toggle.vue'
+export { default as NavItem } from './NavItem.vue'
+export { default as TileButton } from './TileButton.vue'
+export { default as Alert } from './Alert.vue'
 export { default as Textarea } from './Textarea.vue'
 export { default as Badge } from './Badge.vue'
 export { default as EmptyState } from './EmptyState.vue'

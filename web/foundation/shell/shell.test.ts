@@ -9,7 +9,7 @@ import { fakeService, type FakeService } from '../../testing/fakeService'
 import { createAppRouter } from '../boot/routes'
 import { useTlrState } from '../state/tlrState'
 import { BusinessDescriptor, Permission, PermissionGrant, PermissionGrants } from '../records/foundation'
-import { ModuleType, type AdminRoute } from '../business/types'
+import { ModuleType, StoreOp, type AdminRoute } from '../business/types'
 import { MessageCode } from '../messageCodes'
 import { FakeClock } from '../../testing/fakeClock'
 import { hasPermissionIn } from './permissions'
@@ -148,6 +148,52 @@ describe('the staff shell', () => {
     await w.get('[data-testid="sidebar-child"] button').trigger('click')
     await flushPromises()
     expect(router.currentRoute.value.fullPath).toBe('/pos/7/kiosk/tickets')
+  })
+
+  it('a group keeps the state the user gave it when a permission syncs, and follows the route again when the route changes', async () => {
+    const svc = posBusiness7(['general.view_module', 'sidebar.sessions', 'sidebar.kiosk.cashier'])
+    const { w, router } = await mountShell(svc, '/pos/7/sales')
+    const kiosk = () => w.get('[data-testid="sidebar-entry"][data-id="kiosk"] button')
+    const pushPermission = async (id: number, business: number, name: string) => {
+      svc.store.comm.handleFrame(
+        JSON.stringify({
+          c: MessageCode.MESSAGE_STORE_SYNC,
+          b: 0,
+          updates: [{ b: 0, k: 'allPermissions', o: StoreOp.STORE_UPSERT, p: { [id]: { id, idx: id, business, name } } }],
+        }),
+      )
+      await flushPromises()
+    }
+    expect(sidebarIds(w)).toEqual(['sales', 'sessions', 'kiosk'])
+    await kiosk().trigger('click')
+    expect(kiosk().attributes('aria-expanded')).toBe('true')
+    // a permission of another business arrives: the entries are rebuilt, the open group stays open
+    await pushPermission(9, 3, 'sidebar.reports')
+    expect(sidebarIds(w)).toEqual(['sales', 'sessions', 'kiosk', 'kiosk/cashier', 'kiosk/tickets'])
+    expect(kiosk().attributes('aria-expanded')).toBe('true')
+
+    // on the group's own route it opens by itself; shut by the user, a sync leaves it shut
+    await router.push('/pos/7/kiosk/tickets')
+    await flushPromises()
+    expect(kiosk().attributes('aria-expanded')).toBe('true')
+    await kiosk().trigger('click')
+    await pushPermission(10, 3, 'sidebar.returns')
+    expect(sidebarIds(w)).toEqual(['sales', 'sessions', 'kiosk'])
+    // the next route change derives the groups from the route again
+    await router.push('/pos/7/kiosk/cashier')
+    await flushPromises()
+    expect(sidebarIds(w)).toEqual(['sales', 'sessions', 'kiosk', 'kiosk/cashier', 'kiosk/tickets'])
+  })
+
+  it('entries that arrive after the route open the route’s group once they come', async () => {
+    const svc = posBusiness7(['general.view_module', 'sidebar.kiosk.cashier'])
+    const store = svc.store.business.getBusiness(7)!
+    store.adminRoutes = []
+    const { w } = await mountShell(svc, '/pos/7/kiosk/cashier')
+    expect(sidebarIds(w)).toEqual([])
+    store.adminRoutes = POS_ROUTES
+    await flushPromises()
+    expect(sidebarIds(w)).toEqual(['sales', 'kiosk', 'kiosk/cashier', 'kiosk/tickets'])
   })
 
   it('a business whose "general.view_module" grant goes away is refused as soon as the grants change', async () => {

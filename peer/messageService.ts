@@ -19,6 +19,8 @@ export interface PeerConnection {
   readonly remoteAddress: string
   readonly open: boolean
   send(message: SFSObject): void
+  /** Sends a frame already written (one push to many sockets is written once). */
+  sendText(text: string): void
   close(code?: number): void
 }
 

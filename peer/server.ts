@@ -12,6 +12,8 @@ import { AttemptLimiter, SessionTable } from './sessions'
 import { installSignIn } from './signIn'
 import { installHandshake } from './handshake'
 import { installStoreRequests } from './storeRequests'
+import { CollectionRules } from './collectionRules'
+import { installAreas } from './areas/index'
 import { bearerSession, installUploads, type UploadAuthorizer, type UploadStore } from './uploads'
 
 export interface PeerOptions {
@@ -39,6 +41,8 @@ export interface Peer {
   /** The message service: area handlers register with it, tests steer it (scripted replies, pushes, recorded frames). */
   messages: MessageService
   routes: RouteRegistry
+  /** How each collection is edited and selected by range requests; areas and tests add rules. */
+  collectionRules: CollectionRules
   /** The demo company's data, for handlers and tests to read and change. */
   company: DemoCompany
   /** Staff tokens and live sessions. */
@@ -61,7 +65,9 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
   const signInLimiter = new AttemptLimiter(options.signInAttempts ?? 5)
   installHandshake(messages, company, sessions)
   installSignIn(messages, company, sessions, signInLimiter)
-  installStoreRequests(messages, company, sessions)
+  const collectionRules = new CollectionRules()
+  installStoreRequests(messages, company, sessions, collectionRules)
+  installAreas({ messages, company, sessions, collectionRules })
   const uploads = installUploads(routes, company, { authorize: options.authorizeUpload ?? bearerSession(company, sessions) })
 
   const server: Server = createServer({ cert: tls.cert, key: tls.key }, (req, res) => {
@@ -101,6 +107,7 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
     wsUrl: (code?: string) => (code ? `wss://${authority}/${code}/wss` : `wss://${authority}/wss/`),
     messages,
     routes,
+    collectionRules,
     company,
     sessions,
     signInLimiter,

@@ -1,17 +1,15 @@
 // Generic record changes and range requests of the stand-in: session and
 // business checks, the push before the reply, and what a range selects.
-import { afterEach, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import { type Peer } from './server'
 import { BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from './handshake'
-import { BAD_RANGE, MISSING_ID, NOT_EDITABLE, NOT_FOUND, NOTHING_TO_SAVE, UNSUPPORTED, collectionRules } from './storeRequests'
+import { BAD_RANGE, MISSING_ID, NOT_EDITABLE, NOT_FOUND, NOTHING_TO_SAVE, UNSUPPORTED } from './storeRequests'
 import { peerPerTest, type Json } from './testing/testPeer'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { objectToSfs } from '../web/foundation/sfs/index'
+import { ModuleType } from '../web/foundation/business/types'
 
 const stand = peerPerTest()
-afterEach(() => {
-  collectionRules.delete('6:tickets')
-})
 
 const CRUD = MessageCode.MESSAGE_STORE_CRUD_REQUEST
 const RANGE = MessageCode.MESSAGE_STORE_DATA_REQUEST
@@ -86,7 +84,7 @@ describe('generic record requests', () => {
 describe('range requests', () => {
   async function seeded() {
     const peer = await stand.start()
-    collectionRules.set('6:tickets', { filterField: 'customerId' })
+    peer.collectionRules.set(ModuleType.SUITE_USER_POS, 'tickets', { filterField: 'customerId' })
     const tickets = new Map(
       [
         [1, 1, '2026-01-01 00:00:00'],

@@ -8,10 +8,13 @@ import { MessageCode } from '../web/foundation/messageCodes'
 import { DataRequest } from '../web/foundation/business/dataRequest'
 import { StoreOp } from '../web/foundation/business/types'
 import { ReplyError, type MessageService, type RequestContext } from './messageService'
-import { requireBusiness, sessionMayOpen } from './handshake'
+import { requireBusiness } from './handshake'
 import type { Collection, DemoCompany } from './company'
 import { removeUpdate, syncPush, upsertUpdate } from './wire'
 import type { SessionTable } from './sessions'
+import type { CollectionRules } from './collectionRules'
+import { syncChange } from './businessSync'
+import { formatDateTime } from '../web/foundation/format/date'
 
 export const NOT_EDITABLE = 'These records cannot be changed here.'
 export const NOTHING_TO_SAVE = 'Nothing to save.'
@@ -19,50 +22,6 @@ export const MISSING_ID = 'The record to change was not named.'
 export const NOT_FOUND = 'That record no longer exists.'
 export const UNSUPPORTED = 'That change is not supported.'
 export const BAD_RANGE = 'The date range is not valid.'
-
-/** How the stand-in treats one collection of one module type. */
-export interface CollectionRule {
-  /** The generic record request may upsert and remove its records. */
-  crud?: boolean
-  /** Records keyed by number (the default) or by text. */
-  textKeys?: boolean
-  /** Field holding the record's key; "id" by default. */
-  keyField?: string
-  /** Date-time field that range requests select by; "created" by default. */
-  dateField?: string
-  /** Field that a range request's `filters` match (ids); without one, filters are ignored. */
-  filterField?: string
-}
-
-/**
- * Collections by module type and name. Generic changes are allowed only
- * where a rule says so: everything else (staff users, permissions, payment
- * providers) has its own request with its own checks. Areas add their rules
- * as they are built.
- */
-export const collectionRules = new Map<string, CollectionRule>([
-  ['1:smsTemplates', { crud: true }],
-  ['1:unitTypes', { crud: true }],
-  ['1:unitRents', { crud: true }],
-  ['1:penalties', { crud: true }],
-  ['5:smsTemplates', { crud: true }],
-  ['5:utilityCustomerPayments', { crud: true }],
-  ['6:categories', { crud: true }],
-  ['6:suppliers', { crud: true }],
-  ['6:supplierPayments', { crud: true }],
-  ['6:customerDeposits', { crud: true }],
-  ['8:washServices', { crud: true }],
-  ['8:washWashers', { crud: true }],
-])
-
-export function ruleFor(moduleType: number, name: string): CollectionRule | undefined {
-  return collectionRules.get(`${moduleType}:${name}`)
-}
-
-const pad2 = (n: number) => String(n).padStart(2, '0')
-function localNow(d = new Date()): string {
-  return `${d.getFullYear()}-${pad2(d.getMonth() + 1)}-${pad2(d.getDate())} ${pad2(d.getHours())}:${pad2(d.getMinutes())}:${pad2(d.getSeconds())}`
-}
 
 function nextNumericId(records: Map<string, SFSObject>): number {
   let max = 0
@@ -80,7 +39,7 @@ function comparableDate(text: string): string {
   return text.replace('T', ' ').slice(0, 19)
 }
 
-export function installStoreRequests(messages: MessageService, company: DemoCompany, sessions: SessionTable): void {
+export function installStoreRequests(messages: MessageService, company: DemoCompany, sessions: SessionTable, rules: CollectionRules): void {
   /** The business a request may work on, with its module type. */
   function openBusiness(ctx: RequestContext): { id: number; type: number } {
     requireBusiness(company, sessions, ctx)
@@ -88,35 +47,27 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
     return { id, type: company.businesses.get(id)!.type }
   }
 
-  /** Sends a sync push to every live session that may open the business. */
-  function pushToBusiness(businessId: number, message: SFSObject): void {
-    for (const { conn, session } of sessions.liveSessions()) {
-      if (session.companyCode !== company.code) continue
-      const user = company.users.get(session.uid)
-      if (user && sessionMayOpen(company, user, session, businessId)) conn.send(message)
-    }
-  }
+  const change = (businessId: number, update: SFSObject, keep: () => void) => syncChange(company, sessions, businessId, [update], keep)
 
   messages.handle(MessageCode.MESSAGE_STORE_CRUD_REQUEST, (req, ctx) => {
     const business = openBusiness(ctx)
     const command = req.getInt('command') ?? 0
     const name = req.getUtfString('key') ?? ''
-    const rule = ruleFor(business.type, name)
+    const rule = rules.get(business.type, name)
     if (!rule?.crud) throw new ReplyError(NOT_EDITABLE)
     const keyField = rule.keyField ?? 'id'
     const collections = company.collectionsOf(business.id)
-    let col: Collection | undefined = collections.get(name)
-    if (!col) {
-      col = { kind: 'records', records: new Map() }
-      collections.set(name, col)
-    }
+    const col: Collection = collections.get(name) ?? { kind: 'records', records: new Map() }
+    const held = () => collections.set(name, col)
 
     if (command === StoreOp.STORE_UPSERT) {
       const item = req.getSFSObject('item')
       if (!item) throw new ReplyError(NOTHING_TO_SAVE)
       if (col.kind === 'dict') {
-        col.record = item
-        pushToBusiness(business.id, syncPush(MessageCode.MESSAGE_STORE_SYNC, business.id, [upsertUpdate(business.id, name, col)]))
+        change(business.id, upsertUpdate(business.id, name, { kind: 'dict', record: item }), () => {
+          col.record = item
+          held()
+        })
         return undefined
       }
       let key: string
@@ -131,11 +82,12 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
         if (id === 0) item.putLong(keyField, Number(key))
       }
       if (!col.records.has(key) && item.containsKey('created') && (item.getUtfString('created') ?? '') === '') {
-        item.putUtfString('created', localNow())
+        item.putUtfString('created', formatDateTime(new Date()))
       }
-      col.records.set(key, item)
-      const one: Collection = { kind: 'records', records: new Map([[key, item]]) }
-      pushToBusiness(business.id, syncPush(MessageCode.MESSAGE_STORE_SYNC, business.id, [upsertUpdate(business.id, name, one)]))
+      change(business.id, upsertUpdate(business.id, name, { kind: 'records', records: new Map([[key, item]]) }), () => {
+        col.records.set(key, item)
+        held()
+      })
       const reply = new SFSObject()
       if (rule.textKeys) reply.putUtfString('id', key)
       else reply.putLong('id', Number(key))
@@ -144,8 +96,9 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
 
     if (command === StoreOp.STORE_REMOVE) {
       if (col.kind === 'dict') {
-        col.record = new SFSObject()
-        pushToBusiness(business.id, syncPush(MessageCode.MESSAGE_STORE_SYNC, business.id, [removeUpdate(business.id, name, [])]))
+        change(business.id, removeUpdate(business.id, name, []), () => {
+          col.record = new SFSObject()
+        })
         return undefined
       }
       let key: string | null
@@ -155,8 +108,9 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
         key = id !== null && Number.isSafeInteger(id) ? String(id) : null
       }
       if (key === null || key === '') throw new ReplyError(MISSING_ID)
-      if (!col.records.delete(key)) throw new ReplyError(NOT_FOUND)
-      pushToBusiness(business.id, syncPush(MessageCode.MESSAGE_STORE_SYNC, business.id, [removeUpdate(business.id, name, [key])]))
+      if (!col.records.has(key)) throw new ReplyError(NOT_FOUND)
+      const removed = key
+      change(business.id, removeUpdate(business.id, name, [removed]), () => col.records.delete(removed))
       return undefined
     }
 
@@ -181,13 +135,14 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
     for (const name of new Set(request.keys)) {
       const col = company.collectionsOf(business.id).get(name)
       if (!col || col.kind !== 'records') continue
-      const rule = ruleFor(business.type, name) ?? {}
+      const rule = rules.get(business.type, name) ?? {}
       const dateField = rule.dateField ?? 'created'
+      const dateOf = rule.dateOf ?? ((rec: SFSObject) => rec.getUtfString(dateField) ?? '')
       const useFilters = rule.filterField !== undefined && filters.size > 0 && !filters.has(0)
       let picked = [...col.records].filter(([key, rec]) => {
         if (held.has(key)) return false
         if (useFilters && !filters.has(rec.getLong(rule.filterField!) ?? NaN)) return false
-        const when = comparableDate(rec.getUtfString(dateField) ?? '')
+        const when = comparableDate(dateOf(rec))
         if (start !== '' && when < start) return false
         if (end !== '' && when > end) return false
         return true

@@ -5,11 +5,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { WebSocket } from 'ws'
 import { startPeer, type Peer } from '../../../peer/server'
 import { loadLocalTls } from '../../../peer/tls'
-import { collectionRules } from '../../../peer/storeRequests'
 import { createCommState, type CommSlice, type SocketLike } from '../comm/commState'
 import { createBusinessRegistry } from '../business/registry'
 import { defineBusinessStore, recordCollection, recordCollectionByText } from '../business/store'
 import { MessageCode } from '../messageCodes'
+import { ModuleType } from '../business/types'
 import { SFSObject } from '../sfs/index'
 import { putTextField, readLong, readText, type WireRecord } from '../records/wire'
 import { makeCrudEditor, newEditorState, recordLabel } from './crudEditor'
@@ -100,7 +100,7 @@ let stopped = false
 
 beforeEach(async () => {
   peer = await startPeer()
-  collectionRules.set('6:tills', { crud: true, textKeys: true, keyField: 'code' })
+  peer.collectionRules.set(ModuleType.SUITE_USER_POS, 'tills', { crud: true, textKeys: true, keyField: 'code' })
   const { ca } = loadLocalTls()
   stopped = false
   comm = createCommState({
@@ -126,7 +126,6 @@ beforeEach(async () => {
 afterEach(async () => {
   stopped = true
   comm.socket?.close()
-  collectionRules.delete('6:tills')
   await peer.close()
 })
 

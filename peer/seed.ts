@@ -5,7 +5,6 @@
 import { SFSObject } from '../web/foundation/sfs/index'
 import { ModuleType } from '../web/foundation/business/types'
 import { Permission, PermissionGrant, PermissionGrants } from '../web/foundation/records/foundation'
-import { PaymentCategory, PaymentProvider, BUILT_IN_CATEGORY_NAMES } from '../web/foundation/records/payments'
 import { DEMO_COMPANY_CODE, DemoCompany, business, records, type DemoUser } from './company'
 import { staffUserSfs } from './wire'
 
@@ -90,20 +89,5 @@ export function seedDemoCompany(now: Date = new Date()): DemoCompany {
   system.set('allPermissions', records(permissions.map(([id, b, n, d]) => [id, permissionSfs(id, b, n, d)])))
   system.set('allUsersPermissions', records(Object.entries(grants).map(([uid, pids]) => [uid, grantsSfs(Number(uid), pids, 1)])))
 
-  const payments = c.collectionsOf(1)
-  payments.set(
-    'categories',
-    records([...BUILT_IN_CATEGORY_NAMES].map(([id, name]) => [id, Object.assign(new PaymentCategory(), { id, name, created: SEED_TIME }).encode()])),
-  )
-  payments.set(
-    'providerModels',
-    records(
-      [
-        { id: 1, category: 1, name: 'Cash', credit: true, debit: true },
-        { id: 2, category: 7, name: 'Duka Kuu Till', credit: true, debit: false, account1: 'DUKA KUU', account2: 'tillaspaybill', account3: '5123456' },
-        { id: 3, category: 6, name: 'Riverside Paybill', credit: true, debit: false, account1: 'RIVERSIDE', account2: '400200', account3: '' },
-      ].map((p) => [p.id, Object.assign(new PaymentProvider(), p, { created: SEED_TIME }).encode()]),
-    ),
-  )
   return c
 }

@@ -1,0 +1,7 @@
+// Every area of the stand-in, installed into each stand-in before it listens.
+import type { AreaHost } from './area'
+import { installPaymentsArea } from './payments/index'
+
+export function installAreas(peer: AreaHost): void {
+  installPaymentsArea(peer)
+}

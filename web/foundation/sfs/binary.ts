@@ -1,14 +1,26 @@
 // Binary form of typed objects, big-endian throughout. The client uses it for
 // the "details" byte field of records and for payloads handed to a native host.
-import { SFSDataType as T, type SFSDataTypeId, MAX_KEY_BYTES, MAX_UTF_STRING_BYTES, keySizeError } from './types'
+import {
+  SFSDataType as T,
+  type SFSDataTypeId,
+  type SFSEntry,
+  MAX_KEY_BYTES,
+  MAX_NESTING_DEPTH,
+  MAX_UTF_STRING_BYTES,
+  checkLong,
+  keySizeError,
+  nestingError,
+} from './types'
 import { utf8Read, utf8Write } from './utf8'
-import { DetailBytes, SFSArray, SFSObject, type SFSEntry } from './typed'
+import { DetailBytes, link } from './conversion'
+import { SFSObject } from './object'
+import { SFSArray } from './array'
 
 const MAX_COUNT = 32767
-const MAX_DEPTH = 256
 const INT_MIN = -2147483648
 const INT_MAX = 2147483647
 const TWO32 = 4294967296
+const TWO63 = 2 ** 63
 
 class Writer {
   buf: Uint8Array
@@ -52,9 +64,13 @@ class Writer {
     this.view.setFloat64(this.pos, v)
     this.pos += 8
   }
-  /** 64-bit two's complement of an integer of at most 53 significant bits: high word signed, low word unsigned. */
+  /**
+   * 64-bit two's complement of an integer of at most 53 significant bits:
+   * high word signed, low word unsigned. From 2^63 up the high word would
+   * wrap to a negative LONG, so such values are refused.
+   */
   long(v: number): void {
-    const n = Math.trunc(Number(v)) || 0
+    const n = Math.trunc(checkLong(Number(v))) || 0
     const hi = Math.floor(n / TWO32)
     const lo = n - hi * TWO32
     this.ensure(8)
@@ -220,7 +236,7 @@ function writeValue(w: Writer, e: SFSEntry, depth: number): void {
 }
 
 function writeObject(w: Writer, o: SFSObject, depth: number): void {
-  if (depth > MAX_DEPTH) throw new Error('Typed object nested too deeply')
+  if (depth > MAX_NESTING_DEPTH) throw nestingError('object')
   w.u8(T.SFS_OBJECT)
   w.count(o.size(), 'SFS_OBJECT')
   for (const [key, e] of o._entries()) {
@@ -235,7 +251,7 @@ function writeObject(w: Writer, o: SFSObject, depth: number): void {
 }
 
 function writeArray(w: Writer, a: SFSArray, depth: number): void {
-  if (depth > MAX_DEPTH) throw new Error('Typed array nested too deeply')
+  if (depth > MAX_NESTING_DEPTH) throw nestingError('array')
   const items = a._items()
   w.u8(T.SFS_ARRAY)
   w.count(items.length, 'SFS_ARRAY')
@@ -246,15 +262,22 @@ function writeArray(w: Writer, a: SFSArray, depth: number): void {
 // is most of the cost for small ones). An encode that runs while another is
 // in progress (a DetailBytes made inside a value being written) gets its own.
 let scratch: Uint8Array | null = new Uint8Array(4096)
+// Encodes in progress: a "details" inside a "details" is encoded inside the
+// encoding of its holder, and each starts its own count of depth, so the
+// chain is bounded here by the same limit.
+let encoding = 0
 
 function encodeWith(fill: (w: Writer) => void): Uint8Array {
+  if (encoding > MAX_NESTING_DEPTH) throw nestingError('object')
   const own = scratch
   scratch = null
   const w = new Writer(own ?? new Uint8Array(256))
+  encoding++
   try {
     fill(w)
     return w.buf.slice(0, w.pos)
   } finally {
+    encoding--
     if (own) scratch = w.buf.length <= 1 << 20 ? w.buf : own
   }
 }
@@ -314,7 +337,11 @@ class Reader {
     const hi = this.view.getInt32(this.pos)
     const lo = this.view.getUint32(this.pos + 4)
     this.pos += 8
-    return hi * TWO32 + lo
+    const n = hi * TWO32 + lo
+    // The largest LONGs round up to 2^63 as a number, which no LONG can hold:
+    // writing it back would give a negative value.
+    if (n >= TWO63) throw new Error(`LONG value out of range: ${(BigInt(hi) << 32n) | BigInt(lo)} cannot be held as a number without rounding to 2^63`)
+    return n
   }
   str(len: number): string {
     this.need(len)
@@ -408,7 +435,7 @@ function readValue(r: Reader, depth: number): SFSEntry {
 }
 
 function readObject(r: Reader, depth: number): SFSObject {
-  if (depth > MAX_DEPTH) throw new Error('Typed object nested too deeply')
+  if (depth > MAX_NESTING_DEPTH) throw nestingError('object')
   const t = r.u8()
   if (t !== T.SFS_OBJECT) throw new Error(`Invalid type byte for a typed object: ${t}`)
   const n = r.count()
@@ -423,7 +450,7 @@ function readObject(r: Reader, depth: number): SFSObject {
 }
 
 function readArray(r: Reader, depth: number): SFSArray {
-  if (depth > MAX_DEPTH) throw new Error('Typed array nested too deeply')
+  if (depth > MAX_NESTING_DEPTH) throw nestingError('array')
   const t = r.u8()
   if (t !== T.SFS_ARRAY) throw new Error(`Invalid type byte for a typed array: ${t}`)
   const n = r.count()
@@ -446,3 +473,5 @@ export function decodeArray(bytes: Uint8Array): SFSArray {
 }
 
 export type { SFSDataTypeId }
+
+link({ encodeObject, encodeArray, decodeObject, decodeArray })

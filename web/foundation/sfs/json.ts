@@ -16,38 +16,48 @@
 // them as a nested object again. As a second line, getByteArray on a
 // "details" that stayed a typed object (its binary form could not be built)
 // gives that object's binary form, so a reader never silently sees nothing.
-import { SFSDataType as T } from './types'
-import { DetailBytes, SFSArray, SFSObject, type SFSEntry } from './typed'
+//
+// Every way through here counts the nesting against MAX_NESTING_DEPTH, the
+// limit the binary form keeps, and fails with a clear error beyond it rather
+// than running out of stack; and every key, "__proto__" too, becomes a plain
+// field of the JSON made, never its prototype.
+import { SFSDataType as T, type SFSEntry, MAX_NESTING_DEPTH, checkLong, checkLongs, inLongRange, nestingError } from './types'
+import { DETAILS, DetailBytes, link } from './conversion'
+import { SFSObject } from './object'
+import { SFSArray } from './array'
 import { bytesToBase64 } from './base64'
 import { isLongText, utf8Length } from './utf8'
 import { decodeObject } from './binary'
 
-const DETAILS = 'details'
-
 // ---------- typed → JSON ----------
 
-function detailsToJson(bytes: Uint8Array): unknown {
-  if (bytes.length >= 3 && bytes[0] === T.SFS_OBJECT) {
-    try {
-      return objectToJson(decodeObject(bytes))
-    } catch {
-      // not a typed object after all: falls back to Base64 below
-    }
+/** The typed object held in a "details" byte field, or null when the bytes are not one (they then travel as Base64). */
+function detailsObject(bytes: Uint8Array): SFSObject | null {
+  if (bytes.length < 3 || bytes[0] !== T.SFS_OBJECT) return null
+  try {
+    return decodeObject(bytes)
+  } catch {
+    return null
   }
-  return bytesToBase64(bytes)
 }
 
-function entryToJson(e: SFSEntry, key: string | null): unknown {
+/** An integral number as JSON; one beyond the signed 64-bit range would reach the service wrapped or rounded. */
+function integral(v: unknown): number {
+  return checkLong(typeof v === 'number' ? v : Number(v))
+}
+
+function entryToJson(e: SFSEntry, key: string | null, depth: number): unknown {
   const v = e.v
   switch (e.t) {
     case T.NULL:
       return null
     case T.BOOL:
       return v === true || v === 1
-    case T.BYTE:
-    case T.SHORT:
     case T.INT:
     case T.LONG:
+      return integral(v)
+    case T.BYTE:
+    case T.SHORT:
     case T.FLOAT:
     case T.DOUBLE:
       return typeof v === 'number' ? v : Number(v)
@@ -57,22 +67,25 @@ function entryToJson(e: SFSEntry, key: string | null): unknown {
     case T.BOOL_ARRAY:
       return (v as unknown[]).map((b) => b === true || b === 1)
     case T.BYTE_ARRAY: {
-      if (v instanceof DetailBytes && key === DETAILS) return objectToJson(v.obj)
+      if (key !== DETAILS) return bytesToBase64(byteValue(v))
+      if (v instanceof DetailBytes) return objectToJson(v.obj, depth + 1)
       const bytes = byteValue(v)
-      return key === DETAILS ? detailsToJson(bytes) : bytesToBase64(bytes)
+      const o = detailsObject(bytes)
+      return o ? objectToJson(o, depth + 1) : bytesToBase64(bytes)
     }
+    case T.LONG_ARRAY:
+      return checkLongs(Array.from(v as ArrayLike<number>, Number))
     case T.SHORT_ARRAY:
     case T.INT_ARRAY:
-    case T.LONG_ARRAY:
     case T.FLOAT_ARRAY:
     case T.DOUBLE_ARRAY:
       return Array.from(v as ArrayLike<number>, Number)
     case T.UTF_STRING_ARRAY:
       return (v as unknown[]).map((s) => (s == null ? '' : String(s)))
     case T.SFS_ARRAY:
-      return arrayToJson(v as SFSArray)
+      return arrayToJson(v as SFSArray, depth + 1)
     case T.SFS_OBJECT:
-      return objectToJson(v as SFSObject)
+      return objectToJson(v as SFSObject, depth + 1)
     default:
       return v
   }
@@ -91,20 +104,28 @@ function byteValue(v: unknown): Uint8Array {
   return new Uint8Array(0)
 }
 
-function objectToJson(o: SFSObject): Record<string, unknown> {
+/** Sets a field of JSON being made; "__proto__" as an assignment would replace the prototype instead. */
+function setField(out: Record<string, unknown>, k: string, v: unknown): void {
+  if (k === '__proto__') Object.defineProperty(out, k, { value: v, enumerable: true, writable: true, configurable: true })
+  else out[k] = v
+}
+
+function objectToJson(o: SFSObject, depth: number): Record<string, unknown> {
+  if (depth > MAX_NESTING_DEPTH) throw nestingError('object')
   const out: Record<string, unknown> = {}
-  for (const [k, e] of o._entries()) out[k] = entryToJson(e, k)
+  for (const [k, e] of o._entries()) setField(out, k, entryToJson(e, k, depth))
   return out
 }
 
-function arrayToJson(a: SFSArray): unknown[] {
-  return a._items().map((e) => entryToJson(e, null))
+function arrayToJson(a: SFSArray, depth: number): unknown[] {
+  if (depth > MAX_NESTING_DEPTH) throw nestingError('array')
+  return a._items().map((e) => entryToJson(e, null, depth))
 }
 
 /** Typed object → JSON object, typed array → JSON array, null → null, anything else unchanged. */
 export function sfsToJson(value: unknown): unknown {
-  if (value instanceof SFSObject) return objectToJson(value)
-  if (value instanceof SFSArray) return arrayToJson(value)
+  if (value instanceof SFSObject) return objectToJson(value, 0)
+  if (value instanceof SFSArray) return arrayToJson(value, 0)
   if (value === null) return null
   return value
 }
@@ -115,46 +136,42 @@ export function sfsToJson(value: unknown): unknown {
  * object would move those to the front). This is what goes on the wire.
  */
 export function sfsToJsonText(value: unknown): string {
-  if (value instanceof SFSObject) return objectText(value)
-  if (value instanceof SFSArray) return arrayText(value)
+  if (value instanceof SFSObject) return objectText(value, 0)
+  if (value instanceof SFSArray) return arrayText(value, 0)
   return JSON.stringify(sfsToJson(value) ?? null)
 }
 
-function entryText(e: SFSEntry, key: string | null): string {
-  if (e.t === T.SFS_OBJECT) return objectText(e.v as SFSObject)
-  if (e.t === T.SFS_ARRAY) return arrayText(e.v as SFSArray)
+function entryText(e: SFSEntry, key: string | null, depth: number): string {
+  if (e.t === T.SFS_OBJECT) return objectText(e.v as SFSObject, depth + 1)
+  if (e.t === T.SFS_ARRAY) return arrayText(e.v as SFSArray, depth + 1)
   if (e.t === T.BYTE_ARRAY && key === DETAILS) {
-    if (e.v instanceof DetailBytes) return objectText(e.v.obj)
+    if (e.v instanceof DetailBytes) return objectText(e.v.obj, depth + 1)
     const bytes = byteValue(e.v)
-    if (bytes.length >= 3 && bytes[0] === T.SFS_OBJECT) {
-      try {
-        return objectText(decodeObject(bytes))
-      } catch {
-        // falls through to Base64
-      }
-    }
-    return JSON.stringify(bytesToBase64(bytes))
+    const o = detailsObject(bytes)
+    return o ? objectText(o, depth + 1) : JSON.stringify(bytesToBase64(bytes))
   }
-  return JSON.stringify(entryToJson(e, key)) ?? 'null'
+  return JSON.stringify(entryToJson(e, key, depth)) ?? 'null'
 }
 
-function objectText(o: SFSObject): string {
+function objectText(o: SFSObject, depth: number): string {
+  if (depth > MAX_NESTING_DEPTH) throw nestingError('object')
   let s = '{'
   let first = true
   for (const [k, e] of o._entries()) {
     if (!first) s += ','
     first = false
-    s += JSON.stringify(k) + ':' + entryText(e, k)
+    s += JSON.stringify(k) + ':' + entryText(e, k, depth)
   }
   return s + '}'
 }
 
-function arrayText(a: SFSArray): string {
+function arrayText(a: SFSArray, depth: number): string {
+  if (depth > MAX_NESTING_DEPTH) throw nestingError('array')
   let s = '['
   const items = a._items()
   for (let i = 0; i < items.length; i++) {
     if (i > 0) s += ','
-    s += entryText(items[i], null)
+    s += entryText(items[i], null, depth)
   }
   return s + ']'
 }
@@ -163,6 +180,34 @@ function arrayText(a: SFSArray): string {
 
 function isJsonObject(v: unknown): v is Record<string, unknown> {
   return typeof v === 'object' && v !== null && !Array.isArray(v)
+}
+
+/**
+ * Refuses a JSON value whose objects and arrays nest more deeply than
+ * MAX_NESTING_DEPTH (the outermost at depth 0) with a clear error. JSON text
+ * read into typed objects is checked with it, so that what is read can
+ * always be written out again; a store can check a record with it before
+ * keeping it.
+ */
+export function checkJsonNesting(value: unknown): void {
+  if (typeof value === 'object' && value !== null) checkNestingFrom(value, 0)
+}
+
+function checkNestingFrom(v: object, depth: number): void {
+  if (depth > MAX_NESTING_DEPTH) throw nestingError(Array.isArray(v) ? 'array' : 'object')
+  if (ArrayBuffer.isView(v)) return
+  if (Array.isArray(v)) {
+    for (let i = 0; i < v.length; i++) {
+      const x: unknown = v[i]
+      if (typeof x === 'object' && x !== null) checkNestingFrom(x, depth + 1)
+    }
+    return
+  }
+  const keys = Object.keys(v)
+  for (let i = 0; i < keys.length; i++) {
+    const x = (v as Record<string, unknown>)[keys[i]]
+    if (typeof x === 'object' && x !== null) checkNestingFrom(x, depth + 1)
+  }
 }
 
 function numberEntry(n: number): SFSEntry {
@@ -180,6 +225,8 @@ function detailsEntry(v: unknown): SFSEntry {
     } catch {
       return { t: T.UTF_STRING, v }
     }
+    // JSON text of its own, read into typed objects: the same limit applies
+    checkJsonNesting(parsed)
     return isJsonObject(parsed) ? binaryDetails(parsed) : { t: T.BYTE_ARRAY, v: new DetailBytes(new SFSObject()) }
   }
   return valueEntry(v)
@@ -191,47 +238,61 @@ function detailsEntry(v: unknown): SFSEntry {
 // typed object rather than being lost.
 function binaryDetails(json: Record<string, unknown>): SFSEntry {
   const o = objectFromJson(json)
-  return jsonFitsBinary(json, 0) ? { t: T.BYTE_ARRAY, v: new DetailBytes(o) } : { t: T.SFS_OBJECT, v: o }
+  return jsonFitsBinary(json) ? { t: T.BYTE_ARRAY, v: new DetailBytes(o) } : { t: T.SFS_OBJECT, v: o }
 }
 
-/** Whether the typed value that JSON object or array converts to can be written in binary form. */
-function jsonFitsBinary(json: object, depth: number): boolean {
-  if (depth > 256) return false
-  if (Array.isArray(json)) {
-    if (json.length > 32767) return false
-    for (let i = 0; i < json.length; i++) {
-      const v: unknown = json[i]
-      if (typeof v === 'object' && v !== null && !jsonFitsBinary(v, depth + 1)) return false
+/**
+ * Whether the typed value that JSON object converts to can be written in
+ * binary form. A nested "details" is its own binary form (a byte array) when
+ * its object fits from depth 0, and otherwise stays an object that fits no
+ * deeper. The walk keeps its own stack: a chain of "details" inside
+ * "details" starts the depth again at every link, so recursion would have
+ * no bound.
+ */
+function jsonFitsBinary(root: object): boolean {
+  const values: object[] = [root]
+  const depths: number[] = [0]
+  while (values.length > 0) {
+    const json = values.pop()!
+    const depth = depths.pop()!
+    if (depth > MAX_NESTING_DEPTH) return false
+    if (Array.isArray(json)) {
+      if (json.length > 32767) return false
+      for (let i = 0; i < json.length; i++) {
+        const v: unknown = json[i]
+        if (typeof v === 'object' && v !== null) {
+          values.push(v)
+          depths.push(depth + 1)
+        }
+      }
+      continue
     }
-    return true
-  }
-  const keys = Object.keys(json)
-  if (keys.length > 32767) return false
-  for (let i = 0; i < keys.length; i++) {
-    const k = keys[i]
-    if (k.length > 85 && utf8Length(k) > 255) return false
-    const v = (json as Record<string, unknown>)[k]
-    if (k === DETAILS) {
-      if (!detailsFit(v)) return false
-    } else if (typeof v === 'object' && v !== null && !jsonFitsBinary(v, depth + 1)) return false
+    const keys = Object.keys(json)
+    if (keys.length > 32767) return false
+    for (let i = 0; i < keys.length; i++) {
+      const k = keys[i]
+      if (k.length > 85 && utf8Length(k) > 255) return false
+      const v = (json as Record<string, unknown>)[k]
+      const inner = k === DETAILS ? detailsJson(v) : typeof v === 'object' && v !== null ? v : null
+      if (inner !== null) {
+        values.push(inner)
+        depths.push(k === DETAILS ? 0 : depth + 1)
+      }
+    }
   }
   return true
 }
 
-// A nested "details" is its own binary form (a byte array) when its object
-// fits from depth 0, and otherwise stays an object that fits no deeper.
-function detailsFit(v: unknown): boolean {
-  if (typeof v === 'object' && v !== null && !Array.isArray(v)) return jsonFitsBinary(v, 0)
-  if (typeof v === 'string') {
-    let parsed: unknown
-    try {
-      parsed = JSON.parse(v)
-    } catch {
-      return true
-    }
-    return !isJsonObject(parsed) || jsonFitsBinary(parsed, 0)
+/** The JSON object a "details" value holds (given as an object or as JSON text), or null. */
+function detailsJson(v: unknown): object | null {
+  if (isJsonObject(v)) return v
+  if (typeof v !== 'string') return null
+  try {
+    const parsed: unknown = JSON.parse(v)
+    return isJsonObject(parsed) ? parsed : null
+  } catch {
+    return null
   }
-  return true
 }
 
 function valueEntry(v: unknown): SFSEntry {
@@ -286,6 +347,8 @@ function arrayFromJson(json: unknown[]): SFSArray {
  * Never throws. The typed object reads the JSON in place, converting entries
  * as they are read: the JSON is the typed object's from then on and must not
  * be changed by the caller (the typed object itself never writes to it).
+ * Reading it never recurses over the nesting, so it is not checked here;
+ * whatever writes it out again refuses beyond MAX_NESTING_DEPTH.
  */
 export function jsonToSfs(value: unknown): SFSObject {
   if (value instanceof SFSObject) return value
@@ -298,9 +361,15 @@ export function jsonArrayToSfs(value: unknown): SFSArray {
   return Array.isArray(value) ? arrayFromJson(value) : new SFSArray()
 }
 
-/** Parses JSON text into a typed object; throws only when the text is not JSON. */
+/**
+ * Parses JSON text into a typed object; throws when the text is not JSON or
+ * nests more deeply than MAX_NESTING_DEPTH, so that received text that could
+ * never be written out again is refused before anything keeps it.
+ */
 export function parseJsonToSfs(text: string): SFSObject {
-  return jsonToSfs(JSON.parse(text))
+  const json: unknown = JSON.parse(text)
+  checkJsonNesting(json)
+  return jsonToSfs(json)
 }
 
 // ---------- plain data → typed (record encoders) ----------
@@ -313,12 +382,16 @@ function hasEncode(v: object): v is Encodable {
   return typeof (v as Partial<Encodable>).encode === 'function'
 }
 
-function plainEntry(v: unknown): SFSEntry | null {
+function plainEntry(v: unknown, depth: number): SFSEntry | null {
   switch (typeof v) {
     case 'number':
       // INT only where the value fits 32 bits; a larger integer (an M-Pesa
-      // receipt counter, a millisecond time) would otherwise wrap.
-      if (Number.isInteger(v)) return v >= -2147483648 && v <= 2147483647 ? { t: T.INT, v } : { t: T.LONG, v }
+      // receipt counter, a millisecond time) would otherwise wrap. One
+      // beyond 64 bits is no LONG either: it stays the number it is.
+      if (Number.isInteger(v)) {
+        if (v >= -2147483648 && v <= 2147483647) return { t: T.INT, v }
+        if (inLongRange(v)) return { t: T.LONG, v }
+      }
       return { t: T.DOUBLE, v }
     case 'string':
       return { t: isLongText(v) ? T.TEXT : T.UTF_STRING, v }
@@ -326,16 +399,16 @@ function plainEntry(v: unknown): SFSEntry | null {
       return { t: T.BOOL, v }
     case 'object': {
       if (v === null) return null
-      if (Array.isArray(v)) return { t: T.SFS_ARRAY, v: arrayToSfs(v) }
+      if (Array.isArray(v)) return { t: T.SFS_ARRAY, v: plainArray(v, depth + 1) }
       if (v instanceof Uint8Array) return { t: T.BYTE_ARRAY, v }
       if (v instanceof ArrayBuffer) return { t: T.BYTE_ARRAY, v: new Uint8Array(v) }
       if (v instanceof SFSObject) return { t: T.SFS_OBJECT, v }
       if (v instanceof SFSArray) return { t: T.SFS_ARRAY, v }
       if (hasEncode(v)) {
         const enc = v.encode()
-        return { t: T.SFS_OBJECT, v: enc instanceof SFSObject ? enc : objectToSfs(enc as Record<string, unknown>) }
+        return { t: T.SFS_OBJECT, v: enc instanceof SFSObject ? enc : plainObject(enc as Record<string, unknown>, depth + 1) }
       }
-      return { t: T.SFS_OBJECT, v: objectToSfs(v as Record<string, unknown>) }
+      return { t: T.SFS_OBJECT, v: plainObject(v as Record<string, unknown>, depth + 1) }
     }
     case 'undefined':
       return null
@@ -344,21 +417,33 @@ function plainEntry(v: unknown): SFSEntry | null {
   }
 }
 
-/** Plain object → typed object for record encoders; null and undefined entries are skipped. */
-export function objectToSfs(plain: Record<string, unknown> | null | undefined): SFSObject {
+function plainObject(plain: Record<string, unknown> | null | undefined, depth: number): SFSObject {
   const o = new SFSObject()
   if (plain == null || typeof plain !== 'object') return o
+  if (depth > MAX_NESTING_DEPTH) throw nestingError('object')
   for (const k of Object.keys(plain)) {
-    const e = plainEntry(plain[k])
+    const e = plainEntry(plain[k], depth)
     if (e) o.putEntry(k, e)
   }
   return o
 }
 
-/** Plain array → typed array by the same rules; a null (or undefined) element is added as NULL. */
-export function arrayToSfs(plain: readonly unknown[] | null | undefined): SFSArray {
+function plainArray(plain: readonly unknown[] | null | undefined, depth: number): SFSArray {
   const a = new SFSArray()
   if (!Array.isArray(plain)) return a
-  for (const v of plain) a.addEntry(plainEntry(v) ?? { t: T.NULL, v: null })
+  if (depth > MAX_NESTING_DEPTH) throw nestingError('array')
+  for (const v of plain) a.addEntry(plainEntry(v, depth) ?? { t: T.NULL, v: null })
   return a
 }
+
+/** Plain object → typed object for record encoders; null and undefined entries are skipped. */
+export function objectToSfs(plain: Record<string, unknown> | null | undefined): SFSObject {
+  return plainObject(plain, 0)
+}
+
+/** Plain array → typed array by the same rules; a null (or undefined) element is added as NULL. */
+export function arrayToSfs(plain: readonly unknown[] | null | undefined): SFSArray {
+  return plainArray(plain, 0)
+}
+
+link({ jsonToSfs, jsonArrayToSfs, keyedEntry, elementEntry })

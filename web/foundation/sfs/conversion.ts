@@ -1,0 +1,198 @@
+// The lenient conversions behind the getters of typed objects and arrays, and
+// the value of a "details" byte field that arrived as JSON.
+//
+// JavaScript forms of the values:
+//   NULL null; BOOL boolean; BYTE..DOUBLE number; UTF_STRING, TEXT string;
+//   BOOL_ARRAY boolean[]; BYTE_ARRAY Uint8Array; SHORT..DOUBLE_ARRAY number[];
+//   UTF_STRING_ARRAY string[]; SFS_ARRAY SFSArray; SFS_OBJECT SFSObject.
+//
+// Every getter is lenient: the JSON form carries no types, so a value stored
+// under one type is read back under another (a JSON number arrives as LONG
+// and is read with getInt, a boolean may arrive as 1 or "true"). A getter
+// gives the stored value when the types agree and the lenient conversion
+// otherwise; an absent key (or index) gives null, never a default.
+//
+// The object, the array and the two codecs each need the others: an object
+// holds arrays that hold objects, a getter reads a view of received JSON, and
+// toBinary writes the binary form. So that no module imports one that imports
+// it back, each of them hands this module its part when it loads (`link`),
+// and everything here and in the classes reaches the others through `linked`.
+// sfs/index.ts loads all four; import typed objects from there.
+import { SFSDataType as T, type SFSDataTypeId, type SFSEntry } from './types'
+import { base64ToBytes } from './base64'
+import { isLongText } from './utf8'
+import type { SFSObject } from './object'
+import type { SFSArray } from './array'
+
+export interface Linked {
+  SFSObject: typeof SFSObject
+  SFSArray: typeof SFSArray
+  /** JSON object or array → its typed form, read in place (the JSON codec). */
+  jsonToSfs(json: unknown): SFSObject
+  jsonArrayToSfs(json: unknown): SFSArray
+  /** The typed entry of a JSON value under key in an object, or as an array element (the JSON codec). */
+  keyedEntry(key: string, v: unknown): SFSEntry
+  elementEntry(v: unknown): SFSEntry
+  /** The binary codec. */
+  encodeObject(o: SFSObject): Uint8Array
+  encodeArray(a: SFSArray): Uint8Array
+  decodeObject(bytes: Uint8Array): SFSObject
+  decodeArray(bytes: Uint8Array): SFSArray
+}
+
+function notLoaded(): never {
+  throw new Error('Typed-object codecs are not loaded; import typed objects from sfs/index')
+}
+
+/** Stands in for a class not loaded yet: nothing is an instance of it. */
+class Unlinked {}
+
+export const linked: Linked = {
+  SFSObject: Unlinked as unknown as typeof SFSObject,
+  SFSArray: Unlinked as unknown as typeof SFSArray,
+  jsonToSfs: notLoaded,
+  jsonArrayToSfs: notLoaded,
+  keyedEntry: notLoaded,
+  elementEntry: notLoaded,
+  encodeObject: notLoaded,
+  encodeArray: notLoaded,
+  decodeObject: notLoaded,
+  decodeArray: notLoaded,
+}
+
+export function link(part: Partial<Linked>): void {
+  Object.assign(linked, part)
+}
+
+export const DETAILS = 'details'
+
+/**
+ * The value of a "details" byte field that arrived as a nested JSON object.
+ * Building its binary form on receipt and decoding it again in the record
+ * reader would double the cost of reading a sync push, so the object is kept
+ * and the bytes are made only when someone asks for bytes. To every caller
+ * the field is a BYTE_ARRAY: getByteArray, toBinary and the JSON form all
+ * see the same bytes or the same object; getDetails hands the object out
+ * without the round trip.
+ */
+export class DetailBytes {
+  private bytes: Uint8Array | null = null
+  private shared = false
+  constructor(readonly obj: SFSObject) {}
+
+  /** The binary form; once the object has been handed out it is built from the object as it now stands. */
+  get(): Uint8Array {
+    if (this.shared) return linked.encodeObject(this.obj)
+    return (this.bytes ??= linked.encodeObject(this.obj))
+  }
+
+  share(): SFSObject {
+    this.shared = true
+    this.bytes = null
+    return this.obj
+  }
+}
+
+export function toNumber(v: unknown): number {
+  let n: number
+  if (typeof v === 'number') n = v
+  else if (typeof v === 'string' || typeof v === 'boolean') n = Number(v)
+  else return 0
+  return Number.isNaN(n) ? 0 : n
+}
+
+export function toInt(v: unknown): number {
+  const n = toNumber(v)
+  return Number.isFinite(n) ? Math.trunc(n) || 0 : 0
+}
+
+export function toBool(v: unknown): boolean {
+  return v === true || v === 1 || v === '1' || v === 'true'
+}
+
+export function toText(v: unknown): string {
+  if (v == null) return ''
+  return typeof v === 'string' ? v : String(v)
+}
+
+export function toBytes(v: unknown): Uint8Array {
+  if (v instanceof Uint8Array) return v
+  if (v instanceof DetailBytes) {
+    try {
+      return v.get()
+    } catch {
+      return new Uint8Array(0)
+    }
+  }
+  if (v instanceof ArrayBuffer) return new Uint8Array(v)
+  if (typeof v === 'string') return base64ToBytes(v)
+  if (Array.isArray(v)) return Uint8Array.from(v, toInt)
+  if (v instanceof linked.SFSArray) return Uint8Array.from(v._values(), toInt)
+  // A detail object that stayed an object (it could not be serialised when it
+  // arrived) is handed to its reader in binary form, so the record keeps it.
+  if (v instanceof linked.SFSObject) {
+    try {
+      return v.toBinary()
+    } catch {
+      return new Uint8Array(0)
+    }
+  }
+  return new Uint8Array(0)
+}
+
+function isPlainObject(v: unknown): v is Record<string, unknown> {
+  return (
+    typeof v === 'object' && v !== null && !Array.isArray(v) && !(v instanceof linked.SFSObject) &&
+    !(v instanceof linked.SFSArray) && !(v instanceof DetailBytes) && !ArrayBuffer.isView(v)
+  )
+}
+
+export function toObject(v: unknown): SFSObject | null {
+  if (v instanceof linked.SFSObject) return v
+  if (isPlainObject(v)) return linked.jsonToSfs(v)
+  return null
+}
+
+export function toArray(v: unknown): SFSArray | null {
+  if (v instanceof linked.SFSArray) return v
+  if (Array.isArray(v)) return linked.jsonArrayToSfs(v)
+  return null
+}
+
+function toList(v: unknown): unknown[] {
+  if (v instanceof linked.SFSArray) return v._values()
+  if (Array.isArray(v)) return v
+  return []
+}
+
+export const boolList = (v: unknown) => toList(v).map(toBool)
+export const intList = (v: unknown) => toList(v).map(toInt)
+export const numList = (v: unknown) => toList(v).map(toNumber)
+export const textList = (v: unknown) => toList(v).map(toText)
+
+/** The stored value when the entry has the wanted type, else its lenient conversion; null when absent. */
+export function read<R>(e: SFSEntry | undefined, type: number, conv: (v: unknown) => R): R | null {
+  if (e === undefined) return null
+  if (e.t === type && e.v !== null && e.v !== undefined) return e.v as R
+  return conv(e.v)
+}
+
+export function put(t: SFSDataTypeId, v: unknown): SFSEntry {
+  return { t, v }
+}
+
+/** The type a JSON primitive gets as an object entry (not under "details"), or -1 for anything else. */
+export function primitiveType(v: unknown): number {
+  switch (typeof v) {
+    case 'number':
+      return Number.isSafeInteger(v) ? T.LONG : T.DOUBLE
+    case 'boolean':
+      return T.BOOL
+    case 'string':
+      return isLongText(v) ? T.TEXT : T.UTF_STRING
+    case 'object':
+      return v === null ? T.NULL : -1
+    default:
+      return -1
+  }
+}

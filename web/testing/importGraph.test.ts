@@ -1,0 +1,98 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { dirname, join } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { forbiddenImports, importCircles, isProductionModule } from './importGraph'
+
+const REPO = fileURLToPath(new URL('../../', import.meta.url))
+
+let root: string
+beforeEach(() => {
+  root = mkdtempSync(join(tmpdir(), 'import-graph-'))
+})
+afterEach(() => rmSync(root, { recursive: true, force: true }))
+
+function tree(files: Record<string, string>): void {
+  for (const [rel, text] of Object.entries(files)) {
+    mkdirSync(dirname(join(root, rel)), { recursive: true })
+    writeFileSync(join(root, rel), text)
+  }
+}
+
+const vue = (script: string, setup = false) => `<template><p /></template>\n<script${setup ? ' setup' : ''} lang="ts">\n${script}\n</script>\n`
+
+describe('test support stays out of the product', () => {
+  it('no production module of web/ or peer/ imports from web/testing/ or peer/testing/', () => {
+    expect(forbiddenImports(REPO).map((e) => `${e.from}:${e.line} imports ${e.specifier}`)).toEqual([])
+  })
+
+  it('finds every way a production module can reach test support, and only those', () => {
+    tree({
+      'web/testing/fakeClock.ts': 'export class FakeClock {}\n',
+      'web/testing/fakeShell.ts': "import { FakeClock } from './fakeClock'\nexport const s = new FakeClock()\n",
+      'web/foundation/comm/static.ts': "import { FakeClock } from '../../testing/fakeClock'\nexport const c = FakeClock\n",
+      'web/foundation/comm/dynamic.ts': "export const load = () => import('../../testing/fakeClock')\n",
+      'web/foundation/comm/reexport.ts': "export { FakeClock } from '../../testing/fakeClock'\n",
+      'web/foundation/comm/star.ts': "export * from '@/testing/fakeShell'\n",
+      'web/foundation/comm/typeOnly.ts': "import type { FakeClock } from '../../testing/fakeClock'\nexport type C = FakeClock\n",
+      'web/foundation/comm/Setup.vue': vue("import { s } from '../../testing/fakeShell'\nconst x = s", true),
+      'web/foundation/comm/Plain.vue': vue("\nimport { FakeClock } from '@/testing/fakeClock.js'\nexport default { data: () => ({ c: FakeClock }) }"),
+      // the stand-in's own test support, before the folder exists
+      'peer/areas/pay.ts': "import { helper } from '../testing/standIn'\nexport const h = helper\n",
+      // allowed: tests, test support itself, packages, and text that only looks like an import
+      'web/foundation/comm/comm.test.ts': "import { FakeClock } from '../../testing/fakeClock'\nvoid FakeClock\n",
+      'peer/signIn.test.ts': "import { x } from './testing/standIn'\nvoid x\n",
+      'peer/testing/standIn.ts': "import { FakeClock } from '../../web/testing/fakeClock'\nexport const helper = FakeClock\n",
+      'web/foundation/comm/clean.ts':
+        "import { ref } from 'testing'\n// import { FakeClock } from '../../testing/fakeClock'\nexport const t = \"import '../../testing/fakeClock'\"\nexport const r = ref\n",
+    })
+    const found = forbiddenImports(root).map((e) => [e.from, e.line, e.to])
+    expect(found.sort()).toEqual(
+      [
+        ['peer/areas/pay.ts', 1, 'peer/testing/standIn.ts'],
+        ['web/foundation/comm/Plain.vue', 4, 'web/testing/fakeClock.ts'],
+        ['web/foundation/comm/Setup.vue', 3, 'web/testing/fakeShell.ts'],
+        ['web/foundation/comm/dynamic.ts', 1, 'web/testing/fakeClock.ts'],
+        ['web/foundation/comm/reexport.ts', 1, 'web/testing/fakeClock.ts'],
+        ['web/foundation/comm/star.ts', 1, 'web/testing/fakeShell.ts'],
+        ['web/foundation/comm/static.ts', 1, 'web/testing/fakeClock.ts'],
+        ['web/foundation/comm/typeOnly.ts', 1, 'web/testing/fakeClock.ts'],
+      ].sort(),
+    )
+  })
+
+  it.each([
+    ['web/foundation/comm/commState.ts', true],
+    ['web/foundation/notifications/NotificationManager.vue', true],
+    ['peer/server.ts', true],
+    ['web/foundation/comm/comm.test.ts', false],
+    ['web/testing/fakeClock.ts', false],
+    ['peer/testing/standIn.ts', false],
+    ['web/pos/testing/seed.ts', false],
+    ['tests/e2e/support/chromium.ts', false],
+  ])('%s is a production module: %s', (rel, production) => {
+    expect(isProductionModule(rel)).toBe(production)
+  })
+})
+
+describe('import circles', () => {
+  it('the web client has none', () => {
+    expect(importCircles(REPO, ['web'])).toEqual([])
+  })
+
+  it('finds circles of runtime imports, dynamic ones included, and leaves type-only ones out', () => {
+    tree({
+      'web/a.ts': "import { b } from './b'\nexport const a = b\n",
+      'web/b.ts': "export { c as b } from './c'\n",
+      'web/c.ts': "export const c = 1\nexport const later = () => import('./a')\n",
+      'web/self.ts': "import * as me from './self'\nexport const x = me\n",
+      'web/types1.ts': "import type { T2 } from './types2'\nexport type T1 = T2 | 1\n",
+      'web/types2.ts': "import { type T1 } from './types1'\nexport type T2 = T1 | 2\nexport const n = 2\n",
+      'web/View.vue': vue("import { d } from './d'\nconst v = d", true),
+      'web/d.ts': "import View from './View.vue'\nexport const d = View\n",
+      'web/leaf.ts': "import { a } from './a'\nexport const l = a\n",
+    })
+    expect(importCircles(root, ['web'])).toEqual([['web/View.vue', 'web/d.ts'], ['web/a.ts', 'web/b.ts', 'web/c.ts'], ['web/self.ts']])
+  })
+})

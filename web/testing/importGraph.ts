@@ -1,0 +1,217 @@
+// The import graph of the web client and the stand-in, read from the sources
+// with the TypeScript parser (and Vue's for the <script> blocks of single-file
+// components), for the checks that keep test support out of the product and
+// the modules free of import circles.
+import { readdirSync, readFileSync, statSync } from 'node:fs'
+import { dirname, join, relative, resolve, sep } from 'node:path'
+import ts from 'typescript'
+import { parse as parseVue } from 'vue/compiler-sfc'
+
+export interface ImportRef {
+  /** The module text as written. */
+  specifier: string
+  /** Erased when compiled: `import type`, `export type`, or every named binding marked `type`. */
+  typeOnly: boolean
+  /** 1-based line in the file (in a .vue file, of the whole file). */
+  line: number
+}
+
+export interface ImportEdge extends ImportRef {
+  /** Importing file, relative to the root, with forward slashes. */
+  from: string
+  /** Imported file relative to the root, as the path reads (it may not exist); null for a package. */
+  to: string | null
+}
+
+/** Folders whose files are test support; nothing of the product may import from them. */
+export const TESTING_DIRS = ['web/testing', 'peer/testing']
+
+const SOURCE = /\.(ts|vue)$/
+const SKIP_DIRS = new Set(['node_modules', 'public', 'dist', 'build'])
+
+const slash = (p: string) => p.split(sep).join('/')
+
+/** Every .ts and .vue file under the given folders of root, relative to root. */
+export function sourceFiles(root: string, dirs: readonly string[]): string[] {
+  const out: string[] = []
+  const walk = (abs: string) => {
+    let entries
+    try {
+      entries = readdirSync(abs, { withFileTypes: true })
+    } catch {
+      return // a folder that does not exist (yet) has no files
+    }
+    for (const e of entries) {
+      if (e.isDirectory()) {
+        if (!SKIP_DIRS.has(e.name) && !e.name.startsWith('.')) walk(join(abs, e.name))
+      } else if (SOURCE.test(e.name) && !e.name.endsWith('.d.ts')) out.push(slash(relative(root, join(abs, e.name))))
+    }
+  }
+  for (const d of dirs) walk(join(root, d))
+  return out.sort()
+}
+
+export const isTestFile = (rel: string) => /\.test\.ts$/.test(rel)
+export const isUnderTestingDir = (rel: string) => rel.split('/').slice(0, -1).includes('testing')
+
+/** A module of the product: a source file of web/ or peer/ that is not a test and not under a testing/ folder. */
+export function isProductionModule(rel: string): boolean {
+  return /^(web|peer)\//.test(rel) && SOURCE.test(rel) && !isTestFile(rel) && !isUnderTestingDir(rel)
+}
+
+function lineOf(sf: ts.SourceFile, pos: number, offset: number): number {
+  return sf.getLineAndCharacterOfPosition(pos).line + 1 + offset
+}
+
+function namedBindingsAllType(bindings: ts.NamedImportBindings | ts.NamedExportBindings | undefined): boolean {
+  if (!bindings || !('elements' in bindings)) return false
+  return bindings.elements.length > 0 && bindings.elements.every((el) => el.isTypeOnly)
+}
+
+/** The imports of one script: static imports, re-exports, dynamic import(), import-equals and import types. */
+export function scriptImports(code: string, fileName = 'x.ts', lineOffset = 0): ImportRef[] {
+  const sf = ts.createSourceFile(fileName, code, ts.ScriptTarget.Latest, true, ts.ScriptKind.TS)
+  const out: ImportRef[] = []
+  const add = (lit: ts.Node | undefined, typeOnly: boolean, at: ts.Node) => {
+    if (lit && ts.isStringLiteralLike(lit)) out.push({ specifier: lit.text, typeOnly, line: lineOf(sf, at.getStart(sf), lineOffset) })
+  }
+  const visit = (node: ts.Node): void => {
+    if (ts.isImportDeclaration(node)) {
+      const clause = node.importClause
+      const typeOnly = !!clause && (clause.isTypeOnly || (!clause.name && namedBindingsAllType(clause.namedBindings)))
+      add(node.moduleSpecifier, typeOnly, node)
+    } else if (ts.isExportDeclaration(node)) {
+      if (node.moduleSpecifier) add(node.moduleSpecifier, node.isTypeOnly || namedBindingsAllType(node.exportClause), node)
+    } else if (ts.isImportEqualsDeclaration(node)) {
+      if (ts.isExternalModuleReference(node.moduleReference)) add(node.moduleReference.expression, node.isTypeOnly, node)
+    } else if (ts.isCallExpression(node) && node.expression.kind === ts.SyntaxKind.ImportKeyword) {
+      add(node.arguments[0], false, node)
+    } else if (ts.isImportTypeNode(node)) {
+      const arg = node.argument
+      if (ts.isLiteralTypeNode(arg)) add(arg.literal, true, node)
+    }
+    ts.forEachChild(node, visit)
+  }
+  visit(sf)
+  return out
+}
+
+/** The imports of a .ts file, or of every <script> block of a .vue file. */
+export function fileImports(rel: string, text: string): ImportRef[] {
+  if (!rel.endsWith('.vue')) return scriptImports(text, rel)
+  const { descriptor } = parseVue(text, { filename: rel })
+  const out: ImportRef[] = []
+  for (const block of [descriptor.script, descriptor.scriptSetup]) {
+    if (block) out.push(...scriptImports(block.content, rel, block.loc.start.line - 1))
+  }
+  return out
+}
+
+/**
+ * Where a specifier points, relative to root, as a path (not checked for
+ * existence, so that an import of a folder that is still to come counts);
+ * a file that exists with one of the extensions the bundler tries is
+ * preferred. Packages (bare names, node:) give null.
+ */
+export function resolveSpecifier(root: string, from: string, specifier: string): string | null {
+  let base: string
+  if (specifier.startsWith('./') || specifier.startsWith('../')) base = resolve(root, dirname(from), specifier)
+  else if (specifier.startsWith('@/')) base = resolve(root, 'web', specifier.slice(2))
+  else return null
+  const stem = base.replace(/\.js$/, '')
+  for (const candidate of [base, `${stem}.ts`, `${base}.vue`, join(base, 'index.ts')]) {
+    if (SOURCE.test(candidate) && isFile(candidate)) return slash(relative(root, candidate))
+  }
+  return slash(relative(root, base))
+}
+
+function isFile(abs: string): boolean {
+  try {
+    return statSync(abs).isFile()
+  } catch {
+    return false
+  }
+}
+
+/** Every import edge of the source files under the given folders. */
+export function importEdges(root: string, dirs: readonly string[]): ImportEdge[] {
+  const edges: ImportEdge[] = []
+  for (const from of sourceFiles(root, dirs)) {
+    const text = readFileSync(join(root, from), 'utf8')
+    for (const ref of fileImports(from, text)) edges.push({ ...ref, from, to: resolveSpecifier(root, from, ref.specifier) })
+  }
+  return edges
+}
+
+const underAny = (rel: string, dirs: readonly string[]) => dirs.some((d) => rel === d || rel.startsWith(`${d}/`))
+
+/**
+ * Imports by production modules of web/ and peer/ from test support. Type-only
+ * imports count too: a product type that depends on a test double's is as
+ * wrong as a call into it.
+ */
+export function forbiddenImports(root: string): ImportEdge[] {
+  return importEdges(root, ['web', 'peer']).filter(
+    (e) => isProductionModule(e.from) && e.to !== null && underAny(e.to, TESTING_DIRS),
+  )
+}
+
+/**
+ * Circles of imports among the files under the given folders, each as the
+ * files of one strongly connected part (sorted), a file that imports itself
+ * included. Type-only imports are left out: they are erased when compiled,
+ * so they never decide the order in which modules load.
+ */
+export function importCircles(root: string, dirs: readonly string[]): string[][] {
+  const graph = new Map<string, Set<string>>()
+  for (const f of sourceFiles(root, dirs)) graph.set(f, new Set())
+  for (const e of importEdges(root, dirs)) {
+    if (!e.typeOnly && e.to !== null && graph.has(e.to)) graph.get(e.from)!.add(e.to)
+  }
+  // Tarjan's strongly connected components, iterative so that a long chain
+  // of imports cannot exhaust the stack.
+  const index = new Map<string, number>()
+  const low = new Map<string, number>()
+  const onStack = new Set<string>()
+  const stack: string[] = []
+  const circles: string[][] = []
+  let next = 0
+  for (const start of graph.keys()) {
+    if (index.has(start)) continue
+    const work: { node: string; it: Iterator<string> }[] = []
+    const open = (node: string) => {
+      index.set(node, next)
+      low.set(node, next++)
+      stack.push(node)
+      onStack.add(node)
+      work.push({ node, it: graph.get(node)![Symbol.iterator]() })
+    }
+    open(start)
+    while (work.length > 0) {
+      const top = work[work.length - 1]
+      const step = top.it.next()
+      if (!step.done) {
+        const to = step.value
+        if (!index.has(to)) open(to)
+        else if (onStack.has(to)) low.set(top.node, Math.min(low.get(top.node)!, index.get(to)!))
+        continue
+      }
+      work.pop()
+      if (work.length > 0) {
+        const parent = work[work.length - 1].node
+        low.set(parent, Math.min(low.get(parent)!, low.get(top.node)!))
+      }
+      if (low.get(top.node) === index.get(top.node)) {
+        const part: string[] = []
+        let n: string
+        do {
+          n = stack.pop()!
+          onStack.delete(n)
+          part.push(n)
+        } while (n !== top.node)
+        if (part.length > 1 || graph.get(top.node)!.has(top.node)) circles.push(part.sort())
+      }
+    }
+  }
+  return circles.sort((a, b) => (a[0] < b[0] ? -1 : 1))
+}

@@ -8,8 +8,8 @@ import { RouteRegistry } from './routes'
 import { MessageService } from './messageService'
 import type { DemoCompany } from './company'
 import { seedDemoCompany } from './seed'
-import { AttemptLimiter, SessionTable } from './sessions'
-import { installSignIn } from './signIn'
+import { SessionTable } from './sessions'
+import { installSignIn, SignInLimits, type SecretVerifier } from './signIn'
 import { installHandshake } from './handshake'
 import { installStoreRequests } from './storeRequests'
 import { CollectionRules } from './collectionRules'
@@ -29,6 +29,10 @@ export interface PeerOptions {
   authorizeUpload?: UploadAuthorizer
   /** Failed sign-ins allowed per client address (and user name) within 15 minutes; 5 by default. */
   signInAttempts?: number
+  /** The clock of sessions and sign-in limits (ms since the epoch); tests give a fake one. */
+  now?: () => number
+  /** Checks a secret against its stored hash; tests may hold or watch the checks. */
+  verifySecret?: SecretVerifier
 }
 
 export interface Peer {
@@ -47,8 +51,8 @@ export interface Peer {
   company: DemoCompany
   /** Staff tokens and live sessions. */
   sessions: SessionTable
-  /** Failed sign-in attempts (tests reset it). */
-  signInLimiter: AttemptLimiter
+  /** Failed sign-in attempts (tests reset them). */
+  signInLimiter: SignInLimits
   /** Uploaded images. */
   uploads: UploadStore
   close(): Promise<void>
@@ -61,10 +65,11 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
   const routes = new RouteRegistry()
   const messages = new MessageService(log)
   const company = options.company ?? seedDemoCompany()
-  const sessions = new SessionTable()
-  const signInLimiter = new AttemptLimiter(options.signInAttempts ?? 5)
+  const now = options.now ?? Date.now
+  const sessions = new SessionTable({ now })
+  const signInLimiter = new SignInLimits(options.signInAttempts ?? 5, now)
   installHandshake(messages, company, sessions)
-  installSignIn(messages, company, sessions, signInLimiter)
+  installSignIn(messages, company, sessions, signInLimiter, options.verifySecret)
   const collectionRules = new CollectionRules()
   installStoreRequests(messages, company, sessions, collectionRules)
   installAreas({ messages, company, sessions, collectionRules })

@@ -112,38 +112,110 @@ export class SessionTable {
   }
 }
 
+/** An attempt that counts as failed from the moment it starts, until it is released. */
+export interface HeldAttempt {
+  /** The attempt succeeded: it no longer counts. */
+  release(): void
+}
+
 /**
- * Failed sign-in attempts per key (a client address, a user name): after
- * `max` failures within `windowMs` the key is refused until the oldest
- * failure leaves the window, even with the right secret.
+ * Failed attempts per key (a client address, a user name, a company) within
+ * a window. An attempt is held (counted as failed) before its slow check
+ * starts, so attempts sent at once cannot all pass the limit while the first
+ * ones are still being checked; the one that succeeds is released.
  */
-export class AttemptLimiter {
-  private readonly failures = new Map<string, number[]>()
+abstract class FailureWindow {
+  private readonly failures = new Map<string, { at: number }[]>()
 
   constructor(
-    readonly max = 5,
-    readonly windowMs = 15 * 60 * 1000,
-    private readonly now: () => number = Date.now,
+    readonly windowMs: number,
+    protected readonly now: () => number,
   ) {}
 
-  private recent(key: string): number[] {
+  /** Failures of the key still in the window, oldest first. */
+  protected recent(key: string): { at: number }[] {
     const since = this.now() - this.windowMs
-    const list = (this.failures.get(key) ?? []).filter((t) => t > since)
+    const list = (this.failures.get(key) ?? []).filter((f) => f.at > since)
     if (list.length === 0) this.failures.delete(key)
     else this.failures.set(key, list)
     return list
   }
 
+  /** When (ms since the epoch) the next attempt of the key may be checked. */
+  protected abstract nextAllowedAt(recent: { at: number }[]): number
+
+  /** Milliseconds until every key may be tried again; 0 when they may now. */
+  waitMs(...keys: string[]): number {
+    const now = this.now()
+    return Math.max(0, ...keys.map((k) => this.nextAllowedAt(this.recent(k)) - now))
+  }
+
   blocked(...keys: string[]): boolean {
-    return keys.some((k) => this.recent(k).length >= this.max)
+    return this.waitMs(...keys) > 0
   }
 
   fail(...keys: string[]): void {
-    for (const k of keys) this.failures.set(k, [...this.recent(k), this.now()])
+    this.hold(...keys)
+  }
+
+  /** Counts an attempt of every key as failed now; release it when the attempt succeeds. */
+  hold(...keys: string[]): HeldAttempt {
+    const entry = { at: this.now() }
+    for (const k of keys) this.failures.set(k, [...this.recent(k), entry])
+    return {
+      release: () => {
+        for (const k of keys) {
+          const list = this.failures.get(k)?.filter((f) => f !== entry) ?? []
+          if (list.length === 0) this.failures.delete(k)
+          else this.failures.set(k, list)
+        }
+      },
+    }
   }
 
   /** Forgets every failure (tests, and a restart of the stand-in). */
   reset(): void {
     this.failures.clear()
+  }
+}
+
+/**
+ * Locks a key out: after `max` failures within `windowMs` it is refused until
+ * the oldest failure leaves the window, even with the right secret.
+ */
+export class AttemptLimiter extends FailureWindow {
+  constructor(
+    readonly max = 5,
+    windowMs = 15 * 60 * 1000,
+    now: () => number = Date.now,
+  ) {
+    super(windowMs, now)
+  }
+
+  protected nextAllowedAt(recent: { at: number }[]): number {
+    return recent.length >= this.max ? recent[recent.length - this.max].at + this.windowMs : 0
+  }
+}
+
+/**
+ * Slows a key down without ever locking it: the first `free` failures within
+ * the window cost nothing, each one after them makes the next attempt wait
+ * twice as long after the latest failure, from `firstWaitMs` up to `maxWaitMs`.
+ */
+export class AttemptThrottle extends FailureWindow {
+  constructor(
+    readonly free = 10,
+    readonly firstWaitMs = 1000,
+    readonly maxWaitMs = 60 * 1000,
+    windowMs = 15 * 60 * 1000,
+    now: () => number = Date.now,
+  ) {
+    super(windowMs, now)
+  }
+
+  protected nextAllowedAt(recent: { at: number }[]): number {
+    if (recent.length < this.free) return 0
+    const wait = Math.min(this.maxWaitMs, this.firstWaitMs * 2 ** Math.min(recent.length - this.free, 30))
+    return recent[recent.length - 1].at + wait
   }
 }

@@ -3,10 +3,10 @@
 // and that no secret ever leaves the stand-in.
 import { describe, expect, it } from 'vitest'
 import { AUTH_REFUSED, BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from './handshake'
-import { LOGIN_DISABLED, NO_COMPANY, TOO_MANY_ATTEMPTS, WRONG_PASSWORD, WRONG_PIN } from './signIn'
-import { AttemptLimiter, SessionTable } from './sessions'
+import { LOGIN_DISABLED, NO_COMPANY, PIN_TRIES_SLOWED, TOO_MANY_ATTEMPTS, WRONG_PASSWORD, WRONG_PIN } from './signIn'
+import { AttemptLimiter, AttemptThrottle, SessionTable } from './sessions'
 import { hashSecret, verifySecret } from './secrets'
-import { peerPerTest, type Json } from './testing/testPeer'
+import { peerPerTest, until, type Json } from './testing/testPeer'
 import { MessageCode } from '../web/foundation/messageCodes'
 
 const stand = peerPerTest()
@@ -125,6 +125,73 @@ describe('stand-in sign-in', () => {
   })
 })
 
+describe('stand-in sign-in under attack', () => {
+  it('counts guesses sent at once on many sockets before checking them: the right PIN after them is refused', async () => {
+    let open!: () => void
+    const gate = new Promise<void>((resolve) => (open = resolve))
+    const checked = new Set<string>()
+    // Every hash check waits for the gate, so all the guesses are in flight together.
+    const peer = await stand.start({
+      verifySecret: async (secret, stored) => {
+        checked.add(secret)
+        await gate
+        return verifySecret(secret, stored)
+      },
+    })
+    const guessers = await Promise.all(Array.from({ length: 60 }, () => stand.connect(peer.wsUrl('4500'))))
+    const owner = await stand.connect(peer.wsUrl('4500'))
+    const guesses = guessers.map((c, i) => c.reply(pin(String(1000 + i))))
+    // Each guess has reached the stand-in: its hash check started, or it was refused at once.
+    await until(() => checked.size + guessers.filter((c) => c.got.length > 0).length === 60, 15_000)
+    const right = owner.reply(pin('2580'))
+    open()
+    expect(await right).toMatchObject({ status: false, error: TOO_MANY_ATTEMPTS })
+    const errors = (await Promise.all(guesses)).map((r) => r.error)
+    expect(errors.filter((e) => e === WRONG_PIN)).toHaveLength(5)
+    expect(errors.filter((e) => e === TOO_MANY_ATTEMPTS)).toHaveLength(55)
+    expect(peer.sessions.size).toBe(0)
+  })
+
+  it('slows wrong PINs of the company tried from address after address, without ever locking it', async () => {
+    let now = new Date(2026, 0, 5, 9, 0, 0).getTime()
+    const peer = await stand.start({ now: () => now })
+    const url = peer.wsUrl('4500')
+    // Ten wrong PINs from two addresses: each address is locked, the company has used its free tries.
+    for (const address of ['127.0.0.2', '127.0.0.3']) {
+      const c = await stand.connect(url, address)
+      for (let i = 0; i < 5; i++) expect((await c.reply(pin(String(5000 + i)))).error).toBe(WRONG_PIN)
+    }
+    const fresh = await stand.connect(url, '127.0.0.4')
+    expect(await fresh.reply(pin('2580'))).toMatchObject({ status: false, error: PIN_TRIES_SLOWED })
+    now += 1000
+    expect((await fresh.reply(pin('5999'))).error).toBe(WRONG_PIN)
+    // each further failure doubles the wait
+    now += 1999
+    expect((await fresh.reply(pin('2580'))).error).toBe(PIN_TRIES_SLOWED)
+    now += 1
+    expect(await fresh.reply(pin('2580'))).toMatchObject({ status: true, uid: 1 })
+  })
+
+  it.each([
+    ['an unknown user name', password('Nobody', 'karibu-admin')],
+    ['an unknown user name without a password', password('Nobody', '')],
+    ['a known user name with a wrong password', password('Wanjiku Admin', 'karibu-manager')],
+    ['a known user name without a password', password('Wanjiku Admin', '')],
+  ])('checks one hash of the same cost for %s', async (_name, request) => {
+    const checks: string[] = []
+    const peer = await stand.start({
+      verifySecret: (secret, stored) => {
+        checks.push(stored)
+        return verifySecret(secret, stored)
+      },
+    })
+    const c = await stand.connect(peer.wsUrl('4500'))
+    expect(await c.reply(request)).toMatchObject({ status: false, error: WRONG_PASSWORD })
+    expect(checks).toHaveLength(1)
+    expect(checks[0]).toMatch(/^scrypt\$16384\$8\$1\$[A-Za-z0-9+/]{22}==\$[A-Za-z0-9+/]{43}=$/)
+  })
+})
+
 describe('secrets, sessions and the attempt limit', () => {
   it('hashes with a fresh salt and verifies only the same secret', async () => {
     const a = await hashSecret('2580')
@@ -155,5 +222,25 @@ describe('secrets, sessions and the attempt limit', () => {
     expect(limiter.blocked('b')).toBe(false)
     now += 500 // the first failure has left the window
     expect(limiter.blocked('a')).toBe(false)
+  })
+
+  it('releases a held attempt that succeeded, and slows a throttled key more with each failure', () => {
+    let now = 1_000_000
+    const limiter = new AttemptLimiter(2, 1000, () => now)
+    const first = limiter.hold('a')
+    limiter.hold('a')
+    expect(limiter.blocked('a')).toBe(true)
+    first.release()
+    expect(limiter.blocked('a')).toBe(false)
+
+    const throttle = new AttemptThrottle(2, 100, 250, 10_000, () => now)
+    const waits: number[] = []
+    for (let i = 0; i < 5; i++) {
+      throttle.fail('c')
+      waits.push(throttle.waitMs('c'))
+    }
+    expect(waits).toEqual([0, 100, 200, 250, 250])
+    now += 250
+    expect(throttle.blocked('c')).toBe(false)
   })
 })

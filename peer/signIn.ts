@@ -1,13 +1,18 @@
 // Staff sign-in and sign-out of the stand-in: by PIN or by user name and
-// password against the seeded users' scrypt hashes, with a limit on failed
-// attempts per client address (and per user name). A sign-in answers a new
+// password against the seeded users' scrypt hashes. A sign-in answers a new
 // token bound to the user, the socket's company code and the user's business;
 // the secret itself is never stored, logged or sent back.
+//
+// Failed attempts are limited per client address and per user name (locked
+// for a while after five), and wrong PINs also per company (slowed down, so
+// that rotating addresses gains little while staff can still sign in). Each
+// attempt is counted before its hash is checked, so guesses sent at once on
+// many sockets meet the limit like guesses sent one after another.
 import { SFSObject } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { ReplyError, type MessageService, type RequestContext } from './messageService'
 import type { DemoCompany, DemoUser } from './company'
-import { AttemptLimiter, type SessionTable } from './sessions'
+import { AttemptLimiter, AttemptThrottle, type HeldAttempt, type SessionTable } from './sessions'
 import { verifySecret } from './secrets'
 import { NOT_SIGNED_IN } from './handshake'
 
@@ -15,11 +20,58 @@ export const WRONG_PIN = 'The PIN is not correct.'
 export const WRONG_PASSWORD = 'The username or password is not correct.'
 export const LOGIN_DISABLED = 'This account may not sign in. Please contact your administrator.'
 export const TOO_MANY_ATTEMPTS = 'Too many failed sign-in attempts. Please wait 15 minutes and try again.'
+export const PIN_TRIES_SLOWED = 'Too many wrong PINs were tried. Please wait a moment and try again.'
 export const NO_COMPANY = 'This device is not linked to a company. Enter your business code first.'
 
 const PIN = /^[1-9]\d{3,5}$/
 
-export function installSignIn(messages: MessageService, company: DemoCompany, sessions: SessionTable, limiter: AttemptLimiter): void {
+// Checked for a user name that does not exist, so that such a sign-in costs
+// the same scrypt work as a real one: the hash of a random secret that
+// nobody knows, at the cost the seeded hashes use.
+export const DUMMY_HASH = 'scrypt$16384$8$1$90egXJBEcMuESkTRbOF/Bg==$TtBFiwdxqccMeZjoLz7mF7HZ6Ex4Igjuthep37bagiQ='
+
+export type SecretVerifier = (secret: string, stored: string) => Promise<boolean>
+
+/** The sign-in limits of one stand-in. */
+export class SignInLimits {
+  /** Client addresses and user names: locked after `attempts` failures in 15 minutes. */
+  readonly perClient: AttemptLimiter
+  /** Wrong PINs of the whole company: slowed after 10 in 15 minutes. */
+  readonly companyPins: AttemptThrottle
+
+  constructor(attempts = 5, now: () => number = Date.now) {
+    this.perClient = new AttemptLimiter(attempts, 15 * 60 * 1000, now)
+    this.companyPins = new AttemptThrottle(10, 1000, 60 * 1000, 15 * 60 * 1000, now)
+  }
+
+  /** Holds a PIN attempt of this address and company, or refuses it. */
+  holdPin(address: string, company: string): HeldAttempt {
+    if (this.perClient.blocked(address)) throw new ReplyError(TOO_MANY_ATTEMPTS)
+    if (this.companyPins.blocked(company)) throw new ReplyError(PIN_TRIES_SLOWED)
+    const held = [this.perClient.hold(address), this.companyPins.hold(company)]
+    return { release: () => held.forEach((h) => h.release()) }
+  }
+
+  /** Holds a password attempt of this address and user name, or refuses it. */
+  holdPassword(address: string, name: string): HeldAttempt {
+    if (this.perClient.blocked(address, name)) throw new ReplyError(TOO_MANY_ATTEMPTS)
+    return this.perClient.hold(address, name)
+  }
+
+  /** Forgets every failure (tests, and a restart of the stand-in). */
+  reset(): void {
+    this.perClient.reset()
+    this.companyPins.reset()
+  }
+}
+
+export function installSignIn(
+  messages: MessageService,
+  company: DemoCompany,
+  sessions: SessionTable,
+  limits: SignInLimits,
+  verify: SecretVerifier = verifySecret,
+): void {
   function checkSocket(ctx: RequestContext): string {
     // A token is only good on sockets of the company it was issued for.
     if (ctx.connection.businessCode !== company.code) throw new ReplyError(NO_COMPANY)
@@ -40,17 +92,14 @@ export function installSignIn(messages: MessageService, company: DemoCompany, se
   }
 
   messages.handle(MessageCode.MESSAGE_LOGIN_PIN, async (req, ctx) => {
-    const addr = checkSocket(ctx)
-    if (limiter.blocked(addr)) throw new ReplyError(TOO_MANY_ATTEMPTS)
+    const attempt = limits.holdPin(checkSocket(ctx), company.code)
     const pin = req.getUtfString('pin') ?? ''
     // Every user's hash is tried, so the time taken says nothing about which.
     const users = [...company.users.values()].filter((u) => u.pinHash !== '')
-    const matches = PIN.test(pin) ? await Promise.all(users.map((u) => verifySecret(pin, u.pinHash))) : []
+    const matches = PIN.test(pin) ? await Promise.all(users.map((u) => verify(pin, u.pinHash))) : []
     const user = users.find((_, i) => matches[i])
-    if (!user) {
-      limiter.fail(addr)
-      throw new ReplyError(WRONG_PIN)
-    }
+    if (!user) throw new ReplyError(WRONG_PIN)
+    attempt.release()
     if (!user.isLogin) throw new ReplyError(LOGIN_DISABLED)
     return reply(req, user)
   })
@@ -58,15 +107,13 @@ export function installSignIn(messages: MessageService, company: DemoCompany, se
   messages.handle(MessageCode.MESSAGE_LOGIN, async (req, ctx) => {
     const addr = checkSocket(ctx)
     const name = (req.getUtfString('u') ?? '').trim().toLowerCase()
-    const keys = [addr, `user:${name}`]
-    if (limiter.blocked(...keys)) throw new ReplyError(TOO_MANY_ATTEMPTS)
+    const attempt = limits.holdPassword(addr, `user:${name}`)
     const password = req.getUtfString('p') ?? ''
     const user = [...company.users.values()].find((u) => u.username.toLowerCase() === name && u.passwordHash !== '')
-    const ok = user !== undefined && password !== '' && (await verifySecret(password, user.passwordHash))
-    if (!ok || !user) {
-      limiter.fail(...keys)
-      throw new ReplyError(WRONG_PASSWORD)
-    }
+    // One scrypt check whoever is named, so the time taken does not tell which names exist.
+    const matches = await verify(password, user?.passwordHash ?? DUMMY_HASH)
+    if (!user || password === '' || !matches) throw new ReplyError(WRONG_PASSWORD)
+    attempt.release()
     if (!user.isLogin) throw new ReplyError(LOGIN_DISABLED)
     return reply(req, user)
   })

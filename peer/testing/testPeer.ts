@@ -45,9 +45,9 @@ export function peerPerTest() {
     current = null
   })
 
-  /** Opens a socket; `onText` sees every frame from the first one on. */
-  async function socket(url: string, onText?: (text: string) => void): Promise<WebSocket> {
-    const ws = new WebSocket(url, { ca })
+  /** Opens a socket (from `localAddress` when given); `onText` sees every frame from the first one on. */
+  async function socket(url: string, onText?: (text: string) => void, localAddress?: string): Promise<WebSocket> {
+    const ws = new WebSocket(url, { ca, localAddress })
     if (onText) ws.on('message', (d) => onText(d.toString()))
     await new Promise((resolve, reject) => {
       ws.once('open', resolve)
@@ -73,13 +73,18 @@ export function peerPerTest() {
 
     socket,
 
-    async connect(url: string): Promise<PeerClient> {
+    /** A request/reply client on a new socket, from another loopback address when given. */
+    async connect(url: string, localAddress?: string): Promise<PeerClient> {
       const texts: string[] = []
       const got: Json[] = []
-      const ws = await socket(url, (text) => {
-        texts.push(text)
-        got.push(JSON.parse(text))
-      })
+      const ws = await socket(
+        url,
+        (text) => {
+          texts.push(text)
+          got.push(JSON.parse(text))
+        },
+        localAddress,
+      )
       let r = 0
       const request = async (body: Json): Promise<Json[]> => {
         const id = ++r

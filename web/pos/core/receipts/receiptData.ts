@@ -1,0 +1,109 @@
+// One receipt copy as the service writes it (a JSON text per copy in a
+// sale's reply), and the readings that the printer commands, the receipt
+// page and the receipt template share.
+import { withoutFloatNoise } from '../numbers'
+
+export interface ReceiptLine {
+  name?: string
+  quantity?: number
+  unitPrice?: number
+  /** The line's amount; when 0 or missing, unitPrice × quantity. */
+  totalPrice?: number
+}
+
+export interface ReceiptAdjustmentLine extends ReceiptLine {
+  /** "+" goods added, "-" goods returned. */
+  type?: string
+}
+
+/** M-Pesa payment instruction printed under the total. */
+export const ReceiptPaymentMode = { SEND_MONEY: 0, PAYBILL: 1, TILL: 2, POCHI: 3 } as const
+
+export interface ReceiptData {
+  businessName?: string
+  businessAddress?: string
+  businessPhone?: string
+  receiptNumber?: string
+  /** Today in the en-GB form when missing. */
+  date?: string
+  /** Now, en-US hour and minute, when missing. */
+  time?: string
+  /** Customer name. */
+  name?: string
+  /** Table number or name. */
+  address?: string
+  products?: ReceiptLine[]
+  adjustmentLines?: ReceiptAdjustmentLine[]
+  total?: number
+  /** Only false hides prices (a kitchen or sales copy). */
+  showPrices?: boolean
+  /** Only true marks a reprint. */
+  isReprint?: boolean
+  paymentMode?: number
+  /** Phone, till, Pochi or account number of the instruction. */
+  mpesaAccount?: string
+  /** Paybill number (mode 1). */
+  mpesaPaybill?: string
+  cashier?: string
+  /** Set to 58 when printed on a phone's printer. */
+  paperWidth?: number
+  /** "Label:Value" texts of the receipt template's payment section. */
+  paymentDetails?: string[]
+}
+
+export const showsPrices = (d: ReceiptData): boolean => d.showPrices !== false
+export const isReprintCopy = (d: ReceiptData): boolean => d.isReprint === true
+
+/** A text field as printed: a missing or non-text value prints as empty. */
+export function textOf(v: unknown): string {
+  if (typeof v === 'string') return v
+  if (typeof v === 'number' && Number.isFinite(v)) return String(v)
+  return ''
+}
+
+const num = (v: unknown): number => (typeof v === 'number' && Number.isFinite(v) ? v : 0)
+
+/**
+ * A quantity or price as plain decimal text: 2.5 → "2.5", 100 → "100"; no
+ * grouping, no fixed decimals, and no binary tail (3 × 19.99 prints 59.97).
+ */
+export function numberText(v: unknown): string {
+  return String(withoutFloatNoise(num(v)))
+}
+
+/** The line's amount: its total price when not zero, else unit price × quantity. */
+export function lineAmount(line: ReceiptLine): number {
+  const total = num(line.totalPrice)
+  return total !== 0 ? total : withoutFloatNoise(num(line.unitPrice) * num(line.quantity))
+}
+
+/** The sum of the line amounts, added in cents so that no binary tail creeps in. */
+export function sumOfLines(lines: readonly ReceiptLine[]): number {
+  let cents = 0
+  for (const l of lines) cents += Math.round(lineAmount(l) * 100)
+  return cents / 100
+}
+
+export const linesOf = <L extends ReceiptLine>(v: unknown): L[] =>
+  Array.isArray(v) ? (v.filter((x) => x !== null && typeof x === 'object') as L[]) : []
+
+/** Today as day/month/year with slashes. */
+export function defaultReceiptDate(now: Date): string {
+  return now.toLocaleDateString('en-GB')
+}
+
+/** Now as the 12-hour en-US time with two-digit hour and minute ("09:05 AM"). */
+export function defaultReceiptTime(now: Date): string {
+  return now.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit' })
+}
+
+/** A receipt copy from its JSON text; null when the text is not a JSON object. */
+export function parseReceipt(text: unknown): ReceiptData | null {
+  if (typeof text !== 'string') return null
+  try {
+    const v: unknown = JSON.parse(text)
+    return v !== null && typeof v === 'object' && !Array.isArray(v) ? (v as ReceiptData) : null
+  } catch {
+    return null
+  }
+}

@@ -1,6 +1,6 @@
-// The web client's entry, once per page load: router, branding, install
-// prompt, the application with its store, and (outside the desktop shell)
-// the service workers.
+// The web client's entry, once per page load: the areas' stores, router,
+// branding, install prompt, the application with its store, and (outside
+// the desktop shell) the service workers.
 import { createApp } from 'vue'
 import { createPinia } from 'pinia'
 import App from './App.vue'
@@ -14,7 +14,9 @@ import { scrollKeeper } from './foundation/boot/scrollKeeper'
 import { isDesktopShell } from './foundation/device/deviceType'
 import { useTlrState } from './foundation/state/tlrState'
 import { desktopShell } from './foundation/desktop/index'
+import { registerAreaStores } from './areas'
 
+registerAreaStores()
 const pinia = createPinia()
 
 const router = createAppRouter({

@@ -1,6 +1,7 @@
-// The store each module type gets. Area stores replace their entry here as
-// their areas land; until then every type gets a plain copy of the base, so
-// a business of any type (even one this client does not know) has a store.
+// The store each module type gets. Areas register their stores from the
+// app's entry (the foundation never imports an area); a type without one
+// gets a plain copy of the base, so a business of any type (even one this
+// client does not know) has a store.
 import type { SFSObject } from '../sfs/index'
 import { MessageCode } from '../messageCodes'
 import { Permission, PermissionGrants, StaffUser } from '../records/foundation'
@@ -53,6 +54,11 @@ export function createSystemBusiness(ctx: BusinessStoreContext) {
 
 export const moduleStoreFactories: Partial<Record<number, BusinessStoreFactory>> = {
   [ModuleType.SUITE_USER_MPESA]: createMpesaBusiness,
+}
+
+/** Gives a module type its area's store; registered before the first sign-in, so every business of the type gets it. */
+export function registerModuleStore(type: number, factory: BusinessStoreFactory): void {
+  moduleStoreFactories[type] = factory
 }
 
 /** A new, independent store for a business of this module type. */

@@ -1,0 +1,10 @@
+// The areas' stores by module type, registered once by the app's entry
+// before anything signs in. Only the stores live here: an area's pages are
+// loaded by the router when first opened.
+import { registerModuleStore } from './foundation/business/moduleStores'
+import { ModuleType } from './foundation/business/types'
+import { createPaymentsBusiness } from './payments/store'
+
+export function registerAreaStores(): void {
+  registerModuleStore(ModuleType.SUITE_USER_PAYMENTS, createPaymentsBusiness)
+}

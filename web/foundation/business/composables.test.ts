@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest'
 import { createPinia, setActivePinia } from 'pinia'
 import { useTlrState } from '../state/tlrState'
-import { routeBusinessId, useAdminBusiness, usePaymentsBusiness, useRouteBusiness } from './composables'
+import { routeBusinessId, useAdminBusiness, useRouteBusiness } from './composables'
 import { ModuleType } from './types'
 import type { RouteLocationNormalizedLoaded } from 'vue-router'
 
@@ -23,7 +23,7 @@ describe('business composables', () => {
     expect(routeBusinessId(route(param))).toBe(id)
   })
 
-  it('picks the business of the route, the system business and the payments business', () => {
+  it('picks the business of the route and the system business', () => {
     const store = useTlrState()
     const pos = store.business.moduleStoreFor(ModuleType.SUITE_USER_POS)
     pos.model.id = 2
@@ -31,9 +31,5 @@ describe('business composables', () => {
     expect(useRouteBusiness(route('2'), store).business).toBe(store.business.getBusiness(2))
     expect(useRouteBusiness(route('9'), store).business).toBeUndefined()
     expect(useAdminBusiness(route('2'), store).adminBusiness).toBe(store.business.businesses[0])
-    // No payments business named yet: none, not the system business.
-    expect(usePaymentsBusiness(route('2'), store).paymentBusiness).toBeUndefined()
-    store.business.paymentBusinessId = 2
-    expect(usePaymentsBusiness(route('2'), store).paymentBusiness).toBe(store.business.getBusiness(2))
   })
 })

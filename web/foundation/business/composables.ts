@@ -40,12 +40,6 @@ export function useAdminBusiness<S extends BusinessStore = BusinessStore>(
   return { route, store, adminBusiness: store.business.getBusiness(0) as S }
 }
 
-/** {route, store, paymentBusiness}: the business named by `paymentBusinessId`, if there is one and it is loaded. */
-export function usePaymentsBusiness<S extends BusinessStore = BusinessStore>(
-  route: RouteLocationNormalizedLoaded = useRoute(),
-  store: TlrState = useTlrState(),
-) {
-  // 0 means the company has no payments business (business 0 is the system business).
-  const id = store.business.paymentBusinessId
-  return { route, store, paymentBusiness: id > 0 ? (store.business.getBusiness(id) as S | undefined) : undefined }
-}
+// The payments business is reached through the payments area's own
+// `usePaymentsBusiness`, which falls back to the route business's payment
+// methods when the company has none.

@@ -8,7 +8,7 @@ import { tenant } from '../../web/foundation/boot/tenant'
 import { WEB_VERSION } from '../../web/build-plugins'
 import { MessageCode } from '../../web/foundation/messageCodes'
 
-const app = clientAgainstPeer()
+const app = clientAgainstPeer({ record: true })
 
 const storage = (page: Page, keys: string[]) =>
   page.evaluate((ks) => Object.fromEntries(ks.map((k) => [k, localStorage.getItem(k)])), keys)
@@ -34,6 +34,46 @@ describe('boot in Chromium against the stand-in', () => {
     expect(order).toEqual(expected.map(([n]) => n))
     expect(await page.evaluate(() => document.querySelector('meta[name="theme-color"]')?.getAttribute('content'))).toBe('#061a3a')
     expect(await page.title()).toBe('Tillro')
+    await page.close()
+  })
+
+  it('the kit takes the business’s colours, and a new branding recolours it', async () => {
+    const { page } = await app.open({})
+    await page.getByTestId('sign-in').waitFor()
+    const rgb = (hex: string) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(', ')})`
+    const look = () =>
+      page.evaluate(() => {
+        const style = (id: string) => getComputedStyle(document.querySelector(`[data-testid="${id}"]`)!)
+        return {
+          button: style('sign-in-submit').backgroundColor,
+          buttonText: style('sign-in-submit').color,
+          key: style('key-1').color,
+          page: style('sign-in').backgroundColor,
+          ring: getComputedStyle(document.documentElement).getPropertyValue('--ring').trim(),
+        }
+      })
+    const colours = tenant.brand.colors
+    expect(await page.getByTestId('sign-in-submit').getAttribute('data-slot')).toBe('button')
+    expect(await look()).toEqual({
+      button: rgb(colours.primary),
+      buttonText: 'rgb(255, 255, 255)',
+      key: rgb(colours.ink!),
+      page: rgb(colours.surface),
+      ring: colours.primary,
+    })
+
+    const green = { primary: '#1f7a3a', secondary: '#e0b000', accent: '#2e9e5b', surface: '#f3faf5', ink: '#102a18' }
+    await page.evaluate((vars) => vars.forEach(([n, v]) => document.documentElement.style.setProperty(n, v)), brandVariables(green))
+    // the button eases into its new colour
+    await expect.poll(look).toEqual({ button: rgb(green.primary), buttonText: 'rgb(255, 255, 255)', key: rgb(green.ink), page: rgb(green.surface), ring: green.primary })
+
+    // the theme itself derives the kit's tokens: with only the brand colour set, the kit still follows it
+    await page.evaluate(() => {
+      const style = document.documentElement.style
+      for (const name of ['--primary', '--ring']) style.removeProperty(name)
+      style.setProperty('--brand-primary', '#7a1f5c')
+    })
+    await expect.poll(look).toMatchObject({ button: rgb('#7a1f5c'), ring: '#7a1f5c' })
     await page.close()
   })
 

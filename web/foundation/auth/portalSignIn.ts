@@ -1,6 +1,6 @@
 // What the sign-in page needs of the customer portal: the businesses whose
 // portal is open, their sign-in and the temporary-password request. The
-// portal itself comes later; until then no business offers one.
+// portal slice of the client store (web/portal/) provides them.
 
 export interface PortalBusiness {
   businessId: number
@@ -17,20 +17,6 @@ export interface PortalSignIn {
   login(kind: string, businessId: number, phone: string, password: string): Promise<void>
   forgotPassword(kind: string, businessId: number, phone: string): Promise<void>
   clear(): void
-}
-
-const NOT_OFFERED = 'The customer portal is not available in this version yet.'
-
-export function createNoPortal(): PortalSignIn {
-  return {
-    businesses: [],
-    loading: false,
-    loggedIn: false,
-    loadBusinesses: async () => {},
-    login: async () => Promise.reject(new Error(NOT_OFFERED)),
-    forgotPassword: async () => Promise.reject(new Error(NOT_OFFERED)),
-    clear: () => {},
-  }
 }
 
 const KIND_ORDER = ['rental', 'pos', 'utility', 'carwash'] as const

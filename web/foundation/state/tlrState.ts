@@ -1,11 +1,11 @@
 import { defineStore } from 'pinia'
-import { reactive } from 'vue'
 import { createCommState, type CommEnv, type CommHooks } from '../comm/commState'
 import { createBusinessRegistry } from '../business/registry'
 import { createBootSlices, type BootOptions } from '../boot/clientBoot'
 import { createPrinterState } from '../print/printerState'
 import { createSessionActions } from '../auth/sessionActions'
-import { createNoPortal } from '../auth/portalSignIn'
+import type { PortalSession } from '../boot/handshake'
+import { createPortalState, type PortalSlice } from '../../portal/portalState'
 
 let commEnv: CommEnv | undefined
 let commHooks: Partial<CommHooks> = {}
@@ -36,13 +36,31 @@ export const useTlrState = defineStore('tlrState', () => {
   })
   // Pushes reach the registry unless a test hook took them over.
   if (!commHooks.processMessage) comm.setHooks({ processMessage: business.processMessage })
+  // The customer portal's session is restored by the handshake before the
+  // staff one; the portal slice is made once the slices it needs exist.
+  let portal: PortalSlice | undefined
+  const portalSession: PortalSession = {
+    restore: () => {
+      portal!.restore()
+      return portal!.token !== ''
+    },
+    authenticate: (ok, fail) => void portal!.auth().then(ok, fail),
+    clear: () => portal!.clearSession(),
+  }
   // Start-up: device, session, the old desktop host's channel, the handshake.
-  const { device, auth, webChannel, boot, routeMemory, storage } = createBootSlices(comm, business, bootOptions)
+  const { device, auth, webChannel, boot, routeMemory, storage } = createBootSlices(comm, business, { portal: portalSession, ...bootOptions })
+  portal = createPortalState({
+    storage,
+    sendMessageRequest: (code, message, ok, fail) => comm.sendMessageRequest(code, message, ok, fail),
+    device,
+    auth,
+    reload: () => (comm.reloadPage = true),
+    postNotificationSuccess: (title, message) => comm.postNotificationSuccess(title, message),
+  })
+  comm.setHooks({ processPortalPush: (message) => portal!.onPush(message) })
   comm.setHooks(commHooks) // a test's own hooks win
   const printer = createPrinterState({ postNotification: (type, title, message) => comm.postNotification(type, title, message) })
   const { setupBoot, finishedBoot, processVersionUpdate, logoutDesktop, API_VERSION, API_INIT, API_AUTH } = boot
-  // The customer portal's sign-in, until the portal itself is built.
-  const portal = reactive(createNoPortal())
   // Sign-in and sign-out go through the system business, like the handshake.
   const { API_LOGIN, API_LOGIN_PIN, API_LOGOUT, endServiceSession } = createSessionActions({
     auth,
@@ -50,7 +68,7 @@ export const useTlrState = defineStore('tlrState', () => {
     comm,
     storage,
     systemRequest: (code, message, ok, fail) => business.getBusiness(0)!.GLOBAL_REQUEST(code, message, ok, fail),
-    clearPortal: () => portal.clear(),
+    clearPortal: () => portal!.clearSession(),
   })
   return {
     comm,

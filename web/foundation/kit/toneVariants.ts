@@ -1,0 +1,56 @@
+import { cva, type VariantProps } from 'class-variance-authority'
+
+// The colours that say how something stands (paid, owing, locked, waiting):
+// a small chip, a figure's text and a tinted panel. Pages name a tone; the
+// colour of each tone is chosen here only.
+
+/** A small rounded label: a status, a kind, a fact about a record. */
+export const chipVariants = cva(
+  'inline-flex w-fit shrink-0 items-center gap-1 rounded-full border px-2.5 py-0.5 text-xs font-medium whitespace-nowrap [&>svg]:pointer-events-none [&>svg]:size-3',
+  {
+    variants: {
+      tone: {
+        neutral: 'border-border bg-muted text-muted-foreground',
+        primary: 'border-transparent bg-accent text-accent-foreground',
+        success: 'border-emerald-200 bg-emerald-50 text-emerald-700',
+        danger: 'border-red-200 bg-red-50 text-red-700',
+        warning: 'border-amber-200 bg-amber-50 text-amber-800',
+        caution: 'border-orange-200 bg-orange-50 text-orange-700',
+        info: 'border-sky-200 bg-sky-50 text-sky-700',
+      },
+    },
+    defaultVariants: { tone: 'neutral' },
+  },
+)
+export type ChipVariants = VariantProps<typeof chipVariants>
+export type ChipTone = NonNullable<ChipVariants['tone']>
+
+/** The text of a figure or a short fact: its colour by tone. */
+export const toneTextVariants = cva('', {
+  variants: {
+    tone: {
+      default: 'text-foreground',
+      muted: 'text-muted-foreground',
+      success: 'text-emerald-700',
+      danger: 'text-red-600',
+      warning: 'text-amber-700',
+    },
+  },
+  defaultVariants: { tone: 'default' },
+})
+export type ToneTextVariants = VariantProps<typeof toneTextVariants>
+
+/** A tinted panel that stands out from the page: a banner, a box holding something to act on. */
+export const tonePanelVariants = cva('rounded-xl border p-4', {
+  variants: {
+    tone: {
+      default: 'bg-card text-card-foreground',
+      primary: 'border-primary/20 bg-accent text-accent-foreground',
+      success: 'border-emerald-200 bg-emerald-50 text-emerald-900',
+      warning: 'border-amber-300 bg-amber-50 text-amber-950',
+      danger: 'border-red-200 bg-red-50 text-red-800',
+    },
+  },
+  defaultVariants: { tone: 'default' },
+})
+export type TonePanelVariants = VariantProps<typeof tonePanelVariants>

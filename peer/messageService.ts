@@ -5,8 +5,11 @@
 import type { IncomingMessage } from 'node:http'
 import type { Duplex } from 'node:stream'
 import { WebSocketServer, type WebSocket, type RawData } from 'ws'
-import { SFSObject, objectToSfs, parseJsonToSfs, sfsToJsonText } from '../web/foundation/sfs/index'
+import { SFSObject, jsonToSfs, objectToSfs, sfsToJsonText } from '../web/foundation/sfs/index'
 import { MessageCode, messageCodeName } from '../web/foundation/messageCodes'
+import { FrameRecorder, type ReceivedFrame, type RecordOptions } from './frameRecorder'
+
+export type { ReceivedFrame, RecordOptions } from './frameRecorder'
 
 const SOCKET_PATH = /^\/(?:(\d{4})\/wss|wss\/)$/
 
@@ -57,37 +60,55 @@ export interface ScriptedReply {
   wait?: Promise<unknown>
 }
 
-export interface ReceivedFrame {
-  connectionId: number
-  path: string
-  text: string
-  /** The frame read as a typed object; null when it was not JSON. */
-  message: SFSObject | null
-  code: number | null
-  requestId: number | null
-}
-
 type Listener = () => void
 
 function toSfs(v: SFSObject | Record<string, unknown>): SFSObject {
   return v instanceof SFSObject ? v : objectToSfs(v)
 }
 
+/**
+ * The largest frame a socket may send (a larger one closes the socket with
+ * 1009): ample for any record or range request, and a bound on what a socket
+ * that never signed in can make the stand-in read.
+ */
+export const DEFAULT_MAX_FRAME_BYTES = 4 * 1024 * 1024
+
+export interface MessageServiceOptions {
+  log?: (line: string) => void
+  maxFrameBytes?: number
+  /** Keep received frames for tests to read (`received`); off by default. */
+  record?: RecordOptions | boolean
+}
+
 export class MessageService {
-  private readonly wss = new WebSocketServer({ noServer: true, maxPayload: 16 * 1024 * 1024, perMessageDeflate: false })
+  private readonly wss: WebSocketServer
+  private readonly log: (line: string) => void
   private readonly handlers = new Map<number, Handler>()
   private readonly scripts = new Map<number, (ScriptedReply | Handler)[]>()
   private readonly conns = new Map<number, Conn>()
   private readonly listeners = new Set<Listener>()
   private nextId = 1
-  readonly received: ReceivedFrame[] = []
+  private recorder: FrameRecorder | null = null
 
-  constructor(private readonly log: (line: string) => void = () => {}) {
+  constructor(options: MessageServiceOptions = {}) {
+    this.log = options.log ?? (() => {})
+    this.wss = new WebSocketServer({ noServer: true, maxPayload: options.maxFrameBytes ?? DEFAULT_MAX_FRAME_BYTES, perMessageDeflate: false })
+    if (options.record) this.record(options.record === true ? {} : options.record)
     this.handle(MessageCode.MESSAGE_PING, (req) => {
       const reply = new SFSObject()
       reply.putLong('t', req.getLong('t') ?? 0)
       return reply
     })
+  }
+
+  /** Starts keeping received frames (bounded, secrets masked) from now on, for tests; false stops and forgets them. */
+  record(options: RecordOptions | false = {}): void {
+    this.recorder = options === false ? null : new FrameRecorder(options)
+  }
+
+  /** The frames kept since recording was turned on, oldest first; none while it is off. */
+  get received(): readonly ReceivedFrame[] {
+    return this.recorder?.frames ?? []
   }
 
   /** Sets the handler of a message code (replacing any before it). */
@@ -191,11 +212,8 @@ export class MessageService {
     let chain = Promise.resolve()
     ws.on('message', (data: RawData, isBinary: boolean) => {
       const text = isBinary ? Buffer.concat(Array.isArray(data) ? data : [Buffer.from(data as ArrayBuffer)]).toString('utf8') : data.toString()
-      const frame = this.record(conn, text)
-      if (frame.message && frame.requestId !== null) {
-        const msg = frame.message
-        chain = chain.then(() => this.answer(conn, msg)).catch((e) => this.log(`socket ${conn.id}: ${(e as Error).message}`))
-      }
+      const msg = this.read(conn, text)
+      if (msg) chain = chain.then(() => this.answer(conn, msg)).catch((e) => this.log(`socket ${conn.id}: ${(e as Error).message}`))
     })
     ws.on('close', () => {
       this.log(`socket ${conn.id} closed`)
@@ -205,24 +223,20 @@ export class MessageService {
     this.changed()
   }
 
-  private record(conn: Conn, text: string): ReceivedFrame {
-    let message: SFSObject | null = null
+  /** The request a frame carries (null: not JSON, or no request id), recorded when a test asked for it. */
+  private read(conn: Conn, text: string): SFSObject | null {
+    let json: unknown
     try {
-      message = parseJsonToSfs(text)
+      json = JSON.parse(text)
     } catch {
-      message = null
+      json = undefined
     }
-    const frame: ReceivedFrame = {
-      connectionId: conn.id,
-      path: conn.path,
-      text,
-      message,
-      code: message?.containsKey('c') ? message.getInt('c') : null,
-      requestId: message?.containsKey('r') ? message.getLong('r') : null,
-    }
-    this.received.push(frame)
+    const message = json === undefined ? null : jsonToSfs(json)
+    const code = message?.containsKey('c') ? message.getInt('c') : null
+    const requestId = message?.containsKey('r') ? message.getLong('r') : null
+    this.recorder?.add(conn.id, conn.path, text, json, code, requestId)
     this.changed()
-    return frame
+    return requestId === null ? null : message
   }
 
   private async answer(conn: Conn, req: SFSObject): Promise<void> {

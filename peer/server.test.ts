@@ -39,7 +39,7 @@ describe('stand-in service', () => {
   })
 
   it('answers every request exactly once, in order, echoing the ping time', async () => {
-    const peer = await stand.start()
+    const peer = await stand.start({ record: true })
     peer.messages.handle(MessageCode.MESSAGE_INIT, async () => {
       await new Promise((r) => setTimeout(r, 20)) // a slow handler still answers in order
       throw new ReplyError('x')

@@ -5,7 +5,7 @@ import { createServer, type Server } from 'node:https'
 import type { AddressInfo } from 'node:net'
 import { loadLocalTls } from './tls'
 import { RouteRegistry } from './routes'
-import { MessageService } from './messageService'
+import { MessageService, type RecordOptions } from './messageService'
 import type { DemoCompany } from './company'
 import { seedDemoCompany } from './seed'
 import { SessionTable } from './sessions'
@@ -31,6 +31,10 @@ export interface PeerOptions {
   signInAttempts?: number
   /** The clock of sessions and sign-in limits (ms since the epoch); tests give a fake one. */
   now?: () => number
+  /** Keep received frames for the test to read (`messages.received`); off by default. */
+  record?: RecordOptions | boolean
+  /** The largest frame a socket may send; 4 MiB by default. */
+  maxFrameBytes?: number
   /** Checks a secret against its stored hash; tests may hold or watch the checks. */
   verifySecret?: SecretVerifier
 }
@@ -63,7 +67,7 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
   const log = options.log ?? (() => {})
   const tls = options.tls ?? loadLocalTls()
   const routes = new RouteRegistry()
-  const messages = new MessageService(log)
+  const messages = new MessageService({ log, record: options.record, maxFrameBytes: options.maxFrameBytes })
   const company = options.company ?? seedDemoCompany()
   const now = options.now ?? Date.now
   const sessions = new SessionTable({ now })

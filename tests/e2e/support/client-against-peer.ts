@@ -14,7 +14,7 @@ import type { Page } from 'playwright-core'
 import { launchChromium, type Chromium } from './chromium'
 import { startStaticServer, type StaticServer } from './static-server'
 import { buildWebClientFor, policyFor, trustPeerCertificate, type WebBuild } from './peer-web'
-import { startPeer, type Peer } from '../../../peer/server'
+import { startPeer, type Peer, type PeerOptions } from '../../../peer/server'
 
 export interface OpenOptions {
   viewport?: { width: number; height: number }
@@ -39,14 +39,15 @@ export interface ClientAgainstPeer {
   open(stored: Record<string, string>, options?: OpenOptions): Promise<OpenedClient>
 }
 
-export function clientAgainstPeer(): ClientAgainstPeer {
+/** `peerOptions`: how the stand-in starts (for example `{ record: true }` to read the frames it received). */
+export function clientAgainstPeer(peerOptions: PeerOptions = {}): ClientAgainstPeer {
   let peer: Peer | undefined
   let web: WebBuild | undefined
   let server: StaticServer | undefined
   let chromium: Chromium | undefined
 
   beforeAll(async () => {
-    peer = await startPeer()
+    peer = await startPeer(peerOptions)
     web = await buildWebClientFor(peer)
     server = await startStaticServer({ root: web.dir, policy: policyFor(peer) })
     chromium = await launchChromium({ args: trustPeerCertificate() })

@@ -103,7 +103,7 @@ async function settled(p: Peer, c: CommSlice): Promise<void> {
 
 describe('start-up handshake against the stand-in', () => {
   it('with a matching version initialises, signs in with the stored token and loads every business by id', async () => {
-    peer = await startPeer()
+    peer = await startPeer({ record: true })
     const token = peer.sessions.issue(1, '4500')
     const client = await startClient(peer, { token, uid: '1', bi: '0' })
     const { slices, registry, shown } = client
@@ -149,7 +149,7 @@ describe('start-up handshake against the stand-in', () => {
   })
 
   it('with a different version stays on "Establishing connection" and sends no initialisation', async () => {
-    peer = await startPeer()
+    peer = await startPeer({ record: true })
     peer.company.builds.web!.version = '9.14.6'
     const { slices, shown } = await startClient(peer, { token: peer.sessions.issue(1, '4500'), uid: '1' })
     await peer.messages.waitForFrame((f) => f.code === MessageCode.MESSAGE_VERSION)
@@ -160,7 +160,7 @@ describe('start-up handshake against the stand-in', () => {
   })
 
   it('loads businesses 0, 7 and 3 in the order 0, 3, 7, each showing its name', async () => {
-    peer = await startPeer()
+    peer = await startPeer({ record: true })
     peer.company.setBusinesses([
       business(0, ModuleType.SUITE_USER_ADMIN, 'System Management'),
       business(7, ModuleType.SUITE_USER_CARWASH, 'Seven Wash'),
@@ -174,7 +174,7 @@ describe('start-up handshake against the stand-in', () => {
   })
 
   it('a failed business initialisation stops loading on that business', async () => {
-    peer = await startPeer()
+    peer = await startPeer({ record: true })
     const real = initAdminHandler(peer.company, peer.sessions)
     peer.messages.handle(MessageCode.MESSAGE_INIT_ADMIN, (req, ctx) => {
       if (ctx.businessId === 3) throw new ReplyError('not today')
@@ -194,7 +194,7 @@ describe('start-up handshake against the stand-in', () => {
     ['a token of another user', null, true],
     ['no stored session', {}, false],
   ])('with %s the page completes without a session (the sign-in page follows)', async (_name, stored, sendsAuth) => {
-    peer = await startPeer()
+    peer = await startPeer({ record: true })
     const session = stored ?? { token: peer.sessions.issue(2, '4500'), uid: '1', bi: '0' }
     const { slices, storage } = await startClient(peer, { ...session, 'tillro.businessCode': '4500', currentRoute: '/pos/2/sales' })
     await until(() => slices.auth.pageLoadState === PageLoadState.COMPLETE)
@@ -209,7 +209,7 @@ describe('start-up handshake against the stand-in', () => {
   })
 
   it('a portal session the service rejects is dropped and, with no staff token, sign-in follows', async () => {
-    peer = await startPeer()
+    peer = await startPeer({ record: true })
     const calls: string[] = []
     const portal: PortalSession = {
       restore: () => (calls.push('restore'), true),
@@ -229,7 +229,7 @@ describe('start-up handshake against the stand-in', () => {
     ['/', '/'],
     [null, '/'],
   ])('after loading, the stored route %s leads to %s', async (stored, expected) => {
-    peer = await startPeer()
+    peer = await startPeer({ record: true })
     const session: Record<string, string> = { token: peer.sessions.issue(1, '4500'), uid: '1' }
     if (stored !== null) session.currentRoute = stored
     const { slices, router } = await startClient(peer, session)

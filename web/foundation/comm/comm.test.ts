@@ -19,7 +19,7 @@ afterEach(async () => {
 })
 
 async function peerOn(port = 0): Promise<Peer> {
-  const p = await startPeer({ port })
+  const p = await startPeer({ port, record: true })
   peers.push(p)
   return p
 }

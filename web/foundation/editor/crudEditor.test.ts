@@ -99,7 +99,7 @@ let comm: CommSlice
 let stopped = false
 
 beforeEach(async () => {
-  peer = await startPeer()
+  peer = await startPeer({ record: true })
   peer.collectionRules.set(ModuleType.SUITE_USER_POS, 'tills', { crud: true, textKeys: true, keyField: 'code' })
   const { ca } = loadLocalTls()
   stopped = false

@@ -15,7 +15,8 @@
 import { ModuleType } from '../../../web/foundation/business/types'
 import { installArea, type AreaHost } from '../area'
 import { seedPayments } from './seed'
-import { effectiveDate } from './wire'
+import { PaymentTransaction } from '../../../web/payments/records'
+import { effectiveDate } from '../../../web/payments/transactionList'
 
 export function installPaymentsArea(peer: AreaHost): void {
   installArea(peer, {
@@ -23,7 +24,7 @@ export function installPaymentsArea(peer: AreaHost): void {
     seed: seedPayments,
     collections: {
       // A provider's page asks for its transactions of a date range.
-      transactions: { filterField: 'provider', dateOf: effectiveDate },
+      transactions: { filterField: 'provider', dateOf: (record) => effectiveDate(new PaymentTransaction().decode(record)) },
     },
     requests: {},
   })

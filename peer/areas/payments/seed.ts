@@ -3,10 +3,17 @@
 // the paybill's configuration, and a month of payments on them, dated back
 // from when the company was made.
 import { formatDateTime } from '../../../web/foundation/format/date'
-import { BUILT_IN_CATEGORY_NAMES, PaymentCategory, PaymentMethodCategory, PaymentProvider } from '../../../web/foundation/records/payments'
+import {
+  BUILT_IN_CATEGORY_NAMES,
+  PaymentCategory,
+  PaymentMethodCategory,
+  PaymentProvider,
+  PaymentTransaction,
+  ProviderConfig,
+} from '../../../web/payments/records'
+import { MpesaSubtype, PaymentStatus } from '../../../web/payments/enums'
 import { records, type DemoBusiness, type DemoCompany } from '../../company'
 import { SEED_TIME } from '../../seed'
-import { MpesaSubtype, PaymentMode, PaymentStatus, paymentTransactionSfs, providerConfigSfs, type PaymentTransaction } from './wire'
 
 export const CASH = 1
 export const TILL = 2
@@ -37,44 +44,27 @@ export function seedPayments(business: DemoBusiness, company: DemoCompany): void
   )
   collections.set('providerModels', records(PROVIDERS.map((p) => [p.id!, Object.assign(new PaymentProvider(), p, { created: SEED_TIME }).encode()])))
 
-  const config = { pending: 0, status: 1, sim: 1, hasWorkingBalance: false, disableCredit: false, disableDebit: true, workingBalance: 0, lastWorkingBalanceUpdate: '' }
+  // The configuration's pin and pin2 are the service's own: they stay empty here and on the wire.
+  const config = (c: Partial<ProviderConfig>) => Object.assign(new ProviderConfig(), { status: 1, sim: 1, disableDebit: true }, c).encode()
   collections.set(
     'providerConfigs',
     records([
-      [TILL, providerConfigSfs({ ...config, id: TILL, hasBalance: true, balance: 48_250, lastSeen: at(0, 8, 0), lastBalanceUpdate: at(0, 8, 0) })],
-      [PAYBILL, providerConfigSfs({ ...config, id: PAYBILL, sim: 2, hasBalance: false, balance: 0, lastSeen: at(1, 18, 30), lastBalanceUpdate: '' })],
+      [TILL, config({ id: TILL, hasBalance: true, balance: 48_250, lastSeen: at(0, 8, 0), lastBalanceUpdate: at(0, 8, 0) })],
+      [PAYBILL, config({ id: PAYBILL, sim: 2, lastSeen: at(1, 18, 30) })],
     ]),
   )
 
-  const blank: Omit<PaymentTransaction, 'id' | 'provider' | 'bid' | 'amount' | 'created' | 'name' | 'reference' | 'phone'> = {
-    status: PaymentStatus.PAYMENT_COMPLETED,
-    mode: PaymentMode.PAYMENT_MODE_CREDIT,
-    subtype: MpesaSubtype.MPESA_TILL,
-    bank: 0,
-    flags: 0,
-    uid: 0,
-    aid: 0,
-    processed: '',
-    completed: '',
-    cancelled: '',
-    kid: '',
-    paybill: '',
-    till: '',
-    account: '',
-    remarks: '',
-    cumulativeBalance: 0,
-  }
-  const till = { ...blank, provider: TILL, bid: 2, till: '5123456' }
-  const paybill = { ...blank, provider: PAYBILL, bid: 3, subtype: MpesaSubtype.MPESA_PAYBILL, paybill: '400200' }
-  const done = (created: string) => ({ created, processed: created, completed: created })
-  const payments: PaymentTransaction[] = [
+  const till: Partial<PaymentTransaction> = { provider: TILL, bid: 2, subtype: MpesaSubtype.MPESA_TILL, till: '5123456' }
+  const paybill: Partial<PaymentTransaction> = { provider: PAYBILL, bid: 3, subtype: MpesaSubtype.MPESA_PAYBILL, paybill: '400200' }
+  const done = (created: string) => ({ status: PaymentStatus.PAYMENT_COMPLETED, created, processed: created, completed: created })
+  const payments: Partial<PaymentTransaction>[] = [
     { ...till, id: 1, amount: 1_250, ...done(at(28, 9, 15)), name: 'JANE MUTHONI', reference: 'SAB1K2L3M4', phone: '254712000101', uid: 3 },
     // confirmed the next morning: listed under the day it completed
     { ...paybill, id: 2, amount: 18_000, ...done(at(25, 10, 2)), completed: at(24, 9, 0), name: 'PETER OCHIENG', reference: 'SAC2L3M4N5', phone: '254722000202', account: 'A1' },
     { ...till, id: 3, amount: 430, ...done(at(14, 13, 40)), name: 'AMINA HASSAN', reference: 'SAF5M6N7P8', phone: '254733000303', uid: 3 },
     { ...paybill, id: 4, amount: 18_000, ...done(at(7, 8, 55)), name: 'GRACE WAMBUI', reference: 'SAH7N8P9Q1', phone: '254711000404', account: 'B2' },
-    { ...till, id: 5, amount: 2_100, created: at(1, 17, 20), status: PaymentStatus.PAYMENT_FAILED, name: 'KEVIN KIPLAGAT', reference: '', phone: '254700000505', remarks: 'The customer cancelled the request.' },
-    { ...till, id: 6, amount: 760, created: at(0, 7, 45), status: PaymentStatus.PAYMENT_PENDING, name: 'MARY ATIENO', reference: '', phone: '254799000606' },
+    { ...till, id: 5, amount: 2_100, created: at(1, 17, 20), status: PaymentStatus.PAYMENT_FAILED, name: 'KEVIN KIPLAGAT', phone: '254700000505', remarks: 'The customer cancelled the request.' },
+    { ...till, id: 6, amount: 760, created: at(0, 7, 45), status: PaymentStatus.PAYMENT_PENDING, name: 'MARY ATIENO', phone: '254799000606' },
   ]
-  collections.set('transactions', records(payments.map((t) => [t.id, paymentTransactionSfs(t)])))
+  collections.set('transactions', records(payments.map((t) => [t.id!, Object.assign(new PaymentTransaction(), t).encode()])))
 }

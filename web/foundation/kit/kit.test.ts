@@ -10,6 +10,11 @@ import { mergeClasses } from './mergeClasses'
 import { buttonVariants } from './buttonVariants'
 import Button from './Button.vue'
 import SpinnerButton from './SpinnerButton.vue'
+import KeypadKey from './KeypadKey.vue'
+import NavItem from './NavItem.vue'
+import PasswordInput from './PasswordInput.vue'
+import TileButton from './TileButton.vue'
+import Toggle from './Toggle.vue'
 import Checkbox from './Checkbox.vue'
 import Input from './Input.vue'
 import Textarea from './Textarea.vue'
@@ -158,6 +163,46 @@ describe('kit components', () => {
     expect(w.find('svg.animate-spin').exists()).toBe(true)
     await w.setProps({ loading: false, disabled: true })
     expect(w.find('button').attributes('disabled')).toBeDefined()
+  })
+
+  it('inside a form only the control that says "submit" submits it', async () => {
+    const submits: string[] = []
+    const secret = ref('')
+    const w: VueWrapper<any> = mount(
+      defineComponent(() => () =>
+        h('form', { onSubmit: (e: Event) => (e.preventDefault(), submits.push('submitted')) }, [
+          h(Button, { 'data-testid': 'button' }, () => 'Plain'),
+          h(KeypadKey, { 'data-testid': 'key' }, () => '7'),
+          h(NavItem, { 'data-testid': 'nav' }, () => 'Sales'),
+          h(TileButton, { 'data-testid': 'tile' }, () => 'Shop'),
+          h(Toggle, { 'data-testid': 'toggle' }, () => 'Staff'),
+          h(PasswordInput, { modelValue: secret.value, 'onUpdate:modelValue': (v: string) => (secret.value = v), subject: 'PIN' }),
+          h(SpinnerButton, { type: 'submit', text: 'Sign In', 'data-testid': 'submit' }),
+        ]),
+      ),
+      { attachTo: document.body },
+    )
+    for (const id of ['button', 'key', 'nav', 'tile', 'toggle']) await w.get(`[data-testid="${id}"]`).trigger('click')
+    await w.get('button[aria-label="Show PIN"]').trigger('click')
+    expect(w.get('input').attributes('type')).toBe('text')
+    expect(submits).toEqual([])
+    await w.get('[data-testid="submit"]').trigger('click')
+    expect(submits).toEqual(['submitted'])
+    // a link drawn as a button gets no type
+    expect(mount(Button, { props: { as: 'a' }, slots: { default: 'x' } }).find('a').attributes('type')).toBeUndefined()
+    w.unmount()
+  })
+
+  it('a toggle shows whether it is pressed and asks to change it; a side-navigation entry marks the current one', async () => {
+    const t: VueWrapper<any> = mount(Toggle, { props: { modelValue: true, variant: 'tile' }, slots: { default: 'Shop' } })
+    const el = t.get('[data-slot="toggle"]')
+    expect([el.attributes('aria-pressed'), el.attributes('data-state')]).toEqual(['true', 'on'])
+    await el.trigger('click')
+    expect(t.emitted('update:modelValue')).toEqual([[false]])
+    const nav: VueWrapper<any> = mount(NavItem, { props: { active: true, level: 'nested' }, slots: { default: 'Cashier' } })
+    expect([nav.get('[data-slot="nav-item"]').attributes('data-active'), nav.get('[data-slot="nav-item"]').attributes('data-level')]).toEqual(['', 'nested'])
+    await nav.setProps({ active: false })
+    expect(nav.get('[data-slot="nav-item"]').attributes('data-active')).toBeUndefined()
   })
 
   it('Checkbox shows its indicator when checked', async () => {

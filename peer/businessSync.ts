@@ -8,6 +8,10 @@ import type { DemoCompany } from './company'
 import type { SessionTable } from './sessions'
 import { sessionMayOpen } from './handshake'
 import { syncPush } from './wire'
+import { ReplyError } from './messageService'
+
+/** The answer to a change whose push cannot be written (records sit three levels deeper in a push than in a request). */
+export const UNKEEPABLE_RECORD = 'This record cannot be kept: it nests too deeply or holds a value out of range.'
 
 /**
  * Keeps a change and pushes its updates. The push is written first and the
@@ -15,7 +19,12 @@ import { syncPush } from './wire'
  * never kept behind a failure reply.
  */
 export function syncChange(company: DemoCompany, sessions: SessionTable, businessId: number, updates: SFSObject[], keep: () => void): void {
-  const text = sfsToJsonText(syncPush(MessageCode.MESSAGE_STORE_SYNC, businessId, updates))
+  let text: string
+  try {
+    text = sfsToJsonText(syncPush(MessageCode.MESSAGE_STORE_SYNC, businessId, updates))
+  } catch {
+    throw new ReplyError(UNKEEPABLE_RECORD)
+  }
   keep()
   for (const { conn, session } of sessions.liveSessions()) {
     if (session.companyCode !== company.code) continue

@@ -5,7 +5,7 @@
 import type { IncomingMessage } from 'node:http'
 import type { Duplex } from 'node:stream'
 import { WebSocketServer, type WebSocket, type RawData } from 'ws'
-import { SFSObject, jsonToSfs, objectToSfs, sfsToJsonText } from '../web/foundation/sfs/index'
+import { SFSObject, checkJsonNesting, jsonToSfs, objectToSfs, sfsToJsonText } from '../web/foundation/sfs/index'
 import { MessageCode, messageCodeName } from '../web/foundation/messageCodes'
 import { FrameRecorder, type ReceivedFrame, type RecordOptions } from './frameRecorder'
 
@@ -46,6 +46,9 @@ export class ReplyError extends Error {
     super(errorText ?? 'request refused')
   }
 }
+
+/** The answer to a request that could not be written out again, which is therefore never handled. */
+export const UNREADABLE_REQUEST = 'This request cannot be read: it nests too deeply or holds a value out of range.'
 
 /** A one-off answer for the next request of a code, for tests. */
 export interface ScriptedReply {
@@ -212,8 +215,8 @@ export class MessageService {
     let chain = Promise.resolve()
     ws.on('message', (data: RawData, isBinary: boolean) => {
       const text = isBinary ? Buffer.concat(Array.isArray(data) ? data : [Buffer.from(data as ArrayBuffer)]).toString('utf8') : data.toString()
-      const msg = this.read(conn, text)
-      if (msg) chain = chain.then(() => this.answer(conn, msg)).catch((e) => this.log(`socket ${conn.id}: ${(e as Error).message}`))
+      const request = this.read(conn, text)
+      if (request) chain = chain.then(() => this.answer(conn, request.message, request.refusal)).catch((e) => this.log(`socket ${conn.id}: ${(e as Error).message}`))
     })
     ws.on('close', () => {
       this.log(`socket ${conn.id} closed`)
@@ -223,23 +226,41 @@ export class MessageService {
     this.changed()
   }
 
-  /** The request a frame carries (null: not JSON, or no request id), recorded when a test asked for it. */
-  private read(conn: Conn, text: string): SFSObject | null {
+  /**
+   * The request a frame carries (null: not JSON, or no request id), recorded
+   * when a test asked for it. A request is handled only when it can be
+   * written out again as it was read: one nested past the typed objects'
+   * limit, in its JSON or in the JSON text of a "details", would be kept by
+   * a handler and then break every reply and push that carries it, so it is
+   * refused here, before any handler sees it.
+   */
+  private read(conn: Conn, text: string): { message: SFSObject; refusal?: string } | null {
     let json: unknown
     try {
       json = JSON.parse(text)
     } catch {
       json = undefined
     }
-    const message = json === undefined ? null : jsonToSfs(json)
+    let message = json === undefined ? null : jsonToSfs(json)
     const code = message?.containsKey('c') ? message.getInt('c') : null
     const requestId = message?.containsKey('r') ? message.getLong('r') : null
-    this.recorder?.add(conn.id, conn.path, text, json, code, requestId)
+    let refusal: string | undefined
+    try {
+      checkJsonNesting(json)
+      if (message) sfsToJsonText(message)
+    } catch {
+      refusal = UNREADABLE_REQUEST
+      // Only the request's own numbers are kept to answer it.
+      const top = message!
+      message = new SFSObject()
+      for (const key of ['c', 'r', 'b']) if (top.containsKey(key)) message.putLong(key, top.getLong(key) ?? 0)
+    }
+    this.recorder?.add(conn.id, conn.path, text, refusal ? undefined : json, code, requestId)
     this.changed()
-    return requestId === null ? null : message
+    return requestId === null || !message ? null : { message, refusal }
   }
 
-  private async answer(conn: Conn, req: SFSObject): Promise<void> {
+  private async answer(conn: Conn, req: SFSObject, refusal?: string): Promise<void> {
     const code = req.getInt('c') ?? 0
     const requestId = req.getLong('r') ?? 0
     const businessId = req.getInt('b') ?? 0
@@ -249,8 +270,9 @@ export class MessageService {
     reply.putLong('r', requestId)
     if (req.containsKey('b')) reply.putInt('b', businessId)
     let copies = 1
-    const step = this.scripts.get(code)?.shift()
+    const step = refusal === undefined ? this.scripts.get(code)?.shift() : undefined
     try {
+      if (refusal !== undefined) throw new ReplyError(refusal)
       let result: HandlerResult
       if (step === undefined || typeof step === 'function') {
         const handler = step ?? this.handlers.get(code)

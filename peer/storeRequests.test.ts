@@ -4,9 +4,11 @@ import { describe, expect, it } from 'vitest'
 import { type Peer } from './server'
 import { BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from './handshake'
 import { BAD_RANGE, MISSING_ID, NOT_EDITABLE, NOT_FOUND, NOTHING_TO_SAVE, UNSUPPORTED } from './storeRequests'
-import { peerPerTest, type Json } from './testing/testPeer'
+import { peerPerTest, until, type Json } from './testing/testPeer'
+import { UNREADABLE_REQUEST } from './messageService'
+import { UNKEEPABLE_RECORD } from './businessSync'
 import { MessageCode } from '../web/foundation/messageCodes'
-import { objectToSfs } from '../web/foundation/sfs/index'
+import { MAX_NESTING_DEPTH, objectToSfs } from '../web/foundation/sfs/index'
 import { ModuleType } from '../web/foundation/business/types'
 
 const stand = peerPerTest()
@@ -137,5 +139,47 @@ describe('range requests', () => {
     expect(reply(await c.request({ ...ask({}), b: 99 })).error).toBe(BUSINESS_UNAVAILABLE)
     const anonymous = await connect(stand.peer)
     expect(reply(await anonymous.request(ask({}))).error).toBe(NOT_SIGNED_IN)
+  })
+})
+
+describe('records nested too deeply', () => {
+  /** An object nested `levels` deep as JSON text, built as text (no recursion). */
+  const nested = (levels: number) => '{"a":'.repeat(levels - 1) + '{}' + '}'.repeat(levels - 1)
+  // In a request the item is at depth 1, so its `x` nests from depth 2; in
+  // the push that carries a kept record, the record is at depth 4.
+  const item = (x: string) => `{"id":0,"name":"Deep","created":"","x":${x}}`
+  const pushable = MAX_NESTING_DEPTH - 4
+
+  it.each([
+    ['in JSON text', false, item(nested(5000)), UNREADABLE_REQUEST],
+    ['in a binary frame', true, item(nested(5000)), UNREADABLE_REQUEST],
+    ['one level past what a request may carry', false, item(nested(MAX_NESTING_DEPTH - 1 + 1)), UNREADABLE_REQUEST],
+    ['in the JSON text of its details', false, `{"id":0,"name":"Deep","details":${JSON.stringify(nested(5000))}}`, UNREADABLE_REQUEST],
+    ['one level past what its push may carry', false, item(nested(pushable + 1)), UNKEEPABLE_RECORD],
+  ])('refuses one %s before keeping it, and the business still initialises for everyone', async (_name, binary, itemText, error) => {
+    const peer = await stand.start()
+    const admin = await connect(peer, 1)
+    const ws = await stand.socket(peer.wsUrl('4500'))
+    const got: Json[] = []
+    ws.on('message', (d) => got.push(JSON.parse(d.toString())))
+    const tk = peer.sessions.issue(1, '4500')
+    ws.send(JSON.stringify({ c: MessageCode.MESSAGE_AUTH, r: 1, b: 0, uid: 1, tk }))
+    const text = `{"c":${CRUD},"r":2,"b":${POS},"command":2,"key":"categories","item":${itemText}}`
+    ws.send(binary ? Buffer.from(text) : text, { binary })
+    await until(() => got.some((m) => m.r === 2), 10_000)
+    expect(got.filter((m) => m.r === 2)).toEqual([{ c: CRUD, r: 2, b: POS, status: false, error }])
+    expect(peer.company.collectionsOf(POS).has('categories')).toBe(false)
+    expect(pushes(admin.got)).toEqual([])
+    expect(reply(await admin.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: POS })).status).toBe(true)
+    const fresh = await connect(peer, 2)
+    expect(reply(await fresh.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: POS })).status).toBe(true)
+  })
+
+  it('keeps a record nested as deeply as its push may carry', async () => {
+    const peer = await stand.start()
+    const admin = await connect(peer, 1)
+    const frames = await admin.request({ c: CRUD, b: POS, command: 2, key: 'categories', item: JSON.parse(item(nested(pushable))) })
+    expect(reply(frames)).toMatchObject({ status: true, id: 1 })
+    expect(reply(await admin.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: POS })).status).toBe(true)
   })
 })

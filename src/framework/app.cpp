@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "framework/log.h"
+#include "framework/owned.h"
+#include "framework/page_bridge.h"
 
 namespace tillro {
 
@@ -57,7 +59,6 @@ App::~App() {
   const auto windows = windows_;
   for (const auto& [label, pair] : windows)
     if (pair.first) gtk_widget_destroy(GTK_WIDGET(pair.first));
-  if (web_context_) g_object_unref(web_context_);
 }
 
 std::string App::app_data_dir() const {
@@ -85,16 +86,6 @@ void App::spawn(std::function<void()> task) {
   std::thread([task = std::move(task)]() mutable {
     task();
   }).detach();
-}
-
-void App::set_scheme_handler(std::string scheme, SchemeHandler handler) {
-  scheme_ = std::move(scheme);
-  scheme_handler_ = std::move(handler);
-}
-
-SchemeResponse App::handle_scheme(const std::string& webview_label, const SchemeRequest& request) {
-  if (!scheme_handler_) return SchemeResponse{404, {{"Content-Type", "text/plain; charset=utf-8"}}, "Not found"};
-  return scheme_handler_(*this, webview_label, request);
 }
 
 GtkWindow* App::window(const std::string& label) const {
@@ -127,12 +118,7 @@ void App::forget_subscriptions(WebKitWebView* view) { subscriptions_.erase(view)
 void App::deliver(WebKitWebView* view, const std::string& event, const Json& payload) {
   auto it = subscriptions_.find(view);
   if (it == subscriptions_.end() || !it->second.contains(event)) return;
-  Json message = {{"event", event}, {"payload", payload}};
-  // The message goes in as a JSON string literal, so no page text can change
-  // what the script does.
-  std::string script = "window.__TILLRO_SHELL__&&window.__TILLRO_SHELL__.__emit(" + Json(message.dump()).dump() + ")";
-  webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+  PageBridge::post_event(view, event, payload);
 }
 
 void App::emit(const std::string& event, const Json& payload) {
@@ -197,23 +183,20 @@ Builder& Builder::invoke_handler(Dispatcher dispatcher) {
   return *this;
 }
 
-void register_scheme(App& app, WebKitWebContext* ctx, const std::string& scheme);  // scheme.cpp
+void register_scheme(App& app, WebKitWebContext* ctx, const std::string& scheme, SchemeHandler handler);  // scheme.cpp
 
 // The local profile's stand-in serves TLS with a certificate of our own CA:
 // the web view accepts exactly that certificate, for exactly that host.
 Status trust_certificate(App& app) {
   const auto& cfg = app.config();
   if (cfg.trusted_certificate_file.empty() || cfg.trusted_certificate_host.empty()) return ok_status();
-  GError* error = nullptr;
-  GTlsCertificate* cert = g_tls_certificate_new_from_file(cfg.trusted_certificate_file.c_str(), &error);
-  if (!cert) {
-    std::string message = "cannot read the service certificate " + cfg.trusted_certificate_file + ": " +
-                          (error ? error->message : "unknown error");
-    if (error) g_error_free(error);
-    return err(message);
-  }
-  webkit_web_context_allow_tls_certificate_for_host(app.web_context(), cert, cfg.trusted_certificate_host.c_str());
-  g_object_unref(cert);
+  ErrorPtr error;
+  GPtr<GTlsCertificate> cert(g_tls_certificate_new_from_file(cfg.trusted_certificate_file.c_str(), out_ptr(error)));
+  if (!cert)
+    return err("cannot read the service certificate " + cfg.trusted_certificate_file + ": " +
+               message_of(error, "unknown error"));
+  webkit_web_context_allow_tls_certificate_for_host(app.web_context(), cert.get(),
+                                                    cfg.trusted_certificate_host.c_str());
   return ok_status();
 }
 
@@ -230,18 +213,14 @@ Result<std::unique_ptr<App>> Builder::build(Context ctx, std::vector<std::string
 
   std::string data_dir = app->app_data_dir();
   std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + app->config().package.identifier;
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
-  app->web_context_ = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
-  webkit_web_context_set_cache_model(app->web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+  GPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+  app->web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
+  webkit_web_context_set_cache_model(app->web_context(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   if (auto st = trust_certificate(*app); !st) return err(st.error());
 
-  app->set_dispatcher(dispatcher_);
-  if (!scheme_.empty()) {
-    app->set_scheme_handler(scheme_, scheme_handler_);
-    register_scheme(*app, app->web_context_, scheme_);
-  }
+  app->dispatcher_ = dispatcher_;
+  if (!scheme_.empty()) register_scheme(*app, app->web_context(), scheme_, scheme_handler_);
   return app;
 }
 

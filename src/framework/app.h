@@ -16,6 +16,7 @@
 #include "framework/config.h"
 #include "framework/embedded.h"
 #include "framework/json.h"
+#include "framework/owned.h"
 #include "framework/result.h"
 #include "framework/scheme.h"
 #include "framework/state.h"
@@ -93,7 +94,7 @@ class App {
   GtkWindow* window(const std::string& label) const;
   WebKitWebView* webview(const std::string& label) const;
   std::string label_of(WebKitWebView* view) const;
-  WebKitWebContext* web_context() const { return web_context_; }
+  WebKitWebContext* web_context() const { return web_context_.get(); }
 
   // Runs work off the main thread; tasks run side by side with no queue.
   void spawn(std::function<void()> task);
@@ -105,27 +106,30 @@ class App {
   [[noreturn]] void restart();
   void on_cleanup(std::function<void()> fn) { cleanup_.push_back(std::move(fn)); }
 
-  // Internals used by the builder and the page bridge.
-  void set_scheme_handler(std::string scheme, SchemeHandler handler);
-  SchemeResponse handle_scheme(const std::string& webview_label, const SchemeRequest& request);
-  void set_dispatcher(Dispatcher d) { dispatcher_ = std::move(d); }
+ private:
+  friend class Builder;
+  friend class PageBridge;
+
+  // Calls from pages, as the page bridge hands them over.
   void handle_invocation(Invocation inv);
+  void handle_plugin_command(Invocation& inv);
+  Result<Json> event_command(const std::string& cmd, const Invocation& inv);
+
+  // Which events each page listens to; main thread only.
   void subscribe(WebKitWebView* view, const std::string& event);
   void unsubscribe(WebKitWebView* view, const std::string& event);
   void forget_subscriptions(WebKitWebView* view);
-  const std::string& bridge_token() const { return bridge_token_; }
-
- private:
-  friend class Builder;
   void deliver(WebKitWebView* view, const std::string& event, const Json& payload);
-  void handle_plugin_command(Invocation& inv);
+
+  // The steps of create_window.
+  GtkWindow* new_window(const WindowConfig& window) const;
+  WebKitWebView* new_web_view(const WindowConfig& window);
+  void track(GtkWindow* window, WebKitWebView* view, const std::string& label);
 
   Context ctx_;
   std::vector<std::string> argv_;
   ManagedState state_;
-  WebKitWebContext* web_context_ = nullptr;
-  std::string scheme_;
-  SchemeHandler scheme_handler_;
+  GPtr<WebKitWebContext> web_context_;
   Dispatcher dispatcher_;
   std::string bridge_token_;
   std::map<std::string, std::pair<GtkWindow*, WebKitWebView*>> windows_;

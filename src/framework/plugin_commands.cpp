@@ -69,21 +69,24 @@ Result<Json> window_command(App& app, const std::string& cmd, const Invocation& 
   return err("Command plugin:window|" + cmd + " is not available in this shell");
 }
 
-Result<Json> event_command(App& app, const std::string& cmd, const Invocation& inv) {
+}  // namespace
+
+// Listeners belong to the calling page; events go to every page that listens.
+Result<Json> App::event_command(const std::string& cmd, const Invocation& inv) {
   const Json& a = inv.args;
   if (!a.contains("event") || !a["event"].is_string()) return err("event name must be a text");
   std::string event = a["event"].get<std::string>();
   Json payload = a.contains("payload") ? a["payload"] : Json(nullptr);
   if (cmd == "listen") {
-    app.subscribe(inv.webview, event);
+    subscribe(inv.webview, event);
     return a.contains("handler") ? a["handler"] : Json(nullptr);
   }
   if (cmd == "unlisten") {
-    app.unsubscribe(inv.webview, event);
+    unsubscribe(inv.webview, event);
     return Json(nullptr);
   }
   if (cmd == "emit") {
-    app.emit(event, payload);
+    emit(event, payload);
     return Json(nullptr);
   }
   // emit_to: the target is a web view label or {"label": …}.
@@ -92,9 +95,11 @@ Result<Json> event_command(App& app, const std::string& cmd, const Invocation& i
   if (a.contains("target") && a["target"].is_object() && a["target"].contains("label") &&
       a["target"]["label"].is_string())
     target = a["target"]["label"].get<std::string>();
-  app.emit_to(target, event, payload);
+  emit_to(target, event, payload);
   return Json(nullptr);
 }
+
+namespace {
 
 Result<Json> app_command(App& app, const std::string& cmd) {
   const auto& pkg = app.config().package;
@@ -127,7 +132,7 @@ void App::handle_plugin_command(Invocation& inv) {
   std::string cmd = rest.substr(bar + 1);
   Result<Json> result = err("Command " + full + " is not available in this shell");
   if (module == "event") {
-    result = event_command(*this, cmd, inv);
+    result = event_command(cmd, inv);
   } else if (module == "app") {
     result = app_command(*this, cmd);
   } else if (module == "window") {

@@ -10,6 +10,7 @@ namespace {
 
 struct SchemeData {
   App* app;
+  SchemeHandler handler;
 };
 
 void answer(WebKitURISchemeRequest* request, const SchemeResponse& res) {
@@ -37,13 +38,14 @@ void on_request(WebKitURISchemeRequest* request, gpointer user_data) {
   if (req.path.empty()) req.path = "/";
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   std::string label = view ? data->app->label_of(view) : std::string();
-  answer(request, data->app->handle_scheme(label, req));
+  answer(request, data->handler ? data->handler(*data->app, label, req)
+                                : SchemeResponse{404, {{"Content-Type", "text/plain; charset=utf-8"}}, "Not found"});
 }
 
 }  // namespace
 
-void register_scheme(App& app, WebKitWebContext* ctx, const std::string& scheme) {
-  webkit_web_context_register_uri_scheme(ctx, scheme.c_str(), on_request, new SchemeData{&app},
+void register_scheme(App& app, WebKitWebContext* ctx, const std::string& scheme, SchemeHandler handler) {
+  webkit_web_context_register_uri_scheme(ctx, scheme.c_str(), on_request, new SchemeData{&app, std::move(handler)},
                                          [](gpointer p) { delete static_cast<SchemeData*>(p); });
   // Secure and CORS-enabled, so that clipboard, camera, fetch and storage
   // behave as on https. It is deliberately not registered as "local": WebKit

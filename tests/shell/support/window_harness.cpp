@@ -5,6 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "framework/owned.h"
 #include "lib/run.h"
 
 namespace tillro::testing {
@@ -50,7 +51,7 @@ bool WindowHarness::wait_for_page(const std::function<bool(const std::string&)>&
       timeout_ms);
 }
 
-Result<std::string> WindowHarness::run_js(const std::string& body, int timeout_ms) {
+Result<std::string> WindowHarness::run_js(const std::string& body, int timeout_ms, const char* world) {
   WebKitWebView* view = app_->webview("main");
   if (!view) return err("no main web view");
   struct Outcome {
@@ -59,20 +60,18 @@ Result<std::string> WindowHarness::run_js(const std::string& body, int timeout_m
     std::string text;
   } outcome;
   webkit_web_view_call_async_javascript_function(
-      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      view, body.c_str(), -1, nullptr, world, nullptr, nullptr,
       [](GObject* source, GAsyncResult* res, gpointer data) {
         auto* o = static_cast<Outcome*>(data);
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), res, &error);
+        ErrorPtr error;
+        GPtr<JSCValue> value(
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), res, out_ptr(error)));
         if (!value) {
-          o->text = error ? error->message : "unknown error";
-          if (error) g_error_free(error);
+          o->text = message_of(error, "unknown error");
         } else {
-          char* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
-          o->text = json ? json : "null";
-          g_free(json);
+          CharPtr json(jsc_value_is_undefined(value.get()) ? nullptr : jsc_value_to_json(value.get(), 0));
+          o->text = json ? json.get() : "null";
           o->ok = true;
-          g_object_unref(value);
         }
         o->done = true;
       },

@@ -25,9 +25,10 @@ class WindowHarness {
   bool wait_for_page(const std::function<bool(const std::string&)>& accept, int timeout_ms = 20000);
   std::string uri();
 
-  // Runs an async function body in the page's main world and returns the
-  // JSON text of its awaited result, or the error message.
-  Result<std::string> run_js(const std::string& body, int timeout_ms = 20000);
+  // Runs an async function body in the page's main world (or the script
+  // world of that name) and returns the JSON text of its awaited result, or
+  // the error message.
+  Result<std::string> run_js(const std::string& body, int timeout_ms = 20000, const char* world = nullptr);
 
  private:
   Builder builder_;

@@ -1,7 +1,9 @@
 // The page bridge in a real window: calls by name from the app's own pages,
-// the access rules for framework modules, events, and other origins.
+// the access rules for framework modules, events, other origins, and the
+// sub-frames and scripts of the app's page that must never reach the shell.
 #include <gtest/gtest.h>
 
+#include "framework/bridge_script.h"
 #include "support/window_harness.h"
 
 namespace tillro {
@@ -97,6 +99,124 @@ TEST_F(Bridge, APageOfAnotherOriginGetsNoBridgeAndCannotCall) {
   EXPECT_TRUE(forged.value() == "\"no channel\"" ||
               forged.value() == "\"Command calls are only accepted from the app's own pages\"")
       << forged.value();
+}
+
+TEST_F(Bridge, ThePageObjectIsNarrowAndTheChannelIsOutOfThePagesReach) {
+  auto r = h.run_js(R"(
+    const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tillro;
+    return JSON.stringify({ keys: Object.getOwnPropertyNames(window.__TILLRO_SHELL__).sort(),
+                            channel: channel ? 'reachable' : 'none' }))");
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(Json::parse(r.value()).get<std::string>(), R"({"keys":["emit","invoke","listen"],"channel":"none"})");
+}
+
+// A script of the page wraps JSON.stringify, JSON.parse and dispatchEvent to
+// collect everything a call shows it, then hands all of it to sub-frames that
+// try every way they have: a message channel of their own, a page object of
+// their own, replaying the collected call events in their own window, and
+// (for the sandboxed frame) on the page. The shell's events say whether any
+// of it got through: a "probe" event is emitted once by the page, and every
+// call that got through would emit it again before the closing "done".
+TEST_F(Bridge, ASubFrameOfTheAppPageCannotCallEvenWithEverythingThePageSaw) {
+  auto r = h.run_js(R"(
+    const seen = [];
+    const events = [];
+    const stringify = JSON.stringify;
+    JSON.stringify = function (...a) {
+      const text = stringify.apply(JSON, a);
+      if (typeof text === 'string') seen.push(text);
+      return text;
+    };
+    const parse = JSON.parse;
+    JSON.parse = function (text, ...rest) {
+      if (typeof text === 'string') seen.push(text);
+      return parse.call(JSON, text, ...rest);
+    };
+    const dispatch = EventTarget.prototype.dispatchEvent;
+    EventTarget.prototype.dispatchEvent = function (e) {
+      if (typeof e.detail === 'string') events.push({ type: e.type, detail: e.detail });
+      return dispatch.call(this, e);
+    };
+
+    const shell = window.__TILLRO_SHELL__;
+    let probes = 0;
+    let closed;
+    const finished = new Promise(resolve => { closed = resolve; });
+    await shell.listen('probe', () => { probes++; });
+    await shell.listen('done', () => closed());
+    const version = await shell.invoke('plugin:app|version', {});
+    await shell.emit('probe', { from: 'page' });
+
+    function frameMain() {
+      window.addEventListener('message', async (e) => {
+        const results = [];
+        const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tillro;
+        results.push(channel ? 'channel' : 'no channel');
+        results.push(typeof window.__TILLRO_SHELL__);
+        if (channel) {
+          for (const text of e.data.seen) {
+            try {
+              if (JSON.parse(await channel.postMessage(text)).ok) results.push('accepted');
+            } catch (err) {}
+          }
+        }
+        for (const ev of e.data.events) {
+          window.dispatchEvent(new CustomEvent(ev.type, { detail: ev.detail }));
+          if (e.data.reachParent) {
+            try {
+              parent.dispatchEvent(new CustomEvent(ev.type, { detail: ev.detail }));
+              results.push('reached the page');
+            } catch (err) {}
+          }
+        }
+        parent.postMessage({ results }, '*');
+      });
+      parent.postMessage('ready', '*');
+    }
+
+    function fromFrame(frame, accept) {
+      return new Promise(resolve => window.addEventListener('message', function heard(e) {
+        if (e.source !== frame.contentWindow || !accept(e.data)) return;
+        window.removeEventListener('message', heard);
+        resolve(e.data);
+      }));
+    }
+
+    async function attackFrom(sandbox, reachParent) {
+      const frame = document.createElement('iframe');
+      if (sandbox !== null) frame.setAttribute('sandbox', sandbox);
+      frame.srcdoc = '<script>(' + frameMain.toString() + ')()<' + '/script>';
+      const ready = fromFrame(frame, d => d === 'ready');
+      document.body.appendChild(frame);
+      await ready;
+      const report = fromFrame(frame, d => d && Array.isArray(d.results));
+      frame.contentWindow.postMessage({ seen: seen.slice(), events: events.slice(), reachParent }, '*');
+      return (await report).results;
+    }
+
+    // A frame of the page's own origin may script its parent, as the page
+    // itself can; what it must not have is a way of its own.
+    const sameOrigin = await attackFrom(null, false);
+    const sandboxed = await attackFrom('allow-scripts', true);
+    await shell.emit('done', null);
+    await finished;
+    return stringify({ version, probes, sameOrigin, sandboxed, collected: seen.length + events.length > 0 }))");
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(Json::parse(r.value()).get<std::string>(), R"({"version":"1.0.4","probes":1,"sameOrigin":["no channel","undefined"],)"
+                       R"("sandboxed":["no channel","undefined"],"collected":true})");
+}
+
+// Only the bridge's own script knows the run's token: a message in the
+// bridge's world without it is refused, and one with it but no arguments
+// text is no call.
+TEST_F(Bridge, TheShellAnswersOnlyMessagesThatCarryTheRunsToken) {
+  auto forged = h.run_js(R"(
+    const channel = window.webkit.messageHandlers.tillro;
+    const reply = JSON.parse(await channel.postMessage(JSON.stringify({ t: 'guess', cmd: 'plugin:app|version', args: '{}' })));
+    return reply.ok ? 'accepted' : reply.error)",
+                         20000, kBridgeWorld);
+  ASSERT_TRUE(forged.ok()) << forged.error();
+  EXPECT_EQ(forged.value(), "\"Command calls are only accepted from the app's own pages\"");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "framework/app.h"
 #include "framework/owned.h"
 
-namespace tillro {
+namespace tillro::documents {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -273,4 +273,4 @@ Result<Json> download_document(App& app, const std::string& url, const std::opti
   }
 }
 
-}  // namespace tillro
+}  // namespace tillro::documents

@@ -22,6 +22,9 @@
 
 namespace tillro {
 class App;
+}  // namespace tillro
+
+namespace tillro::documents {
 
 inline constexpr std::uint64_t kDocumentSizeLimit = 209'715'200;  // 200 MiB
 inline constexpr const char* kDocumentUserAgent = "Tillro/1.0.4";
@@ -68,4 +71,4 @@ Result<Json> download_document_in(const std::string& home, const std::string& ur
 Result<Json> save_document(App& app, const std::string& file_name, std::span<const std::uint8_t> data);
 Result<Json> download_document(App& app, const std::string& url, const std::optional<std::string>& file_name);
 
-}  // namespace tillro
+}  // namespace tillro::documents

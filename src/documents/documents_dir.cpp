@@ -8,7 +8,7 @@
 #include "framework/app.h"
 #include "framework/log.h"
 
-namespace tillro {
+namespace tillro::documents {
 
 Result<DestinationDir> destination_dir_in(const std::string& home) {
   if (home.empty()) return err("could not resolve the user home directory: no home folder is set");
@@ -34,4 +34,4 @@ void ensure_documents_dir(const App& app) {
   }
 }
 
-}  // namespace tillro
+}  // namespace tillro::documents

@@ -5,6 +5,9 @@
 
 namespace tillro {
 class App;
+}  // namespace tillro
+
+namespace tillro::documents {
 
 struct DestinationDir {
   std::string path;     // the home folder joined with "tillro"
@@ -23,4 +26,4 @@ void ensure_documents_dir(const App& app);
 // Creates a folder with its missing ancestors; the error names the folder.
 Status create_folder(const std::string& path);
 
-}  // namespace tillro
+}  // namespace tillro::documents

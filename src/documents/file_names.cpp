@@ -14,7 +14,7 @@
 #include "framework/http.h"
 #include "framework/url.h"
 
-namespace tillro {
+namespace tillro::documents {
 namespace {
 
 // White space as Unicode defines it, which is what a person sees as blank.
@@ -245,4 +245,4 @@ Result<std::string> move_into_place(const std::string& temp, const std::string& 
   return err(std::strerror(e));
 }
 
-}  // namespace tillro
+}  // namespace tillro::documents

@@ -9,7 +9,7 @@
 #include "framework/owned.h"
 #include "framework/result.h"
 
-namespace tillro {
+namespace tillro::documents {
 
 // A document name keeps at most this many characters (with its extension
 // when it has one)…
@@ -55,4 +55,4 @@ Result<std::string> move_into_place(const std::string& temp, const std::string& 
 // `text` with invalid UTF-8 replaced by U+FFFD.
 std::string display_text(const std::string& text);
 
-}  // namespace tillro
+}  // namespace tillro::documents

@@ -15,7 +15,7 @@
 #include "framework/app.h"
 #include "framework/owned.h"
 
-namespace tillro {
+namespace tillro::documents {
 namespace {
 
 // Carries the first result of one print from the main thread to the waiting
@@ -249,4 +249,4 @@ Result<Json> print_document(App& app, WebKitWebView* view, const std::string& fi
   }
 }
 
-}  // namespace tillro
+}  // namespace tillro::documents

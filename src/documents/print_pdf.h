@@ -16,6 +16,9 @@
 
 namespace tillro {
 class App;
+}  // namespace tillro
+
+namespace tillro::documents {
 
 inline constexpr std::chrono::milliseconds kPrintWait{120'000};
 
@@ -40,4 +43,4 @@ Result<Json> print_document_in(App& app, WebKitWebView* view, const std::string&
 Result<Json> print_document(App& app, WebKitWebView* view, const std::string& file_name, std::uint32_t page_size,
                             std::uint32_t orientation);
 
-}  // namespace tillro
+}  // namespace tillro::documents

@@ -56,7 +56,7 @@ Builder make_builder() {
 
 Status setup_app(App& app) {
   if (auto st = setup_asset_store(app); !st) return st;
-  ensure_documents_dir(app);
+  documents::ensure_documents_dir(app);
   const auto& windows = app.config().windows;
   if (windows.empty()) return err("missing main window configuration");
   return app.create_window(windows.front());

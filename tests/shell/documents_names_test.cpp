@@ -10,7 +10,7 @@
 #include "documents/file_names.h"
 #include "support/asset_fixtures.h"
 
-namespace tillro {
+namespace tillro::documents {
 namespace {
 
 using testing::list_dir;
@@ -151,4 +151,4 @@ TEST(DocNames, TemporaryFilesAreNeverShared) {
 }
 
 }  // namespace
-}  // namespace tillro
+}  // namespace tillro::documents

@@ -14,7 +14,7 @@
 #include "support/asset_fixtures.h"
 #include "support/loopback_server.h"
 
-namespace tillro {
+namespace tillro::documents {
 namespace {
 
 using testing::list_dir;
@@ -389,4 +389,4 @@ TEST_F(DocDownload, ProgressIsSentAtMostOncePerIntervalAndAlwaysAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace tillro
+}  // namespace tillro::documents

@@ -16,7 +16,7 @@
 #include "support/process.h"
 #include "support/window_harness.h"
 
-namespace tillro {
+namespace tillro::documents {
 namespace {
 
 namespace fs = std::filesystem;
@@ -240,4 +240,4 @@ TEST_F(PrintPdf, PrintsUnderAGermanLocale) {
 }
 
 }  // namespace
-}  // namespace tillro
+}  // namespace tillro::documents

@@ -81,4 +81,27 @@ describe('stand-in handshake', () => {
     expect((await c.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 2 })).status).toBe(true)
     expect(await c.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 3 })).toMatchObject({ status: false, error: BUSINESS_UNAVAILABLE })
   })
+
+  it.each([
+    ['the super user', 1, ['+254700000001', '+254700000002', '+254700000003', '+254700000004']],
+    ['a manager', 2, ['+254700000001', '+254700000002', '+254700000003', '+254700000004']],
+    ['a cashier', 3, ['', '', '+254700000003', '']],
+    ['a car washer', 4, ['', '', '', '+254700000004']],
+  ])('sends other staff members’ phone numbers to administrators only: %s', async (_name, uid, phones) => {
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
+    await c.reply({ c: MessageCode.MESSAGE_AUTH, b: 0, uid, tk: peer.sessions.issue(uid, '4500') })
+    const [sync, reply] = await c.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 0 })
+    const staff = (updates: Json[]) => Object.values<Json>(updates.find((u: Json) => u.k === 'allUsers')!.p).map((u) => u.phone)
+    expect(staff(sync.updates)).toEqual(phones)
+    expect(sync.updates.filter((u: Json) => u.k === 'allUsers')).toHaveLength(1)
+    expect(reply.user.phone).toBe(`+25470000000${uid}`)
+    // nor by asking for the staff list by range
+    const range = await c.request({
+      c: MessageCode.MESSAGE_STORE_DATA_REQUEST,
+      b: 0,
+      request: { dataReady: false, dataError: '', keys: ['allUsers'], searchFields: [], filters: [], existingKeys: [], lastId: 0, pageSize: 0, startDate: '', endDate: '' },
+    })
+    expect(staff(range[0].updates)).toEqual(phones)
+  })
 })

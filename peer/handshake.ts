@@ -4,7 +4,7 @@
 import { SFSArray, SFSObject, objectToSfs } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { ReplyError, type Handler, type MessageService, type RequestContext } from './messageService'
-import { businessDescriptorSfs, staffUserSfs, syncPush, upsertUpdate, userCollections } from './wire'
+import { businessDescriptorSfs, collectionsSeenBy, staffUserSfs, syncPush, upsertUpdate } from './wire'
 import type { DemoCompany, DemoUser } from './company'
 import type { SessionTable, StaffSession } from './sessions'
 
@@ -75,8 +75,7 @@ export function initAdminHandler(company: DemoCompany, sessions: SessionTable): 
     const id = ctx.businessId
 
     const updates: SFSObject[] = []
-    for (const [name, col] of company.collectionsOf(id)) updates.push(upsertUpdate(id, name, col))
-    if (id === 0) for (const [name, col] of userCollections(company, user)) updates.push(upsertUpdate(0, name, col))
+    for (const [name, col] of collectionsSeenBy(company, id, user)) updates.push(upsertUpdate(id, name, col))
     if (updates.length > 0) ctx.push(syncPush(MessageCode.MESSAGE_STORE_SYNC, id, updates))
 
     if (id !== 0) return undefined

@@ -9,8 +9,8 @@ import { DataRequest } from '../web/foundation/business/dataRequest'
 import { StoreOp } from '../web/foundation/business/types'
 import { ReplyError, type MessageService, type RequestContext } from './messageService'
 import { requireBusiness } from './handshake'
-import type { Collection, DemoCompany } from './company'
-import { removeUpdate, syncPush, upsertUpdate } from './wire'
+import type { Collection, DemoCompany, DemoUser } from './company'
+import { collectionsSeenBy, removeUpdate, syncPush, upsertUpdate } from './wire'
 import type { SessionTable } from './sessions'
 import type { CollectionRules } from './collectionRules'
 import { syncChange } from './businessSync'
@@ -41,10 +41,10 @@ function comparableDate(text: string): string {
 
 export function installStoreRequests(messages: MessageService, company: DemoCompany, sessions: SessionTable, rules: CollectionRules): void {
   /** The business a request may work on, with its module type. */
-  function openBusiness(ctx: RequestContext): { id: number; type: number } {
-    requireBusiness(company, sessions, ctx)
+  function openBusiness(ctx: RequestContext): { id: number; type: number; user: DemoUser } {
+    const user = requireBusiness(company, sessions, ctx)
     const id = ctx.businessId
-    return { id, type: company.businesses.get(id)!.type }
+    return { id, type: company.businesses.get(id)!.type, user }
   }
 
   const change = (businessId: number, update: SFSObject, keep: () => void) => syncChange(company, sessions, businessId, [update], keep)
@@ -131,9 +131,10 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
     const held = new Set(request.existingKeys.map(String))
     const filters = new Set(request.filters)
 
+    const seen = collectionsSeenBy(company, business.id, business.user)
     const updates: SFSObject[] = []
     for (const name of new Set(request.keys)) {
-      const col = company.collectionsOf(business.id).get(name)
+      const col = seen.get(name)
       if (!col || col.kind !== 'records') continue
       const rule = rules.get(business.type, name) ?? {}
       const dateField = rule.dateField ?? 'created'

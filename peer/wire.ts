@@ -4,7 +4,7 @@
 // PIN-like account fields) are never part of what is sent.
 import { SFSArray, SFSObject } from '../web/foundation/sfs/index'
 import { StoreOp } from '../web/foundation/business/types'
-import { BusinessDescriptor, StaffUser } from '../web/foundation/records/foundation'
+import { BusinessDescriptor, StaffLevel, StaffUser } from '../web/foundation/records/foundation'
 import type { Collection, DemoBusiness, DemoCompany, DemoUser } from './company'
 
 export function businessDescriptorSfs(b: DemoBusiness): SFSObject {
@@ -26,17 +26,39 @@ export function staffUserSfs(u: DemoUser): SFSObject {
   return user.encode()
 }
 
+const isAdministrator = (u: DemoUser): boolean => u.level === StaffLevel.SUPER_USER || u.level === StaffLevel.MANAGER
+
 /**
- * The per-user part of the system business's collections: the signed-in
- * user and that user's grants (each connection sees its own).
+ * The part of the system business's collections that depends on who asks:
+ * the staff list as that user may see it (other staff members' phone
+ * numbers only for administrators, levels 1 and 2), the user itself and the
+ * user's grants.
  */
 export function userCollections(c: DemoCompany, user: DemoUser): Map<string, Collection> {
   const own = new Map<string, Collection>()
+  const staff = c.collectionsOf(0).get('allUsers')
+  if (staff?.kind === 'records') {
+    const seen = new Map<string, SFSObject>()
+    for (const [key, record] of staff.records) {
+      const u = new StaffUser().decode(record)
+      if (u.id !== user.id && !isAdministrator(user)) u.phone = ''
+      u.pin = 0
+      u.password = ''
+      seen.set(key, u.encode())
+    }
+    own.set('allUsers', { kind: 'records', records: seen })
+  }
   own.set('adminUser', { kind: 'dict', record: staffUserSfs(user) })
   const all = c.collectionsOf(0).get('allUsersPermissions')
   const mine = all?.kind === 'records' ? all.records.get(String(user.id)) : undefined
   own.set('adminPermissions', { kind: 'dict', record: mine ?? new SFSObject() })
   return own
+}
+
+/** A business's collections as this user may receive them (the system business's partly per user). */
+export function collectionsSeenBy(c: DemoCompany, businessId: number, user: DemoUser): Map<string, Collection> {
+  const held = c.collectionsOf(businessId)
+  return businessId === 0 ? new Map([...held, ...userCollections(c, user)]) : held
 }
 
 /** One `MESSAGE_STORE_SYNC` update that upserts a whole collection (or the records given). */

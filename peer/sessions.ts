@@ -62,11 +62,21 @@ export class SessionTable {
     return s && s.uid === uid && s.companyCode === companyCode ? s : null
   }
 
-  /** The session of a token of this company, whoever it names (HTTP requests carry the token alone). */
-  byToken(token: string, companyCode: string): StaffSession | null {
+  /**
+   * The session of a token of this company that an open socket holds live,
+   * whoever it names (HTTP requests carry the token alone). A token whose
+   * sockets have all closed is no good for HTTP until a socket
+   * authenticates with it again.
+   */
+  liveByToken(token: string, companyCode: string): StaffSession | null {
     if (token === '') return null
-    const s = this.current(hash(token))
-    return s && s.companyCode === companyCode ? s : null
+    const tokenHash = hash(token)
+    for (const e of [...this.live.values()]) {
+      if (e.tokenHash !== tokenHash) continue
+      const s = this.sessionOf(e.conn)
+      if (s) return s.companyCode === companyCode ? s : null
+    }
+    return null
   }
 
   revoke(token: string): void {

@@ -1,18 +1,15 @@
 // Image uploads: only with a live session of that business (its bearer
-// token), only WebP, capped, CORS for exactly the shell's origin.
-import { afterEach, describe, expect, it } from 'vitest'
+// token, held open by a socket), only WebP, capped with a readable 413, CORS
+// for exactly the shell's origin.
+import { describe, expect, it } from 'vitest'
 import { request as httpsRequest } from 'node:https'
-import { startPeer, type Peer, type PeerOptions } from './server'
-import { loadLocalTls } from './tls'
+import { WebSocket } from 'ws'
+import type { Peer, PeerOptions } from './server'
 import { DEFAULT_MAX_UPLOAD_BYTES, SHELL_ORIGIN } from './uploads'
+import { ca, peerPerTest, until } from './testing/testPeer'
+import { MessageCode } from '../web/foundation/messageCodes'
 
-const { ca } = loadLocalTls()
-let peer: Peer | null = null
-
-afterEach(async () => {
-  await peer?.close()
-  peer = null
-})
+const stand = peerPerTest()
 
 interface Answer {
   status: number
@@ -44,16 +41,27 @@ function webp(size = 64): Buffer {
 const NAME = `reading-1767225600123-${'0123456789abcdef'.repeat(2)}.webp`
 const image = { 'Content-Type': 'image/webp', Origin: SHELL_ORIGIN }
 
-/** A peer and a bearer header of a session of the demo admin (every business). */
+/** A token of `uid` made the live session of a new socket, and that socket. */
+async function liveSession(p: Peer, uid: number, businessId?: number): Promise<{ token: string; socket: WebSocket }> {
+  const token = p.sessions.issue(uid, '4500', businessId)
+  const replies: { r: number; status: boolean }[] = []
+  const socket = await stand.socket(p.wsUrl('4500'), (text) => replies.push(JSON.parse(text)))
+  socket.send(JSON.stringify({ c: MessageCode.MESSAGE_AUTH, r: 1, b: 0, uid, tk: token }))
+  await until(() => replies.length > 0)
+  expect(replies[0]).toMatchObject({ r: 1, status: true })
+  return { token, socket }
+}
+
+/** A peer and a bearer header of a live session of the demo admin (every business). */
 async function signedIn(extra: Partial<PeerOptions> = {}) {
-  peer = await startPeer(extra)
-  return Object.assign(peer, { bearer: `Bearer ${peer.sessions.issue(1, '4500')}` })
+  const p = await stand.start(extra)
+  return Object.assign(p, { bearer: `Bearer ${(await liveSession(p, 1)).token}` })
 }
 
 describe('image uploads', () => {
   it('refuses an upload without a live session that may open the business', async () => {
     const p = await signedIn()
-    const cashier = p.sessions.issue(3, '4500', 2) // bound to business 2
+    const { token: cashier } = await liveSession(p, 3, 2) // bound to business 2
     const revoked = p.sessions.issue(1, '4500')
     p.sessions.revoke(revoked)
     const cases: [string, Record<string, string>][] = [
@@ -106,7 +114,7 @@ describe('image uploads', () => {
   })
 
   it('answers the preflight of the shell origin only', async () => {
-    peer = await startPeer()
+    const peer = await stand.start()
     const ok = await send('OPTIONS', `${peer.url}/4500/uploads/4/${NAME}`, {
       Origin: SHELL_ORIGIN,
       'Access-Control-Request-Method': 'PUT',
@@ -122,5 +130,59 @@ describe('image uploads', () => {
       const no = await send('OPTIONS', `${peer.url}/4500/uploads/4/${NAME}`, { Origin: origin, 'Access-Control-Request-Method': 'PUT' })
       expect([no.status, no.headers['access-control-allow-origin']]).toEqual([403, undefined])
     }
+  })
+
+  it('refuses a token once its socket has closed, though nobody signed out', async () => {
+    const p = await stand.start()
+    const { token, socket } = await liveSession(p, 1)
+    const auth = { ...image, Authorization: `Bearer ${token}` }
+    expect((await send('PUT', `${p.url}/4500/uploads/4/${NAME}`, auth, webp())).status).toBe(201)
+    socket.close()
+    await until(() => p.messages.connections().every((c) => !c.open))
+    expect((await send('PUT', `${p.url}/4500/uploads/4/${NAME.replace('reading', 'wash')}`, auth, webp())).status).toBe(401)
+    // the token itself was never revoked: a socket that takes it up again makes it live again
+    const again = new WebSocket(p.wsUrl('4500'), { ca })
+    const replies: unknown[] = []
+    again.on('message', (d) => replies.push(JSON.parse(d.toString())))
+    await new Promise((resolve) => again.once('open', resolve))
+    again.send(JSON.stringify({ c: MessageCode.MESSAGE_AUTH, r: 1, b: 0, uid: 1, tk: token }))
+    await until(() => replies.length > 0)
+    expect((await send('PUT', `${p.url}/4500/uploads/4/${NAME.replace('reading', 'wash')}`, auth, webp())).status).toBe(201)
+    again.close()
+  })
+
+  it.each([
+    ['the super user', 1, undefined, 201],
+    ['a manager', 2, undefined, 401],
+    ['a cashier', 3, 2, 401],
+  ])('lets only the super user upload into the system business: %s', async (_name, uid, businessId, status) => {
+    const p = await stand.start()
+    const { token } = await liveSession(p, uid, businessId)
+    const res = await send('PUT', `${p.url}/uploads/0/${NAME}`, { ...image, Authorization: `Bearer ${token}` }, webp())
+    expect(res.status).toBe(status)
+    expect(p.uploads.files.has(`0/${NAME}`)).toBe(status === 201)
+  })
+
+  it('answers an oversized upload sent in chunks with a readable 413 and closes the connection cleanly', async () => {
+    const p = await signedIn()
+    // A client that counts a reset as the failure it is, and waits for the connection to close.
+    const outcome = await new Promise<{ status: number; body: string; error: string | null }>((resolve) => {
+      let status = 0
+      let body = ''
+      let error: string | null = null
+      const req = httpsRequest(
+        `${p.url}/4500/uploads/4/${NAME}`,
+        { method: 'PUT', ca, agent: false, headers: { ...image, Authorization: p.bearer, 'Transfer-Encoding': 'chunked' } },
+        (res) => {
+          status = res.statusCode ?? 0
+          res.on('data', (c) => (body += c))
+        },
+      )
+      req.on('error', (e) => (error = e.message))
+      req.on('close', () => resolve({ status, body, error }))
+      req.end(webp(4 * DEFAULT_MAX_UPLOAD_BYTES))
+    })
+    expect(outcome).toEqual({ status: 413, body: 'image too large\n', error: null })
+    expect(p.uploads.files.size).toBe(0)
   })
 })

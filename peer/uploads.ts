@@ -6,12 +6,14 @@
 //
 // An upload needs a live staff session of that business: the client sends
 // its session token as "Authorization: Bearer <token>" (allowed in the
-// preflight for the shell's origin only).
+// preflight for the shell's origin only), and a socket of the client must
+// hold that session open.
 import type { IncomingMessage, ServerResponse } from 'node:http'
 import type { RouteRegistry } from './routes'
 import type { DemoCompany } from './company'
 import type { SessionTable } from './sessions'
 import { sessionMayOpen } from './handshake'
+import { StaffLevel } from '../web/foundation/records/foundation'
 
 export const SHELL_ORIGIN = 'tillro://localhost'
 export const DEFAULT_MAX_UPLOAD_BYTES = 8 * 1024 * 1024
@@ -28,19 +30,26 @@ export function bearerToken(req: IncomingMessage): string {
   return m ? m[1] : ''
 }
 
-/** Accepts an upload whose bearer token is a live session that may open the business. */
+/**
+ * Accepts an upload whose bearer token is the live session of an open socket
+ * and may open the business. The system business's files (business 0) are
+ * the super user's alone.
+ */
 export function bearerSession(company: DemoCompany, sessions: SessionTable): UploadAuthorizer {
   return (req, companyCode, businessId) => {
     if (companyCode !== company.code) return false
-    const session = sessions.byToken(bearerToken(req), companyCode)
+    const session = sessions.liveByToken(bearerToken(req), companyCode)
     const user = session ? company.users.get(session.uid) : undefined
-    return !!session && !!user && user.isLogin && sessionMayOpen(company, user, session, businessId)
+    if (!session || !user || !user.isLogin || !sessionMayOpen(company, user, session, businessId)) return false
+    return businessId !== 0 || user.level === StaffLevel.SUPER_USER
   }
 }
 
 export interface UploadOptions {
   authorize?: UploadAuthorizer
   maxBytes?: number
+  /** How much of a refused body is still read so that its 413 can be read; 64 MiB in all by default. */
+  drainBytes?: number
 }
 
 // The names the client generates: prefix, milliseconds, 32 hex digits.
@@ -55,8 +64,13 @@ function corsHeaders(req: IncomingMessage): Record<string, string> {
   return req.headers.origin === SHELL_ORIGIN ? { 'Access-Control-Allow-Origin': SHELL_ORIGIN, Vary: 'Origin' } : { Vary: 'Origin' }
 }
 
-function answer(req: IncomingMessage, res: ServerResponse, status: number, text: string): void {
-  res.writeHead(status, { ...corsHeaders(req), 'Content-Type': 'text/plain; charset=utf-8', 'X-Content-Type-Options': 'nosniff' })
+function answer(req: IncomingMessage, res: ServerResponse, status: number, text: string, close = false): void {
+  res.writeHead(status, {
+    ...corsHeaders(req),
+    'Content-Type': 'text/plain; charset=utf-8',
+    'X-Content-Type-Options': 'nosniff',
+    ...(close ? { Connection: 'close' } : {}),
+  })
   res.end(text + '\n')
 }
 
@@ -64,26 +78,28 @@ function isWebp(b: Buffer): boolean {
   return b.length >= 12 && b.toString('latin1', 0, 4) === 'RIFF' && b.toString('latin1', 8, 12) === 'WEBP'
 }
 
-/** Reads the body, stopping at the cap; null when it is larger. */
-function readCapped(req: IncomingMessage, max: number): Promise<Buffer | null> {
+/**
+ * Reads the body whole: its bytes, or "too large" past `max`. A body past
+ * the cap is still read to its end (and dropped), so that the 413 reaches
+ * the client as a readable answer: closing a connection with the client's
+ * bytes unread resets it, and the client loses the answer. Past `drain`
+ * bytes in all the client is not waited for any longer ("give up").
+ */
+function readBody(req: IncomingMessage, max: number, drain: number): Promise<Buffer | 'too large' | 'give up'> {
   return new Promise((resolve, reject) => {
     const chunks: Buffer[] = []
     let size = 0
-    let over = false
-    req.on('data', (c: Buffer) => {
-      if (over) return
+    const onData = (c: Buffer) => {
       size += c.length
-      if (size > max) {
-        over = true
-        chunks.length = 0
-        resolve(null)
-        return
-      }
-      chunks.push(c)
-    })
-    req.on('end', () => {
-      if (!over) resolve(Buffer.concat(chunks))
-    })
+      if (size > drain) {
+        req.off('data', onData)
+        req.pause()
+        resolve('give up')
+      } else if (size > max) chunks.length = 0
+      else chunks.push(c)
+    }
+    req.on('data', onData)
+    req.on('end', () => resolve(size > max ? 'too large' : Buffer.concat(chunks)))
     req.on('error', reject)
   })
 }
@@ -92,6 +108,13 @@ export function installUploads(routes: RouteRegistry, company: DemoCompany, opti
   const store = new UploadStore()
   const authorize = options.authorize ?? noHttpSessions
   const maxBytes = options.maxBytes ?? DEFAULT_MAX_UPLOAD_BYTES
+  const drainBytes = Math.max(maxBytes, options.drainBytes ?? 64 * 1024 * 1024)
+
+  /** The 413 of a body past the cap: after the body when it ends soon enough, else at once, closing the connection. */
+  const tooLarge = (req: IncomingMessage, res: ServerResponse, read: 'too large' | 'give up') => {
+    answer(req, res, 413, 'image too large', true)
+    if (read === 'give up') res.once('finish', () => req.socket.destroy())
+  }
 
   /** The stored key of a path of this company, or null. */
   function target(path: string): { businessId: number; key: string } | null {
@@ -121,9 +144,9 @@ export function installUploads(routes: RouteRegistry, company: DemoCompany, opti
     const type = (req.headers['content-type'] ?? '').split(';')[0].trim().toLowerCase()
     if (type !== 'image/webp') return answer(req, res, 415, 'content type must be image/webp')
     const declared = Number(req.headers['content-length'] ?? NaN)
-    if (Number.isFinite(declared) && declared > maxBytes) return answer(req, res, 413, 'image too large')
-    const body = await readCapped(req, maxBytes)
-    if (body === null) return answer(req, res, 413, 'image too large')
+    if (Number.isFinite(declared) && declared > drainBytes) return tooLarge(req, res, 'give up')
+    const body = await readBody(req, maxBytes, drainBytes)
+    if (typeof body === 'string') return tooLarge(req, res, body)
     if (!isWebp(body)) return answer(req, res, 415, 'not a WebP image')
     // Names are random; an upload never replaces another.
     if (store.files.has(t.key)) return answer(req, res, 409, 'already uploaded')

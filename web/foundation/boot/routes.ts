@@ -14,6 +14,13 @@ function page(path: string, name: string, extra: Record<string, unknown> = {}, c
   return r
 }
 
+/** A route to a built area's page, loaded when first opened. */
+function lazy(path: string, name: string, component: () => Promise<unknown>, children?: RouteRecordRaw[]): RouteRecordRaw {
+  const r = { path, component, meta: { page: name } } as RouteRecordRaw
+  if (children) (r as { children?: RouteRecordRaw[] }).children = children
+  return r
+}
+
 function area(path: string, children: RouteRecordRaw[]): RouteRecordRaw {
   return { path, component: RouterViewLayout, children }
 }
@@ -33,7 +40,7 @@ export const routes: RouteRecordRaw[] = [
     page('users', 'AdminUsersPage'),
     page('permissions', 'AdminPermissionsPage'),
     page('sms', 'SystemSmsManagerPage'),
-    page('portal', 'PortalManagerPage'),
+    lazy('portal', 'PortalManagerPage', () => import('../../portal/PortalManagerPage.vue')),
     page('app-updates', 'AppUpdatesPage'),
   ]),
   area('/integration/:businessId', [page('chat', 'BusinessMcpChatPage'), page('speech', 'BusinessSpeechPage')]),
@@ -120,11 +127,11 @@ export const routes: RouteRecordRaw[] = [
     page('chat', 'BusinessMcpChatPage'),
     page('sms', 'UtilitySmsCenterPage'),
   ]),
-  page('/portal/:kind/:businessId', 'PortalLayout', {}, [
+  lazy('/portal/:kind/:businessId', 'PortalLayout', () => import('../../portal/PortalLayout.vue'), [
     { path: '', redirect: (to) => `/portal/${String(to.params.kind)}/${String(to.params.businessId)}/dashboard` },
-    page('dashboard', 'PortalDashboardPage'),
-    page('statement', 'PortalStatementPage'),
-    page('profile', 'PortalProfilePage'),
+    lazy('dashboard', 'PortalDashboardPage', () => import('../../portal/PortalDashboardPage.vue')),
+    lazy('statement', 'PortalStatementPage', () => import('../../portal/PortalStatementPage.vue')),
+    lazy('profile', 'PortalProfilePage', () => import('../../portal/PortalProfilePage.vue')),
   ]),
   { path: '/:unknown(.*)*', redirect: '/' },
 ]

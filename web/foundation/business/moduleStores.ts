@@ -44,9 +44,13 @@ export function createSystemBusiness(ctx: BusinessStoreContext) {
       adminPermissions: dictCollection(() => new PermissionGrants(), undefined, KeyKind.KEY_NUMBER),
       allUsersPermissions: recordCollection(() => new PermissionGrants()),
     },
-    extend: () => ({
+    extend: (store) => ({
       processMessage(code: number, message: SFSObject) {
         if (code === MessageCode.MESSAGE_VERSION) ctx.processVersionPush?.(message)
+      },
+      // The system pages join this list as they are built.
+      makeAdminRoutes() {
+        store.adminRoutes = [{ id: 'portal', icon: '🛡️', label: 'Portal Access', active: true }]
       },
     }),
   })

@@ -7,6 +7,7 @@ export {
   keypadKeyVariants, toggleVariants, navItemVariants, tileButtonVariants, alertVariants, inputVariants,
   type KeypadKeyVariants, type ToggleVariants, type NavItemVariants, type AlertVariants, type InputVariants,
 } from './controlVariants'
+export { chipVariants, toneTextVariants, tonePanelVariants, type ChipVariants, type ChipTone, type ToneTextVariants, type TonePanelVariants } from './toneVariants'
 export { parseDateTime, formatDatePart, formatTimePart, localDateText, localTimeText } from './dates'
 export { default as Button } from './Button.vue'
 export { default as SpinnerButton } from './SpinnerButton.vue'
@@ -23,7 +24,10 @@ export { default as Textarea } from './Textarea.vue'
 export { default as Badge } from './Badge.vue'
 export { default as EmptyState } from './EmptyState.vue'
 export { default as DateTimeInput } from './DateTimeInput.vue'
+export { default as Chip } from './Chip.vue'
+export { default as Skeleton } from './Skeleton.vue'
 export * from './select'
 export * from './tabs'
 export * from './dialog'
 export * from './card'
+export * from './table'

@@ -32,28 +32,48 @@ std::uint32_t u32(const std::uint8_t* p) {
 }
 std::uint64_t u64(const std::uint8_t* p) { return u32(p) | (static_cast<std::uint64_t>(u32(p + 4)) << 32); }
 
-// For each central-directory entry, in the archive's order: whether its raw
-// name holds a NUL byte. The ZIP reader turns NUL into a blank before it
-// hands a name out, so the raw bytes are the only place it can be seen.
-std::optional<std::vector<bool>> names_with_nul(std::span<const std::uint8_t> zip) {
+// Where the end record that the ZIP reader used sits: the last record,
+// scanning back from the end, that is followed by exactly the archive's
+// comment as the reader returned it. (A comment is free text and may itself
+// hold the bytes of a record.)
+std::optional<std::size_t> end_record(std::span<const std::uint8_t> zip, std::span<const std::uint8_t> comment) {
   const std::size_t n = zip.size();
   const std::uint8_t* b = zip.data();
-  if (n < 22) return std::nullopt;
-  std::size_t eocd = n - 22;
-  const std::size_t lowest = n - 22 > 0xFFFF ? n - 22 - 0xFFFF : 0;
-  while (u32(b + eocd) != 0x06054b50) {
-    if (eocd == lowest) return std::nullopt;
-    --eocd;
+  if (n < 22 || n - 22 < comment.size()) return std::nullopt;
+  const std::size_t highest = n - 22 - comment.size();
+  const std::size_t lowest = highest > 0xFFFF ? highest - 0xFFFF : 0;
+  for (std::size_t at = highest;; --at) {
+    if (u32(b + at) == 0x06054b50 && u16(b + at + 20) == comment.size() &&
+        std::memcmp(b + at + 22, comment.data(), comment.size()) == 0)
+      return at;
+    if (at == lowest) return std::nullopt;
   }
-  std::uint64_t count = u16(b + eocd + 10);
-  std::uint64_t offset = u32(b + eocd + 16);
-  if (count == 0xFFFF || offset == 0xFFFFFFFF || u32(b + eocd + 12) == 0xFFFFFFFF) {
-    if (eocd < 20 || u32(b + eocd - 20) != 0x07064b50) return std::nullopt;
-    const std::uint64_t z64 = u64(b + eocd - 20 + 8);
+}
+
+// For each entry, in the reader's order: whether its raw name holds a NUL
+// byte. The ZIP reader turns NUL into a blank before it hands a name out, so
+// the raw bytes are the only place it can be seen. They are read from the
+// central directory the reader used, and every entry must agree with the
+// reader's on its name length and checksum.
+std::optional<std::vector<bool>> names_with_nul(zip_t* archive, std::span<const std::uint8_t> zip) {
+  int comment_length = 0;
+  const char* comment = zip_get_archive_comment(archive, &comment_length, ZIP_FL_ENC_RAW);
+  const auto eocd = end_record(
+      zip, {reinterpret_cast<const std::uint8_t*>(comment), comment ? static_cast<std::size_t>(comment_length) : 0});
+  if (!eocd) return std::nullopt;
+  const std::size_t n = zip.size();
+  const std::uint8_t* b = zip.data();
+  std::uint64_t count = u16(b + *eocd + 10);
+  std::uint64_t offset = u32(b + *eocd + 16);
+  if (count == 0xFFFF || offset == 0xFFFFFFFF || u32(b + *eocd + 12) == 0xFFFFFFFF) {
+    if (*eocd < 20 || u32(b + *eocd - 20) != 0x07064b50) return std::nullopt;
+    const std::uint64_t z64 = u64(b + *eocd - 20 + 8);
     if (z64 > n || n - z64 < 56 || u32(b + z64) != 0x06064b50) return std::nullopt;
     count = u64(b + z64 + 32);
     offset = u64(b + z64 + 48);
   }
+  const zip_int64_t entries = zip_get_num_entries(archive, 0);
+  if (entries < 0 || count != static_cast<std::uint64_t>(entries)) return std::nullopt;
   std::vector<bool> out;
   std::uint64_t pos = offset;
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -61,6 +81,12 @@ std::optional<std::vector<bool>> names_with_nul(std::span<const std::uint8_t> zi
     const std::uint64_t name_len = u16(b + pos + 28);
     const std::uint64_t rest = name_len + u16(b + pos + 30) + u16(b + pos + 32);
     if (n - pos - 46 < rest) return std::nullopt;
+    const char* name = zip_get_name(archive, i, ZIP_FL_ENC_RAW);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (!name || std::strlen(name) != name_len || zip_stat_index(archive, i, 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_CRC) || st.crc != u32(b + pos + 16))
+      return std::nullopt;
     out.push_back(std::memchr(b + pos + 46, 0, name_len) != nullptr);
     pos += 46 + rest;
   }
@@ -131,6 +157,85 @@ bool exists_no_follow(const fs::path& p) {
 
 }  // namespace
 
+namespace {
+
+struct ZipSourceFree {
+  void operator()(zip_source_t* s) const { zip_source_free(s); }
+};
+
+// The reader works on the downloaded bytes in place; nothing is copied.
+Result<std::unique_ptr<zip_t, ZipCloser>> open_archive(std::span<const std::uint8_t> bytes) {
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  std::unique_ptr<zip_source_t, ZipSourceFree> source(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr));
+  std::unique_ptr<zip_t, ZipCloser> archive;
+  if (source) archive.reset(zip_open_from_source(source.get(), ZIP_RDONLY, &zerr));
+  if (!archive) {
+    std::string why = zip_error_strerror(&zerr);
+    zip_error_fini(&zerr);
+    return err("invalid asset bundle: " + why);
+  }
+  (void)source.release();  // the archive has taken it
+  zip_error_fini(&zerr);
+  return archive;
+}
+
+// Writes one entry under `staging`, adding its declared size to `total`.
+Status unpack_entry(zip_t* archive, zip_uint64_t index, bool nul_in_name, const fs::path& staging,
+                    std::uint64_t& total, std::vector<char>& piece) {
+  std::unique_ptr<zip_file_t, FileCloser> entry(zip_fopen_index(archive, index, 0));
+  if (!entry) return err(std::string("could not read asset bundle entry: ") + zip_strerror(archive));
+
+  const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+  if (!raw) return err(std::string("could not read asset bundle entry: ") + zip_strerror(archive));
+  const std::string_view name(raw);
+  std::optional<fs::path> relative = nul_in_name ? std::nullopt : contained(name);
+  if (!relative) return err("asset bundle contains an unsafe path");
+  const bool is_folder = name.ends_with('/');
+  if (!is_folder && relative->empty()) return err("asset bundle contains an unsafe path");
+  const fs::path target = staging / *relative;
+
+  std::error_code ec;
+  if (is_folder) {
+    fs::create_directories(target, ec);
+    if (ec) return err("could not create asset directory: " + ec.message());
+    return ok_status();
+  }
+
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(archive, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    return err(std::string("could not read asset bundle entry: ") + zip_strerror(archive));
+  total = st.size > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
+                                                                       : total + st.size;
+  if (total > kMaxExtractedBytes) return err("asset bundle is too large after extraction");
+
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) return err("could not create asset directory: " + ec.message());
+  return copy_entry(entry.get(), target, st.size, piece);
+}
+
+Status unpack_archive(const fs::path& staging, std::span<const std::uint8_t> bytes) {
+  auto archive = open_archive(bytes);
+  if (!archive) return err(archive.error());
+  zip_t* zip = archive.value().get();
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  const auto nul_names = names_with_nul(zip, bytes);
+  if (count < 0 || !nul_names) return err("invalid asset bundle: the central directory could not be read");
+
+  std::vector<char> piece(kCopyPiece);
+  std::uint64_t total = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    if (auto st = unpack_entry(zip, index, (*nul_names)[index], staging, total, piece); !st) return st;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(staging / "index.html", ec))) return err("asset bundle has no index.html");
+  return ok_status();
+}
+
+}  // namespace
+
 Result<fs::path> unpack_to_staging(const AssetStore& store, std::uint64_t generation,
                                    std::span<const std::uint8_t> bytes) {
   const fs::path staging = store.staging_dir() / std::to_string(generation);
@@ -140,75 +245,18 @@ Result<fs::path> unpack_to_staging(const AssetStore& store, std::uint64_t genera
   if (exists_no_follow(staging)) {
     if ((ec = ops.remove_all(staging))) return err("could not clear staging directory: " + ec.message());
   }
+  Status unpacked = ok_status();
   fs::create_directories(staging, ec);
-  if (ec) return err("could not create staging directory: " + ec.message());
-
-  // The reader works on the downloaded bytes in place; nothing is copied.
-  zip_error_t zerr;
-  zip_error_init(&zerr);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
-  if (!source) {
-    std::string why = zip_error_strerror(&zerr);
-    zip_error_fini(&zerr);
-    return err("invalid asset bundle: " + why);
-  }
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &zerr));
-  if (!archive) {
-    std::string why = zip_error_strerror(&zerr);
-    zip_error_fini(&zerr);
-    zip_source_free(source);
-    return err("invalid asset bundle: " + why);
-  }
-  zip_error_fini(&zerr);
-
-  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  const auto nul_names = names_with_nul(bytes);
-  if (count < 0 || !nul_names || nul_names->size() != static_cast<std::size_t>(count))
-    return err("invalid asset bundle: the central directory could not be read");
-
-  auto refuse = [&](std::string message) -> Error {
+  if (ec)
+    unpacked = err("could not create staging directory: " + ec.message());
+  else
+    unpacked = unpack_archive(staging, bytes);
+  // Whatever was written before a failure goes, so that nothing half
+  // unpacked stays on the disk.
+  if (!unpacked) {
     (void)ops.remove_all(staging);
-    return err(std::move(message));
-  };
-
-  std::vector<char> piece(kCopyPiece);
-  std::uint64_t total = 0;
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const auto index = static_cast<zip_uint64_t>(i);
-    std::unique_ptr<zip_file_t, FileCloser> entry(zip_fopen_index(archive.get(), index, 0));
-    if (!entry) return err(std::string("could not read asset bundle entry: ") + zip_strerror(archive.get()));
-
-    const char* raw = zip_get_name(archive.get(), index, ZIP_FL_ENC_RAW);
-    if (!raw) return err(std::string("could not read asset bundle entry: ") + zip_strerror(archive.get()));
-    const std::string_view name(raw);
-    std::optional<fs::path> relative = (*nul_names)[index] ? std::nullopt : contained(name);
-    if (!relative) return refuse("asset bundle contains an unsafe path");
-    const bool is_folder = name.ends_with('/');
-    if (!is_folder && relative->empty()) return refuse("asset bundle contains an unsafe path");
-    const fs::path target = staging / *relative;
-
-    if (is_folder) {
-      fs::create_directories(target, ec);
-      if (ec) return err("could not create asset directory: " + ec.message());
-      continue;
-    }
-
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-      return err(std::string("could not read asset bundle entry: ") + zip_strerror(archive.get()));
-    total = st.size > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
-                                                                         : total + st.size;
-    if (total > kMaxExtractedBytes) return refuse("asset bundle is too large after extraction");
-
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) return err("could not create asset directory: " + ec.message());
-    if (auto copied = copy_entry(entry.get(), target, st.size, piece); !copied) return err(copied.error());
+    return err(unpacked.error());
   }
-
-  std::error_code sec;
-  if (!fs::is_regular_file(fs::symlink_status(staging / "index.html", sec)))
-    return refuse("asset bundle has no index.html");
   return staging;
 }
 

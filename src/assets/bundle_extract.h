@@ -18,7 +18,8 @@ inline constexpr std::uint64_t kMaxExtractedBytes = 134217728;  // 128 MiB
 
 // Unpacks into staging/<generation> (cleared first). Only contained names
 // are accepted, only folders and regular files are created, and `index.html`
-// must be at the top. On success the staging folder is returned.
+// must be at the top. On success the staging folder is returned; after any
+// failure it is removed again.
 Result<std::filesystem::path> unpack_to_staging(const AssetStore& store, std::uint64_t generation,
                                                 std::span<const std::uint8_t> bytes);
 

@@ -2,7 +2,9 @@
 // folders and regular files, a cap on the declared sizes, index.html at the
 // top, and a staging folder that becomes the version folder in one move.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +147,7 @@ TEST(AssetCheckExtract, DamagedOrUnreadableArchivesFailAndStageNothing) {
     ASSERT_FALSE(dir.ok());
     EXPECT_TRUE(dir.error().starts_with(c.prefix)) << dir.error();
     EXPECT_TRUE(list_dir(s.store->versions_dir()).empty());
+    EXPECT_TRUE(list_dir(s.store->staging_dir()).empty());
   }
 }
 
@@ -162,6 +165,106 @@ TEST(AssetCheckExtract, AnEntryLongerThanDeclaredIsRefused) {
   ASSERT_FALSE(dir.ok());
   EXPECT_TRUE(dir.error().starts_with("could not extract asset file: ")) << dir.error();
   EXPECT_TRUE(list_dir(s.store->versions_dir()).empty());
+  EXPECT_TRUE(list_dir(s.store->staging_dir()).empty());
+}
+
+// Failures while writing the unpacked files: each leaves the staging folder
+// half filled unless the unpacking clears it.
+TEST(AssetCheckExtract, AFailedWriteLeavesNoStaging) {
+  struct Case {
+    const char* what;
+    std::vector<ZipEntry> entries;
+    const char* prefix;
+  };
+  const std::string index = "<html>ok</html>";
+  const std::vector<Case> cases = {
+      {"a file where a folder must go", {{"index.html", index}, {"lib", "x"}, {"lib/app.js", "y"}},
+       "could not create asset directory: "},
+      {"a folder entry over a file", {{"index.html", index}, {"lib", "x"}, {"lib/", "", false, 040755}},
+       "could not create asset directory: "},
+      {"a name longer than a file name may be", {{"index.html", index}, {std::string(300, 'n') + ".js", "x"}},
+       "could not write asset file: "},
+      {"a checksum error after a good file",
+       {{"index.html", index}, {"app.js", std::string(4096, 'a') + "tail", true, 0100644, 0, true}},
+       "could not extract asset file: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store s;
+    auto dir = s.extract(12, make_zip(c.entries));
+    ASSERT_FALSE(dir.ok());
+    EXPECT_TRUE(dir.error().starts_with(c.prefix)) << dir.error();
+    EXPECT_TRUE(list_dir(s.store->staging_dir()).empty());
+    EXPECT_TRUE(list_dir(s.store->versions_dir()).empty());
+  }
+}
+
+// Files may grow only to a set size while it is held, as on a disk that is
+// nearly full: a write past it fails instead of stopping the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, old_.rlim_max};
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = SIG_DFL;
+  bool ok_ = false;
+};
+
+TEST(AssetCheckExtract, AFullDiskLeavesNoStaging) {
+  Store s;
+  const std::string zip = make_zip({{"index.html", "<html>ok</html>"}, {"assets/big.bin", "", true, 0100644, 1 << 20}});
+  Result<std::string> dir = err("not run");
+  {
+    FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.ok());
+    dir = s.extract(13, zip);
+  }
+  ASSERT_FALSE(dir.ok());
+  EXPECT_TRUE(dir.error().starts_with("could not write asset file: ")) << dir.error();
+  EXPECT_TRUE(list_dir(s.store->staging_dir()).empty());
+  EXPECT_TRUE(list_dir(s.store->versions_dir()).empty());
+}
+
+// The archive's comment is free text; the bytes of an end record inside it
+// must not be taken for the archive's own.
+TEST(AssetCheckExtract, AnArchiveCommentHoldingAnEndRecordSignatureIsAccepted) {
+  const std::vector<std::string> comments = {
+      std::string("build notes: PK\x05\x06 appears here and is followed by more than a record's worth of text"),
+      std::string("PK\x05\x06", 4) + std::string(18, '\0'),
+      std::string("PK\x05\x06", 4) + std::string(40, 'x') + std::string("PK\x05\x06", 4) + std::string(20, 'y'),
+  };
+  for (const auto& comment : comments) {
+    SCOPED_TRACE(comment.size());
+    Store s;
+    const std::string zip = make_zip({{"index.html", testing::bundle_index_html("C"), true},
+                                      {"assets/", "", false, 040755},
+                                      {"assets/app.js", "window.x = 1;\n"},
+                                      {std::string("a\0b.js", 6), "x"}},
+                                     comment);
+    // The NUL in the last name is still seen through the right directory.
+    auto refused = s.extract(14, zip);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "asset bundle contains an unsafe path");
+
+    const std::string clean = make_zip({{"index.html", testing::bundle_index_html("C"), true},
+                                        {"assets/", "", false, 040755},
+                                        {"assets/app.js", "window.x = 1;\n"}},
+                                       comment);
+    auto dir = s.extract(15, clean);
+    ASSERT_TRUE(dir.ok()) << dir.error();
+    EXPECT_EQ(read_file(s.store->versions_dir() / "15/assets/app.js"), "window.x = 1;\n");
+  }
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ Packed pack(const ZipEntry& e) {
 
 }  // namespace
 
-std::string make_zip(const std::vector<ZipEntry>& entries) {
+std::string make_zip(const std::vector<ZipEntry>& entries, const std::string& comment) {
   std::string out, directory;
   for (const auto& e : entries) {
     Packed p = pack(e);
@@ -115,7 +115,8 @@ std::string make_zip(const std::vector<ZipEntry>& entries) {
   put16(out, static_cast<std::uint32_t>(entries.size()));
   put32(out, static_cast<std::uint32_t>(directory.size()));
   put32(out, cd_offset);
-  put16(out, 0);
+  put16(out, static_cast<std::uint32_t>(comment.size()));
+  out += comment;
   return out;
 }
 

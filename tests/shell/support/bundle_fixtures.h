@@ -19,8 +19,9 @@ struct ZipEntry {
   bool damaged = false;               // one stored byte flipped after the checksum was taken
 };
 
-// A complete archive (no ZIP64; entries up to 4 GiB).
-std::string make_zip(const std::vector<ZipEntry>& entries);
+// A complete archive (no ZIP64; entries up to 4 GiB), with the archive
+// comment given (raw bytes, at most 65535).
+std::string make_zip(const std::vector<ZipEntry>& entries, const std::string& comment = "");
 
 // A small bundle whose index.html and assets/app.js name `marker`.
 std::string bundle_zip(const std::string& marker);

@@ -107,3 +107,13 @@ export function parseReceipt(text: unknown): ReceiptData | null {
     return null
   }
 }
+
+/**
+ * A "Label:Value" text of the receipt template's payment section as its
+ * label (the text before the first ":", followed by " :") and its value (the
+ * text between the first and second ":").
+ */
+export function paymentDetailParts(text: unknown): { label: string; value: string } {
+  const parts = textOf(text).split(':')
+  return { label: `${parts[0]} :`, value: parts[1] ?? '' }
+}

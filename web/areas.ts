@@ -4,7 +4,11 @@
 import { registerModuleStore } from './foundation/business/moduleStores'
 import { ModuleType } from './foundation/business/types'
 import { createPaymentsBusiness } from './payments/store'
+import { createPosBusiness } from './pos/core/posStore'
+import { registerPosPrintTemplates } from './pos/core/print/registerTemplates'
 
 export function registerAreaStores(): void {
   registerModuleStore(ModuleType.SUITE_USER_PAYMENTS, createPaymentsBusiness)
+  registerModuleStore(ModuleType.SUITE_USER_POS, (ctx) => createPosBusiness(ctx))
+  registerPosPrintTemplates()
 }

@@ -3,9 +3,12 @@
 // back-office requests with their busy flags and toasts, range requests,
 // desktop controllers and the cash drawer.
 import { describe, expect, it } from 'vitest'
-import { SFSObject } from '../../foundation/sfs/index'
+import { createPinia, setActivePinia } from 'pinia'
+import type { RouteLocationNormalizedLoaded } from 'vue-router'
+import { SFSObject, parseJsonToSfs } from '../../foundation/sfs/index'
+import { useTlrState } from '../../foundation/state/tlrState'
 import { MessageCode } from '../../foundation/messageCodes'
-import { ModuleType } from '../../foundation/business/types'
+import { ModuleType, StoreOp } from '../../foundation/business/types'
 import { moduleStoreFor } from '../../foundation/business/moduleStores'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { registerAreaStores } from '../../areas'
@@ -13,6 +16,8 @@ import { posFixture } from '../testing/posFixture'
 import { Delivery, PosCustomer, PosProduct, StockSheet } from './records/index'
 import { NOT_SENT_ERROR } from './requests'
 import { INVOICE_NOTES, INVOICE_TERMS } from './posState'
+import { createPosBusiness } from './posStore'
+import { usePosBusiness } from './usePosBusiness'
 
 describe('point-of-sale store', () => {
   it('fills its collections from pushes and rebuilds the sidebar when the settings change', () => {
@@ -377,5 +382,29 @@ describe('cash drawer', () => {
     f.fail('Only managers may delete entries')
     expect([f.store.drawer.session, f.store.drawer.managing, f.store.drawer.message, f.store.drawer.messageIsError]).toEqual([30, false, 'Only managers may delete entries', true])
     expect(f.toasts).toEqual(['error:Drawer Entry:Only managers may delete entries'])
+  })
+})
+
+describe('usePosBusiness', () => {
+  it('gives the route\'s point-of-sale business, and its own payment methods when the company has no payments business', () => {
+    setActivePinia(createPinia())
+    const store = useTlrState()
+    const pos = createPosBusiness({ now: () => 0, sendMessageRequest: () => 0 })
+    pos.model.id = 2
+    store.business.register(2, pos)
+    const rental = store.business.moduleStoreFor(ModuleType.SUITE_USER_TENANT)
+    rental.model.id = 3
+    store.business.register(3, rental)
+    store.business.processMessage(
+      MessageCode.MESSAGE_STORE_SYNC,
+      2,
+      parseJsonToSfs(JSON.stringify({ b: 2, updates: [{ b: 2, k: 'paymentProviders', o: StoreOp.STORE_UPSERT, p: { '1': { id: 1, category: 1, name: 'Cash' } } }] })),
+    )
+    const route = (businessId: string) => ({ params: { businessId } }) as unknown as RouteLocationNormalizedLoaded
+    const here = usePosBusiness(route('2'), store)
+    expect(here.posBusiness).toBe(store.business.getBusiness(2))
+    expect([...here.paymentBusiness.providerModels.values()].map((p) => p.name)).toEqual(['Cash'])
+    expect(usePosBusiness(route('3'), store).posBusiness).toBeUndefined()
+    expect(usePosBusiness(route('9'), store).posBusiness).toBeUndefined()
   })
 })

@@ -2,6 +2,8 @@
 
 #include <jsc/jsc.h>
 
+#include <memory>
+
 #include "framework/app.h"
 #include "framework/bridge_script.h"
 
@@ -32,18 +34,27 @@ std::string origin_of(const char* uri) {
   return out;
 }
 
+// A reference that may be copied and dropped on any thread (a command's
+// task holds its responder) but is given back on the main thread, where
+// WebKit's objects live.
+template <class T>
+std::shared_ptr<T> main_thread_ref(T* object, void (*unref)(T*)) {
+  return std::shared_ptr<T>(object, [unref](T* p) { App::run_on_main([p, unref] { unref(p); }); });
+}
+
 // Answers on the main thread, as `{"ok":true,"value":…}` or
-// `{"ok":false,"error":"…"}` text; the value is already JSON text.
+// `{"ok":false,"error":"…"}` text; the value is already JSON text. A call
+// that is never answered still lets go of its reply, which WebKit then
+// answers with nothing.
 Responder responder_for(WebKitScriptMessageReply* reply, JSCValue* value) {
-  webkit_script_message_reply_ref(reply);
-  JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-  return Responder([reply, js](bool ok, std::string text) {
-    App::run_on_main([reply, js, ok, text = std::move(text)] {
-      GPtr<JSCContext> context(js);
+  auto held = main_thread_ref(webkit_script_message_reply_ref(reply), webkit_script_message_reply_unref);
+  auto js = main_thread_ref(JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))),
+                            +[](JSCContext* c) { g_object_unref(c); });
+  return Responder([held, js](bool ok, std::string text) {
+    App::run_on_main([held, js, ok, text = std::move(text)] {
       std::string envelope = ok ? "{\"ok\":true,\"value\":" + text + "}" : Json{{"ok", false}, {"error", text}}.dump();
-      GPtr<JSCValue> result(jsc_value_new_string(js, envelope.c_str()));
-      webkit_script_message_reply_return_value(reply, result.get());
-      webkit_script_message_reply_unref(reply);
+      GPtr<JSCValue> result(jsc_value_new_string(js.get(), envelope.c_str()));
+      webkit_script_message_reply_return_value(held.get(), result.get());
     });
   });
 }
@@ -81,16 +92,14 @@ GPtr<WebKitUserContentManager> PageBridge::content_manager(App& app, const std::
   // The bridge's world first, so that its listener is in place before the
   // page object can send anything.
   const std::string world_script = bridge_world_script(app.bridge_token_);
-  WebKitUserScript* bridge =
+  g_autoptr(WebKitUserScript) bridge =
       webkit_user_script_new_for_world(world_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, allow, nullptr);
   webkit_user_content_manager_add_script(ucm.get(), bridge);
-  webkit_user_script_unref(bridge);
   const std::string own_script = page_script();
-  WebKitUserScript* page = webkit_user_script_new(own_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  g_autoptr(WebKitUserScript) page = webkit_user_script_new(own_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(ucm.get(), page);
-  webkit_user_script_unref(page);
 
   auto* data = new BridgeData{&app, label, origin};
   const std::string signal = std::string("script-message-with-reply-received::") + kHandler;

@@ -4,9 +4,9 @@
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { sfsToJson } from '../web/foundation/sfs/index'
-import { DEFAULT_MAX_FRAME_BYTES } from './messageService'
-import { MASK } from './frameRecorder'
-import { peerPerTest } from './testing/testPeer'
+import { DEFAULT_MAX_FRAME_BYTES, UNREADABLE_REQUEST } from './messageService'
+import { MASK, UNWRITABLE } from './frameRecorder'
+import { peerPerTest, until } from './testing/testPeer'
 
 const stand = peerPerTest()
 
@@ -62,5 +62,24 @@ describe('frames the stand-in keeps', () => {
     ws.send(JSON.stringify({ c: PING, r: 1, t: 1, pad: 'x'.repeat(DEFAULT_MAX_FRAME_BYTES) }))
     expect(await closed).toBe(1009)
     expect(peer.messages.received).toEqual([])
+  })
+
+  it('keeps a refused frame masked too, however deeply it nests', async () => {
+    const peer = await stand.start({ record: true })
+    const c = await stand.connect(peer.wsUrl('4500'))
+    const ws = await stand.socket(peer.wsUrl('4500'))
+    const got: { r: number; error?: string }[] = []
+    ws.on('message', (d) => got.push(JSON.parse(d.toString())))
+    const deep = (levels: number) => '{"a":'.repeat(levels) + '{}' + '}'.repeat(levels)
+    // a sign-in frame too deep to be read, and one too deep for its masked form to be written
+    ws.send(`{"c":${PIN},"r":1,"pin":"2580","x":${deep(300)}}`)
+    const levels = Math.floor((DEFAULT_MAX_FRAME_BYTES - 100) / 6)
+    ws.send(`{"c":${PIN},"r":2,"pin":"2580","x":${deep(levels)}}`)
+    await until(() => got.length === 2, 10_000)
+    expect(got.map((m) => [m.r, m.error])).toEqual([[1, UNREADABLE_REQUEST], [2, UNREADABLE_REQUEST]])
+    const [first, second] = peer.messages.received
+    expect([first.code, first.requestId, first.message, first.text.startsWith(`{"c":${PIN},"r":1,"pin":"${MASK}"`)]).toEqual([PIN, 1, null, true])
+    expect([second.requestId, second.message, second.text]).toEqual([2, null, UNWRITABLE])
+    expect((await c.reply({ c: PING, t: 3 })).t).toBe(3)
   })
 })

@@ -25,6 +25,8 @@ export interface RecordOptions {
 }
 
 export const MASK = '***'
+/** The text kept of a frame whose masked form cannot be written (nested past what can be written out). */
+export const UNWRITABLE = '(frame nested too deeply to be kept)'
 
 // Secrets by field name, at any depth: PINs, passwords and tokens of staff,
 // and the PIN-like fields of payment methods and payment requests.
@@ -79,14 +81,27 @@ export class FrameRecorder {
     return this.kept
   }
 
-  /** Keeps a frame as received (text, and its JSON when it was JSON), masked and within the bounds. */
-  add(connectionId: number, path: string, text: string, json: unknown, code: number | null, requestId: number | null): void {
+  /**
+   * Keeps a frame as received (its text, and its JSON when it was JSON),
+   * masked and within the bounds. A frame that was refused unread keeps its
+   * masked text alone, or a note when even that cannot be written.
+   */
+  add(connectionId: number, path: string, text: string, json: unknown, code: number | null, requestId: number | null, readable = true): void {
     let frame: ReceivedFrame
     if (json === undefined) {
       frame = { connectionId, path, text, message: null, code, requestId }
     } else {
       const masked = maskSecrets(json)
-      frame = { connectionId, path, text: masked === json ? text : JSON.stringify(masked), message: isObject(masked) ? jsonToSfs(masked) : new SFSObject(), code, requestId }
+      let shown = text
+      if (masked !== json) {
+        try {
+          shown = JSON.stringify(masked)
+        } catch {
+          shown = UNWRITABLE
+        }
+      }
+      const message = readable ? (isObject(masked) ? jsonToSfs(masked) : new SFSObject()) : null
+      frame = { connectionId, path, text: shown, message, code, requestId }
     }
     if (frame.text.length > this.maxTextLength) frame = { ...frame, text: frame.text.slice(0, this.maxTextLength), message: null }
     this.kept.push(frame)

@@ -255,7 +255,7 @@ export class MessageService {
       message = new SFSObject()
       for (const key of ['c', 'r', 'b']) if (top.containsKey(key)) message.putLong(key, top.getLong(key) ?? 0)
     }
-    this.recorder?.add(conn.id, conn.path, text, refusal ? undefined : json, code, requestId)
+    this.recorder?.add(conn.id, conn.path, text, json, code, requestId, refusal === undefined)
     this.changed()
     return requestId === null || !message ? null : { message, refusal }
   }

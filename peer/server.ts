@@ -68,8 +68,8 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
   const tls = options.tls ?? loadLocalTls()
   const routes = new RouteRegistry()
   const messages = new MessageService({ log, record: options.record, maxFrameBytes: options.maxFrameBytes })
-  const company = options.company ?? seedDemoCompany()
   const now = options.now ?? Date.now
+  const company = options.company ?? seedDemoCompany(new Date(now()))
   const sessions = new SessionTable({ now })
   const signInLimiter = new SignInLimits(options.signInAttempts ?? 5, now)
   installHandshake(messages, company, sessions)

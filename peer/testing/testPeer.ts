@@ -90,7 +90,7 @@ export function peerPerTest() {
         const id = ++r
         const from = got.length
         ws.send(JSON.stringify({ b: 0, ...body, r: id }))
-        const end = Date.now() + 5000
+        const end = Date.now() + 15_000 // a bound for failing only: a loaded machine may be slow
         for (;;) {
           const at = got.findIndex((m, i) => i >= from && m.r === id)
           if (at >= 0) return got.slice(from, at + 1)

@@ -12,9 +12,17 @@ namespace tillro::testing {
 
 Context production_context() { return Context{default_config(), &baseline_files()}; }
 
+// The test's thread holds the main context for the harness's whole life, as
+// the GTK main loop does in the program: work that a task hands to the main
+// thread then always runs there, never on the task's own thread while the
+// test happens to be between two iterations.
 WindowHarness::WindowHarness(Context ctx) : builder_(make_builder()) {
+  g_main_context_acquire(nullptr);
   auto built = builder_.build(std::move(ctx), {"tillro"});
-  if (!built) throw std::runtime_error("build failed: " + built.error());
+  if (!built) {
+    g_main_context_release(nullptr);
+    throw std::runtime_error("build failed: " + built.error());
+  }
   app_ = std::move(built.value());
 }
 
@@ -22,6 +30,7 @@ WindowHarness::~WindowHarness() {
   app_.reset();
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
+  g_main_context_release(nullptr);
 }
 
 Status WindowHarness::setup() { return builder_.run_setup(*app_); }

@@ -66,6 +66,12 @@ export class DemoCompany {
   readonly users = new Map<number, DemoUser>()
   /** Business id → collection name → collection. */
   readonly collections = new Map<number, Map<string, Collection>>()
+  /**
+   * Business id → collection name → older records by key: initialisation
+   * leaves them out, range requests still find them (a record also held in
+   * the collection is taken from there).
+   */
+  readonly history = new Map<number, Map<string, Map<string, SFSObject>>>()
 
   constructor(code: string = DEMO_COMPANY_CODE, now: Date = new Date()) {
     this.code = code
@@ -97,6 +103,21 @@ export class DemoCompany {
       this.collections.set(businessId, m)
     }
     return m
+  }
+
+  /** The older records of a collection of a business, created empty on first use. */
+  historyOf(businessId: number, name: string): Map<string, SFSObject> {
+    let byName = this.history.get(businessId)
+    if (!byName) {
+      byName = new Map()
+      this.history.set(businessId, byName)
+    }
+    let records = byName.get(name)
+    if (!records) {
+      records = new Map()
+      byName.set(name, records)
+    }
+    return records
   }
 
   /** Replaces the business list (tests use this to set up ids and order). */

@@ -134,6 +134,18 @@ describe('range requests', () => {
     expect(await c.request(ask(fields))).toEqual([expect.objectContaining({ status: false, error })])
   })
 
+  it('finds older records that initialisation leaves out, the held copy winning over the older one', async () => {
+    const c = await seeded()
+    const older = stand.peer.company.historyOf(POS, 'tickets')
+    older.set('0', objectToSfs({ id: 0, customerId: 1, created: '2025-11-30 10:00:00' }))
+    older.set('2', objectToSfs({ id: 2, customerId: 9, created: '2025-11-30 11:00:00' }))
+    const init = await c.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: POS })
+    expect(Object.keys(pushes(init)[0].updates.find((u: Json) => u.k === 'tickets').p)).toEqual(['1', '2', '3', '4', '5'])
+    const frames = await c.request(ask({ endDate: '2025-12-31 23:59:59' }))
+    expect(Object.keys(pushes(frames)[0].updates[0].p).map(Number)).toEqual([0, 5])
+    expect(pushes(await c.request(ask({ filters: [9] })))).toEqual([])
+  })
+
   it('refuses a request without a session or for a business the user may not open', async () => {
     const c = await seeded()
     expect(reply(await c.request({ ...ask({}), b: 99 })).error).toBe(BUSINESS_UNAVAILABLE)

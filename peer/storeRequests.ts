@@ -2,7 +2,8 @@
 // a live staff session that may open the business. A change is pushed as a
 // `MESSAGE_STORE_SYNC` to every live session that may open that business,
 // before the reply reaches the requester; range results go only to the
-// requester, also before the reply.
+// requester, also before the reply, and include the older records that
+// initialisation leaves out (the company's history).
 import { SFSObject } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { DataRequest } from '../web/foundation/business/dataRequest'
@@ -135,12 +136,15 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
     const updates: SFSObject[] = []
     for (const name of new Set(request.keys)) {
       const col = seen.get(name)
-      if (!col || col.kind !== 'records') continue
+      const live = col?.kind === 'records' ? col.records : undefined
+      const older = company.history.get(business.id)?.get(name)
+      if (!live && !older) continue
       const rule = rules.get(business.type, name) ?? {}
       const dateField = rule.dateField ?? 'created'
       const dateOf = rule.dateOf ?? ((rec: SFSObject) => rec.getUtfString(dateField) ?? '')
       const useFilters = rule.filterField !== undefined && filters.size > 0 && !filters.has(0)
-      let picked = [...col.records].filter(([key, rec]) => {
+      const candidates = [...(live ?? []), ...[...(older ?? [])].filter(([key]) => !live?.has(key))]
+      let picked = candidates.filter(([key, rec]) => {
         if (held.has(key)) return false
         if (useFilters && !filters.has(rec.getLong(rule.filterField!) ?? NaN)) return false
         const when = comparableDate(dateOf(rec))

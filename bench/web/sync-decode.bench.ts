@@ -1,7 +1,7 @@
 // Decoding a 1 MB sync push: JSON text → typed objects → records, against
 // JSON.parse of the same text, measured in the same run. Prints the ratio;
 // the target is within 3×. Run: npx tsx bench/web/sync-decode.bench.ts
-import { SFSObject, jsonToSfs, sfsToJsonText, objectToSfs, arrayToSfs } from '../../web/foundation/sfs/index'
+import { SFSObject, parseJsonToSfs, sfsToJsonText, objectToSfs, arrayToSfs } from '../../web/foundation/sfs/index'
 import { MessageCode } from '../../web/foundation/messageCodes'
 
 interface TicketLine {
@@ -90,7 +90,7 @@ function buildPushText(targetBytes: number): { text: string; records: number } {
 }
 
 function decodePush(text: string): Map<number, Ticket> {
-  const msg = jsonToSfs(JSON.parse(text))
+  const msg = parseJsonToSfs(text) // as the connection reads every frame, nesting check included
   const out = new Map<number, Ticket>()
   const updates = msg.getSFSArray('updates')!
   for (let u = 0; u < updates.size(); u++) {

@@ -203,9 +203,10 @@ function checkNestingFrom(v: object, depth: number): void {
     }
     return
   }
-  const keys = Object.keys(v)
-  for (let i = 0; i < keys.length; i++) {
-    const x = (v as Record<string, unknown>)[keys[i]]
+  // for-in rather than Object.keys: V8 reads each value through the shape's
+  // key cache, which keeps this walk a fraction of what parsing costs
+  for (const k in v) {
+    const x = (v as Record<string, unknown>)[k]
     if (typeof x === 'object' && x !== null) checkNestingFrom(x, depth + 1)
   }
 }
@@ -245,40 +246,39 @@ function binaryDetails(json: Record<string, unknown>): SFSEntry {
  * Whether the typed value that JSON object converts to can be written in
  * binary form. A nested "details" is its own binary form (a byte array) when
  * its object fits from depth 0, and otherwise stays an object that fits no
- * deeper. The walk keeps its own stack: a chain of "details" inside
- * "details" starts the depth again at every link, so recursion would have
- * no bound.
+ * deeper. Nested "details" objects are checked one after another rather
+ * than inside the check of their holder: a chain of "details" inside
+ * "details" starts the depth again at every link, so recursion through it
+ * would have no bound.
  */
 function jsonFitsBinary(root: object): boolean {
-  const values: object[] = [root]
-  const depths: number[] = [0]
-  while (values.length > 0) {
-    const json = values.pop()!
-    const depth = depths.pop()!
-    if (depth > MAX_NESTING_DEPTH) return false
-    if (Array.isArray(json)) {
-      if (json.length > 32767) return false
-      for (let i = 0; i < json.length; i++) {
-        const v: unknown = json[i]
-        if (typeof v === 'object' && v !== null) {
-          values.push(v)
-          depths.push(depth + 1)
-        }
-      }
-      continue
+  const details: object[] = []
+  if (!fitsFrom(root, 0, details)) return false
+  while (details.length > 0) if (!fitsFrom(details.pop()!, 0, details)) return false
+  return true
+}
+
+/** One binary form's part of the check; nested "details" objects go to the list for later. */
+function fitsFrom(json: object, depth: number, details: object[]): boolean {
+  if (depth > MAX_NESTING_DEPTH) return false
+  if (Array.isArray(json)) {
+    if (json.length > 32767) return false
+    for (let i = 0; i < json.length; i++) {
+      const v: unknown = json[i]
+      if (typeof v === 'object' && v !== null && !fitsFrom(v, depth + 1, details)) return false
     }
-    const keys = Object.keys(json)
-    if (keys.length > 32767) return false
-    for (let i = 0; i < keys.length; i++) {
-      const k = keys[i]
-      if (k.length > 85 && utf8Length(k) > 255) return false
-      const v = (json as Record<string, unknown>)[k]
-      const inner = k === DETAILS ? detailsJson(v) : typeof v === 'object' && v !== null ? v : null
-      if (inner !== null) {
-        values.push(inner)
-        depths.push(k === DETAILS ? 0 : depth + 1)
-      }
-    }
+    return true
+  }
+  const keys = Object.keys(json)
+  if (keys.length > 32767) return false
+  for (let i = 0; i < keys.length; i++) {
+    const k = keys[i]
+    if (k.length > 85 && utf8Length(k) > 255) return false
+    const v = (json as Record<string, unknown>)[k]
+    if (k === DETAILS) {
+      const d = detailsJson(v)
+      if (d !== null) details.push(d)
+    } else if (typeof v === 'object' && v !== null && !fitsFrom(v, depth + 1, details)) return false
   }
   return true
 }

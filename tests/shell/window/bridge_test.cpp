@@ -74,8 +74,9 @@ TEST_F(Bridge, APageReceivesTheShellEventsItListensTo) {
 
 TEST_F(Bridge, APageCanEmitToListenersThroughTheEventModule) {
   auto r = h.run_js(R"(
-    const got = new Promise(resolve => window.__TILLRO_SHELL__.listen('page-note', e => resolve(e.payload)));
-    await new Promise(r => setTimeout(r, 50));
+    let heard;
+    const got = new Promise(resolve => { heard = resolve; });
+    await window.__TILLRO_SHELL__.listen('page-note', e => heard(e.payload));
     await window.__TILLRO_SHELL__.emit('page-note', { n: 1 });
     return await got)");
   ASSERT_TRUE(r.ok()) << r.error();

@@ -2,6 +2,7 @@ import { markRaw, reactive, watch, type WatchStopHandle } from 'vue'
 import { SFSObject, parseJsonToSfs, sfsToJson, sfsToJsonText } from '../sfs/index'
 import { MessageCode } from '../messageCodes'
 import { resolveSocketUrl, shippedSocketSettings, shippedTenantSocket } from './socketAddress'
+import { emptyNotificationQueues, notificationPosting, type NotificationPosting, type NotificationQueues } from '../notifications/queues'
 
 /** What the slice needs of a WebSocket: the browser's and Node's `ws` both fit. */
 export interface SocketLike {
@@ -52,24 +53,8 @@ export interface PendingMessage {
   onFailed?: OnFailed
 }
 
-export type NotificationType = 'success' | 'warning' | 'error' | 'info'
-
-export interface Notification {
-  title: string
-  message: string
-  type: NotificationType
-}
-
-export interface ConfirmNotification {
-  type: NotificationType | 'question'
-  variant: 'confirm'
-  title: string
-  message: string
-  onConfirm: () => void
-  onCancel: () => void
-}
-
-export interface CommState {
+/** The slice's fields; it also holds the toast and confirmation queues, whose operations it offers. */
+export interface CommState extends NotificationQueues {
   socket: SocketLike | null
   socketPingInterval: Timer | null
   socketReconnectTimeout: Timer | null
@@ -82,11 +67,9 @@ export interface CommState {
   reloadPage: boolean
   messageId: number
   pendingMessages: Map<number, PendingMessage>
-  notifications: Notification[]
-  confirmNotifications: ConfirmNotification[]
 }
 
-export interface CommSlice extends CommState {
+export interface CommSlice extends CommState, NotificationPosting {
   setHooks(hooks: Partial<CommHooks>): void
   resolveSocketUrl(): string
   startConnect(): void
@@ -96,17 +79,6 @@ export interface CommSlice extends CommState {
   checkMaintenance(): void
   foregroundCheck(): void
   handleFrame(data: unknown): void
-  postNotification(type: NotificationType, title: string, message: string): void
-  postNotificationSuccess(title: string, message: string): void
-  postNotificationWarning(title: string, message: string): void
-  postNotificationError(title: string, message: string): void
-  postConfirmNotification(
-    type: ConfirmNotification['type'],
-    title: string,
-    message: string,
-    onConfirm: () => void,
-    onCancel: () => void,
-  ): void
 }
 
 function browserStorage(): Storage | null {
@@ -182,8 +154,8 @@ export function createCommState(env: CommEnv = browserCommEnv(), hooks: Partial<
     reloadPage: false,
     messageId: 1,
     pendingMessages: markRaw(new Map<number, PendingMessage>()),
-    notifications: [],
-    confirmNotifications: [],
+    ...emptyNotificationQueues(),
+    ...notificationPosting(() => s),
 
     setHooks(more: Partial<CommHooks>) {
       Object.assign(h, more)
@@ -294,22 +266,6 @@ export function createCommState(env: CommEnv = browserCommEnv(), hooks: Partial<
         // A frame that is not JSON, or whose handling fails, is dropped; the
         // connection stays open.
       }
-    },
-
-    postNotification(type: NotificationType, title: string, message: string) {
-      s.notifications.push({ type, title, message })
-    },
-    postNotificationSuccess(title: string, message: string) {
-      s.postNotification('success', title, message)
-    },
-    postNotificationWarning(title: string, message: string) {
-      s.postNotification('warning', title, message)
-    },
-    postNotificationError(title: string, message: string) {
-      s.postNotification('error', title, message)
-    },
-    postConfirmNotification(type, title, message, onConfirm, onCancel) {
-      s.confirmNotifications.push({ type, variant: 'confirm', title, message, onConfirm, onCancel })
     },
   } as CommSlice) as CommSlice
 

@@ -6,7 +6,7 @@ import { StoreOp, KeyKind } from '../business/types'
 import type { BusinessStore } from '../business/store'
 import type { RecordFactory, WireRecord } from '../records/wire'
 import { copyRecord } from '../records/wire'
-import type { CommSlice } from '../comm/commState'
+import type { NotificationPosting } from '../notifications/queues'
 import { useTlrState } from '../state/tlrState'
 import { crudNamesOf, type ConstantForm, type PascalForm } from './crudNames'
 
@@ -36,8 +36,8 @@ export interface CrudDescription<N extends string, R extends WireRecord> {
   newFunc: RecordFactory<R>
 }
 
-/** Where outcomes and questions go: the connection slice's queues. */
-export type CrudNotifier = Pick<CommSlice, 'postNotificationSuccess' | 'postNotificationError' | 'postConfirmNotification'>
+/** Where outcomes and questions go: the toast and confirmation queues (the connection slice holds them). */
+export type CrudNotifier = Pick<NotificationPosting, 'postNotificationSuccess' | 'postNotificationError' | 'postConfirmNotification'>
 
 /** A record key as pages hold it: a number, or the text of a route or a map key. */
 export type RecordKey = number | string

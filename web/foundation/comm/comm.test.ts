@@ -193,6 +193,19 @@ describe('connection', () => {
     expect(peer.messages.connections().filter((c) => c.open)).toHaveLength(1)
   })
 
+  it('hands version announcements to their window events with every key a plain field, "__proto__" too', () => {
+    const { comm, rec } = client(() => 'wss://127.0.0.1:9/unused')
+    comm.handleFrame(`{"c":${MessageCode.MESSAGE_ASSET_VERSION},"__proto__":{"assetGeneration":99},"assetGeneration":7}`)
+    comm.handleFrame(`{"c":${MessageCode.MESSAGE_NATIVE_VERSION},"version":"1.0.5","__proto__":null}`)
+    const [asset, native] = rec.events.map(([, detail]) => detail as Record<string, unknown>)
+    for (const detail of [asset, native]) {
+      expect(Object.getPrototypeOf(detail)).toBe(Object.prototype)
+      expect(Object.keys(detail)).toContain('__proto__')
+    }
+    expect([asset.assetGeneration, Object.getOwnPropertyDescriptor(asset, '__proto__')!.value]).toEqual([7, { assetGeneration: 99 }])
+    expect([native.version, Object.getOwnPropertyDescriptor(native, '__proto__')!.value]).toEqual(['1.0.5', null])
+  })
+
   it('closes when a ping goes unanswered for a whole period, then reconnects and reloads', async () => {
     const peer = await peerOn()
     peer.messages.script(MessageCode.MESSAGE_PING, { wait: new Promise(() => {}) })

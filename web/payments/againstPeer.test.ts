@@ -1,0 +1,125 @@
+// The payments business over a real connection to the stand-in: loaded after
+// sign-in like every business, and a provider's view fetching an older month
+// of its transactions.
+import { afterEach, describe, expect, it } from 'vitest'
+import { effectScope, reactive } from 'vue'
+import { WebSocket } from 'ws'
+import { createCommState, type CommSlice, type SocketLike } from '../foundation/comm/commState'
+import { FakeClock } from '../testing/fakeClock'
+import { SFSObject } from '../foundation/sfs/index'
+import { MessageCode } from '../foundation/messageCodes'
+import { createBusinessRegistry } from '../foundation/business/registry'
+import { createBusinessLoader } from '../foundation/boot/businessLoader'
+import { PageLoadState } from '../foundation/boot/pageLoadState'
+import { startPeer, type Peer } from '../../peer/server'
+import { loadLocalTls } from '../../peer/tls'
+import { seedDemoCompany } from '../../peer/seed'
+import { PAYBILL, TILL } from '../../peer/areas/payments/seed'
+import { registerAreaStores } from '../areas'
+import { useProviderTransactions } from './providerTransactions'
+import { effectiveDate } from './transactionList'
+import type { PaymentsBusiness } from './store'
+
+// The company is made at a fixed local time, so that its month of payments has known dates.
+const MADE = new Date(2026, 2, 15, 12, 0, 0)
+const { ca } = loadLocalTls()
+let peer: Peer | null = null
+const comms: CommSlice[] = []
+
+afterEach(async () => {
+  for (const c of comms.splice(0)) c.socket?.close()
+  await peer?.close()
+  peer = null
+})
+
+async function until<T>(check: () => T, what: string): Promise<T> {
+  const end = Date.now() + 5000
+  for (;;) {
+    const v = check()
+    if (v) return v
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`)
+    await new Promise((r) => setTimeout(r, 2))
+  }
+}
+
+/** A client signed in as the administrator, every business loaded as after sign-in; counts the transactions each push carries. */
+async function signedIn(p: Peer) {
+  registerAreaStores()
+  const clock = new FakeClock()
+  const comm = createCommState({
+    now: clock.now,
+    setTimeout: clock.setTimeout,
+    clearTimeout: clock.clearTimeout,
+    random: () => 0.5,
+    socketUrl: () => p.wsUrl('4500'),
+    createSocket: (u) => new WebSocket(u, { ca }) as unknown as SocketLike,
+  })
+  comms.push(comm)
+  const registry = createBusinessRegistry({ sendMessageRequest: comm.sendMessageRequest, now: clock.now })
+  const pushedTransactions: number[] = []
+  comm.setHooks({
+    processMessage: (code, businessId, message) => {
+      for (let i = 0; code === MessageCode.MESSAGE_STORE_SYNC && i < (message.getSFSArray('updates')?.size() ?? 0); i++) {
+        const u = message.getSFSArray('updates')!.getSFSObject(i)!
+        if (u.getUtfString('k') === 'transactions') pushedTransactions.push(u.getSFSObject('p')?.size() ?? 0)
+      }
+      registry.processMessage(code, businessId, message)
+    },
+  })
+  comm.startConnect()
+  await until(() => comm.isConnected, 'open')
+  const auth = new SFSObject()
+  auth.putLong('uid', 1)
+  auth.putUtfString('tk', p.sessions.issue(1, '4500'))
+  let authorised = false
+  registry.getBusiness(0)!.GLOBAL_REQUEST(MessageCode.MESSAGE_AUTH, auth, () => (authorised = true))
+  await until(() => authorised, 'sign-in')
+  const state = reactive({ pageLoadState: PageLoadState.SYNCHRONIZING as number, loadingBusinessName: '' })
+  createBusinessLoader(registry, state, () => {}).checkBusinessReady()
+  await until(() => state.pageLoadState === PageLoadState.COMPLETE, 'every business loaded')
+  return { registry, pushedTransactions }
+}
+
+describe('the payments business against the stand-in', () => {
+  it('holds its collections after sign-in, with a page state per payment method', async () => {
+    peer = await startPeer({ company: seedDemoCompany(MADE) })
+    const { registry } = await signedIn(peer)
+    expect(registry.paymentBusinessId).toBe(1)
+    const payments = registry.getBusiness(1) as PaymentsBusiness
+    expect(Object.keys(payments.storeMap)).toContain('providerModels')
+    const sizes = Object.fromEntries(Object.keys(payments.storeMap).map((k) => [k, (payments[k as keyof PaymentsBusiness] as Map<unknown, unknown>).size]))
+    for (const [name, size] of Object.entries(sizes)) expect(size, name).toBeGreaterThan(0)
+    expect([...payments.providerObjects.keys()]).toEqual([...payments.providerModels.keys()])
+    expect(payments.providerConfigs.get(TILL)).toMatchObject({ pin: '', pin2: '' })
+    expect(payments.adminRoutes.map((r) => r.id)).toEqual(['dashboard', 'devices', 'methods'])
+  })
+
+  it('adds the paybill\'s older month once when its view asks for that range', async () => {
+    peer = await startPeer({ company: seedDemoCompany(MADE) })
+    const { registry, pushedTransactions } = await signedIn(peer)
+    const payments = registry.getBusiness(1) as PaymentsBusiness
+    const paybillRows = () => [...payments.transactions.values()].filter((t) => t.provider === PAYBILL)
+    const before = paybillRows().length
+    const inJanuary = () => paybillRows().filter((t) => effectiveDate(t).startsWith('2026-01-'))
+    expect(inJanuary()).toEqual([])
+
+    const state = payments.providerObjects.get(PAYBILL)!
+    state.activeTab = 3
+    state.customDateRange = { timeFilter: 'custom', startDate: '2026-01-01 00:00:00', endDate: '2026-01-31 00:00:00' }
+    const scope = effectScope()
+    const view = scope.run(() => useProviderTransactions(payments, PAYBILL, () => MADE))!
+    await until(() => !view.loading.value, 'the range')
+    const added = inJanuary().length
+    expect(added).toBeGreaterThan(0)
+    expect(paybillRows().length).toBe(before + added)
+    expect(view.rows.value.length).toBe(added)
+    expect(pushedTransactions.at(-1)).toBe(added)
+
+    // Asked again, the range names what is held: nothing comes twice.
+    const pushes = pushedTransactions.length
+    view.fetchRange()
+    await until(() => !view.loading.value, 'the range again')
+    expect([pushedTransactions.length, inJanuary().length]).toEqual([pushes, added])
+    scope.stop()
+  })
+})

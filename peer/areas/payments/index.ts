@@ -1,6 +1,7 @@
 // The payments area of the stand-in: the payments business of the demo
 // company (module type SUITE_USER_PAYMENTS) with its methods, their
-// configuration and a month of transactions.
+// configuration, a month of transactions (two older months come only by
+// range), payment requests in progress and the SMS gateway phones.
 //
 // Every area registers the same way, with one `installArea` call in its
 // install function (peer/areas/area.ts):

@@ -112,7 +112,7 @@ describe('payments business store', () => {
     const b = moduleStoreFor(ModuleType.SUITE_USER_PAYMENTS, ctx) as PaymentsBusiness
     expect(Object.keys(a.storeMap)).toEqual(['categories', 'providerModels', 'providerConfigs', 'transactions', 'tempTransactions', 'devices', 'smsMessages'])
     expect(a.providerObjects).not.toBe(b.providerObjects)
-    expect(Object.keys(moduleStoreFor(ModuleType.SUITE_USER_POS, ctx).storeMap)).toEqual([])
+    expect(Object.keys(moduleStoreFor(ModuleType.SUITE_USER_FLEET, ctx).storeMap)).toEqual([])
   })
 })
 

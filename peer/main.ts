@@ -1,13 +1,15 @@
 // Runs the stand-in service: npx tsx peer/main.ts [--host 127.0.0.1] [--port N] [--feed-dir D] [--control stdin]
 // The port defaults to the local profile's (build/local/port); 0 picks a free one.
 // The web-bundle feed is served from --feed-dir (build/local/app-assets by default).
-// With --control stdin, each input line is a control command (announcements.ts),
+// With --control stdin, each input line is a control command (announcements.ts, and
+// "portal-push <account id>" of the customer portal),
 // for tests that run the stand-in as a process of its own.
 import { startPeer } from './server'
 import { localPort } from './tls'
 import { installReleaseFeed, seedRelease } from './releases'
 import { installAssetFeed } from './assets'
 import { runControlLine } from './announcements'
+import { runPortalControl } from './areas/portal/index'
 import { createInterface } from 'node:readline'
 
 function arg(name: string): string | undefined {
@@ -38,7 +40,7 @@ if (arg('control') === 'stdin') {
   createInterface({ input: process.stdin }).on('line', (line) => {
     if (line.trim() === '') return
     try {
-      console.log(`peer: ${runControlLine(peer.messages, line)}`)
+      console.log(`peer: ${runPortalControl(peer.company, line) ?? runControlLine(peer.messages, line)}`)
     } catch (e) {
       console.log(`peer: control refused: ${(e as Error).message}`)
     }

@@ -76,8 +76,10 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
   installSignIn(messages, company, sessions, signInLimiter, options.verifySecret)
   const collectionRules = new CollectionRules()
   installStoreRequests(messages, company, sessions, collectionRules)
-  installAreas({ messages, company, sessions, collectionRules })
   const uploads = installUploads(routes, company, { authorize: options.authorizeUpload ?? bearerSession(company, sessions) })
+  // Known once the server listens; areas ask for it when they answer.
+  let origin = ''
+  installAreas({ messages, company, sessions, collectionRules, uploads, mediaOrigin: () => origin })
 
   const server: Server = createServer({ cert: tls.cert, key: tls.key }, (req, res) => {
     const path = (req.url ?? '/').split('?')[0]
@@ -108,6 +110,7 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
   })
   const port = (server.address() as AddressInfo).port
   const authority = host.includes(':') ? `[${host}]:${port}` : `${host}:${port}`
+  origin = `https://${authority}`
 
   return {
     port,

@@ -22,6 +22,7 @@ import type { Collection, DemoBusiness, DemoCompany, DemoUser } from '../company
 import type { CollectionRule, CollectionRules } from '../collectionRules'
 import { ReplyError, type HandlerResult, type MessageService, type RequestContext } from '../messageService'
 import type { SessionTable } from '../sessions'
+import type { UploadStore } from '../uploads'
 import { requireBusiness } from '../handshake'
 import { syncChange } from '../businessSync'
 import { removeUpdate, upsertUpdate } from '../wire'
@@ -34,6 +35,10 @@ export interface AreaHost {
   company: DemoCompany
   sessions: SessionTable
   collectionRules: CollectionRules
+  /** Uploaded images, for areas that seed pictures. */
+  uploads?: UploadStore
+  /** The HTTPS origin the stand-in serves its files from, once it listens. */
+  mediaOrigin?: () => string
 }
 
 /** A request of an area, from a session that may open its business. */

@@ -1,0 +1,236 @@
+// The portal's pages as the service lays them out: cards and sections per
+// kind of account, from its history. Amounts go out as display texts.
+import { formatMoney } from '../../../web/foundation/format/number'
+import type { LedgerEntry, PortalAccount, PortalSale } from './directory'
+
+export const kes = (n: number): string => `KES ${formatMoney(n)}`
+
+type Row = Record<string, string | number>
+interface Column {
+  key: string
+  label: string
+  align?: 'right'
+}
+export interface Card {
+  label: string
+  value: string
+  hint?: string
+  tone?: string
+}
+export interface Section {
+  title: string
+  columns: Column[]
+  rows: Row[]
+}
+
+const right = (key: string, label: string): Column => ({ key, label, align: 'right' })
+const col = (key: string, label: string): Column => ({ key, label })
+const newestFirst = (a: LedgerEntry, b: LedgerEntry) => b.date.localeCompare(a.date)
+const dateOnly = (d: string) => d.slice(0, 10)
+
+/** "4 Mar 2026" of a "YYYY-MM-DD…" text. */
+function shortDate(text: string): string {
+  const [y, m, d] = text.slice(0, 10).split('-').map(Number)
+  return new Date(y, m - 1, d).toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric' })
+}
+
+export function saleTotal(s: PortalSale): number {
+  return s.items.reduce((sum, i) => sum + i.quantity * i.price, 0) + s.discount + s.tax
+}
+
+/** What the entry adds to what the customer owes (payments take it off). */
+function owed(e: LedgerEntry): number {
+  switch (e.kind) {
+    case 'rent':
+    case 'penalty':
+    case 'wash':
+      return e.amount
+    case 'reading':
+      return e.amount
+    case 'sale':
+      return e.sale ? saleTotal(e.sale) - e.sale.paid : 0
+    case 'payment':
+      return -e.amount
+    default:
+      return 0
+  }
+}
+
+export function balanceOf(entries: LedgerEntry[]): number {
+  return Math.round(entries.reduce((sum, e) => sum + owed(e), 0) * 100) / 100
+}
+
+const of = (a: PortalAccount, ...kinds: LedgerEntry['kind'][]) => a.ledger.filter((e) => kinds.includes(e.kind)).sort(newestFirst)
+
+function paymentsSection(a: PortalAccount, title = 'Payments'): Section {
+  return {
+    title,
+    columns: [col('date', 'Date'), col('reference', 'Reference'), col('method', 'Method'), right('amount', 'Amount')],
+    rows: of(a, 'payment').map((e) => ({ date: dateOnly(e.date), reference: e.reference ?? '', method: e.method ?? '', amount: kes(e.amount) })),
+  }
+}
+
+function chargesSection(a: PortalAccount, title: string, kind: 'rent' | 'penalty' | 'deposit'): Section {
+  return {
+    title,
+    columns: [col('date', 'Date'), col('description', 'Description'), right('amount', 'Amount')],
+    rows: of(a, kind).map((e) => ({ date: dateOnly(e.date), description: e.description, amount: kes(e.amount) })),
+  }
+}
+
+function repairsSection(a: PortalAccount): Section {
+  return {
+    title: 'Repairs',
+    columns: [col('date', 'Date'), col('issue', 'Issue'), col('status', 'Status')],
+    rows: of(a, 'repair').map((e) => ({ date: dateOnly(e.date), issue: e.description, status: e.status ?? '' })),
+  }
+}
+
+function purchasesSection(a: PortalAccount, title: string): Section {
+  return {
+    title,
+    columns: [col('date', 'Date'), col('reference', 'Sale'), right('items', 'Items'), right('total', 'Total')],
+    rows: of(a, 'sale').map((e) => ({
+      date: dateOnly(e.date),
+      reference: e.sale!.reference,
+      items: String(e.sale!.items.length),
+      total: kes(saleTotal(e.sale!)),
+      ticketId: e.sale!.ticketId,
+    })),
+  }
+}
+
+function readingsSection(a: PortalAccount, origin: string): Section {
+  return {
+    title: 'Meter readings',
+    columns: [col('date', 'Date'), right('prev', 'Previous'), right('reading', 'Reading'), right('units', 'Units'), right('amount', 'Amount')],
+    rows: of(a, 'reading').map((e) => ({
+      date: dateOnly(e.date),
+      prev: String(e.reading!.prev),
+      reading: String(e.reading!.value),
+      units: String(e.reading!.units),
+      amount: kes(e.amount),
+      // A stored path, made a full address on the service's own host when it is known.
+      photo: e.reading!.photo === '' ? '' : origin + e.reading!.photo,
+    })),
+  }
+}
+
+function washesSection(a: PortalAccount): Section {
+  return {
+    title: 'Washes',
+    columns: [col('date', 'Date'), col('vehicle', 'Vehicle'), col('service', 'Service'), right('amount', 'Amount')],
+    rows: of(a, 'wash').map((e) => ({ date: dateOnly(e.date), vehicle: e.reference ?? '', service: e.description, amount: kes(e.amount) })),
+  }
+}
+
+const limited = (sections: Section[], limit: number, offset = 0): Section[] =>
+  sections.map((s) => ({ ...s, rows: s.rows.slice(offset, offset + limit) }))
+
+function balanceCard(a: PortalAccount, label = 'Balance due'): Card {
+  const due = balanceOf(a.ledger)
+  return { label, value: kes(due), hint: due > 0 ? 'Please pay at your convenience' : 'Nothing owed', tone: due > 0 ? 'danger' : 'success' }
+}
+
+function last(a: PortalAccount, kind: LedgerEntry['kind']): LedgerEntry | undefined {
+  return of(a, kind)[0]
+}
+
+/** The overview's cards and sections. */
+export function dashboardLayout(a: PortalAccount, origin = ''): { cards: Card[]; sections: Section[] } {
+  const lastPayment = last(a, 'payment')
+  const paymentCard: Card = { label: 'Last payment', value: lastPayment ? dateOnly(lastPayment.date) : '—', hint: lastPayment ? kes(lastPayment.amount) : 'No payment yet' }
+  switch (a.kind) {
+    case 'rental': {
+      const deposit = of(a, 'deposit').reduce((s, e) => s + e.amount, 0)
+      return {
+        cards: [{ label: 'Monthly Rent', value: kes(a.rate), hint: 'Due on the 1st' }, balanceCard(a), { label: 'Deposit held', value: kes(deposit) }, paymentCard],
+        sections: limited([paymentsSection(a, 'Rent payments'), repairsSection(a)], 5),
+      }
+    }
+    case 'pos': {
+      const sales = of(a, 'sale')
+      const spent = sales.reduce((s, e) => s + saleTotal(e.sale!), 0)
+      return {
+        cards: [
+          { label: 'Purchases this month', value: String(sales.length) },
+          { label: 'Amount spent', value: kes(spent) },
+          balanceCard(a, 'Credit balance'),
+          { label: 'Last purchase', value: sales[0] ? dateOnly(sales[0].date) : '—' },
+        ],
+        sections: limited([purchasesSection(a, 'Recent purchases'), paymentsSection(a)], 5),
+      }
+    }
+    case 'utility': {
+      const latest = last(a, 'reading')
+      return {
+        cards: [
+          { label: 'Meter number', value: a.meterNumber },
+          { label: 'Latest reading', value: latest ? `${latest.reading!.value} m³` : '—', hint: latest ? dateOnly(latest.date) : undefined },
+          { label: 'Rate per unit', value: kes(a.rate) },
+          balanceCard(a),
+        ],
+        sections: limited([readingsSection(a, origin), paymentsSection(a)], 5),
+      }
+    }
+    case 'carwash': {
+      const washes = of(a, 'wash')
+      return {
+        cards: [
+          { label: 'Washes this month', value: String(washes.length) },
+          { label: 'Amount spent', value: kes(washes.reduce((s, e) => s + e.amount, 0)) },
+          balanceCard(a),
+          { label: 'Last wash', value: washes[0] ? dateOnly(washes[0].date) : '—' },
+        ],
+        sections: limited([washesSection(a), paymentsSection(a)], 5),
+      }
+    }
+  }
+}
+
+/** The statement: every entry, newest first, with the period it covers. */
+export function statementLayout(a: PortalAccount, limit: number, offset: number, origin = ''): { period: string; cards: Card[]; sections: Section[] } {
+  const dates = a.ledger.map((e) => e.date).sort()
+  const period = dates.length > 0 ? `${shortDate(dates[0])} – ${shortDate(dates[dates.length - 1])}` : ''
+  const paid = of(a, 'payment').reduce((s, e) => s + e.amount, 0)
+  const cards: Card[] = [{ label: 'Paid this period', value: kes(paid), tone: 'success' }, balanceCard(a, 'Balance')]
+  let sections: Section[]
+  switch (a.kind) {
+    case 'rental':
+      sections = [
+        chargesSection(a, 'Rent invoices', 'rent'),
+        paymentsSection(a),
+        chargesSection(a, 'Deposits', 'deposit'),
+        chargesSection(a, 'Penalties', 'penalty'),
+        repairsSection(a),
+      ]
+      break
+    case 'pos':
+      sections = [purchasesSection(a, 'Purchases'), paymentsSection(a)]
+      break
+    case 'utility':
+      sections = [readingsSection(a, origin), paymentsSection(a)]
+      break
+    case 'carwash':
+      sections = [washesSection(a), paymentsSection(a)]
+      break
+  }
+  return { period, cards, sections: limited(sections, limit, offset) }
+}
+
+/** One of the account's sales, as its page shows it. */
+export function saleLayout(entry: LedgerEntry): Record<string, unknown> {
+  const s = entry.sale!
+  const total = saleTotal(s)
+  return {
+    reference: s.reference,
+    date: entry.date.slice(0, 16),
+    status: s.status,
+    items: s.items.map((i) => ({ name: i.name, quantity: String(i.quantity), unit: i.unit, price: formatMoney(i.price), total: formatMoney(i.quantity * i.price) })),
+    discount: kes(s.discount),
+    tax: kes(s.tax),
+    total: kes(total),
+    paid: kes(s.paid),
+    balance: kes(total - s.paid),
+  }
+}

@@ -1,0 +1,460 @@
+// The customer portal of the stand-in: sign-in of the demo accounts and its
+// refusals and limits, portal and staff sessions kept apart, the pages laid
+// out per kind, the password change, the temporary password by SMS, the
+// agreement's signature, the administrators' requests, and that no reply
+// carries a password or a hash but the one that hands over a temporary one.
+import { describe, expect, it } from 'vitest'
+import https from 'node:https'
+import { MessageCode } from '../../../web/foundation/messageCodes'
+import { objectToSfs } from '../../../web/foundation/sfs/index'
+import { AUTH_REFUSED, NOT_SIGNED_IN } from '../../handshake'
+import { seedDemoCompany } from '../../seed'
+import { verifySecret } from '../../secrets'
+import { records } from '../../company'
+import { ca, peerPerTest, until, type Json, type PeerClient } from '../../testing/testPeer'
+import type { Peer } from '../../server'
+import {
+  ACCOUNT_UNAVAILABLE, ADMIN_ONLY, BAD_PHONE, BAD_STATUS, CURRENT_PASSWORD_WRONG, NO_LOGIN_PHONE, NO_SUCH_PAGE, PASSWORD_TOO_SHORT,
+  PORTAL_DISABLED, PORTAL_LOCKED, PORTAL_NOT_SIGNED_IN, PORTAL_SESSION_ENDED, PORTAL_SHARED_PHONE, PORTAL_TOO_MANY, SALE_NOT_YOURS,
+  TENANTS_ONLY, TOO_MANY_CONTACTS, WRONG_PORTAL_LOGIN, portalOf, runPortalControl,
+} from './index'
+
+const stand = peerPerTest()
+
+// Demo accounts (README.md): business ids of the demo company.
+const SHOP = 2
+const RENTALS = 3
+const WATER = 4
+const WASH = 7
+const PASSWORDS = ['nyumba-2026', 'duka-2026', 'maji-2026', 'osha-2026', 'MAJI-7Q4K']
+
+const login = (kind: string, businessId: number, phone: string, password: string) => ({
+  c: MessageCode.MESSAGE_PORTAL_LOGIN, kind, businessId, phone, password, dt: 0, dv: '9.14.5', os: 'Linux',
+})
+const GRACE = login('utility', WATER, '0722000111', 'maji-2026')
+const PETER = login('rental', RENTALS, '0711222333', 'nyumba-2026')
+
+/** A fresh stand-in made at a fixed local time, so that the seeded month has known dates. */
+const start = () => stand.start({ company: seedDemoCompany(new Date(2026, 2, 15, 12, 0, 0)) })
+
+const accountNamed = (peer: Peer, name: string) => [...portalOf(peer.company)!.directory.accounts.values()].find((a) => a.name === name)!
+
+/** Signs a customer in and resumes the session on a fresh socket, as the page does after its reload. */
+async function customer(peer: Peer, request: Json = GRACE): Promise<{ c: PeerClient; session: Json }> {
+  const first = await stand.connect(peer.wsUrl('4500'))
+  const session = await first.reply(request)
+  expect(session).toMatchObject({ status: true })
+  const c = await stand.connect(peer.wsUrl('4500'))
+  expect(await c.reply({ c: MessageCode.MESSAGE_PORTAL_AUTH, tk: session.token, accountId: session.accountId })).toMatchObject({ status: true })
+  return { c, session }
+}
+
+/** A socket signed in as staff user `uid` (1 super user, 2 manager, 3 cashier of business 2). */
+async function staff(peer: Peer, uid = 1): Promise<PeerClient> {
+  const c = await stand.connect(peer.wsUrl('4500'))
+  expect(await c.reply({ c: MessageCode.MESSAGE_AUTH, uid, tk: peer.sessions.issue(uid, '4500') })).toMatchObject({ status: true })
+  return c
+}
+
+const list = (fields: Json = {}) => ({ c: MessageCode.MESSAGE_PORTAL_ADMIN_LIST, limit: 50, offset: 0, ...fields })
+
+describe('portal sign-in', () => {
+  it.each([
+    ['a water customer', GRACE, { kind: 'utility', businessId: WATER, businessName: 'Maji Safi Water', name: 'Grace Wambui', phone: '0722000111' }],
+    ['a tenant, with the phone written another way', login('rental', RENTALS, '+254 711 222 333', 'nyumba-2026'), { kind: 'rental', name: 'Peter Kamau' }],
+    ['a shop customer', login('pos', SHOP, '0733100200', 'duka-2026'), { kind: 'pos', name: 'Amina Hassan' }],
+    ['a car wash customer', login('carwash', WASH, '0700123456', 'osha-2026'), { kind: 'carwash', name: 'Brian Omondi' }],
+    ['a temporary password', login('utility', WATER, '0722000333', 'MAJI-7Q4K'), { name: 'Faith Njeri' }],
+  ])('%s signs in and the token resumes the session on a new socket', async (_name, request, expected) => {
+    const peer = await start()
+    const { c, session } = await customer(peer, request)
+    expect(session).toMatchObject(expected)
+    expect(session.token).toMatch(/^[A-Za-z0-9_-]{43}$/)
+    expect(await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })).toMatchObject({ status: true })
+  })
+
+  it.each([
+    ['a wrong password', login('utility', WATER, '0722000111', 'maji-2025'), WRONG_PORTAL_LOGIN],
+    ['an unknown phone', login('utility', WATER, '0799999999', 'maji-2026'), WRONG_PORTAL_LOGIN],
+    ['another business of the same phone', login('utility', RENTALS, '0722000111', 'maji-2026'), WRONG_PORTAL_LOGIN],
+    ['an empty password', login('utility', WATER, '0722000111', ''), WRONG_PORTAL_LOGIN],
+    ['a locked account', login('pos', SHOP, '0733300400', 'duka-2026'), PORTAL_LOCKED],
+    ['a disabled account', login('utility', WATER, '0722000222', 'maji-2026'), PORTAL_DISABLED],
+    ['a phone shared by two accounts', login('rental', RENTALS, '0722555666', 'nyumba-2026'), PORTAL_SHARED_PHONE],
+  ])('refuses %s and issues nothing', async (_name, request, error) => {
+    const peer = await start()
+    const c = await stand.connect(peer.wsUrl('4500'))
+    expect(await c.reply(request)).toMatchObject({ status: false, error })
+    expect(portalOf(peer.company)!.portalSessions.size).toBe(0)
+  })
+
+  it('an expired temporary password no longer signs in', async () => {
+    const peer = await start()
+    accountNamed(peer, 'Faith Njeri').temp!.expiresAt = Date.now() - 1
+    const c = await stand.connect(peer.wsUrl('4500'))
+    expect(await c.reply(login('utility', WATER, '0722000333', 'MAJI-7Q4K'))).toMatchObject({ status: false, error: WRONG_PORTAL_LOGIN })
+  })
+
+  it('five failures lock the phone out, even with the right password, and the address for other phones', async () => {
+    const peer = await start()
+    const c = await stand.connect(peer.wsUrl('4500'))
+    for (let i = 0; i < 5; i++) expect((await c.reply(login('utility', WATER, '0722000111', `guess-${i}`))).error).toBe(WRONG_PORTAL_LOGIN)
+    expect(await c.reply(GRACE)).toMatchObject({ status: false, error: PORTAL_TOO_MANY })
+    expect(await c.reply(PETER)).toMatchObject({ status: false, error: PORTAL_TOO_MANY })
+    // the forgotten-password request counts against the same limits
+    expect(await c.reply({ c: MessageCode.MESSAGE_PORTAL_FORGOT_PASSWORD, kind: 'rental', businessId: RENTALS, phone: '0711222333' })).toMatchObject({
+      status: false, error: PORTAL_TOO_MANY,
+    })
+    portalOf(peer.company)!.limits.reset()
+    expect((await c.reply(GRACE)).status).toBe(true)
+  })
+
+  it('lists the demo businesses that offer a portal, without any session', async () => {
+    const peer = await start()
+    const c = await stand.connect(peer.wsUrl('4500'))
+    expect((await c.reply({ c: MessageCode.MESSAGE_PORTAL_BUSINESSES })).businesses).toEqual([
+      { businessId: SHOP, kind: 'pos', name: 'Duka Kuu Supermarket' },
+      { businessId: RENTALS, kind: 'rental', name: 'Riverside Apartments' },
+      { businessId: WATER, kind: 'utility', name: 'Maji Safi Water' },
+      { businessId: WASH, kind: 'carwash', name: 'Sparkle Car Wash' },
+    ])
+  })
+
+  it('sign-out ends the session everywhere; a locked account cannot resume', async () => {
+    const peer = await start()
+    const { c, session } = await customer(peer)
+    expect((await c.reply({ c: MessageCode.MESSAGE_PORTAL_LOGOUT })).status).toBe(true)
+    expect(await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })).toMatchObject({ status: false, error: PORTAL_NOT_SIGNED_IN })
+    const again = await stand.connect(peer.wsUrl('4500'))
+    expect(await again.reply({ c: MessageCode.MESSAGE_PORTAL_AUTH, tk: session.token, accountId: session.accountId })).toMatchObject({
+      status: false, error: PORTAL_SESSION_ENDED,
+    })
+
+    const peter = await customer(peer, PETER)
+    accountNamed(peer, 'Peter Kamau').status = 'locked'
+    expect(await peter.c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })).toMatchObject({ status: false, error: PORTAL_SESSION_ENDED })
+  })
+})
+
+describe('portal and staff sessions stay apart', () => {
+  it('a portal token opens no staff session, and a portal socket no staff request', async () => {
+    const peer = await start()
+    const { c, session } = await customer(peer)
+    expect(await c.reply({ c: MessageCode.MESSAGE_AUTH, uid: session.accountId, tk: session.token })).toMatchObject({ status: false, error: AUTH_REFUSED })
+    for (const request of [{ c: MessageCode.MESSAGE_INIT_ADMIN }, { c: MessageCode.MESSAGE_INIT_ADMIN, b: WATER }, list()]) {
+      expect(await c.reply(request)).toMatchObject({ status: false, error: NOT_SIGNED_IN })
+    }
+    expect(peer.sessions.size).toBe(0)
+  })
+
+  it('a staff token opens no portal session, and a staff socket no portal request', async () => {
+    const peer = await start()
+    const token = peer.sessions.issue(1, '4500')
+    const c = await stand.connect(peer.wsUrl('4500'))
+    expect(await c.reply({ c: MessageCode.MESSAGE_PORTAL_AUTH, tk: token, accountId: 1 })).toMatchObject({ status: false, error: PORTAL_SESSION_ENDED })
+    expect((await c.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk: token })).status).toBe(true)
+    for (const code of [MessageCode.MESSAGE_PORTAL_INIT, MessageCode.MESSAGE_PORTAL_PAGE, MessageCode.MESSAGE_PORTAL_CHANGE_PASSWORD, MessageCode.MESSAGE_PORTAL_SIGN_RENTAL_CONTRACT, MessageCode.MESSAGE_PORTAL_LOGOUT]) {
+      expect(await c.reply({ c: code, page: 'statement', current: 'x', new: 'yyyyyy' })).toMatchObject({ status: false, error: PORTAL_NOT_SIGNED_IN })
+    }
+  })
+
+  it.each([
+    ['no session', null, NOT_SIGNED_IN],
+    ['a manager (level 2)', 2, ADMIN_ONLY],
+    ['a cashier (level 3)', 3, ADMIN_ONLY],
+  ])('the access requests refuse %s', async (_name, uid, error) => {
+    const peer = await start()
+    const c = uid === null ? await stand.connect(peer.wsUrl('4500')) : await staff(peer, uid)
+    const grace = accountNamed(peer, 'Grace Wambui')
+    for (const request of [
+      list(),
+      { c: MessageCode.MESSAGE_PORTAL_ADMIN_SET_PASSWORD, accountId: grace.id, password: 'taken-over' },
+      { c: MessageCode.MESSAGE_PORTAL_ADMIN_TEMP, accountId: grace.id },
+      { c: MessageCode.MESSAGE_PORTAL_ADMIN_UPDATE, accountId: grace.id, status: 'disabled' },
+      { c: MessageCode.MESSAGE_PORTAL_ADMIN_RESET_PHONE, accountId: grace.id },
+      { c: MessageCode.MESSAGE_PORTAL_ADMIN_SYNC },
+    ]) {
+      expect(await c.reply(request)).toMatchObject({ status: false, error })
+    }
+    expect([grace.status, grace.temp, portalOf(peer.company)!.directory.outbox]).toEqual(['active', null, []])
+  })
+})
+
+describe('portal pages', () => {
+  it('lays out the overview per kind: the account, contacts, cards and sections', async () => {
+    const peer = await start()
+    const water = await customer(peer)
+    const init = await water.c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
+    expect(init.account).toMatchObject({ name: 'Grace Wambui', phone: '0722000111', reference: 'W-0042', status: 'active', address: 'Plot 14, Kahawa West' })
+    expect(init.contract).toBeUndefined()
+    expect(init.contacts).toEqual([
+      { phone: '0722000111', isLogin: true, smsEnabled: true },
+      { phone: '0733555111', isLogin: false, smsEnabled: false },
+    ])
+    expect(init.cards.map((c: Json) => [c.label, c.value])).toEqual([
+      ['Meter number', 'MS-0042'],
+      ['Latest reading', '134 m³'],
+      ['Rate per unit', 'KES 100.00'],
+      ['Balance due', 'KES 400.00'],
+    ])
+    const readings = init.sections[0]
+    expect(readings.rows.map((r: Json) => [r.date, r.prev, r.reading, r.units])).toEqual([
+      ['2026-03-14', '120', '134', '14'],
+      ['2026-02-14', '104', '120', '16'],
+      ['2026-01-16', '90', '104', '14'],
+    ])
+    // photos on the stand-in's own host, two stored and the oldest missing
+    const stored = readings.rows.map((r: Json) => {
+      const m = /^https:\/\/127\.0\.0\.1:\d+\/uploads\/(\d+\/reading-\d+-[0-9a-f]{32}\.webp)$/.exec(r.photo)
+      return m ? peer.uploads.files.has(m[1]) : null
+    })
+    expect(stored).toEqual([true, true, false])
+
+    const tenant = await customer(peer, PETER)
+    const rental = await tenant.c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
+    expect(rental.contract).toEqual({ signed: false, signedAt: '' })
+    expect(rental.cards.find((c: Json) => c.label === 'Balance due')).toMatchObject({ value: 'KES 2,400.00', tone: 'danger' })
+    expect(rental.sections.map((s: Json) => s.title)).toEqual(['Rent payments', 'Repairs'])
+  })
+
+  it('a seeded photo is served as a WebP image, and the missing one is not found', async () => {
+    const peer = await start()
+    const get = (path: string) =>
+      new Promise<{ status: number; body: Buffer; type: string }>((resolve, reject) => {
+        https.get(`${peer.url}${path}`, { ca }, (res) => {
+          const chunks: Buffer[] = []
+          res.on('data', (d: Buffer) => chunks.push(d))
+          res.on('end', () => resolve({ status: res.statusCode ?? 0, body: Buffer.concat(chunks), type: String(res.headers['content-type']) }))
+        }).on('error', reject)
+      })
+    const { c } = await customer(peer)
+    const rows = (await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })).sections[0].rows
+    const [newest, , oldest] = rows.map((r: Json) => new URL(r.photo).pathname)
+    const image = await get(newest)
+    expect([image.status, image.type, image.body.toString('latin1', 0, 4) + image.body.toString('latin1', 8, 12)]).toEqual([200, 'image/webp', 'RIFFWEBP'])
+    expect((await get(oldest)).status).toBe(404)
+  })
+
+  it('the statement caps its limit, and a sale opens only for the customer who bought it', async () => {
+    const peer = await start()
+    const shop = await customer(peer, login('pos', SHOP, '0733100200', 'duka-2026'))
+    const statement = await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 5000, offset: 0 })
+    expect(statement.period).toMatch(/^\d{1,2} \w{3} 2026 – \d{1,2} \w{3} 2026$/)
+    const purchases = statement.sections[0]
+    expect(purchases.title).toBe('Purchases')
+    expect(purchases.rows.map((r: Json) => r.ticketId)).toEqual([391, 377, 342, 318, 301])
+    const one = await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 2, offset: 1 })
+    expect(one.sections[0].rows.map((r: Json) => r.ticketId)).toEqual([377, 342])
+
+    const sale = await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'sale:318', limit: 1, offset: 0 })
+    expect(sale.sale).toMatchObject({ reference: 'S-000318', status: 'Paid', discount: 'KES -50.00', tax: 'KES 0.00', total: 'KES 1,470.00', balance: 'KES 0.00' })
+    expect(sale.sale.items[0]).toEqual({ name: 'Pishori Rice', quantity: '5', unit: 'kg', price: '180.00', total: '900.00' })
+    // John Otieno's sale 355 is not Amina's
+    expect(await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'sale:355', limit: 1, offset: 0 })).toMatchObject({ status: false, error: SALE_NOT_YOURS })
+    expect(await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'sale:318x', limit: 1, offset: 0 })).toMatchObject({ status: false, error: NO_SUCH_PAGE })
+  })
+})
+
+describe('what customers change', () => {
+  it('changes the password after checking the current one and the length', async () => {
+    const peer = await start()
+    const { c } = await customer(peer)
+    const change = (current: string, next: string) => c.reply({ c: MessageCode.MESSAGE_PORTAL_CHANGE_PASSWORD, current, new: next })
+    expect(await change('wrong', 'maji-2027')).toMatchObject({ status: false, error: CURRENT_PASSWORD_WRONG })
+    expect(await change('maji-2026', 'short')).toMatchObject({ status: false, error: PASSWORD_TOO_SHORT })
+    expect((await change('maji-2026', 'maji-2027')).status).toBe(true)
+    const fresh = await stand.connect(peer.wsUrl('4500'))
+    expect((await fresh.reply(GRACE)).error).toBe(WRONG_PORTAL_LOGIN)
+    expect((await fresh.reply({ ...GRACE, password: 'maji-2027' })).status).toBe(true)
+  })
+
+  it('a forgotten password answers alike for any phone and sends a temporary one only to an account', async () => {
+    const peer = await start()
+    const c = await stand.connect(peer.wsUrl('4500'))
+    const forgot = (phone: string) => c.reply({ c: MessageCode.MESSAGE_PORTAL_FORGOT_PASSWORD, kind: 'utility', businessId: WATER, phone })
+    const known = await forgot('0722000111')
+    const unknown = await forgot('0799000000')
+    const strip = ({ r: _r, ...rest }: Json) => rest
+    expect(strip(known)).toEqual(strip(unknown))
+    const outbox = portalOf(peer.company)!.directory.outbox
+    expect(outbox.map((m) => m.to)).toEqual(['0722000111'])
+    const temporary = /password is ([A-Z2-9]{4}-[A-Z2-9]{4})\./.exec(outbox[0].text)![1]
+    expect((await c.reply({ ...GRACE, password: temporary })).status).toBe(true)
+    // the own password still works too
+    expect((await c.reply(GRACE)).status).toBe(true)
+  })
+
+  it('a tenant signs the agreement once; the account\'s other pages are told', async () => {
+    const peer = await start()
+    const { c, session } = await customer(peer, PETER)
+    const other = await stand.connect(peer.wsUrl('4500'))
+    await other.reply({ c: MessageCode.MESSAGE_PORTAL_AUTH, tk: session.token, accountId: session.accountId })
+    const signed = await c.reply({ c: MessageCode.MESSAGE_PORTAL_SIGN_RENTAL_CONTRACT })
+    expect(signed).toMatchObject({ status: true, signed: true })
+    expect(signed.signedAt).toMatch(/^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/)
+    await until(() => other.got.some((f) => f.c === MessageCode.MESSAGE_PORTAL_PUSH))
+    const again = await c.reply({ c: MessageCode.MESSAGE_PORTAL_SIGN_RENTAL_CONTRACT })
+    expect(again.signedAt).toBe(signed.signedAt)
+    expect((await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })).contract).toEqual({ signed: true, signedAt: signed.signedAt })
+
+    const water = await customer(peer)
+    expect(await water.c.reply({ c: MessageCode.MESSAGE_PORTAL_SIGN_RENTAL_CONTRACT })).toMatchObject({ status: false, error: TENANTS_ONLY })
+  })
+
+  it('the control line pushes to the account\'s open pages only', async () => {
+    const peer = await start()
+    const grace = await customer(peer)
+    const peter = await customer(peer, PETER)
+    expect(runPortalControl(peer.company, `portal-push ${accountNamed(peer, 'Grace Wambui').id}`)).toMatch(/on 1 socket\(s\)$/)
+    await until(() => grace.c.got.some((f) => f.c === MessageCode.MESSAGE_PORTAL_PUSH))
+    expect(peter.c.got.some((f) => f.c === MessageCode.MESSAGE_PORTAL_PUSH)).toBe(false)
+    expect(runPortalControl(peer.company, 'asset-version 3')).toBeNull()
+    expect(() => runPortalControl(peer.company, 'portal-push 999')).toThrow('no portal account 999')
+  })
+})
+
+describe('portal access administration', () => {
+  it('lists the accounts of the businesses the session may open, by filter, 50 at most', async () => {
+    const peer = await start()
+    const c = await staff(peer)
+    const all = await c.reply(list({ limit: 500 }))
+    expect([all.total, all.offset, all.accounts.length]).toEqual([11, 0, 11])
+    expect(Object.keys(all.accounts[0])).toEqual(['id', 'name', 'businessName', 'kind', 'localId', 'status', 'loginPhone', 'tempActive', 'lastLogin'])
+    const names = async (fields: Json) => (await c.reply(list(fields))).accounts.map((a: Json) => a.name)
+    expect(await names({ businessId: RENTALS, status: 'conflict' })).toEqual(['James Mwangi', 'Lucy Wanjiru'])
+    expect(await names({ kind: 'utility', search: '0722 000' })).toEqual(['Faith Njeri', 'Grace Wambui', 'Samuel Kiprop'])
+    expect(await names({ search: 'grace' })).toEqual(['Grace Wambui'])
+    expect((await c.reply(list({ limit: 3, offset: 9 }))).accounts).toHaveLength(2)
+    expect(all.accounts.find((a: Json) => a.name === 'Faith Njeri').tempActive).toBe(true)
+    expect(all.accounts.find((a: Json) => a.name === 'Hassan Ali')).toMatchObject({ status: 'needs_phone', loginPhone: '', lastLogin: '1970-01-01 00:00:00' })
+  })
+
+  it('a super user bound to one business sees and changes only that business\'s accounts', async () => {
+    const peer = await start()
+    peer.company.users.get(1)!.businessId = WATER
+    const c = await stand.connect(peer.wsUrl('4500'))
+    expect((await c.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk: peer.sessions.issue(1, '4500', WATER) })).status).toBe(true)
+    expect((await c.reply(list())).accounts.map((a: Json) => a.businessName)).toEqual(['Maji Safi Water', 'Maji Safi Water', 'Maji Safi Water'])
+    const peter = accountNamed(peer, 'Peter Kamau')
+    expect(await c.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_TEMP, accountId: peter.id })).toMatchObject({ status: false, error: ACCOUNT_UNAVAILABLE })
+  })
+
+  it('setting a password ends the account\'s portal sessions and closes their pages; a short one is refused', async () => {
+    const peer = await start()
+    const { session } = await customer(peer)
+    const admin = await staff(peer)
+    const id = accountNamed(peer, 'Grace Wambui').id
+    const sessions = portalOf(peer.company)!.portalSessions
+    const open = () => peer.messages.connections().filter((conn) => conn.open).length
+    expect(await admin.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_SET_PASSWORD, accountId: id, password: 'abc' })).toMatchObject({ status: false, error: PASSWORD_TOO_SHORT })
+    expect(sessions.socketsOf(id)).toHaveLength(1)
+    const before = open()
+    expect((await admin.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_SET_PASSWORD, accountId: id, password: 'karibu-grace' })).status).toBe(true)
+    expect(await verifySecret('karibu-grace', accountNamed(peer, 'Grace Wambui').passwordHash)).toBe(true)
+    expect([sessions.socketsOf(id), sessions.verify(id, session.token, '4500')]).toEqual([[], null])
+    await until(() => open() === before - 1)
+  })
+
+  it('a temporary password is in the reply, works for 24 hours and is sent to the login phone', async () => {
+    const peer = await start()
+    const admin = await staff(peer)
+    const account = accountNamed(peer, 'Grace Wambui')
+    const before = Date.now()
+    const issued = await admin.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_TEMP, accountId: account.id })
+    expect(issued.temporary).toMatch(/^[A-Z2-9]{4}-[A-Z2-9]{4}$/)
+    expect(account.temp!.expiresAt - before).toBeGreaterThanOrEqual(24 * 3600 * 1000)
+    expect(account.temp!.expiresAt - before).toBeLessThan(24 * 3600 * 1000 + 60_000)
+    expect(issued.expires).toMatch(/^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/)
+    expect(portalOf(peer.company)!.directory.outbox.map((m) => [m.to, m.text.includes(issued.temporary)])).toEqual([['0722000111', true]])
+    const c = await stand.connect(peer.wsUrl('4500'))
+    expect((await c.reply({ ...GRACE, password: issued.temporary })).status).toBe(true)
+    account.temp!.expiresAt = Date.now() - 1
+    expect((await c.reply({ ...GRACE, password: issued.temporary })).error).toBe(WRONG_PORTAL_LOGIN)
+  })
+
+  it('reset by SMS needs a login phone, sends the password only by SMS and ends the sessions', async () => {
+    const peer = await start()
+    const admin = await staff(peer)
+    const hassan = accountNamed(peer, 'Hassan Ali')
+    expect(await admin.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_RESET_PHONE, accountId: hassan.id })).toMatchObject({ status: false, error: NO_LOGIN_PHONE })
+    const grace = await customer(peer)
+    const reset = await admin.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_RESET_PHONE, accountId: accountNamed(peer, 'Grace Wambui').id })
+    expect(reset.status).toBe(true)
+    expect(Object.keys(reset).filter((k) => !['b', 'c', 'r', 'status'].includes(k))).toEqual([])
+    const outbox = portalOf(peer.company)!.directory.outbox
+    expect(outbox.map((m) => m.to)).toEqual(['0722000111'])
+    expect(portalOf(peer.company)!.portalSessions.verify(grace.session.accountId, grace.session.token, '4500')).toBeNull()
+  })
+
+  it('updates only the given fields, checks them all first, and tells the account\'s pages', async () => {
+    const peer = await start()
+    const admin = await staff(peer)
+    const grace = await customer(peer)
+    const account = accountNamed(peer, 'Grace Wambui')
+    const update = (fields: Json) => admin.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_UPDATE, accountId: account.id, ...fields })
+    expect(await update({ status: 'frozen', loginPhone: '0799' })).toMatchObject({ status: false, error: BAD_PHONE })
+    expect(await update({ status: 'frozen' })).toMatchObject({ status: false, error: BAD_STATUS })
+    expect(await update({ contacts: ['0711000001', '0711000002', '0711000003', '0711000004', '0711000005', '0711000006'] })).toMatchObject({
+      status: false, error: TOO_MANY_CONTACTS,
+    })
+    expect([account.status, account.loginPhone, account.contacts.length]).toEqual(['active', '0722000111', 1])
+
+    expect((await update({ contacts: ['0722000111', '0711000001'] })).status).toBe(true)
+    expect([account.loginPhone, account.contacts]).toEqual(['0722000111', [{ phone: '0711000001', smsEnabled: true }]])
+    await until(() => grace.c.got.some((f) => f.c === MessageCode.MESSAGE_PORTAL_PUSH))
+
+    // a login phone another account of the business holds puts both in conflict; moving away frees the other
+    const samuel = accountNamed(peer, 'Samuel Kiprop')
+    const faith = accountNamed(peer, 'Faith Njeri')
+    expect((await update({ loginPhone: '0722000333' })).status).toBe(true)
+    expect([account.status, faith.status, samuel.status]).toEqual(['conflict', 'conflict', 'disabled'])
+    expect((await update({ loginPhone: '0722000444' })).status).toBe(true)
+    expect([account.status, faith.status]).toEqual(['active', 'active'])
+    expect((await update({ status: 'locked' })).status).toBe(true)
+    expect(account.status).toBe('locked')
+  })
+
+  it('sync makes accounts of the businesses\' customer records', async () => {
+    const peer = await start()
+    const admin = await staff(peer)
+    peer.company.collectionsOf(WATER).set(
+      'customers',
+      records([
+        [42, objectToSfs({ id: 42, name: 'Grace W. Wambui', phone: '0722000111' })],
+        [77, objectToSfs({ id: 77, name: 'Kevin Mutua', phone: '0722000777' })],
+        [78, objectToSfs({ id: 78, name: 'No Phone', phone: '' })],
+      ]),
+    )
+    expect((await admin.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_SYNC })).status).toBe(true)
+    expect(accountNamed(peer, 'Grace W. Wambui').localId).toBe(42)
+    expect(accountNamed(peer, 'Kevin Mutua')).toMatchObject({ status: 'active', passwordHash: '', loginPhone: '0722000777' })
+    expect(accountNamed(peer, 'No Phone').status).toBe('needs_phone')
+  })
+})
+
+describe('secrets never leave the stand-in', () => {
+  it('no reply or push carries a password or a hash, but the reply that hands over a temporary password', async () => {
+    const peer = await start()
+    const { c, session } = await customer(peer)
+    const admin = await staff(peer)
+    const id = session.accountId
+    await c.request({ c: MessageCode.MESSAGE_PORTAL_INIT })
+    await c.request({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 200, offset: 0 })
+    await c.request({ c: MessageCode.MESSAGE_PORTAL_CHANGE_PASSWORD, current: 'maji-2026', new: 'maji-2027' })
+    await c.request({ c: MessageCode.MESSAGE_PORTAL_FORGOT_PASSWORD, kind: 'utility', businessId: WATER, phone: '0722000111' })
+    await admin.request(list())
+    await admin.request({ c: MessageCode.MESSAGE_PORTAL_ADMIN_UPDATE, accountId: id, contacts: ['0711000001'] })
+    const temp = await admin.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_TEMP, accountId: id })
+    await admin.request({ c: MessageCode.MESSAGE_PORTAL_ADMIN_RESET_PHONE, accountId: id })
+    await admin.request({ c: MessageCode.MESSAGE_PORTAL_ADMIN_SET_PASSWORD, accountId: id, password: 'karibu-grace' })
+    await admin.request(list())
+    const sms = portalOf(peer.company)!.directory.outbox.map((m) => /password is (\S+)\./.exec(m.text)![1])
+    const secrets = [...PASSWORDS, 'maji-2027', 'karibu-grace', ...sms]
+    const tempReply = admin.texts.find((t) => t.includes(`"temporary":"${temp.temporary}"`))
+    for (const text of [...c.texts, ...admin.texts.filter((t) => t !== tempReply)]) {
+      expect(text).not.toMatch(/scrypt\$|passwordHash|"temp"|"hash"/)
+      for (const secret of secrets) expect(text).not.toContain(secret)
+    }
+    expect(tempReply).toBeDefined()
+  })
+})

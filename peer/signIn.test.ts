@@ -117,8 +117,27 @@ describe('stand-in sign-in', () => {
     const { tk } = await c.reply(pin('2580'))
     await c.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk })
     for (let b = 0; b <= 9; b++) await c.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b })
-    const all = c.texts.join('\n')
-    for (const secret of ['2580', '3690', '1470', '4747', 'karibu', 'scrypt$']) expect(all, secret).not.toContain(secret)
+    // The areas' seeds hold numbers and texts with a PIN's digits by chance
+    // (an amount of 22580, a ticket 3690), so PINs are looked for where they
+    // could leak: as a whole text value anywhere, and as any value of a secret field.
+    const texts: string[] = []
+    const keys: string[] = []
+    const secretValues: unknown[] = []
+    const walk = (v: unknown): void => {
+      if (typeof v === 'string') texts.push(v)
+      else if (v !== null && typeof v === 'object') {
+        for (const [k, x] of Object.entries(v)) {
+          keys.push(k)
+          if (['pin', 'pin2', 'password', 'uPin', 'oldPin', 'newPin', 'account4'].includes(k) && typeof x !== 'object') secretValues.push(x)
+          walk(x)
+        }
+      }
+    }
+    for (const t of c.texts) walk(JSON.parse(t))
+    for (const secret of ['karibu', 'scrypt$']) expect([...keys, ...texts].join('\n'), secret).not.toContain(secret)
+    for (const secret of ['2580', '3690', '1470', '4747']) expect(texts, secret).not.toContain(secret)
+    expect(secretValues.length).toBeGreaterThan(0)
+    expect(secretValues.filter((v) => v !== '' && v !== 0)).toEqual([])
     const system = c.texts.map((t) => JSON.parse(t)).find((m) => m.c === MessageCode.MESSAGE_STORE_SYNC && m.b === 0)
     const users = system.updates.find((u: Json) => u.k === 'allUsers').p
     expect(Object.values<Json>(users).map((u) => [u.pin, u.password])).toEqual([[0, ''], [0, ''], [0, ''], [0, '']])

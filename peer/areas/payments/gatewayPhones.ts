@@ -5,7 +5,7 @@
 import { SmsGatewayDevice, SmsMessage, SMS_SENT_BY_PHONE, type PaymentTransaction } from '../../../web/payments/records'
 import { PaymentMode, PaymentStatus } from '../../../web/payments/enums'
 import { formatDateTime } from '../../../web/foundation/format/date'
-import { PAYBILL, TILL, dayAt } from './transactions'
+import { PAYBILL, TILL, dayAt, timestampWithoutPin } from './transactions'
 
 export const TILL_PHONE = 1
 export const OFFICE_PHONE = 2
@@ -55,11 +55,13 @@ export function gatewayMessages(madeAt: Date, transactions: readonly PaymentTran
         (t.provider === PAYBILL ? ` for account ${t.account}.` : '.') +
         ` New Account balance is Ksh${shillings(balance[t.provider])}.`
       : `${t.reference} Confirmed. Ksh${shillings(t.amount)} transferred to bank account ${t.account} on ${smsTime(at)}. New Account balance is Ksh${shillings(balance[t.provider])}.`
-    messages.push(Object.assign(new SmsMessage(), { deviceId: PHONE_OF[t.provider], timestamp: at.getTime(), subtype: 1, subId: 1, sender: 'MPESA', body }))
+    // The message reaches the phone within seconds of the payment.
+    const timestamp = timestampWithoutPin(at.getTime())
+    messages.push(Object.assign(new SmsMessage(), { deviceId: PHONE_OF[t.provider], timestamp, subtype: 1, subId: 1, sender: 'MPESA', body }))
   }
   // What the phones sent: a balance enquiry from the office, a thank-you from the till.
   const sent = (deviceId: number, at: Date, sender: string, body: string) =>
-    Object.assign(new SmsMessage(), { deviceId, timestamp: at.getTime(), subtype: SMS_SENT_BY_PHONE, subId: 1, sender, body })
+    Object.assign(new SmsMessage(), { deviceId, timestamp: timestampWithoutPin(at.getTime()), subtype: SMS_SENT_BY_PHONE, subId: 1, sender, body })
   for (const m of [
     sent(OFFICE_PHONE, dayAt(madeAt, 1, 18, 5), 'MPESA', 'BAL'),
     sent(TILL_PHONE, dayAt(madeAt, 0, 7, 2), '0712000101', 'Asante kwa kununua Duka Kuu. Karibu tena!'),

@@ -3,14 +3,14 @@
 // older months included.
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../../web/foundation/messageCodes'
-import { parseJsonToSfs } from '../../../web/foundation/sfs/index'
+import { parseJsonToSfs, sfsToJsonText } from '../../../web/foundation/sfs/index'
 import { PaymentStatus } from '../../../web/payments/enums'
 import { PaymentTransaction, paymentClaimsOf } from '../../../web/payments/records'
 import { effectiveDate } from '../../../web/payments/transactionList'
 import { peerPerTest, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
 import { BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from '../../handshake'
-import { PAYBILL, TILL } from './seed'
+import { PAYBILL, TILL, seedPayments } from './seed'
 
 const stand = peerPerTest()
 const PAYMENTS = 1
@@ -140,6 +140,21 @@ describe('the payments area of the stand-in', () => {
     // Not completed: the day it was made counts.
     const failed = all.find((t) => t.status === PaymentStatus.PAYMENT_FAILED)!
     expect(ids(await selected(c, { filters: [PAYBILL], startDate: day(failed.created), endDate: day(failed.created) }))).toContain(failed.id)
+  })
+
+  it('holds no figure that reads like a demo staff PIN, whenever the company is made', () => {
+    // A scan of everything sent is how the sign-in tests tell that no PIN goes out.
+    for (let i = 0; i < 40; i++) {
+      const company = seedDemoCompany(new Date(2026, 0, 1 + i * 9, (i * 5) % 24, (i * 17) % 60, i % 60))
+      const business = company.businesses.get(PAYMENTS)!
+      company.collectionsOf(PAYMENTS).clear()
+      seedPayments(business, company)
+      const texts = [...company.collectionsOf(PAYMENTS).values(), { kind: 'records' as const, records: company.historyOf(PAYMENTS, 'transactions') }]
+        .flatMap((col) => (col.kind === 'records' ? [...col.records.values()] : [col.record]))
+        .map((record) => sfsToJsonText(record))
+      expect(texts.length).toBeGreaterThan(500)
+      expect(texts.filter((t) => /2580|3690|1470|4747/.test(t))).toEqual([])
+    }
   })
 
   it('answers ranges only to a live session that may open the payments business', async () => {

@@ -33,6 +33,24 @@ const FAILURES = [
 const UNITS = ['A1', 'A2', 'A3', 'B1', 'B2', 'B4', 'C1', 'C3', 'W-1001', 'W-1002', 'W-1007']
 const REFERENCE_CHARS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789'
 
+// The demo staff PINs (README). No demo figure contains one, so that a scan
+// of everything the stand-in sends can tell that no PIN goes out.
+const LOOKS_LIKE_A_PIN = /2580|3690|1470|4747/
+
+/** A value made by `make` whose text holds no demo PIN. */
+export function withoutPin<T>(make: () => T): T {
+  for (;;) {
+    const v = make()
+    if (!LOOKS_LIKE_A_PIN.test(String(v))) return v
+  }
+}
+
+/** Epoch milliseconds moved on by whole seconds until their text holds no demo PIN. */
+export function timestampWithoutPin(ms: number): number {
+  while (LOOKS_LIKE_A_PIN.test(String(ms))) ms += 1000
+  return ms
+}
+
 /** A fixed sequence of numbers in [0, 1), the same on every start. */
 export function sequence(seed: number): () => number {
   let s = seed >>> 0
@@ -60,8 +78,8 @@ export function demoTransactions(madeAt: Date): PaymentTransaction[] {
   const rand = sequence(4500)
   const pick = <T>(list: readonly T[]): T => list[Math.floor(rand() * list.length)]
   const int = (from: number, to: number) => from + Math.floor(rand() * (to - from + 1))
-  const phone = () => `07${String(int(0, 99_999_999)).padStart(8, '0')}`
-  const reference = () => 'S' + Array.from({ length: 9 }, () => pick([...REFERENCE_CHARS])).join('')
+  const phone = () => withoutPin(() => `07${String(int(0, 99_999_999)).padStart(8, '0')}`)
+  const reference = () => withoutPin(() => 'S' + Array.from({ length: 9 }, () => pick([...REFERENCE_CHARS])).join(''))
   const made = formatDateTime(madeAt)
 
   const out: PaymentTransaction[] = []
@@ -84,7 +102,7 @@ export function demoTransactions(madeAt: Date): PaymentTransaction[] {
     const till = provider === TILL
     const created = dayAt(madeAt, days, int(7, 21), int(0, 59), int(0, 59))
     // Shopping is mostly small; rent and water run larger.
-    const amount = Math.max(50, Math.min(25_000, Math.round((till ? 50 + rand() ** 2.4 * 12_000 : 500 + rand() ** 0.8 * 24_500) / 10) * 10))
+    const amount = withoutPin(() => Math.max(50, Math.min(25_000, Math.round((till ? 50 + rand() ** 2.4 * 12_000 : 500 + rand() ** 0.8 * 24_500) / 10) * 10)))
     const t = Object.assign(new PaymentTransaction(), {
       provider,
       mode: PaymentMode.PAYMENT_MODE_CREDIT,
@@ -97,7 +115,7 @@ export function demoTransactions(madeAt: Date): PaymentTransaction[] {
       till: till ? '5123456' : '',
       paybill: till ? '' : '400200',
       account: till ? '' : pick(UNITS),
-      kid: rand() < 0.3 ? String(int(20_000_000, 39_999_999)) : '',
+      kid: rand() < 0.3 ? withoutPin(() => String(int(20_000_000, 39_999_999))) : '',
     })
     const roll = rand()
     // Only the last days still have payments waiting.
@@ -127,12 +145,13 @@ export function demoTransactions(madeAt: Date): PaymentTransaction[] {
     const claims = new PaymentClaims()
     const who = pick(CLAIMERS[t.provider])
     // Now and then two people share a payment (two sales paid at once).
-    const split = rand() < 0.2 ? Math.round(t.amount / 2) : t.amount
-    const at = done.getTime() + int(1, 30) * 60_000
+    const half = Math.round(t.amount / 2)
+    const split = rand() < 0.2 && !LOOKS_LIKE_A_PIN.test(`${half} ${t.amount - half}`) ? half : t.amount
+    const at = timestampWithoutPin(done.getTime() + int(1, 30) * 60_000)
     claims.claims.set(who, Object.assign(new PaymentClaim(), { uid: who, timestamp: at, total: split }))
     if (split !== t.amount) {
       const other = who === 2 ? 3 : 2
-      claims.claims.set(other, Object.assign(new PaymentClaim(), { uid: other, timestamp: at + 120_000, total: t.amount - split }))
+      claims.claims.set(other, Object.assign(new PaymentClaim(), { uid: other, timestamp: timestampWithoutPin(at + 120_000), total: t.amount - split }))
     }
     t.uid = who
     t.details = claims.toBytes()

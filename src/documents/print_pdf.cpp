@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <condition_variable>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "documents/file_names.h"
+#include "documents/print_queue.h"
 #include "framework/app.h"
 #include "framework/owned.h"
 
@@ -47,42 +46,9 @@ struct PrintChannel {
   }
 };
 
-// One print operation of the web process at a time: a print asked for while
-// another runs starts when that one has ended. Main thread only.
-struct PrintQueue {
-  bool busy = false;
-  std::deque<std::function<void()>> waiting;
-};
-PrintQueue& print_queue() {
-  static PrintQueue q;
-  return q;
-}
-
-void run_next_print() {
-  auto& q = print_queue();
-  q.busy = false;
-  if (q.waiting.empty()) return;
-  auto next = std::move(q.waiting.front());
-  q.waiting.pop_front();
-  q.busy = true;
-  // Outside the signal emission that ended the previous print.
-  App::run_on_main(std::move(next));
-}
-
-// Ends the queue slot of one operation once, at its "finished" signal or
-// when it was destroyed without one.
-struct Slot {
-  bool released = false;
-  void release() {
-    if (released) return;
-    released = true;
-    run_next_print();
-  }
-};
-
 struct Sender {
   std::shared_ptr<PrintChannel> channel;
-  std::shared_ptr<Slot> slot;
+  std::shared_ptr<PrintTurn> turn;
 };
 
 void drop_sender(gpointer data, GClosure*) {
@@ -92,16 +58,15 @@ void drop_sender(gpointer data, GClosure*) {
     --s->channel->senders;
     s->channel->cv.notify_all();
   }
-  auto slot = s->slot;
+  // The last sender to go hands the queue on, if "finished" never did.
   delete s;
-  if (slot.use_count() == 1) slot->release();
 }
 
 void on_finished(WebKitPrintOperation*, gpointer data) {
   auto* s = static_cast<Sender*>(data);
   s->channel->send(ok_status());
   s->channel->ended_late();
-  s->slot->release();
+  s->turn->end();
 }
 
 void on_failed(WebKitPrintOperation*, GError* error, gpointer data) {
@@ -114,19 +79,16 @@ bool view_belongs_to(App& app, WebKitWebView* view) { return view && !app.label_
 
 // On the main thread: set the print up and start it without a dialog.
 void start_print(App& app, WebKitWebView* view, const std::string& uri, std::uint32_t page_size,
-                 std::uint32_t orientation, const std::shared_ptr<PrintChannel>& channel) {
+                 std::uint32_t orientation, const std::shared_ptr<PrintChannel>& channel,
+                 const std::shared_ptr<PrintTurn>& turn) {
   bool gave_up;
   {
     std::lock_guard lock(channel->mu);
     gave_up = channel->abandoned;
   }
-  if (gave_up) {  // the task stopped waiting while this print was queued
-    run_next_print();
-    return;
-  }
+  if (gave_up) return;  // the task stopped waiting while this print was queued
   if (!view_belongs_to(app, view)) {
     channel->send(err("could not start the document print: the calling window has no web view"));
-    run_next_print();
     return;
   }
   const GtkPageOrientation orient = orientation == 1 ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
@@ -144,10 +106,9 @@ void start_print(App& app, WebKitWebView* view, const std::string& uri, std::uin
   webkit_print_operation_set_page_setup(op.get(), setup.get());
   webkit_print_operation_set_print_settings(op.get(), settings.get());
   channel->start(2);
-  auto slot = std::make_shared<Slot>();
-  g_signal_connect_data(op.get(), "finished", G_CALLBACK(on_finished), new Sender{channel, slot}, drop_sender,
+  g_signal_connect_data(op.get(), "finished", G_CALLBACK(on_finished), new Sender{channel, turn}, drop_sender,
                         GConnectFlags(0));
-  g_signal_connect_data(op.get(), "failed", G_CALLBACK(on_failed), new Sender{channel, slot}, drop_sender,
+  g_signal_connect_data(op.get(), "failed", G_CALLBACK(on_failed), new Sender{channel, turn}, drop_sender,
                         GConnectFlags(0));
   // WebKit holds the operation until it has ended.
   webkit_print_operation_print(op.get());
@@ -179,16 +140,9 @@ Status print_to_pdf(App& app, WebKitWebView* view, const std::string& path, std:
   auto channel = std::make_shared<PrintChannel>();
   channel->target = path;
   App::run_on_main([&app, view, uri, page_size, orientation, channel] {
-    auto start = [&app, view, uri, page_size, orientation, channel] {
-      start_print(app, view, uri, page_size, orientation, channel);
-    };
-    auto& q = print_queue();
-    if (q.busy) {
-      q.waiting.push_back(std::move(start));
-      return;
-    }
-    q.busy = true;
-    start();
+    queue_print([&app, view, uri, page_size, orientation, channel](std::shared_ptr<PrintTurn> turn) {
+      start_print(app, view, uri, page_size, orientation, channel, turn);
+    });
   });
 
   std::unique_lock lock(channel->mu);

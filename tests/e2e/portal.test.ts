@@ -1,0 +1,186 @@
+// The customer portal and its administration in Chromium against the
+// stand-in (company 4500). Demo portal accounts, also in README.md:
+//
+//   Water   Maji Safi Water        0722000111  maji-2026    Grace Wambui
+//   Tenant  Riverside Apartments   0711222333  nyumba-2026  Peter Kamau (agreement not signed)
+//
+// The super user signs in with the PIN 2580. Screenshots are kept under
+// build/test-reports/portal/ for people to look at; nothing compares pixels.
+import { beforeAll, describe, expect, it } from 'vitest'
+import { mkdir } from 'node:fs/promises'
+import { join } from 'node:path'
+import type { Page } from 'playwright-core'
+import { REPO_ROOT } from './support/static-server'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { portalOf } from '../../peer/areas/portal/index'
+import { verifySecret } from '../../peer/secrets'
+import { installedKey } from '../../web/foundation/desktop/installPrompt'
+
+const SHOTS = join(REPO_ROOT, 'build/test-reports/portal')
+
+const app = clientAgainstPeer()
+beforeAll(async () => {
+  await mkdir(SHOTS, { recursive: true })
+})
+
+// As on a device where the app is installed: no install offer over the screenshots.
+const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
+
+/** A screenshot; a whole-page one from the top, so that the sticky header is where a person sees it. */
+async function shot(page: Page, name: string, fullPage = false) {
+  if (fullPage) await page.evaluate(() => window.scrollTo(0, 0))
+  await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage })
+}
+
+/** The sign-in page of company 4500, customer side, in a fresh browser context. */
+async function openCustomerSignIn(viewport?: { width: number; height: number }) {
+  const opened = await app.open(STORED, { viewport })
+  await opened.page.getByTestId('audience-customer').click()
+  await opened.page.getByTestId('customer-sign-in').waitFor()
+  return opened
+}
+
+async function portalSignIn(page: Page, service: string, phone: string, password: string) {
+  await page.getByTestId('service-tiles').getByRole('button', { name: service }).click()
+  await page.locator('#portal-phone').fill(phone)
+  await page.locator('#portal-password').fill(password)
+  await page.getByTestId('portal-submit').click()
+  await page.getByTestId('portal-layout').waitFor()
+}
+
+const portalKeys = (page: Page) =>
+  page.evaluate(() => Object.fromEntries(Object.keys(localStorage).filter((k) => k.startsWith('portal_')).map((k) => [k, localStorage.getItem(k)])))
+
+describe('customer portal against the stand-in', () => {
+  it('a water customer signs in, opens a reading photo from the statement and changes the password', async () => {
+    const { page, errors } = await openCustomerSignIn()
+    await shot(page, 'customer-sign-in')
+    await portalSignIn(page, 'Water', '0722000111', 'maji-2026')
+    await page.getByTestId('portal-dashboard').waitFor()
+    await page.getByTestId('account-card').waitFor()
+    expect(await page.getByTestId('portal-kind').textContent()).toBe('Water customer portal')
+    expect(await page.getByTestId('account-name').textContent()).toBe('Grace Wambui')
+    expect((await portalKeys(page)).portal_kind).toBe('utility')
+    await shot(page, 'water-dashboard', true)
+
+    await page.getByTestId('portal-nav').filter({ hasText: 'Statement' }).click()
+    await page.getByTestId('portal-statement').waitFor()
+    const readings = page.getByTestId('portal-section').filter({ hasText: 'Meter readings' })
+    await readings.getByTestId('portal-row').first().waitFor()
+    await shot(page, 'water-statement', true)
+    await readings.getByTestId('portal-row').first().click()
+    const photo = page.getByTestId('photo-modal')
+    await photo.waitFor()
+    await expect.poll(() => page.getByTestId('photo-image').evaluate((img) => (img as HTMLImageElement).naturalWidth)).toBeGreaterThan(0)
+    const link = page.getByTestId('photo-new-tab')
+    expect(await link.getAttribute('target')).toBe('_blank')
+    expect(await link.getAttribute('href')).toMatch(/^https:\/\/127\.0\.0\.1:\d+\/uploads\/4\/reading-\d+-[0-9a-f]{32}\.webp$/)
+    await shot(page, 'water-photo')
+    await page.keyboard.press('Escape')
+    await photo.waitFor({ state: 'detached' })
+
+    // the oldest reading's photo is missing on the service
+    await readings.getByTestId('portal-row').last().click()
+    await page.getByTestId('photo-failed').waitFor()
+    await shot(page, 'water-photo-missing')
+    await page.keyboard.press('Escape')
+
+    await page.getByTestId('portal-nav').filter({ hasText: 'Profile' }).click()
+    await page.getByTestId('password-form').waitFor()
+    await page.locator('#portal-current-password').fill('maji-2026')
+    await page.locator('#portal-new-password').fill('maji-2027')
+    await page.locator('#portal-confirm-password').fill('maji-2027')
+    await page.getByTestId('password-save').click()
+    await expect.poll(() => page.getByTestId('password-done').textContent()).toContain('Password changed successfully.')
+    // the toast of the change goes by itself
+    await page.getByTestId('notification-toast').waitFor({ state: 'detached' })
+    await shot(page, 'water-profile', true)
+    const grace = [...portalOf(app.peer.company)!.directory.accounts.values()].find((a) => a.name === 'Grace Wambui')!
+    expect(await verifySecret('maji-2027', grace.passwordHash)).toBe(true)
+
+    await page.getByTestId('portal-sign-out').click()
+    await page.getByTestId('sign-in').waitFor()
+    expect(await portalKeys(page)).toEqual({})
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('a tenant whose agreement is not signed sees it open and signs it', async () => {
+    const { page, errors } = await openCustomerSignIn({ width: 390, height: 844 })
+    await portalSignIn(page, 'Tenant', '0711222333', 'nyumba-2026')
+    const contract = page.getByTestId('contract-modal')
+    await contract.waitFor()
+    await shot(page, 'tenant-contract')
+    expect(await contract.getByTestId('contract-section').count()).toBe(25)
+    await contract.getByTestId('contract-sign').click()
+    await contract.waitFor({ state: 'detached' })
+    await expect.poll(() => page.getByTestId('contract-thanks').textContent()).toContain('Contract signed successfully. Thank you.')
+    await expect.poll(() => page.getByTestId('contract-banner').textContent()).toMatch(/Tenancy agreement\s*Signed \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}/)
+    await shot(page, 'tenant-signed')
+    const peter = [...portalOf(app.peer.company)!.directory.accounts.values()].find((a) => a.name === 'Peter Kamau')!
+    expect(peter.contract?.signed).toBe(true)
+
+    // a reload resumes the portal session: the signed agreement no longer opens by itself
+    await page.reload()
+    await page.getByTestId('contract-banner').waitFor()
+    expect(await page.getByTestId('contract-modal').count()).toBe(0)
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('a super user opens Portal Access from the staff menu, filters, issues a temporary password and sets one', async () => {
+    const { page, errors } = await app.open(STORED, { viewport: { width: 1600, height: 900 } })
+    await page.getByTestId('pin-form').waitFor()
+    for (const d of '2580') await page.getByTestId(`key-${d}`).click()
+    await page.getByTestId('sign-in-submit').click()
+    await page.getByTestId('staff-shell').waitFor()
+    await page.locator('[data-testid="menu-tile"][data-business="0"]').click()
+    await page.locator('[data-testid="sidebar-entry"][data-id="portal"] button').click()
+    await page.getByTestId('portal-manager').waitFor()
+    await page.getByTestId('account-row').first().waitFor()
+    // the first portal business is chosen at the start
+    expect(await page.getByTestId('manager-summary').textContent()).toMatch(/^Duka Kuu Supermarket · Shop · 1–\d+ of \d+$/)
+
+    await page.getByTestId('filter-business').click()
+    await page.getByRole('option', { name: 'Riverside Apartments · Tenant' }).click()
+    await expect.poll(() => page.getByTestId('manager-summary').textContent()).toBe('Riverside Apartments · Tenant · 1–5 of 5')
+    await page.getByTestId('filter-status').click()
+    await page.getByRole('option', { name: 'Duplicate phone' }).click()
+    await expect.poll(() => page.getByTestId('account-row').count()).toBe(2)
+    await shot(page, 'manager-filtered', true)
+
+    await page.getByTestId('show-all').click()
+    await page.getByTestId('filter-search').fill('Grace')
+    await page.getByTestId('filter-search').press('Enter')
+    await expect.poll(() => page.getByTestId('manager-summary').textContent()).toBe('All businesses · 1–1 of 1')
+    const grace = page.getByTestId('account-row').first()
+    await grace.getByTestId('action-temporary').click()
+    await page.getByTestId('temp-box').waitFor()
+    const temporary = (await page.getByTestId('temp-password').textContent())!.trim()
+    expect(temporary).toMatch(/^[A-Z2-9]{4}-[A-Z2-9]{4}$/)
+    expect(await page.getByTestId('manager-success').textContent()).toContain('Temporary password generated.')
+    await expect.poll(() => grace.textContent()).toContain('Temporary active')
+    await shot(page, 'manager-temporary', true)
+
+    await grace.getByTestId('action-set-password').click()
+    const dialog = page.getByTestId('password-dialog')
+    await dialog.waitFor()
+    expect(await dialog.textContent()).toContain('Set a new password for Grace Wambui. Minimum 6 characters.')
+    expect(await page.getByTestId('password-dialog-input').getAttribute('type')).toBe('password')
+    await page.getByTestId('password-dialog-input').fill('karibu-grace')
+    await shot(page, 'manager-set-password')
+    await page.getByTestId('password-dialog-save').click()
+    await expect.poll(() => page.getByTestId('manager-success').textContent()).toContain('Password updated. Existing portal sessions were revoked.')
+    const account = [...portalOf(app.peer.company)!.directory.accounts.values()].find((a) => a.name === 'Grace Wambui')!
+    expect(await verifySecret('karibu-grace', account.passwordHash)).toBe(true)
+    expect(account.temp).toBeNull()
+    await shot(page, 'manager-password-set', true)
+    // on a narrower screen each account is a card with the same facts and actions
+    await page.setViewportSize({ width: 1280, height: 800 })
+    await page.getByTestId('account-card').first().waitFor()
+    expect(await page.getByTestId('account-card').first().textContent()).toContain('Grace Wambui')
+    await shot(page, 'manager-cards', true)
+    expect(errors).toEqual([])
+    await page.close()
+  })
+})

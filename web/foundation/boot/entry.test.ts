@@ -114,6 +114,7 @@ describe('route memory', () => {
     [DeviceType.DEVICE_ANDROID, '/pos/3/sales', ['/pos/3/sales'], true],
     [DeviceType.DEVICE_WEB, '/', [], false],
     [DeviceType.DEVICE_WEB, null, [], false],
+    [DeviceType.DEVICE_WEB, '/portal/utility/4/statement', [], false],
   ])('device %s with stored %s navigates to %j', (deviceType, stored, expected, menuOpened) => {
     const went: string[] = []
     let menu = false
@@ -126,6 +127,13 @@ describe('route memory', () => {
     memory.restoreCurrentRoute(deviceType)
     expect(went).toEqual(expected)
     expect(menu).toBe(menuOpened)
+  })
+
+  it('keeps the staff route while a customer moves through the portal', () => {
+    const storage = memoryStorage({ currentRoute: '/pos/3/sales' })
+    const memory = createRouteMemory({ storage, bridge: () => null, navigate: () => {}, openPhoneMenu: () => {} })
+    memory.saveCurrentRoute('/portal/utility/4/dashboard', DeviceType.DEVICE_WEB)
+    expect(storage.data.get('currentRoute')).toBe('/pos/3/sales')
   })
 
   it('goes through the old desktop host when there is one', () => {

@@ -18,10 +18,14 @@ export function createRouteMemory(deps: {
   /** Opens the phone sidebar (Android restores into the open menu). */
   openPhoneMenu: () => void
 }): RouteMemory {
-  const usable = (path: string | null | undefined): path is string => typeof path === 'string' && path !== '' && path !== '/'
+  // The customer portal's pages belong to its own session: a staff session
+  // started later on the device must not come back to them.
+  const portalPage = (path: string) => path.startsWith('/portal/')
+  const usable = (path: string | null | undefined): path is string =>
+    typeof path === 'string' && path !== '' && path !== '/' && !portalPage(path)
   return {
     saveCurrentRoute(path, deviceType) {
-      if (path === '/') return
+      if (path === '/' || portalPage(path)) return
       const bridge = deviceType === DeviceType.DEVICE_DESKTOP ? deps.bridge() : null
       if (bridge) bridge.saveNavigate?.(path)
       else deps.storage.set(CURRENT_ROUTE_KEY, path)

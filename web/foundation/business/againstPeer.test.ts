@@ -68,6 +68,8 @@ async function client(p: Peer, uid: number) {
 describe('business stores against the stand-in', () => {
   it('sees a saved record in its collection when the save succeeds, and on every other session', async () => {
     peer = await startPeer()
+    // The demo shop's own records are set aside: the first category saved is number 1.
+    peer.company.collections.delete(2)
     const a = await client(peer, 1)
     const b = await client(peer, 2)
     const item = Object.assign(new PaymentCategory(), { name: 'Vinywaji' })

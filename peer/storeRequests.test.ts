@@ -33,6 +33,8 @@ const pushes = (frames: Json[]) => frames.filter((f) => f.c === MessageCode.MESS
 describe('generic record requests', () => {
   it('creates with the next id, updates, removes, each pushed to every session of the business before the reply', async () => {
     const peer = await stand.start()
+    // The demo shop's own records are set aside: this test starts from an empty business.
+    peer.company.collections.delete(POS)
     const admin = await connect(peer, 1)
     const other = await connect(peer, 2)
     const cashier = await connect(peer, 3) // bound to business 2
@@ -86,6 +88,8 @@ describe('generic record requests', () => {
 describe('range requests', () => {
   async function seeded() {
     const peer = await stand.start()
+    // Only these tickets: the demo shop's older months are set aside.
+    peer.company.history.delete(POS)
     peer.collectionRules.set(ModuleType.SUITE_USER_POS, 'tickets', { filterField: 'customerId' })
     const tickets = new Map(
       [
@@ -180,7 +184,9 @@ describe('records nested too deeply', () => {
     ws.send(binary ? Buffer.from(text) : text, { binary })
     await until(() => got.some((m) => m.r === 2), 10_000)
     expect(got.filter((m) => m.r === 2)).toEqual([{ c: CRUD, r: 2, b: POS, status: false, error }])
-    expect(peer.company.collectionsOf(POS).has('categories')).toBe(false)
+    const categories = peer.company.collectionsOf(POS).get('categories')
+    const names = categories?.kind === 'records' ? [...categories.records.values()].map((r) => r.getUtfString('name')) : []
+    expect(names).not.toContain('Deep')
     expect(pushes(admin.got)).toEqual([])
     expect(reply(await admin.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: POS })).status).toBe(true)
     const fresh = await connect(peer, 2)
@@ -191,7 +197,7 @@ describe('records nested too deeply', () => {
     const peer = await stand.start()
     const admin = await connect(peer, 1)
     const frames = await admin.request({ c: CRUD, b: POS, command: 2, key: 'categories', item: JSON.parse(item(nested(pushable))) })
-    expect(reply(frames)).toMatchObject({ status: true, id: 1 })
+    expect(reply(frames)).toMatchObject({ status: true, id: expect.any(Number) })
     expect(reply(await admin.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: POS })).status).toBe(true)
   })
 })

@@ -46,7 +46,7 @@ describe('point-of-sale documents', () => {
     { id: 'doc-statement-detailed', texts: ['DETAILED STATEMENT', 'SALE', 'Paid: M-Pesa: 1,000.00', 'Outstanding 1,300.50', 'AMOUNT DUE', 'KES 1,001', 'Closing Balance: 1,000.50 DR'] },
     { id: 'doc-statement-customer', texts: ['CUSTOMER STATEMENT', 'Total Purchases: 2,500.50', 'Notes: Deliveries on Tuesdays and Fridays.'] },
     { id: 'doc-stocksheet', texts: ['STOCKSHEET', 'Session: 30', '1 9 Fresh Milk 500ml 65.00 40 0', '2 7 Sugar 1kg 180.00 12.5 2'] },
-    { id: 'doc-delivery', texts: ['DELIVERY NOTE', 'Supplier: Brookside Dairy', 'Delivery #: 12 | Session: #30', 'TOTALS', '3,480.00', 'Received By: _______________________'] },
+    { id: 'doc-delivery', texts: ['DELIVERY NOTE', 'Supplier: Highland Dairy Co-op', 'Delivery #: 12 | Session: #30', 'TOTALS', '3,480.00', 'Received By: _______________________'] },
     { id: 'doc-receipt', texts: ['Tel : 0722 000 111', 'TOTAL: KES 400', 'Till No :', '5123456', 'Served by : Akinyi'], absent: ['REPRINTED'] },
   ])('$id renders with its texts', async ({ id, texts, absent }) => {
     const shown = await textOf(id)

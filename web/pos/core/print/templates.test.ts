@@ -183,7 +183,7 @@ describe('stock sheet and delivery documents', () => {
   ])('a delivery in mode "$mode": $heading, prices shown $priced', ({ mode, heading, priced, caption }) => {
     const data = {
       mode,
-      supplier: { id: 3, name: 'Brookside' },
+      supplier: { id: 3, name: 'Highland Dairy' },
       date: '2026-01-15',
       deliveryId: null,
       sessionId: 30,
@@ -194,7 +194,7 @@ describe('stock sheet and delivery documents', () => {
     const w = mount(PrintDeliveryPage, { props: { printData: data } })
     const page = text(w)
     expect(page).toContain(heading)
-    expect(page).toContain('Supplier: Brookside')
+    expect(page).toContain('Supplier: Highland Dairy')
     expect(page).toContain('Delivery #: NEW | Session: #30')
     expect(page).toContain(caption)
     expect(w.findAll('[data-testid="delivery-row"] td').map(text)).toEqual(['1', '9', 'Fresh Milk 500ml', '24', priced ? '52.50' : '', priced ? '1,260.00' : ''])

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { mount, type VueWrapper } from '@vue/test-utils'
 import { defineComponent, h, nextTick } from 'vue'
 import { createPinia, setActivePinia, type Pinia } from 'pinia'
@@ -8,7 +8,7 @@ import { FakeClock } from '../../testing/fakeClock'
 import { DeviceType } from '../device/deviceType'
 import { createPrinterState, PageOrientation, PageSize, PrintJobState, printAreaSize } from './printerState'
 import { PRINT_JOB_TEMPLATES, registerPrintTemplate } from './printTemplates'
-import { printRoute, type PrintHostDeps } from './printHost'
+import { TEMPLATE_FAILED, printRoute, type PrintHostDeps } from './printHost'
 import PrinterManager from './PrinterManager.vue'
 
 const LINUX_SHELL_UA = 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)'
@@ -171,6 +171,24 @@ describe('PrinterManager', () => {
     expect(area()?.innerHTML).toBe('<!--v-if-->')
     await flush(100)
     expect(calls.map((c) => c.args.fileName)).toEqual(['Bill.pdf', 'Adv.pdf'])
+  })
+
+  it('ends a job whose template throws with the toast failure, prints nothing of it, and goes on with the next', async () => {
+    registerPrintTemplate(
+      'PrintAdvocatePaymentReceipt',
+      defineComponent({ props: { printData: { type: Object, required: true } }, setup: (p) => () => h('p', Object.keys(p.printData.missing).join()) }),
+    )
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
+    const store = mountManager()
+    store.printer.printDocument('advocatePaymentReceipt', 'Broken.pdf', PageSize.A4, PageOrientation.Portrait, {})
+    store.printer.printDocument('advocateInvoice', 'Next.pdf', PageSize.A4, PageOrientation.Portrait, {})
+    await flush(100)
+    expect(toastLog).toEqual([`failed: ${TEMPLATE_FAILED}`])
+    expect(area()?.dataset.job).toBe('advocateInvoice')
+    await flush(100)
+    expect(calls.map((c) => c.args.fileName)).toEqual(['Next.pdf'])
+    expect(errors).toHaveBeenCalled()
+    errors.mockRestore()
   })
 
   it('marks a receipt job and sizes it 80 mm wide', async () => {

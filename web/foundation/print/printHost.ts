@@ -9,6 +9,8 @@ import { PageOrientation, PageSize, type PrintJob } from './printerState'
 
 export const ACTIVITY_EVENT = 'velto:activity'
 export const PRINT_START_DELAY_MS = 100
+/** The download toast's text for a document whose template could not be drawn. */
+export const TEMPLATE_FAILED = 'The document could not be prepared for printing.'
 
 export interface PrintHostDeps {
   deviceType: DeviceType

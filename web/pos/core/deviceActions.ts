@@ -1,17 +1,19 @@
 // Desktop controllers (pairing, listing, test prints, drawer pulses) and the
 // cash drawer ledger of a session. A drawer reply replaces the held drawer;
-// a load only when it is for the session asked for, so a slow reply for a
-// session the user has left never replaces the one shown.
+// a load only when it is for the session selected on the page when it
+// arrives, so a slow reply for a session the user has left never replaces
+// the one shown, whatever order the replies come in.
 import { SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
 import type { BusinessStore } from '../../foundation/business/store'
 import { decodeDesktopControllers, decodeDrawerDay } from './records/index'
-import { newDrawerState, todayDate, type DesktopState, type DrawerState } from './posState'
+import { newDrawerState, todayDate, type DesktopState, type DrawerSelection, type DrawerState } from './posState'
 import { cents, replyText, sendPosRequest, type PosNotifier } from './requests'
 
 export interface DeviceStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {
   desktop: DesktopState
   drawer: DrawerState
+  drawerSelection?: DrawerSelection
 }
 
 export type OpeningSource = 'manual' | 'carried'
@@ -146,7 +148,9 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
         (reply) => {
           const got = reply.getSFSObject('drawer')
           const gotSession = got?.getLong('session') ?? 0
-          if (requested === 0 || gotSession === requested) takeDrawer(reply, store.drawer.message, store.drawer.messageIsError)
+          const selected = store.drawerSelection?.session ?? null
+          const wanted = selected === null ? requested === 0 || gotSession === requested : selected === 0 ? requested === 0 : gotSession === selected
+          if (wanted) takeDrawer(reply, store.drawer.message, store.drawer.messageIsError)
           store.drawer.loading = false
         },
         (text) => {

@@ -203,6 +203,15 @@ export function newDrawerState(day: DrawerDay = new DrawerDay()): DrawerState {
   return Object.assign(day, { loading: false, submitting: false, managing: false, message: '', messageIsError: false })
 }
 
+/**
+ * The session the drawer page shows. While a page has chosen (a number,
+ * 0 for none), a drawer reply is taken only for that session; null leaves
+ * the check to the session each load asked for.
+ */
+export interface DrawerSelection {
+  session: number | null
+}
+
 // --- back office ----------------------------------------------------------
 
 export interface InventoryState {
@@ -344,6 +353,7 @@ export function newPosPageState(now: Date) {
     selectedLocalPrinter: '',
     desktop: newDesktopState(),
     drawer: newDrawerState(),
+    drawerSelection: { session: null } as DrawerSelection,
     cashier: newCashierState(),
     ticketsEditor: newTicketsEditorState(today),
     holds: { searchQuery: '', statusFilter: 'open', loading: false },

@@ -408,3 +408,37 @@ describe('usePosBusiness', () => {
     expect(usePosBusiness(route('9'), store).posBusiness).toBeUndefined()
   })
 })
+
+describe('cash drawer replies against the page\'s selection', () => {
+  const drawer = (session: number) => ({ drawer: { session, day: '2026-01-15', opening: session * 100, openingSet: true } })
+
+  it.each([
+    { order: 'A then B', first: 0, quiet: false },
+    { order: 'B then A', first: 1, quiet: false },
+    { order: 'A then B', first: 0, quiet: true },
+    { order: 'B then A', first: 1, quiet: true },
+  ])('selecting A then B shows B whatever order the replies come in ($order, quiet $quiet)', ({ first, quiet }) => {
+    const f = posFixture()
+    f.store.drawerSelection.session = 30
+    f.store.API_DRAWER_LOAD(30, quiet)
+    f.store.drawerSelection.session = 31
+    f.store.API_DRAWER_LOAD(31, quiet)
+    const replies = [() => f.reply(drawer(30), 0), () => f.reply(drawer(31), 1)]
+    replies[first]()
+    replies[1 - first]()
+    expect([f.store.drawer.session, f.store.drawer.opening, f.store.drawer.loading]).toEqual([31, 3100, false])
+  })
+
+  it('a reply for the whole business is taken only while no session is selected', () => {
+    const f = posFixture()
+    f.store.drawerSelection.session = 0
+    f.store.API_DRAWER_LOAD(0)
+    f.store.drawerSelection.session = 31
+    f.reply(drawer(30))
+    expect(f.store.drawer.session).toBe(0)
+    f.store.drawerSelection.session = 0
+    f.store.API_DRAWER_LOAD(0)
+    f.reply(drawer(30))
+    expect(f.store.drawer.session).toBe(30)
+  })
+})

@@ -1,13 +1,15 @@
 // The areas' stores by module type, registered once by the app's entry
 // before anything signs in. Only the stores live here: an area's pages are
 // loaded by the router when first opened.
-import { registerModuleStore } from './foundation/business/moduleStores'
+import { registerModuleStore, registerSystemStore } from './foundation/business/moduleStores'
 import { ModuleType } from './foundation/business/types'
 import { createPaymentsBusiness } from './payments/store'
+import { createAdminSystemBusiness } from './admin/systemStore'
 import { createPosBusiness } from './pos/core/posStore'
 import { registerPosPrintTemplates } from './pos/core/print/registerTemplates'
 
 export function registerAreaStores(): void {
+  registerSystemStore((ctx) => createAdminSystemBusiness(ctx))
   registerModuleStore(ModuleType.SUITE_USER_PAYMENTS, createPaymentsBusiness)
   registerModuleStore(ModuleType.SUITE_USER_POS, (ctx) => createPosBusiness(ctx))
   registerPosPrintTemplates()

@@ -60,6 +60,20 @@ export const moduleStoreFactories: Partial<Record<number, BusinessStoreFactory>>
   [ModuleType.SUITE_USER_MPESA]: createMpesaBusiness,
 }
 
+// The administration area gives business 0 its pages' state and actions on
+// top of the foundation's system store; without it the plain one serves.
+let systemStoreFactory: BusinessStoreFactory = createSystemBusiness
+
+/** Gives business 0 the administration area's store (built on `createSystemBusiness`); registered before the registry is made. */
+export function registerSystemStore(factory: BusinessStoreFactory): void {
+  systemStoreFactory = factory
+}
+
+/** A new store for business 0. */
+export function systemStoreFor(ctx: BusinessStoreContext): BusinessStore {
+  return systemStoreFactory(ctx)
+}
+
 /** Gives a module type its area's store; registered before the first sign-in, so every business of the type gets it. */
 export function registerModuleStore(type: number, factory: BusinessStoreFactory): void {
   moduleStoreFactories[type] = factory

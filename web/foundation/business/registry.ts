@@ -8,7 +8,7 @@ import { StaffUser } from '../records/foundation'
 import type { BusinessStore } from './store'
 import type { BusinessStoreContext } from './types'
 import { applySyncPush } from './sync'
-import { createSystemBusiness, moduleStoreFor } from './moduleStores'
+import { moduleStoreFor, systemStoreFor } from './moduleStores'
 
 export interface BusinessRegistry {
   paymentBusinessId: number
@@ -49,7 +49,7 @@ export function createBusinessRegistry(context: BusinessStoreContext): BusinessR
     payrollBusinessId: 0,
     adminUser: new StaffUser(),
     usersMap: new Map<number, string>(),
-    businesses: { 0: createSystemBusiness(ctx) } as Record<number, BusinessStore>,
+    businesses: { 0: systemStoreFor(ctx) } as Record<number, BusinessStore>,
 
     getBusiness(id: number): BusinessStore | undefined {
       return Object.hasOwn(registry.businesses, id) ? registry.businesses[id] : undefined

@@ -1,0 +1,273 @@
+// Business 0 as the administration pages use it: the foundation's system
+// store (its collections and the version hand-off) plus the pushed metrics,
+// the live sessions, the SMS manager's state and the system requests. Every
+// request goes through the store's GLOBAL_REQUEST, so it carries "b" 0.
+import { SFSObject } from '../foundation/sfs/index'
+import { MessageCode } from '../foundation/messageCodes'
+import { createSystemBusiness } from '../foundation/business/moduleStores'
+import type { BusinessStoreContext } from '../foundation/business/types'
+import { readDouble, readInt, readLong, readText } from '../foundation/records/wire'
+import { useTlrState } from '../foundation/state/tlrState'
+import {
+  BufferPoolMetrics,
+  PORTAL_KIND,
+  SystemMetrics,
+  ThreadMetrics,
+  decodeLiveSessions,
+  decodeThreadMetrics,
+  type CampaignResult,
+  type LiveSession,
+} from './records'
+
+/** Shown when a request cannot leave the client, so that no loading flag stays set. */
+export const NOT_SENT_ERROR = 'Not connected to the service.'
+
+export type SessionScope = 'staff' | 'portal'
+
+export interface SmsManagerState {
+  balance: number
+  currency: string
+  partnerId: string
+  responseCode: number
+  balanceLoading: boolean
+  balanceError: string
+  balanceUpdatedAt: number
+  sending: boolean
+  sendError: string
+  lastResult: CampaignResult | null
+}
+
+/** What the store needs beyond the connection: toasts and the window's events. */
+export interface SystemEnvironment {
+  postNotificationError(title: string, message: string): void
+  dispatchWindowEvent(name: string, detail: unknown): void
+}
+
+export const browserSystemEnvironment = (): SystemEnvironment => ({
+  postNotificationError: (title, message) => useTlrState().comm.postNotificationError(title, message),
+  dispatchWindowEvent: (name, detail) => {
+    globalThis.dispatchEvent?.(new CustomEvent(name, { detail }))
+  },
+})
+
+export const TRANSCRIPTION_RECEIVED = 'transcriptionReceived'
+export const TRANSCRIPTION_ERROR = 'transcriptionError'
+
+export function newSmsManager(): SmsManagerState {
+  return {
+    balance: 0,
+    currency: 'KES',
+    partnerId: '',
+    responseCode: 0,
+    balanceLoading: false,
+    balanceError: '',
+    balanceUpdatedAt: 0,
+    sending: false,
+    sendError: '',
+    lastResult: null,
+  }
+}
+
+/** True when a session belongs to the scope; no scope takes every session. */
+export const inScope = (s: LiveSession, scope?: SessionScope): boolean =>
+  scope === undefined || (scope === 'portal') === (s.kind === PORTAL_KIND)
+
+export function createAdminSystemBusiness(ctx: BusinessStoreContext, env: () => SystemEnvironment = browserSystemEnvironment) {
+  const store = createSystemBusiness(ctx)
+  const baseProcess = store.processMessage.bind(store)
+
+  /** Sends and calls `fail` at once when the request cannot leave the client. */
+  function send(code: number, body: SFSObject, ok: (reply: SFSObject) => void, fail: (text: string) => void): number {
+    const id = store.GLOBAL_REQUEST(code, body, ok, (error) => fail(error ?? ''))
+    if (id === 0) fail(NOT_SENT_ERROR)
+    return id
+  }
+
+  const members = {
+    systemMetrics: new SystemMetrics(),
+    threadMetrics: new Map<number, ThreadMetrics>(),
+    bufferPoolMetrics: new BufferPoolMetrics(),
+    activeSessions: [] as LiveSession[],
+    sessionsLoading: false,
+    sessionsError: '',
+    sessionsUpdatedAt: 0,
+    smsManager: newSmsManager(),
+
+    makeAdminRoutes() {
+      full.adminRoutes = [
+        { id: 'dashboard', icon: '🖥️', label: 'Dashboard', active: true },
+        { id: 'staff-sessions', icon: '🟢', label: 'Staff Sessions', active: true },
+        { id: 'portal-sessions', icon: '🌐', label: 'Portal Sessions', active: true },
+        { id: 'users', icon: '👥', label: 'Users', active: true },
+        { id: 'permissions', icon: '🔑', label: 'Permissions', active: true },
+        { id: 'sms', icon: '✉️', label: 'SMS Manager', active: true },
+        { id: 'portal', icon: '🛡️', label: 'Portal Access', active: true },
+      ]
+    },
+
+    processMessage(code: number, message: SFSObject) {
+      if (code === MessageCode.MESSAGE_SYSTEM_SESSIONS_UPDATE) {
+        full.activeSessions = decodeLiveSessions(message.getSFSArray('sessions'))
+        full.sessionsLoading = false
+        full.sessionsError = ''
+        full.sessionsUpdatedAt = ctx.now()
+      } else if (code === MessageCode.MESSAGE_SYSTEM_METRICS) {
+        const metrics = message.getSFSObject('metrics')
+        if (!metrics) return
+        const system = metrics.getSFSObject('system')
+        if (system) full.systemMetrics = new SystemMetrics().decode(system)
+        const pool = metrics.getSFSObject('bufferPool')
+        if (pool) full.bufferPoolMetrics = new BufferPoolMetrics().decode(pool)
+        if (metrics.containsKey('threads')) full.threadMetrics = decodeThreadMetrics(metrics.getSFSObject('threads'))
+      } else {
+        baseProcess(code, message)
+      }
+    },
+
+    API_SESSIONS(): number {
+      full.sessionsLoading = true
+      full.sessionsError = ''
+      return send(
+        MessageCode.MESSAGE_SYSTEM_SESSIONS,
+        new SFSObject(),
+        (reply) => {
+          full.activeSessions = decodeLiveSessions(reply.getSFSArray('sessions'))
+          full.sessionsLoading = false
+          full.sessionsUpdatedAt = ctx.now()
+        },
+        (text) => {
+          full.sessionsLoading = false
+          full.sessionsError = text
+        },
+      )
+    },
+
+    API_DISCONNECT_SESSION(id: number, ok: () => void, fail: (text: string) => void): number {
+      const body = new SFSObject()
+      body.putInt('id', id)
+      return send(
+        MessageCode.MESSAGE_SYSTEM_DISCONNECT_SESSION,
+        body,
+        () => {
+          full.activeSessions = full.activeSessions.filter((s) => s.id !== id)
+          ok()
+        },
+        fail,
+      )
+    },
+
+    API_DISCONNECT_ALL(ok: (count: number) => void, fail: (text: string) => void, scope?: SessionScope): number {
+      const body = new SFSObject()
+      if (scope !== undefined) body.putUtfString('scope', scope)
+      return send(
+        MessageCode.MESSAGE_SYSTEM_DISCONNECT_ALL,
+        body,
+        (reply) => {
+          full.activeSessions = full.activeSessions.filter((s) => s.isSelf || !inScope(s, scope))
+          ok(readInt(reply, 'count'))
+        },
+        fail,
+      )
+    },
+
+    API_SMS_BALANCE(): number {
+      const sms = full.smsManager
+      sms.balanceLoading = true
+      sms.balanceError = ''
+      return send(
+        MessageCode.MESSAGE_ADMIN_SMS_BALANCE,
+        new SFSObject(),
+        (reply) => {
+          sms.balance = readDouble(reply, 'credit')
+          sms.currency = readText(reply, 'currency') || 'KES'
+          sms.partnerId = readText(reply, 'partnerId')
+          sms.responseCode = readInt(reply, 'responseCode')
+          sms.balanceUpdatedAt = ctx.now()
+          sms.balanceLoading = false
+        },
+        (text) => {
+          sms.balanceLoading = false
+          sms.balanceError = text
+        },
+      )
+    },
+
+    API_SMS_SEND(phones: string, message: string): number {
+      const sms = full.smsManager
+      sms.sending = true
+      sms.sendError = ''
+      sms.lastResult = null
+      const body = new SFSObject()
+      body.putUtfString('phone', phones)
+      body.putUtfString('message', message)
+      return send(
+        MessageCode.MESSAGE_ADMIN_SMS_SEND,
+        body,
+        (reply) => {
+          const queued = readInt(reply, 'queued')
+          const skipped = readInt(reply, 'skipped')
+          sms.sending = false
+          sms.lastResult = {
+            campaignId: readLong(reply, 'campaignId'),
+            status: 'queued',
+            total: queued + skipped,
+            queued,
+            skipped,
+            sent: 0,
+            delivered: 0,
+            failed: 0,
+            unknown: 0,
+          }
+        },
+        (text) => {
+          sms.sending = false
+          sms.sendError = text
+        },
+      )
+    },
+
+    /** Asks for the figures of the current campaign; a reply for a campaign no longer current is dropped, failures are ignored. */
+    API_SMS_CAMPAIGN_STATUS(campaignId: number): number {
+      const sms = full.smsManager
+      if (!sms.lastResult || sms.lastResult.campaignId !== campaignId) return 0
+      const body = new SFSObject()
+      body.putLong('campaignId', campaignId)
+      return full.GLOBAL_REQUEST(MessageCode.MESSAGE_ADMIN_SMS_CAMPAIGN, body, (reply) => {
+        const r = sms.lastResult
+        if (!r || r.campaignId !== campaignId) return
+        r.status = readText(reply, 'status') || r.status
+        r.total = readInt(reply, 'total')
+        r.queued = readInt(reply, 'queued')
+        r.sent = readInt(reply, 'sent')
+        r.delivered = readInt(reply, 'delivered')
+        r.failed = readInt(reply, 'failed')
+        r.unknown = readInt(reply, 'unknown')
+      })
+    },
+
+    /** Answers through the window events that voice ordering waits for. */
+    API_TRANSCRIBE_AUDIO(audio: Uint8Array, sampleRate: number): number {
+      const body = new SFSObject()
+      body.putInt('sampleRate', sampleRate)
+      body.putByteArray('audioData', audio)
+      return send(
+        MessageCode.MESSAGE_AUDIO_TRANSCRIBE,
+        body,
+        (reply) => env().dispatchWindowEvent(TRANSCRIPTION_RECEIVED, { transcription: readText(reply, 'transcription') }),
+        (text) => {
+          env().dispatchWindowEvent(TRANSCRIPTION_ERROR, { error: text })
+          env().postNotificationError('Audio Transcription', text)
+        },
+      )
+    },
+
+    // Permissions are kept by the service alone; the pages' calls change nothing here.
+    API_CREATE_PERMISSION() {},
+    API_MODIFY_PERMISSION() {},
+    API_DELETE_PERMISSION() {},
+  }
+  const full = Object.assign(store, members)
+  return full
+}
+
+export type SystemBusiness = ReturnType<typeof createAdminSystemBusiness>

@@ -6,18 +6,15 @@ import { afterEach } from 'vitest'
 import { WebSocket } from 'ws'
 import { startPeer, type Peer, type PeerOptions } from '../server'
 import { loadLocalTls } from '../tls'
+import { UNTIL_BOUND_MS, until as waitUntil } from '../../web/testing/until'
 
 export type Json = Record<string, any> // eslint-disable-line @typescript-eslint/no-explicit-any
 
 export const { ca } = loadLocalTls()
 
-/** Waits until `check` holds, polling; fails after `ms`. */
-export async function until(check: () => boolean, ms = 3000): Promise<void> {
-  const end = Date.now() + ms
-  while (!check()) {
-    if (Date.now() > end) throw new Error('timed out')
-    await new Promise((r) => setTimeout(r, 2))
-  }
+/** Waits until `check` holds, polling; `ms` only bounds a hang. */
+export async function until(check: () => boolean, ms = UNTIL_BOUND_MS): Promise<void> {
+  await waitUntil(check, 'a condition', Math.max(ms, UNTIL_BOUND_MS))
 }
 
 export interface PeerClient {
@@ -90,7 +87,7 @@ export function peerPerTest() {
         const id = ++r
         const from = got.length
         ws.send(JSON.stringify({ b: 0, ...body, r: id }))
-        const end = Date.now() + 15_000 // a bound for failing only: a loaded machine may be slow
+        const end = Date.now() + UNTIL_BOUND_MS
         for (;;) {
           const at = got.findIndex((m, i) => i >= from && m.r === id)
           if (at >= 0) return got.slice(from, at + 1)

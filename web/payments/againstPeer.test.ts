@@ -19,6 +19,7 @@ import { registerAreaStores } from '../areas'
 import { useProviderTransactions } from './providerTransactions'
 import { effectiveDate } from './transactionList'
 import type { PaymentsBusiness } from './store'
+import { until } from '../testing/until'
 
 // The company is made at a fixed local time, so that its month of payments has known dates.
 const MADE = new Date(2026, 2, 15, 12, 0, 0)
@@ -32,15 +33,6 @@ afterEach(async () => {
   peer = null
 })
 
-async function until<T>(check: () => T, what: string): Promise<T> {
-  const end = Date.now() + 5000
-  for (;;) {
-    const v = check()
-    if (v) return v
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`)
-    await new Promise((r) => setTimeout(r, 2))
-  }
-}
 
 /** A client signed in as the administrator, every business loaded as after sign-in; counts the transactions each push carries. */
 async function signedIn(p: Peer) {

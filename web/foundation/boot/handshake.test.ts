@@ -21,6 +21,7 @@ import { ModuleType } from '../business/types'
 import { initAdminHandler } from '../../../peer/handshake'
 import { ReplyError } from '../../../peer/messageService'
 import { WEB_VERSION } from '../../build-plugins'
+import { until } from '../../testing/until'
 
 const { ca } = loadLocalTls()
 let peer: Peer | null = null
@@ -87,13 +88,6 @@ const codesSent = (p: Peer) => p.messages.received.map((f) => f.code)
 const initAdminOrder = (p: Peer) =>
   p.messages.received.filter((f) => f.code === MessageCode.MESSAGE_INIT_ADMIN).map((f) => f.message!.getInt('b'))
 
-async function until(check: () => boolean, ms = 4000): Promise<void> {
-  const end = Date.now() + ms
-  while (!check()) {
-    if (Date.now() > end) throw new Error('condition not met in time')
-    await new Promise((r) => setTimeout(r, 5))
-  }
-}
 
 /** Waits until the service has answered everything the client sent and the client has read it. */
 async function settled(p: Peer, c: CommSlice): Promise<void> {

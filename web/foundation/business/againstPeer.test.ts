@@ -14,6 +14,7 @@ import { createBusinessRegistry } from './registry'
 import { defineBusinessStore, recordCollection } from './store'
 import { DataRequest, sendStoreDataRequest } from './dataRequest'
 import { StoreOp } from './types'
+import { until } from '../../testing/until'
 
 const { ca } = loadLocalTls()
 let peer: Peer | null = null
@@ -25,15 +26,6 @@ afterEach(async () => {
   peer = null
 })
 
-async function until<T>(check: () => T, what: string): Promise<T> {
-  const end = Date.now() + 5000
-  for (;;) {
-    const v = check()
-    if (v) return v
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`)
-    await new Promise((r) => setTimeout(r, 2))
-  }
-}
 
 /** A client with the registry wired to its connection, signed in as a staff user, holding the point-of-sale business 2. */
 async function client(p: Peer, uid: number) {

@@ -8,6 +8,7 @@ import { SFSObject, objectToSfs } from '../sfs/index'
 import { MessageCode } from '../messageCodes'
 import { startPeer, type Peer } from '../../../peer/server'
 import { loadLocalTls } from '../../../peer/tls'
+import { until } from '../../testing/until'
 
 const { ca } = loadLocalTls()
 const peers: Peer[] = []
@@ -59,16 +60,6 @@ function client(url: () => string, opts: { random?: () => number; hooks?: Partia
   return { comm, clock, rec }
 }
 
-/** Waits (in real time) for something the socket delivers. */
-async function until<T>(check: () => T, what: string, ms = 5000): Promise<T> {
-  const end = Date.now() + ms
-  for (;;) {
-    const v = check()
-    if (v) return v
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`)
-    await new Promise((r) => setTimeout(r, 2))
-  }
-}
 
 const request = (fields: Record<string, unknown> = {}) => {
   const o = objectToSfs(fields)

@@ -7,10 +7,12 @@ import { createPaymentsBusiness } from './payments/store'
 import { createAdminSystemBusiness } from './admin/systemStore'
 import { createPosBusiness } from './pos/core/posStore'
 import { registerPosPrintTemplates } from './pos/core/print/registerTemplates'
+import { createUtilityBusiness } from './utility/store'
 
 export function registerAreaStores(): void {
   registerSystemStore((ctx) => createAdminSystemBusiness(ctx))
   registerModuleStore(ModuleType.SUITE_USER_PAYMENTS, createPaymentsBusiness)
   registerModuleStore(ModuleType.SUITE_USER_POS, (ctx) => createPosBusiness(ctx))
   registerPosPrintTemplates()
+  registerModuleStore(ModuleType.SUITE_USER_UTILITY, (ctx) => createUtilityBusiness(ctx))
 }

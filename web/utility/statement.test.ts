@@ -1,0 +1,86 @@
+import { describe, expect, it } from 'vitest'
+import { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
+import { buildStatement, closingMark, entryDateText, receiptFileName, runningMark, statementFileName } from './statement'
+
+const reading = (id: number, rdate: string, amount: number, extra: Partial<UtilityReading> = {}) =>
+  Object.assign(new UtilityReading(), { id, cid: 1, rdate, amount, prev: 100, reading: 110, units: 10, rate: amount / 10, ...extra })
+const payment = (id: number, created: string, amount: number, extra: Partial<UtilityCustomerPayment> = {}) =>
+  Object.assign(new UtilityCustomerPayment(), { id, cid: 1, created, amount, method: 3, ...extra })
+const providers = new Map([[3, { name: 'M-Pesa Paybill' }]])
+const customer = (debt: number, balance = 0) => Object.assign(new UtilityCustomer(), { id: 1, debt, balance })
+
+const rows = (s: ReturnType<typeof buildStatement>) => s.entries.map((e) => [e.key, e.debit, e.credit, e.balance])
+
+describe('customer statement', () => {
+  it('starts from the opening debt without adding it twice', () => {
+    const s = buildStatement(customer(500, -1000), [reading(7, '2026-01-05 00:00:00', 1200)], [payment(2, '2026-01-20 10:00:00', 700)], providers)
+    expect(rows(s)).toEqual([
+      ['opening-debt', 500, 0, 500],
+      ['reading-7', 1200, 0, 1700],
+      ['payment-2', 0, 700, 1000],
+    ])
+    expect(s).toMatchObject({ totalDebit: 1700, totalCredit: 700, readingCount: 1, paymentCount: 1, closingBalance: -1000 })
+    expect(s.entries.map((e) => [entryDateText(e), e.description])).toEqual([
+      ['-', 'Opening Balance (Previous System)'],
+      ['2026-01-05 00:00:00', 'Monthly Reading'],
+      ['2026-01-20 10:00:00', 'Payment (M-Pesa Paybill)'],
+    ])
+  })
+
+  it('has no opening entry without a debt, leaves deleted payments out and names unknown methods', () => {
+    const s = buildStatement(
+      customer(0),
+      [reading(8, '2026-02-05 00:00:00', 900, { notes: 'Estimated' }), reading(7, '2026-01-05 00:00:00', 1200)],
+      [payment(3, '2026-01-10 08:00:00', 400, { deleted: true }), payment(4, '2026-01-11 08:00:00', 300, { method: 99 })],
+      providers,
+    )
+    expect(rows(s)).toEqual([
+      ['reading-7', 1200, 0, 1200],
+      ['payment-4', 0, 300, 900],
+      ['reading-8', 900, 0, 1800],
+    ])
+    expect(s.entries.map((e) => e.description)).toEqual(['Monthly Reading', 'Payment (Unknown)', 'Estimated'])
+    expect([s.paymentCount, s.totalCredit]).toEqual([1, 300])
+  })
+
+  it('keeps readings before payments of the same time, and a credit running below zero', () => {
+    const s = buildStatement(customer(0), [reading(9, '2026-03-01 00:00:00', 100)], [payment(5, '2026-03-01 00:00:00', 250), payment(6, '2026-02-28 23:59:59', 50)], providers)
+    expect(rows(s)).toEqual([
+      ['payment-6', 0, 50, -50],
+      ['reading-9', 100, 0, 50],
+      ['payment-5', 0, 250, -200],
+    ])
+    expect(s.entries.map((e) => runningMark(e.balance))).toEqual(['CR', 'DR', 'CR'])
+  })
+
+  it.each([
+    [-1000, 'DR'],
+    [-0.0005, 'CR'],
+    [0, 'CR'],
+    [250, 'CR'],
+  ] as [number, string][])('marks a closing balance of %f as %s', (balance, mark) => {
+    expect(closingMark(balance)).toBe(mark)
+  })
+})
+
+describe('file names', () => {
+  it.each([
+    ['Block A-12/Kiosk', '2026-03-04T09:00:00Z', 'Statement_Block_A_12_Kiosk_2026-03-04.pdf'],
+    ['Wanjiru Kamau & Sons Hardware Supplies Ltd', '2026-03-04T09:00:00Z', 'Statement_Wanjiru_Kamau___Sons_Hardware__2026-03-04.pdf'],
+    // 00:30 on the 5th in Nairobi is still the 4th in UTC
+    ['Grace Wambui', '2026-03-04T21:30:00Z', 'Statement_Grace_Wambui_2026-03-04.pdf'],
+    ['Grace Wambui', '2026-03-04T20:59:59Z', 'Statement_Grace_Wambui_2026-03-04.pdf'],
+    ['Grace Wambui', '2026-03-05T00:00:00Z', 'Statement_Grace_Wambui_2026-03-05.pdf'],
+    ['../../etc', '2026-03-05T00:00:00Z', 'Statement_______etc_2026-03-05.pdf'],
+  ])('statement of "%s" at %s', (name, at, file) => {
+    expect(statementFileName(name, new Date(at))).toBe(file)
+  })
+
+  it.each([
+    ['SKL3R7T2E', 'RECEIPT_SKL3R7T2E.pdf'],
+    ['PAY-2026/01 #7', 'RECEIPT_PAY-2026_01__7.pdf'],
+    ['../x_y', 'RECEIPT____x_y.pdf'],
+  ])('receipt %s', (number, file) => {
+    expect(receiptFileName(number)).toBe(file)
+  })
+})

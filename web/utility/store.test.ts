@@ -1,0 +1,164 @@
+// The utility business store: its collections, initial page state, sidebar,
+// reading editor and camera, the bulk SMS requests and the print jobs.
+import { describe, expect, it } from 'vitest'
+import { SFSObject, parseJsonToSfs, sfsToJsonText } from '../foundation/sfs/index'
+import { MessageCode } from '../foundation/messageCodes'
+import { createBusinessRegistry } from '../foundation/business/registry'
+import { moduleStoreFor } from '../foundation/business/moduleStores'
+import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
+import type { CrudNotifier } from '../foundation/editor/index'
+import { registerAreaStores } from '../areas'
+import { createUtilityBusiness, NOT_SENT_ERROR, type UtilityBusiness } from './store'
+
+function environment(options: { connected?: boolean; now?: Date } = {}) {
+  const sent: { code: number; json: Record<string, unknown>; onSuccess?: OnSuccess; onFailed?: OnFailed }[] = []
+  const toasts: string[] = []
+  const printed: unknown[][] = []
+  const notifier: CrudNotifier = {
+    postNotificationSuccess: (title, message) => void toasts.push(`success:${title}:${message}`),
+    postNotificationError: (title, message) => void toasts.push(`error:${title}:${message}`),
+    postConfirmNotification: () => {},
+  }
+  const now = options.now ?? new Date(2026, 2, 4, 0, 30, 0)
+  const ctx = {
+    now: () => now.getTime(),
+    sendMessageRequest(code: number, message: SFSObject, onSuccess?: OnSuccess, onFailed?: OnFailed) {
+      if (options.connected === false) return 0
+      sent.push({ code, json: JSON.parse(sfsToJsonText(message)), onSuccess, onFailed })
+      return sent.length
+    },
+  }
+  const registry = createBusinessRegistry(ctx)
+  const created = createUtilityBusiness(ctx, { notifier: () => notifier, now: () => now, printDocument: (...args) => void printed.push(args) })
+  created.model.id = 4
+  created.model.name = 'Maji Safi Water'
+  registry.register(4, created)
+  const store = registry.getBusiness(4) as UtilityBusiness
+  const push = (...updates: { k: string; p: unknown }[]) =>
+    registry.processMessage(
+      MessageCode.MESSAGE_STORE_SYNC,
+      4,
+      parseJsonToSfs(JSON.stringify({ b: 4, updates: updates.map((u) => ({ b: 4, o: StoreOp.STORE_UPSERT, ...u })) })),
+    )
+  return { store, sent, toasts, printed, push }
+}
+
+describe('utility business store', () => {
+  it('is the store of utility businesses, with its four collections filled by sync', () => {
+    registerAreaStores()
+    const ctx = { now: () => 0, sendMessageRequest: () => 1 }
+    expect(Object.keys(moduleStoreFor(ModuleType.SUITE_USER_UTILITY, ctx).storeMap)).toEqual(['utilityCustomers', 'utilityReadings', 'utilityCustomerPayments', 'smsTemplates'])
+
+    const { store, push } = environment()
+    push(
+      { k: 'utilityCustomers', p: { '7': { id: 7, name: 'Grace Wambui', balance: -1200.5, enabled: true } } },
+      { k: 'utilityReadings', p: { '17': { id: 17, cid: 7, units: 14, amount: 1890 } } },
+      { k: 'utilityCustomerPayments', p: { '3': { id: 3, cid: 7, amount: 700, deleted: true } } },
+      { k: 'smsTemplates', p: { '1': { id: 1, name: 'Reminder', message: 'Hi {name}' } } },
+    )
+    expect([store.utilityCustomers.get(7)?.balance, store.utilityReadings.get(17)?.amount, store.utilityCustomerPayments.get(3)?.deleted, store.smsTemplates.get(1)?.name]).toEqual([
+      -1200.5, 1890, true, 'Reminder',
+    ])
+  })
+
+  it('starts its pages where a new visit expects them, and lists its sidebar', () => {
+    const { store } = environment()
+    expect(store.actions).toEqual({
+      customerView: 'list',
+      customerList: { searchQuery: '', currentPage: 1, itemsPerPage: 20, filterStatus: 'all' },
+      customerDetail: { selectedCustomerId: null, activeTab: 'invoices', invoicesCurrentPage: 1, invoicesItemsPerPage: 20, paymentsCurrentPage: 1, paymentsItemsPerPage: 20 },
+      readings: { currentPage: 1, itemsPerPage: 20, searchTerm: '', selectedCustomerId: null, dateRange: { startDate: '2026-03-04 00:30:00', endDate: '2026-03-04 00:30:00', timeFilter: 'today' } },
+      payments: {
+        currentPage: 1, itemsPerPage: 20, searchTerm: '', selectedCustomerId: null, selectedMethod: 'all', paymentsTab: 'assigned',
+        dateRange: { startDate: '2026-03-04 00:30:00', endDate: '2026-03-04 00:30:00', timeFilter: 'today' },
+      },
+      smsCenter: { recipientFilter: 'all', currentPage: 1, itemsPerPage: 20, searchQuery: '', selectedCustomerId: null },
+      chartDaysToLoad: 60,
+    })
+    expect([store.isSendingUtilityBulkSms, store.readingPhotoPreview, store.isUploadingReadingPhoto, store.cameraActive, store.videoConstraints]).toEqual([false, '', false, false, null])
+    expect([store.utilityCustomerEditor, store.isSavingUtilityCustomers, store.isDeletingSmsTemplates]).toEqual([{ isVisible: false, isEditing: false, editingItem: null }, false, false])
+    store.makeAdminRoutes()
+    expect(store.adminRoutes.map((r) => `${r.icon} ${r.id} ${r.label}`)).toEqual([
+      '📊 dashboard Dashboard', '👥 customers Customers', '📄 readings Invoices', '💰 payments Payments', '🏦 paybills Paybills', '📨 chat AI Chat', '📩 sms SMS Center',
+    ])
+  })
+
+  it('opens a new reading on the local day at midnight with no customer, just after local midnight', () => {
+    const { store } = environment()
+    store.OPEN_UTILITY_READING_EDITOR_CREATE()
+    expect(store.utilityReadingEditor).toMatchObject({ isVisible: true, isEditing: false, editingItem: { rdate: '2026-03-04 00:00:00', cid: 0, id: 0 } })
+  })
+
+  it('opens the camera facing either way, closes it, and closes it when a photo is taken', () => {
+    const { store } = environment()
+    store.toggleReadingCamera()
+    expect([store.cameraActive, store.videoConstraints]).toEqual([true, { facingMode: { exact: 'environment' } }])
+    store.toggleReadingCamera()
+    expect([store.cameraActive, store.videoConstraints]).toEqual([false, null])
+    store.toggleReadingCamera('user')
+    expect(store.videoConstraints).toEqual({ facingMode: 'user' })
+    store.setReadingPhotoPreview('data:image/webp;base64,UklG')
+    expect([store.readingPhotoPreview, store.cameraActive]).toEqual(['data:image/webp;base64,UklG', false])
+    store.clearReadingPhotoPreview()
+    expect(store.readingPhotoPreview).toBe('')
+  })
+
+  it('sends both bulk SMS kinds as 8006 with their bodies, and clears the flag on every outcome', () => {
+    const { store, sent, toasts } = environment()
+    store.API_BULK_UTILITY_SMS('Dear {name}, your balance is {balance}', [7, 9])
+    expect(store.isSendingUtilityBulkSms).toBe(true)
+    store.API_BULK_UTILITY_BILLING_SMS([3])
+    expect(sent.map((s) => [s.code, s.json])).toEqual([
+      [MessageCode.MESSAGE_UTILITY_BULK_SMS, { customers: [7, 9], message: 'Dear {name}, your balance is {balance}', type: 'custom', b: 4 }],
+      [MessageCode.MESSAGE_UTILITY_BULK_SMS, { customers: [3], message: '', type: 'billing', b: 4 }],
+    ])
+    sent[0].onFailed?.('No credit left')
+    expect(store.isSendingUtilityBulkSms).toBe(false)
+    sent[1].onSuccess?.(new SFSObject())
+    expect(store.isSendingUtilityBulkSms).toBe(false)
+    expect(toasts).toEqual(['error:Utility Bulk SMS:No credit left', 'success:Billing SMS:Billing SMS queued successfully!'])
+  })
+
+  it('clears the flag and says so when the request cannot be sent', () => {
+    const { store, toasts } = environment({ connected: false })
+    store.API_BULK_UTILITY_BILLING_SMS([3])
+    expect(store.isSendingUtilityBulkSms).toBe(false)
+    expect(toasts).toEqual([`error:Billing SMS:${NOT_SENT_ERROR}`])
+  })
+
+  it('queues a water bill on A4 portrait with its bill line and the letterhead, and a receipt by its safe file name', () => {
+    const { store, printed, toasts } = environment()
+    store.PRINT_WATER_BILL({
+      invoiceNumber: 'INV-17', date: '2026-03-04', dueDate: '2026-03-18', customerName: 'Grace Wambui', customerAddress: 'Plot 14', customerPhone: '+254722000111',
+      accountNumber: 'MS-0042', previousReading: 120, currentReading: 134, unitsConsumed: 14, rate: 135, amount: 1890, openingBalance: 500, totalDue: 2390,
+    })
+    expect(printed[0].slice(0, 4)).toEqual(['waterBill', 'WATER_BILL_INV-17.pdf', 7, 0])
+    expect(printed[0][4]).toMatchObject({
+      companyName: 'Maji Safi Water',
+      companyAddress: 'Namanga Road, Kitengela, Kajiado County',
+      subtotal: 1890, tax: 0, total: 1890, totalDue: 2390,
+      items: [{ description: 'Water consumption (14 units @ KES 135/unit)', quantity: 14, unit: 'units', unitPrice: 135, amount: 1890 }],
+    })
+    store.PRINT_PAYMENT_RECEIPT({
+      receiptNumber: 'PAY-03/04 7', date: '2026-03-04', time: '09:00', customerName: 'Grace Wambui', customerAddress: '', customerPhone: '', accountNumber: 'MS-0042',
+      amount: 700, balanceAfter: -1190, paymentMethod: 'Cash',
+    })
+    expect(printed[1].slice(0, 4)).toEqual(['paymentReceipt', 'RECEIPT_PAY-03_04_7.pdf', 7, 0])
+    expect(printed[1][4]).toMatchObject({ receiptNumber: 'PAY-03/04 7', companyName: 'Maji Safi Water' })
+    expect(toasts).toEqual(['success:Print Queued:Water bill sent to printer', 'success:Print Queued:Payment receipt sent to printer'])
+  })
+
+  it('asks for one customer\'s readings and payments since 2020 that it does not hold, and ends each when its reply comes', () => {
+    const { store, sent, push } = environment()
+    push({ k: 'utilityReadings', p: { '17': { id: 17, cid: 7 }, '18': { id: 18, cid: 8 } } })
+    const done: string[] = []
+    store.LOAD_CUSTOMER_HISTORY(7, (name) => done.push(name))
+    expect(sent.map((s) => (s.json.request as Record<string, unknown>))).toMatchObject([
+      { keys: ['utilityReadings'], filters: [7], existingKeys: [17], startDate: '2020-01-01 00:00:00', endDate: '2026-03-04 00:30:00' },
+      { keys: ['utilityCustomerPayments'], filters: [7], existingKeys: [] },
+    ])
+    sent[1].onFailed?.('timeout')
+    sent[0].onSuccess?.(new SFSObject())
+    expect(done).toEqual(['utilityCustomerPayments', 'utilityReadings'])
+  })
+})

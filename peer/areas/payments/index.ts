@@ -18,6 +18,12 @@ import { installArea, type AreaHost } from '../area'
 import { seedPayments } from './seed'
 import { PaymentTransaction } from '../../../web/payments/records'
 import { effectiveDate } from '../../../web/payments/transactionList'
+import { MessageCode } from '../../../web/foundation/messageCodes'
+import { claimPayment, removeClaim } from './claims'
+import { cancelTransaction, removeTransaction, retryTransaction, submitTransaction } from './requests'
+import { createPhone, phoneConnection, smsQuery, smsReply, updatePhone } from './phones'
+
+export { pushPayment, pushSms } from './hooks'
 
 export function installPaymentsArea(peer: AreaHost): void {
   installArea(peer, {
@@ -27,6 +33,18 @@ export function installPaymentsArea(peer: AreaHost): void {
       // A provider's page asks for its transactions of a date range.
       transactions: { filterField: 'provider', dateOf: (record) => effectiveDate(new PaymentTransaction().decode(record)) },
     },
-    requests: {},
+    requests: {
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM]: claimPayment(peer.company),
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM_REMOVE]: removeClaim,
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_MANUAL_CREATE]: submitTransaction,
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_RETRY]: retryTransaction,
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_CANCEL]: cancelTransaction,
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_REMOVE]: removeTransaction,
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_DEVICE_CREATE]: createPhone,
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_DEVICE_UPDATE]: updatePhone,
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_DEVICE_CONNECTION]: phoneConnection,
+      [MessageCode.MESSAGE_ADMIN_PAYMENTS_SMS_QUERY]: smsQuery,
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_SMS_REPLY]: smsReply,
+    },
   })
 }

@@ -40,12 +40,16 @@ const range = (fields: Json) => ({
 async function selected(c: Awaited<ReturnType<typeof admin>>, fields: Json): Promise<PaymentTransaction[]> {
   const frames = await c.request(range(fields))
   expect(frames[frames.length - 1].status).toBe(true)
-  if (frames.length === 1) return []
-  return Object.values<Json>(frames[0].updates[0].p).map((p) => new PaymentTransaction().decode(parseJsonToSfs(JSON.stringify(p))))
+  const sync = frames.find((f) => f.c === MessageCode.MESSAGE_STORE_SYNC && f.b === PAYMENTS)
+  if (!sync) return []
+  return Object.values<Json>(sync.updates[0].p).map((p) => new PaymentTransaction().decode(parseJsonToSfs(JSON.stringify(p))))
 }
 
 async function initialised(c: Awaited<ReturnType<typeof admin>>) {
-  const [sync, reply] = await c.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: PAYMENTS })
+  // Other pushes (the live sessions list) may come between; the business's sync is the one for it.
+  const frames = await c.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: PAYMENTS })
+  const reply = frames[frames.length - 1]
+  const sync = frames.find((f) => f.c === MessageCode.MESSAGE_STORE_SYNC && f.b === PAYMENTS)
   expect(reply.status).toBe(true)
   return Object.fromEntries(sync.updates.map((u: Json) => [u.k, u.p])) as Record<string, Record<string, Json>>
 }
@@ -61,6 +65,9 @@ describe('the payments area of the stand-in', () => {
       [1, 1, 'Cash', ''],
       [TILL, 7, 'Duka Kuu Till', ''],
       [PAYBILL, 6, 'Riverside Paybill', ''],
+      [4, 3, 'Equity Paybill', ''],
+      [5, 4, 'Duka Kuu Agent', ''],
+      [6, 5, 'Office M-Pesa', ''],
     ])
     expect(Object.values(collections.providerConfigs).map((p) => [p.id, p.pin, p.pin2, p.hasBalance, p.balance > 0, p.lastSeen <= MADE_TEXT])).toEqual([
       [TILL, '', '', true, true, true],
@@ -75,6 +82,7 @@ describe('the payments area of the stand-in', () => {
     expect(Object.values(collections.devices).map((d) => [d.id, d.status])).toEqual([
       [1, 1],
       [2, 1],
+      [3, 0],
     ])
     // SMS are keyed by text, each message of one of the two phones.
     const sms = Object.entries(collections.smsMessages)

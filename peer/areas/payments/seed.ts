@@ -19,6 +19,7 @@ import { records, type DemoBusiness, type DemoCompany } from '../../company'
 import { SEED_TIME } from '../../seed'
 import { MONTH_DAYS, PAYBILL, TILL, dayAt, demoTransactions } from './transactions'
 import { OFFICE_PHONE, TILL_PHONE, gatewayMessages, gatewayPhones } from './gatewayPhones'
+import { REQUEST_PROVIDERS, demoRequests, grantRequestRights, inboxMessages, spareGatewayPhone } from './requestSeed'
 
 export { PAYBILL, TILL } from './transactions'
 export const CASH = 1
@@ -46,7 +47,7 @@ export function seedPayments(business: DemoBusiness, company: DemoCompany): void
     'categories',
     records([...BUILT_IN_CATEGORY_NAMES].map(([id, name]) => [id, Object.assign(new PaymentCategory(), { id, name, created: SEED_TIME }).encode()])),
   )
-  collections.set('providerModels', records(PROVIDERS.map((p) => [p.id!, Object.assign(new PaymentProvider(), p, { created: SEED_TIME }).encode()])))
+  collections.set('providerModels', records([...PROVIDERS, ...REQUEST_PROVIDERS].map((p) => [p.id!, Object.assign(new PaymentProvider(), p, { created: SEED_TIME }).encode()])))
 
   // The configuration's pin and pin2 are the service's own: they stay empty here and on the wire.
   const config = (c: Partial<ProviderConfig>) => Object.assign(new ProviderConfig(), { status: 1, sim: 1, hasBalance: true }, c).encode()
@@ -80,8 +81,13 @@ export function seedPayments(business: DemoBusiness, company: DemoCompany): void
       status: PaymentStatus.PAYMENT_PENDING, amount: 18_500, phone: '0733027714', created: ago(15),
     }),
   ]
+  requests.push(...demoRequests(madeAt, requests.length + 1))
   collections.set('tempTransactions', records(requests.map((t) => [t.id, t.encode()])))
 
-  collections.set('devices', records(gatewayPhones(madeAt).map((d) => [d.id, d.encode()])))
-  collections.set('smsMessages', records(gatewayMessages(madeAt, recent).map(([key, m]) => [key, m.encode()])))
+  collections.set('devices', records([...gatewayPhones(madeAt), spareGatewayPhone(madeAt)].map((d) => [d.id, d.encode()])))
+  const sms = gatewayMessages(madeAt, recent)
+  let nextSms = sms.length
+  for (const m of inboxMessages(madeAt)) sms.push([`${m.deviceId}-${(m.id = ++nextSms)}`, m])
+  collections.set('smsMessages', records(sms.map(([key, m]) => [key, m.encode()])))
+  grantRequestRights(company, business.id)
 }

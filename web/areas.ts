@@ -8,6 +8,7 @@ import { createAdminSystemBusiness } from './admin/systemStore'
 import { createPosBusiness } from './pos/core/posStore'
 import { registerPosPrintTemplates } from './pos/core/print/registerTemplates'
 import { createUtilityBusiness } from './utility/store'
+import { createRentalBusiness } from './rentals/store'
 
 export function registerAreaStores(): void {
   registerSystemStore((ctx) => createAdminSystemBusiness(ctx))
@@ -15,4 +16,5 @@ export function registerAreaStores(): void {
   registerModuleStore(ModuleType.SUITE_USER_POS, (ctx) => createPosBusiness(ctx))
   registerPosPrintTemplates()
   registerModuleStore(ModuleType.SUITE_USER_UTILITY, (ctx) => createUtilityBusiness(ctx))
+  registerModuleStore(ModuleType.SUITE_USER_TENANT, (ctx) => createRentalBusiness(ctx))
 }

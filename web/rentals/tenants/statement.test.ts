@@ -1,0 +1,140 @@
+// The tenant statement: rows and running balances from the unit's rent
+// history, payments and penalties; the figures; the print job; file names.
+import { describe, expect, it } from 'vitest'
+import { RentPayment, RentalBuilding, RentalTenant, RentalUnit, TenantPenalty, UnitRent } from '../records'
+import {
+  daysRemaining,
+  rentForMonth,
+  statementFileName,
+  tenancyDuration,
+  tenantFigures,
+  tenantStatementJob,
+  tenantStatementRows,
+  type TenantLedger,
+} from './statement'
+
+const NOW = new Date(2024, 2, 20, 12, 0, 0)
+
+function tenant(over: Partial<RentalTenant> = {}): RentalTenant {
+  return Object.assign(new RentalTenant(), {
+    id: 5, hid: 9, bid: 2, firstname: 'Anne', lastname: 'Njeri', username: '0722000111',
+    rstart: '2024-01-10 00:00:00', created: '2024-01-08 10:00:00', exited: '1970-01-01 03:00:00', rdeposit: 0, registration: 1000,
+  }, over)
+}
+
+const rent = (id: number, cost: number, started: string, enabled = true, hid = 9) => Object.assign(new UnitRent(), { id, hid, cost, started, enabled })
+const pay = (id: number, amount: number, received: string, uid = 5) => Object.assign(new RentPayment(), { id, uid, amount, received, code: id === 1 ? 'SKA1' : '' })
+const fine = (id: number, amount: number, created: string, status = 0, uid = 5) => Object.assign(new TenantPenalty(), { id, uid, amount, created, status, category: 2 })
+
+/** The March 2024 example: two rents, two payments, one fine. */
+function example(over: Partial<TenantLedger> = {}): TenantLedger {
+  return {
+    unitRents: [rent(1, 10_000, '2023-12-01 00:00:00'), rent(2, 12_000, '2024-03-05 00:00:00')],
+    payments: [pay(1, 11_000, '2024-01-05 09:00:00'), pay(2, 10_000, '2024-02-03 09:00:00'), pay(3, 999, '2024-02-03', 6)],
+    penalties: [fine(1, 500, '2024-02-20 10:00:00')],
+    ...over,
+  }
+}
+
+const brief = (rows: ReturnType<typeof tenantStatementRows>) => rows.map((r) => [r.monthLabel, r.days, r.rentDue, r.cumulativeBalance])
+
+describe('statement rows', () => {
+  it.each([
+    ['still there on 20 March', {}, [['Mar 2024', 19, 12_000, 22_500], ['Feb 2024', 29, 10_000, 10_500], ['Jan 2024', 31, 10_000, 10_000], ['Deposit', 0, 11_000, 0]]],
+    ['left on 10 March: no March row', { exited: '2024-03-10 00:00:00' }, [['Feb 2024', 29, 10_000, 10_500], ['Jan 2024', 31, 10_000, 10_000], ['Deposit', 0, 11_000, 0]]],
+    ['left on 20 March: March charged in full for 19 days', { exited: '2024-03-20 00:00:00' }, [['Mar 2024', 19, 12_000, 22_500], ['Feb 2024', 29, 10_000, 10_500], ['Jan 2024', 31, 10_000, 10_000], ['Deposit', 0, 11_000, 0]]],
+    ['no deposit, opening 5,000: cumulative rent starts from it', { rdeposit: 1, opening: 5000 }, [['Mar 2024', 19, 12_000, 16_500], ['Feb 2024', 29, 10_000, 4_500], ['Jan 2024', 31, 10_000, 4_000]]],
+    ['a credit opening lowers every balance', { opening: -2500 }, [['Mar 2024', 19, 12_000, 20_000], ['Feb 2024', 29, 10_000, 8_000], ['Jan 2024', 31, 10_000, 7_500], ['Deposit', 0, 11_000, -2_500]]],
+  ])('%s', (_name, over, rows) => {
+    expect(brief(tenantStatementRows(tenant(over), example(), NOW))).toEqual(rows)
+  })
+
+  it('keeps the deposit row\'s sums and the opening in the cumulative rent', () => {
+    const [deposit] = tenantStatementRows(tenant({ opening: 1000 }), example(), NOW).slice(-1)
+    expect(deposit).toMatchObject({ note: '(security deposit + registration fee)', cumulativeRent: 12_000, cumulativePaid: 11_000, cumulativeBalance: 1_000 })
+  })
+
+  it('ignores disabled rents, and charges 0 without an enabled one', () => {
+    const disabled = example({ unitRents: [rent(1, 10_000, '2023-12-01'), rent(2, 12_000, '2024-03-05', false), rent(3, 50_000, '2023-01-01', true, 77)] })
+    expect(brief(tenantStatementRows(tenant(), disabled, NOW))[0]).toEqual(['Mar 2024', 19, 10_000, 20_500])
+    const none = tenantStatementRows(tenant({ registration: 0 }), example({ unitRents: [rent(1, 10_000, '2023-12-01', false)] }), NOW)
+    expect(none.map((r) => r.rentDue)).toEqual([0, 0, 0, 0])
+  })
+
+  it('leaves deleted penalties out', () => {
+    const rows = tenantStatementRows(tenant(), example({ penalties: [fine(1, 500, '2024-02-20', 1)] }), NOW)
+    expect(rows[0].cumulativeBalance).toBe(22_000)
+  })
+
+  it('adds 0.10 and 0.20 to exactly 0.30', () => {
+    const ledger = example({ unitRents: [], payments: [], penalties: [fine(1, 0.1, '2024-01-15'), fine(2, 0.2, '2024-01-16')] })
+    const t = tenant({ rdeposit: 1 })
+    expect(tenantStatementRows(t, ledger, NOW)[0].cumulativeBalance).toBe(0.3)
+    expect(tenantFigures(t, [], ledger, NOW).penalties).toBe(0.3)
+  })
+
+  it('has no rows without a tenant or a readable rent start', () => {
+    expect(tenantStatementRows(undefined, example(), NOW)).toEqual([])
+    expect(tenantStatementRows(tenant({ rstart: 'soon' }), example(), NOW)).toEqual([])
+    expect(tenancyDuration(tenant({ rstart: '' }), NOW)).toEqual({ months: 0, days: 0 })
+  })
+})
+
+describe('rent, duration and figures', () => {
+  it('takes the latest rent started in or before the month, whatever its day', () => {
+    const rents = example().unitRents
+    expect([new Date(2023, 10, 30), new Date(2024, 1, 29), new Date(2024, 2, 1), new Date(2025, 0, 1)].map((d) => rentForMonth(rents, 9, d))).toEqual([0, 10_000, 12_000, 12_000])
+  })
+
+  it('counts whole months from the rent-start month, then the days after', () => {
+    expect(tenancyDuration(tenant(), NOW)).toEqual({ months: 2, days: 19 })
+    expect(tenancyDuration(tenant({ exited: '2024-03-10 00:00:00' }), new Date(2026, 0, 1))).toEqual({ months: 2, days: 9 })
+  })
+
+  it('gives the example\'s figures, the balance suffix only beyond 10 cents', () => {
+    const t = tenant({ balance: 22_500 })
+    const rows = tenantStatementRows(t, example(), NOW)
+    expect(tenantFigures(t, rows, example(), NOW)).toMatchObject({ totalPaid: 21_000, rentDue: 43_000, penalties: 500, totalDue: 43_500, balance: 22_500, balanceSuffix: 'DR', monthsStayed: 2 })
+    expect([0.1, -0.11, -250].map((balance) => tenantFigures(tenant({ balance }), [], example(), NOW).balanceSuffix)).toEqual(['', 'CR', 'CR'])
+  })
+
+  it.each([
+    ['2024-03-25 00:00:00', 5],
+    ['2024-03-20 23:00:00', 0],
+    ['2024-03-01 00:00:00', 0],
+    ['not a date', 0],
+  ])('days remaining until %s: %i', (nexpiry, days) => {
+    expect(daysRemaining(nexpiry, NOW)).toBe(days)
+  })
+})
+
+describe('printed statement', () => {
+  const sources = {
+    ...example(),
+    units: new Map([[9, Object.assign(new RentalUnit(), { id: 9, bid: 2, name: 'B4' })]]),
+    buildings: new Map([[2, Object.assign(new RentalBuilding(), { id: 2, name: 'Block B' })]]),
+  }
+  const letterhead = { companyName: 'Riverside Apartments', companyTagline: 'Rentals', companyAddress: '', companyPhone: '' }
+
+  it('agrees with the screen: "Total Due" includes the opening, the closing balance is what is due', () => {
+    const job = tenantStatementJob(tenant({ exited: '2024-03-20 00:00:00', opening: 1000 }), sources, letterhead, new Date(2026, 5, 1))
+    expect(job.totals).toEqual({ rentDue: 43_000, penalties: 500, relief: 0, totalRent: 44_500, totalPaid: 21_000, closingBalance: -23_500 })
+    expect(job.entries[0]).toMatchObject({ monthLabel: 'Mar 2024', balance: 23_500, amountPaid: 0 })
+    expect(job).toMatchObject({ unit: { address: 'Block B - B4' }, monthsStayed: 2, daysInCurrentMonth: 19, openingBalance: 1000 })
+    expect(job.tenant).toMatchObject({ name: 'Anne Njeri', phone: '0722000111', exitedYear: 2024, monthlyRent: 12_000 })
+    expect(job.paymentDetails.map((p) => p.reference)).toEqual(['PAY-2', 'MPESA-SKA1'])
+    expect(job.penalties).toEqual([{ key: 'penalty-1', date: '2024-02-20 10:00:00', category: 'Damage Fine', amount: 500 }])
+  })
+
+  it('prints a missing unit as "Unknown Unit"', () => {
+    expect(tenantStatementJob(tenant({ hid: 404 }), sources, letterhead, NOW).unit.address).toBe('Unknown Unit')
+  })
+
+  it.each([
+    ['Anne-Marie', "O'Neil Wanjiku", 'TenantStatement_Anne_Marie_O_Neil_Wa_2024-03-20.pdf'],
+    ['Zoë', 'K', 'TenantStatement_Zo__K_2024-03-20.pdf'],
+  ])('names the file of %s %s by today\'s local date', (firstname, lastname, name) => {
+    // 00:30 in Nairobi is still the previous day in UTC: the local date is used.
+    expect(statementFileName({ firstname, lastname }, new Date(2024, 2, 20, 0, 30))).toBe(name)
+  })
+})

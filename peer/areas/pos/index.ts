@@ -4,9 +4,14 @@
 // the stock and is pushed with the changed products and session before the
 // reply, which carries the receipts to print.
 //
+// The back office's sessions and cash drawer are in backOffice.ts.
+//
 // Desktop controllers print nowhere here. The control line
 // "controller-printing on|off" makes replies say the controller printed
 // ("agentPrinted" true), as a paired controller would; it is off at start.
+// The drawer page's kicks go through the receipt printer's controller and
+// work while a printer is named; "drawer-kick fail <text>" makes the next
+// one fail with that text ("drawer-kick ok" takes it back).
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { MessageCode } from '../../../web/foundation/messageCodes'
@@ -18,8 +23,13 @@ import { installArea, type AreaHost, type AreaRequest } from '../area'
 import { addToSession, seedPos } from './seed'
 import { checkCashDrawer, checkTicket, drawerEntry, NO_OPEN_SESSION } from './sales'
 import { receiptTexts, type ReceiptContext } from './receipts'
+import { newLedger, nextEntryId, type DrawerLedger } from './drawer'
+import { seedDrawer } from './drawerSeed'
+import { backOfficeHandlers } from './backOffice'
 
 export * from './sales'
+export * from './drawer'
+export { NOT_PERMITTED, NO_LIVE_SESSION, SESSION_IS_LIVE, NO_SESSION_TO_RESUME, DRAWER_MANAGE, holdsPermission } from './backOffice'
 export { SIDEBAR_PERMISSIONS } from './seed'
 
 export const TICKET_NOT_FOUND = 'The ticket was not found.'
@@ -30,25 +40,43 @@ export const NO_CONTROLLER_FOR_DRAWER = 'No desktop controller is online to open
 export interface PosAreaState {
   /** Replies say a desktop controller printed the receipts. */
   controllerPrinting: boolean
-  /** Cash movements of the drawer ledger, by session id. */
+  /** Cash movements recorded while the stand-in runs (sales and the drawer page), by session id. */
   drawer: Map<number, DrawerEntry[]>
+  /** The drawer ledger: openings, movements and audit by session. */
+  ledger: DrawerLedger
   /** When each session started (by id as text), for dating stock sheets in range requests. */
   sessionStarts: Map<string, string>
 }
 
 const states = new WeakMap<DemoCompany, PosAreaState>()
 
+/** Keeps a new cash movement in the ledger and among those recorded since the start. */
+function keepEntry(state: PosAreaState, entry: DrawerEntry): void {
+  for (const map of [state.ledger.entries, state.drawer]) {
+    const list = map.get(entry.session) ?? []
+    list.push(entry)
+    map.set(entry.session, list)
+  }
+}
+
 /** The point-of-sale state of a stand-in's company (tests read and change it). */
 export function posOf(company: DemoCompany): PosAreaState | undefined {
   return states.get(company)
 }
 
-/** The control line "controller-printing on|off"; null for any other line. */
+/** The control lines "controller-printing on|off" and "drawer-kick fail <text>|ok"; null for any other line. */
 export function runPosControl(company: DemoCompany, line: string): string | null {
-  const [cmd, value] = line.trim().split(/\s+/)
-  if (cmd !== 'controller-printing') return null
+  const [cmd, value, ...rest] = line.trim().split(/\s+/)
+  if (cmd !== 'controller-printing' && cmd !== 'drawer-kick') return null
   const state = posOf(company)
   if (!state) throw new Error('no point-of-sale area in this stand-in')
+  if (cmd === 'drawer-kick') {
+    const text = rest.join(' ')
+    if (value === 'ok') state.ledger.kickFailure = null
+    else if (value === 'fail' && text !== '') state.ledger.kickFailure = text
+    else throw new Error('drawer-kick takes "fail <text>" or "ok"')
+    return value === 'ok' ? 'drawer kicks work' : `the next drawer kick fails: ${text}`
+  }
   if (value !== 'on' && value !== 'off') throw new Error('controller-printing takes on or off')
   state.controllerPrinting = value === 'on'
   return `controller printing ${value}: replies say the receipts were ${value === 'on' ? 'printed by a controller' : 'left to the till'}`
@@ -159,9 +187,7 @@ function sell(shop: Shop) {
     if (cash) {
       const settings = settingsOf(shop, ctx)
       if (settings.kickDrawerOnSale && !state.controllerPrinting) drawerError = NO_CONTROLLER_FOR_DRAWER
-      const entries = state.drawer.get(session.id) ?? []
-      entries.push(drawerEntry(entries.length + 1, session.id, created, cash, ctx.user, drawerError))
-      state.drawer.set(session.id, entries)
+      keepEntry(state, drawerEntry(nextEntryId(state.ledger, session.id), session.id, created, cash, ctx.user, drawerError))
     }
 
     ctx.save('tickets', [[ticket.id, ticket.encode()]])
@@ -215,23 +241,29 @@ function reprint(shop: Shop) {
 }
 
 export function installPosArea(host: AreaHost): PosAreaState {
-  const state: PosAreaState = { controllerPrinting: false, drawer: new Map(), sessionStarts: new Map() }
+  const ledger = newLedger()
+  const state: PosAreaState = { controllerPrinting: false, drawer: new Map(), ledger, sessionStarts: new Map() }
   states.set(host.company, state)
   const shop: Shop = { company: host.company, state }
   installArea(host, {
     moduleType: ModuleType.SUITE_USER_POS,
-    seed: (business, company) => seedPos(business, company, state.sessionStarts),
+    seed: (business, company) => {
+      seedPos(business, company, state.sessionStarts)
+      seedDrawer(ledger, business, company)
+    },
     collections: {
       sessions: { dateField: 'started' },
       // A sheet is dated by its session's start.
       stocksheets: { dateOf: (record) => state.sessionStarts.get(String(record.getLong('session') ?? 0)) ?? '' },
       customerHolds: { filterField: 'cid' },
       customerHoldMovements: { filterField: 'hold' },
+      customerDeposits: { filterField: 'cid' },
     },
     requests: {
       [MessageCode.MESSAGE_POS_CREATE_TICKET]: sell(shop),
       [MessageCode.MESSAGE_POS_CREATE_INVOICE]: quote(shop),
       [MessageCode.MESSAGE_POS_REPRINT_RECEIPT]: reprint(shop),
+      ...backOfficeHandlers({ host, ledger, sessionStarts: state.sessionStarts, now: () => new Date(), recorded: (entry) => keepEntry(state, entry) }),
     },
   })
   return state

@@ -1,8 +1,10 @@
 // The demo supermarket's records: settings, catalogue, customers, suppliers,
 // and three months of trading dated back from when the company was made:
-// one selling session a day (today's still open) with its stock sheet, 30
-// to 60 tickets a day, quotes, deliveries, deposits, goods kept for
-// customers and supplier payments. The last month is what initialisation
+// one selling session a day (today's still open, yesterday's stopped after
+// midnight, two older days with an evening session as well) with its stock
+// sheet, 30 to 60 tickets a day by the manager and the cashier, two phone
+// orders today booked in no session, quotes, deliveries, deposits (some
+// deleted), goods kept for customers and supplier payments. The last month is what initialisation
 // sends; the two months before it only range requests find. Everything comes
 // from a fixed pseudo-random sequence, so every stand-in starts alike.
 //
@@ -49,6 +51,8 @@ export const MANAGER_UID = 2
 /** Days of trading initialisation sends, and days before them kept for range requests. */
 export const LIVE_DAYS = 30
 export const OLDER_DAYS = 60
+/** Days back (all in the older months) that had an evening session after the day's. */
+const EVENING_DAYS = [30, 37]
 
 /** A fixed pseudo-random sequence (mulberry32). */
 export function randomSequence(seed: number): () => number {
@@ -301,7 +305,8 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
 
     keep('stocksheets', sessionId, () => stockSheet(sessionId, day, stock), day)
     const sold = salesByDay.get(day) ?? []
-    const stopped = day === 0 ? '' : formatDateTime(dayAt(now, day, 22))
+    // Yesterday's session was stopped after midnight (or as the stand-in started, if that is sooner).
+    const stopped = day === 0 ? '' : day === 1 ? formatDateTime(new Date(Math.min(dayAt(now, 0, 0, 30).getTime(), now.getTime()))) : formatDateTime(dayAt(now, day, 22))
     keep(
       'sessions',
       sessionId,
@@ -324,6 +329,35 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
 
   for (const sale of sales) keep('tickets', sale.id, () => saleTicket(sale, days).encode(), sale.day)
 
+  // Two evening sessions in the older months, each on a day that had its
+  // day session too: numbered after the others, as a session opened by hand.
+  let extraId = days
+  for (const day of EVENING_DAYS) {
+    const id = ++extraId
+    const startedText = formatDateTime(dayAt(now, day, 22, 10))
+    sessionStarts.set(String(id), startedText)
+    const sold = [0, 1, 2].map((k): Sale => ({ id: ++ticketId, day, at: dayAt(now, day, 22, 20 + k * 10), cid: WALK_IN, uid: k === 1 ? MANAGER_UID : CASHIER_UID, table: '', lines: [{ product: PRODUCTS[k], quantity: 1, total: PRODUCTS[k].sell }], discount: 0, total: PRODUCTS[k].sell, payments: new Map([[k === 2 ? TILL : CASH, PRODUCTS[k].sell]]) }))
+    keep(
+      'sessions',
+      id,
+      () => {
+        const details = new SessionDetails()
+        for (const sale of sold) addToSession(details, sale)
+        return Object.assign(new PosSession(), { id, stocksheet: days - day, status: 1, started: startedText, stopped: formatDateTime(dayAt(now, day, 23, 50)), details: details.toBytes() }).encode()
+      },
+      day,
+    )
+    for (const sale of sold) keep('tickets', sale.id, () => Object.assign(saleTicket(sale, days), { session: id }).encode(), day)
+  }
+
+  // Orders taken by phone today and paid to the till, booked in no session.
+  for (let k = 0; k < 2; k++) {
+    const product = PRODUCTS[5 + k]
+    const at = new Date(Math.max(dayAt(now, 0).getTime(), now.getTime() - (40 - k * 15) * 60_000))
+    const sale: Sale = { id: ++ticketId, day: 0, at, cid: CUSTOMERS[k][0], uid: MANAGER_UID, table: '', lines: [{ product, quantity: 2, total: money(cents(2 * product.sell)) }], discount: 0, total: money(cents(2 * product.sell)), payments: new Map([[TILL, money(cents(2 * product.sell))]]) }
+    keep('tickets', sale.id, () => Object.assign(saleTicket(sale, days), { session: 0 }).encode(), 0)
+  }
+
   // --- quotes, deposits, holds, supplier payments ---------------------------
   let quoteId = 0
   let depositId = 0
@@ -344,9 +378,11 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
     if (day % 4 === 2) {
       const cid = pick(CUSTOMERS)[0]
       const amount = between(5, 40) * 100
-      deposits.set(cid, (deposits.get(cid) ?? 0) + amount)
       const id = ++depositId
-      const deposit = Object.assign(new CustomerDeposit(), { id, uid: MANAGER_UID, cid, method: rnd() < 0.5 ? CASH : TILL, amount, notes: 'Account top-up', created: formatDateTime(dayAt(now, day, 10, 15)) })
+      // Every fifth deposit was keyed in error and deleted: it credits no one.
+      const deleted = id % 5 === 0
+      if (!deleted) deposits.set(cid, (deposits.get(cid) ?? 0) + amount)
+      const deposit = Object.assign(new CustomerDeposit(), { id, uid: MANAGER_UID, cid, method: rnd() < 0.5 ? CASH : TILL, amount, deleted, notes: deleted ? 'Keyed twice' : 'Account top-up', created: formatDateTime(dayAt(now, day, 10, 15)) })
       keep('customerDeposits', id, () => deposit.encode(), day)
     }
     if (day % 7 === 3) {
@@ -563,6 +599,9 @@ export const SIDEBAR_PERMISSIONS: readonly string[] = [
   'sidebar.settings',
 ]
 
+/** Beyond the sidebar, what the administrators may do: change the drawer's opening and entries. */
+const MANAGER_ONLY = ['drawer.manage']
+
 /** What the till's cashier may open beyond the till: nothing. */
 const CASHIER_SIDEBAR = ['sidebar.kiosk.cashier']
 
@@ -580,11 +619,12 @@ function grantSidebar(company: DemoCompany, businessId: number): void {
   let nextId = Math.max(99, ...existing.map((p) => p.id)) + 1
   const idOf = new Map<string, number>()
   for (const p of existing) if (p.business === businessId) idOf.set(p.name, p.id)
-  for (const name of SIDEBAR_PERMISSIONS) {
+  for (const name of [...SIDEBAR_PERMISSIONS, ...MANAGER_ONLY]) {
     if (idOf.has(name)) continue
     const id = nextId++
     idOf.set(name, id)
-    all.records.set(String(id), Object.assign(new Permission(), { id, idx: id, business: businessId, name, description: `Open ${name.slice(8).replace('.', ' / ')}`, created: SEED_TIME }).encode())
+    const description = name.startsWith('sidebar.') ? `Open ${name.slice(8).replace('.', ' / ')}` : 'Set the cash drawer opening and delete or restore entries'
+    all.records.set(String(id), Object.assign(new Permission(), { id, idx: id, business: businessId, name, description, created: SEED_TIME }).encode())
   }
   const give = (uid: number, names: readonly string[]) => {
     const key = String(uid)
@@ -597,7 +637,7 @@ function grantSidebar(company: DemoCompany, businessId: number): void {
     }
     grants.records.set(key, g.encode())
   }
-  give(1, SIDEBAR_PERMISSIONS)
-  give(MANAGER_UID, SIDEBAR_PERMISSIONS)
+  give(1, [...SIDEBAR_PERMISSIONS, ...MANAGER_ONLY])
+  give(MANAGER_UID, [...SIDEBAR_PERMISSIONS, ...MANAGER_ONLY])
   give(CASHIER_UID, CASHIER_SIDEBAR)
 }

@@ -18,6 +18,29 @@ export interface CollectionRule {
   dateOf?: (record: SFSObject) => string
   /** Field that a range request's `filters` match (ids); without one, filters are ignored. */
   filterField?: string
+  /** Checks (and completes) a generic change before it is kept; throws `ReplyError` to refuse it. */
+  check?: (change: RecordChange) => void
+  /** Records of other collections a generic change moves (a balance it changes): pushed in the same sync and kept with it. */
+  follows?: (change: RecordChange) => FollowingRecord[]
+}
+
+/** A change the generic record request is about to keep. */
+export interface RecordChange {
+  businessId: number
+  name: string
+  key: string
+  /** The record to keep; null for a removal. */
+  item: SFSObject | null
+  /** The record held under the key before the change. */
+  before: SFSObject | undefined
+  /** The records of a collection of the business, as held before the change. */
+  records(name: string): ReadonlyMap<string, SFSObject>
+}
+
+export interface FollowingRecord {
+  name: string
+  key: string
+  record: SFSObject
 }
 
 // Generic changes are allowed only where a rule says so: everything else

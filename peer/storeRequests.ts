@@ -13,7 +13,7 @@ import { requireBusiness } from './handshake'
 import type { Collection, DemoCompany, DemoUser } from './company'
 import { collectionsSeenBy, removeUpdate, syncPush, upsertUpdate } from './wire'
 import type { SessionTable } from './sessions'
-import type { CollectionRules } from './collectionRules'
+import type { CollectionRule, CollectionRules, FollowingRecord, RecordChange } from './collectionRules'
 import { syncChange } from './businessSync'
 import { formatDateTime } from '../web/foundation/format/date'
 
@@ -50,6 +50,41 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
 
   const change = (businessId: number, update: SFSObject, keep: () => void) => syncChange(company, sessions, businessId, [update], keep)
 
+  const heldRecords = (businessId: number) => (name: string): ReadonlyMap<string, SFSObject> => {
+    const col = company.collectionsOf(businessId).get(name)
+    return col?.kind === 'records' ? col.records : new Map()
+  }
+
+  /**
+   * Keeps a change of a records collection after its rule's check, with the
+   * records it moves in other collections, all in one push.
+   */
+  function changeRecords(businessId: number, rule: CollectionRule, name: string, key: string, item: SFSObject | null, col: Map<string, SFSObject>, held: () => void): void {
+    const pending: RecordChange = { businessId, name, key, item, before: col.get(key), records: heldRecords(businessId) }
+    rule.check?.(pending)
+    const follows: FollowingRecord[] = rule.follows?.(pending) ?? []
+    const byName = new Map<string, Map<string, SFSObject>>()
+    for (const f of follows) {
+      if (f.name === name) continue
+      const m = byName.get(f.name) ?? new Map<string, SFSObject>()
+      m.set(f.key, f.record)
+      byName.set(f.name, m)
+    }
+    const main = item ? upsertUpdate(businessId, name, { kind: 'records', records: new Map([[key, item]]) }) : removeUpdate(businessId, name, [key])
+    const updates = [main, ...[...byName].map(([n, recs]) => upsertUpdate(businessId, n, { kind: 'records', records: recs }))]
+    syncChange(company, sessions, businessId, updates, () => {
+      if (item) col.set(key, item)
+      else col.delete(key)
+      held()
+      const collections = company.collectionsOf(businessId)
+      for (const [n, recs] of byName) {
+        const target = collections.get(n)
+        if (target?.kind === 'records') for (const [k, r] of recs) target.records.set(k, r)
+        else collections.set(n, { kind: 'records', records: new Map(recs) })
+      }
+    })
+  }
+
   messages.handle(MessageCode.MESSAGE_STORE_CRUD_REQUEST, (req, ctx) => {
     const business = openBusiness(ctx)
     const command = req.getInt('command') ?? 0
@@ -85,10 +120,7 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
       if (!col.records.has(key) && item.containsKey('created') && (item.getUtfString('created') ?? '') === '') {
         item.putUtfString('created', formatDateTime(new Date()))
       }
-      change(business.id, upsertUpdate(business.id, name, { kind: 'records', records: new Map([[key, item]]) }), () => {
-        col.records.set(key, item)
-        held()
-      })
+      changeRecords(business.id, rule, name, key, item, col.records, held)
       const reply = new SFSObject()
       if (rule.textKeys) reply.putUtfString('id', key)
       else reply.putLong('id', Number(key))
@@ -110,8 +142,7 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
       }
       if (key === null || key === '') throw new ReplyError(MISSING_ID)
       if (!col.records.has(key)) throw new ReplyError(NOT_FOUND)
-      const removed = key
-      change(business.id, removeUpdate(business.id, name, [removed]), () => col.records.delete(removed))
+      changeRecords(business.id, rule, name, key, null, col.records, () => {})
       return undefined
     }
 

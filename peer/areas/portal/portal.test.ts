@@ -418,7 +418,7 @@ describe('portal access administration', () => {
     const peer = await start()
     const admin = await staff(peer)
     peer.company.collectionsOf(WATER).set(
-      'customers',
+      'utilityCustomers',
       records([
         [42, objectToSfs({ id: 42, name: 'Grace W. Wambui', phone: '0722000111' })],
         [77, objectToSfs({ id: 77, name: 'Kevin Mutua', phone: '0722000777' })],

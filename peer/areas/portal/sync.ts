@@ -10,7 +10,7 @@ import { NEVER, portalKindOf, type PortalDirectory, type PortalKind } from './di
 const SOURCES: Partial<Record<PortalKind, { collection: string; name: string[]; phone: string[] }>> = {
   rental: { collection: 'tenants', name: ['name', 'fullName'], phone: ['phone', 'username'] },
   pos: { collection: 'customers', name: ['name'], phone: ['phone'] },
-  utility: { collection: 'customers', name: ['name'], phone: ['phone'] },
+  utility: { collection: 'utilityCustomers', name: ['name'], phone: ['phone'] },
 }
 
 function firstText(record: SFSObject, keys: string[]): string {

@@ -2,8 +2,8 @@
 // The port defaults to the local profile's (build/local/port); 0 picks a free one.
 // The web-bundle feed is served from --feed-dir (build/local/app-assets by default).
 // With --control stdin, each input line is a control command (announcements.ts,
-// "portal-push <account id>" of the customer portal, and "controller-printing
-// on|off" of the point of sale),
+// "portal-push <account id>" of the customer portal, "controller-printing
+// on|off" of the point of sale, and "transcription <text>" of the system business),
 // for tests that run the stand-in as a process of its own.
 import { startPeer } from './server'
 import { localPort } from './tls'
@@ -12,6 +12,7 @@ import { installAssetFeed } from './assets'
 import { runControlLine } from './announcements'
 import { runPortalControl } from './areas/portal/index'
 import { runPosControl } from './areas/pos/index'
+import { runAdminControl } from './areas/admin/index'
 import { createInterface } from 'node:readline'
 
 function arg(name: string): string | undefined {
@@ -42,7 +43,7 @@ if (arg('control') === 'stdin') {
   createInterface({ input: process.stdin }).on('line', (line) => {
     if (line.trim() === '') return
     try {
-      console.log(`peer: ${runPortalControl(peer.company, line) ?? runPosControl(peer.company, line) ?? runControlLine(peer.messages, line)}`)
+      console.log(`peer: ${runPortalControl(peer.company, line) ?? runPosControl(peer.company, line) ?? runAdminControl(peer.company, line) ?? runControlLine(peer.messages, line)}`)
     } catch (e) {
       console.log(`peer: control refused: ${(e as Error).message}`)
     }

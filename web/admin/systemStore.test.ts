@@ -173,13 +173,20 @@ describe('SMS manager', () => {
     expect(store.API_SMS_CAMPAIGN_STATUS(40)).toBe(0)
     store.API_SMS_CAMPAIGN_STATUS(41)
     expect(last().json).toMatchObject({ campaignId: 41 })
-    last().onSuccess!(reply({ status: 'sending', total: 3, queued: 1, sent: 1 }))
+    last().onSuccess!(reply({ status: true, campaignStatus: 'sending', total: 3, queued: 1, sent: 1 }))
     expect(store.smsManager.lastResult).toMatchObject({ status: 'sending', queued: 1, sent: 1, skipped: 1 })
     store.API_SMS_CAMPAIGN_STATUS(41)
     const stale = last()
     // an empty status keeps the one shown
-    stale.onSuccess!(reply({ status: '', total: 3, queued: 0, sent: 2, delivered: 1 }))
+    stale.onSuccess!(reply({ status: true, campaignStatus: '', total: 3, queued: 0, sent: 2, delivered: 1 }))
     expect(store.smsManager.lastResult).toMatchObject({ status: 'sending', sent: 2, delivered: 1 })
+    // the envelope's success flag is never taken for the campaign's status; a text "status" is
+    store.API_SMS_CAMPAIGN_STATUS(41)
+    last().onSuccess!(reply({ status: true }))
+    expect(store.smsManager.lastResult?.status).toBe('sending')
+    store.API_SMS_CAMPAIGN_STATUS(41)
+    last().onSuccess!(reply({ status: 'delivering' }))
+    expect(store.smsManager.lastResult?.status).toBe('delivering')
 
     store.API_SMS_CAMPAIGN_STATUS(41)
     const late = last()

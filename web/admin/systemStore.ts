@@ -2,7 +2,7 @@
 // store (its collections and the version hand-off) plus the pushed metrics,
 // the live sessions, the SMS manager's state and the system requests. Every
 // request goes through the store's GLOBAL_REQUEST, so it carries "b" 0.
-import { SFSObject } from '../foundation/sfs/index'
+import { SFSDataType, SFSObject } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { createSystemBusiness } from '../foundation/business/moduleStores'
 import type { BusinessStoreContext } from '../foundation/business/types'
@@ -71,6 +71,18 @@ export function newSmsManager(): SmsManagerState {
 /** True when a session belongs to the scope; no scope takes every session. */
 export const inScope = (s: LiveSession, scope?: SessionScope): boolean =>
   scope === undefined || (scope === 'portal') === (s.kind === PORTAL_KIND)
+
+/**
+ * The campaign's status text. The reply's own "status" is the envelope's
+ * success flag, so the text travels as "campaignStatus"; a "status" that
+ * holds a text (not the flag) is read as well. Empty when neither is there.
+ */
+export function campaignStatusOf(reply: SFSObject): string {
+  const own = readText(reply, 'campaignStatus')
+  if (own !== '') return own
+  const type = reply.getType('status')
+  return type === SFSDataType.UTF_STRING || type === SFSDataType.TEXT ? readText(reply, 'status') : ''
+}
 
 export function createAdminSystemBusiness(ctx: BusinessStoreContext, env: () => SystemEnvironment = browserSystemEnvironment) {
   const store = createSystemBusiness(ctx)
@@ -235,7 +247,7 @@ export function createAdminSystemBusiness(ctx: BusinessStoreContext, env: () => 
       return full.GLOBAL_REQUEST(MessageCode.MESSAGE_ADMIN_SMS_CAMPAIGN, body, (reply) => {
         const r = sms.lastResult
         if (!r || r.campaignId !== campaignId) return
-        r.status = readText(reply, 'status') || r.status
+        r.status = campaignStatusOf(reply) || r.status
         r.total = readInt(reply, 'total')
         r.queued = readInt(reply, 'queued')
         r.sent = readInt(reply, 'sent')

@@ -40,7 +40,7 @@ const range = (fields: Json) => ({
 async function selected(c: Awaited<ReturnType<typeof admin>>, fields: Json): Promise<PaymentTransaction[]> {
   const frames = await c.request(range(fields))
   expect(frames[frames.length - 1].status).toBe(true)
-  const sync = frames.find((f) => f.c === MessageCode.MESSAGE_STORE_SYNC && f.b === PAYMENTS)
+  const sync = frames.find((f) => f.c === MessageCode.MESSAGE_STORE_SYNC && f.b === PAYMENTS)!
   if (!sync) return []
   return Object.values<Json>(sync.updates[0].p).map((p) => new PaymentTransaction().decode(parseJsonToSfs(JSON.stringify(p))))
 }
@@ -49,7 +49,7 @@ async function initialised(c: Awaited<ReturnType<typeof admin>>) {
   // Other pushes (the live sessions list) may come between; the business's sync is the one for it.
   const frames = await c.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: PAYMENTS })
   const reply = frames[frames.length - 1]
-  const sync = frames.find((f) => f.c === MessageCode.MESSAGE_STORE_SYNC && f.b === PAYMENTS)
+  const sync = frames.find((f) => f.c === MessageCode.MESSAGE_STORE_SYNC && f.b === PAYMENTS)!
   expect(reply.status).toBe(true)
   return Object.fromEntries(sync.updates.map((u: Json) => [u.k, u.p])) as Record<string, Record<string, Json>>
 }

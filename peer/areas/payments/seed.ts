@@ -69,7 +69,7 @@ export function seedPayments(business: DemoBusiness, company: DemoCompany): void
 
   // Payment requests sent from the tills and the office, as the service reports their progress.
   const request = (t: Partial<TempTransaction>) => Object.assign(new TempTransaction(), { bid: 2, subtype: MpesaSubtype.MPESA_TILL, till: '5123456' }, t)
-  const requests = [
+  const requests: TempTransaction[] = [
     request({ id: 1, provider: TILL, uid: 3, status: PaymentStatus.PAYMENT_PROCESSING, amount: 640, phone: '0722415903', created: ago(6) }),
     request({ id: 2, provider: TILL, uid: 3, status: PaymentStatus.PAYMENT_CONFIRMING, amount: 2_350, phone: '0711308842', name: 'FAITH NJOROGE', created: ago(9), processed: ago(8) }),
     request({

@@ -27,7 +27,10 @@ function area(path: string, children: RouteRecordRaw[]): RouteRecordRaw {
 
 const withProvider = (path: string, name: string, child: string) => page(path, name, {}, [page('provider/:providerId', child)])
 const paybills = (path = 'paybills') => withProvider(path, 'PaybillManager', 'PaybillView')
-const payments = (path: string) => withProvider(path, 'PaymentsManager', 'PaymentsView')
+const payments = (path: string) =>
+  lazy(path, 'PaymentsManager', () => import('../../payments/claims/PaymentsManager.vue'), [
+    lazy('provider/:providerId', 'PaymentsView', () => import('../../payments/claims/PaymentsView.vue')),
+  ])
 
 export const routes: RouteRecordRaw[] = [
   // the empty path: the first screen, whatever the page address is
@@ -93,9 +96,9 @@ export const routes: RouteRecordRaw[] = [
     page('settings/washers', 'CarwashWashersPage'),
   ]),
   area('/pos/:businessId', [
-    page('sessions', 'PosSessionsPage'),
+    lazy('sessions', 'PosSessionsPage', () => import('../../pos/backoffice/PosSessionsPage.vue')),
     page('sales', 'PosSalesPage'),
-    page('drawer', 'PosDrawerPage'),
+    lazy('drawer', 'PosDrawerPage', () => import('../../pos/backoffice/PosDrawerPage.vue')),
     page('kiosk/cashier', 'PosCashierWrapper'),
     page('kiosk/tickets', 'PosTicketsWrapper'),
     page('kiosk/invoices', 'PosInvoicesPage'),

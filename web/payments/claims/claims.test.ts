@@ -31,7 +31,7 @@ function claimsBytes(...claims: [number, number][]): Uint8Array {
   return c.toBytes()
 }
 
-function payment(id: number, amount: number, processed: string, details = new Uint8Array(0), extra: Partial<PaymentTransaction> = {}) {
+function payment(id: number, amount: number, processed: string, details: Uint8Array = new Uint8Array(0), extra: Partial<PaymentTransaction> = {}) {
   return Object.assign(new PaymentTransaction(), {
     id, amount, processed, completed: processed, provider: 2, status: PaymentStatus.PAYMENT_COMPLETED, details,
     name: `NAME ${id}`, phone: `07000000${id}`, reference: `REF${id}`,

@@ -1,0 +1,162 @@
+// The rental area of the stand-in: Riverside Apartments (business 3, seeded
+// in seed.ts) and the tenant requests: create a tenant in a vacant unit
+// (101), update a profile (98), issue (99) and cancel (100) a vacation
+// notice, and the rent (199) and overdue (200) reminders. Every change
+// recomputes the tenant's balance, status and last payment and the
+// building's counters, pushed before the reply. Tenant passwords are kept
+// hashed beside the records and never leave: records go out with an empty
+// password.
+import type { SFSObject } from '../../../web/foundation/sfs/index'
+import { formatDateTime } from '../../../web/foundation/format/date'
+import { MessageCode } from '../../../web/foundation/messageCodes'
+import { ModuleType } from '../../../web/foundation/business/types'
+import { RentalTenant, RentalUnit, TenantForm } from '../../../web/rentals/records'
+import { hasNoticeInForce, isActiveTenant, parseRecordTime } from '../../../web/rentals/time'
+import { ReplyError } from '../../messageService'
+import { hashSecret } from '../../secrets'
+import { installArea, type AreaHost, type AreaRequest } from '../area'
+import { ledgerOf, recomputeBuilding, recomputeTenant } from './ledger'
+import { NOT_SET, seedRentals } from './seed'
+
+export { FORMER_TENANT } from './seed'
+
+export const UNIT_NOT_FOUND = 'That unit is not one of this business.'
+export const UNIT_NOT_VACANT = 'That unit already has a tenant.'
+export const BAD_PHONE = 'Phone number must be 10 digits starting with 07 or 01'
+export const PASSWORD_REQUIRED = 'Password is required'
+export const SHORT_PASSWORD = 'Password must be at least 6 characters'
+export const NAMES_REQUIRED = 'First and last name are required.'
+export const TENANT_NOT_FOUND = 'That tenant is not one of this business.'
+export const NOT_ACTIVE = 'That tenant has already left.'
+export const NOTICE_IN_FORCE = 'That tenant has already given notice.'
+export const NO_NOTICE = 'That tenant has no notice to cancel.'
+export const BAD_VACATING_DATE = 'Choose the date of vacating.'
+
+/** Tenant passwords (scrypt hashes) by tenant id, kept per business beside its tenants; never in a record. */
+const passwords = new WeakMap<Map<string, SFSObject>, Map<number, string>>()
+export function tenantPasswordHashes(tenants: Map<string, SFSObject>): Map<number, string> {
+  let m = passwords.get(tenants)
+  if (!m) passwords.set(tenants, (m = new Map()))
+  return m
+}
+
+const PHONE = /^0[17]\d{8}$/
+
+function checkPassword(password: string, required: boolean): void {
+  if (password === '') {
+    if (required) throw new ReplyError(PASSWORD_REQUIRED)
+  } else if (password.length < 6) throw new ReplyError(SHORT_PASSWORD)
+}
+
+function checkForm(form: TenantForm): void {
+  if (!PHONE.test(form.username.trim())) throw new ReplyError(BAD_PHONE)
+  if (form.firstname.trim() === '' || form.lastname.trim() === '') throw new ReplyError(NAMES_REQUIRED)
+}
+
+function heldTenant(ctx: AreaRequest, id: number): RentalTenant {
+  const o = ctx.records('tenants').get(String(id))
+  if (!o) throw new ReplyError(TENANT_NOT_FOUND)
+  return new RentalTenant().decode(o)
+}
+
+const PROFILE_FIELDS = ['kid', 'rdeposit', 'rdate', 'opening', 'relief', 'registration', 'entered', 'rstart', 'username', 'firstname', 'lastname', 'phone', 'occupation', 'nok', 'noc'] as const
+
+/** Saves the changed tenants and units, then recomputes and pushes the tenants and buildings they touch. */
+function commit(ctx: AreaRequest, tenants: RentalTenant[], units: RentalUnit[] = []): void {
+  if (units.length > 0) ctx.save('units', units.map((u) => [u.id, u.encode()]))
+  const cols = new Map([...['tenants', 'units', 'buildings', 'payments', 'penalties', 'unitRents', 'repairs']].map((n) => [n, { kind: 'records' as const, records: ctx.records(n) }]))
+  const ledger = ledgerOf(cols)
+  // The tenants being changed replace their held versions in the ledger.
+  ledger.tenants = [...ledger.tenants.filter((t) => !tenants.some((c) => c.id === t.id)), ...tenants]
+  const now = new Date()
+  for (const t of tenants) recomputeTenant(t, ledger, now)
+  ctx.save('tenants', tenants.map((t) => [t.id, t.encode()]))
+  const touched = new Set(tenants.map((t) => t.bid))
+  ctx.save('buildings', ledger.buildings.filter((b) => touched.has(b.id)).map((b) => [b.id, recomputeBuilding(b, ledger).encode()]))
+}
+
+async function createTenant(req: SFSObject, ctx: AreaRequest) {
+  const form = new TenantForm().decode(req)
+  const unitRecord = ctx.records('units').get(String(form.hid))
+  if (!unitRecord) throw new ReplyError(UNIT_NOT_FOUND)
+  const unit = new RentalUnit().decode(unitRecord)
+  if (unit.tenant !== 0) throw new ReplyError(UNIT_NOT_VACANT)
+  checkForm(form)
+  checkPassword(form.password, true)
+  const hash = await hashSecret(form.password)
+  // Checked again after the wait: another request may have filled the unit.
+  if (new RentalUnit().decode(ctx.records('units').get(String(unit.id))!).tenant !== 0) throw new ReplyError(UNIT_NOT_VACANT)
+  const id = Math.max(0, ...[...ctx.records('tenants').keys()].map(Number)) + 1
+  const building = ctx.records('buildings').get(String(unit.bid))?.getUtfString('name') ?? ''
+  const now = formatDateTime(new Date())
+  const t = new RentalTenant()
+  for (const k of PROFILE_FIELDS) (t as unknown as Record<string, unknown>)[k] = form[k]
+  Object.assign(t, {
+    id, bid: unit.bid, hid: unit.id, name: `${form.firstname.trim()} ${form.lastname.trim()}`, created: now, signature: NOT_SET, nissue: NOT_SET, nexpiry: NOT_SET,
+    exited: NOT_SET, building, address: unit.name, rent: unit.cost, total: unit.cost,
+  })
+  tenantPasswordHashes(ctx.records('tenants')).set(id, hash)
+  Object.assign(unit, { tenant: id, status: 'occupied', entered: form.entered || now })
+  commit(ctx, [t], [unit])
+  return { id }
+}
+
+async function updateTenant(req: SFSObject, ctx: AreaRequest) {
+  const t = heldTenant(ctx, req.getLong('uid') ?? 0)
+  const form = new TenantForm().decode(req)
+  checkForm(form)
+  checkPassword(form.password, false)
+  // The edit's bid, hid and cost are 0: a profile edit never moves the tenant.
+  for (const k of PROFILE_FIELDS) (t as unknown as Record<string, unknown>)[k] = form[k]
+  t.name = `${form.firstname.trim()} ${form.lastname.trim()}`
+  if (form.password !== '') tenantPasswordHashes(ctx.records('tenants')).set(t.id, await hashSecret(form.password))
+  commit(ctx, [t])
+}
+
+function issueNotice(req: SFSObject, ctx: AreaRequest) {
+  const t = heldTenant(ctx, req.getLong('uid') ?? 0)
+  if (!isActiveTenant(t)) throw new ReplyError(NOT_ACTIVE)
+  if (hasNoticeInForce(t)) throw new ReplyError(NOTICE_IN_FORCE)
+  const expiry = parseRecordTime(req.getUtfString('expiry') ?? '')
+  if (!expiry) throw new ReplyError(BAD_VACATING_DATE)
+  Object.assign(t, { nissue: formatDateTime(new Date()), nexpiry: formatDateTime(expiry), nreason: (req.getUtfString('reason') ?? '').trim(), ncancel: false })
+  commit(ctx, [t])
+}
+
+function cancelNotice(req: SFSObject, ctx: AreaRequest) {
+  const t = heldTenant(ctx, req.getLong('uid') ?? 0)
+  if (!hasNoticeInForce(t)) throw new ReplyError(NO_NOTICE)
+  Object.assign(t, { nissue: NOT_SET, nexpiry: NOT_SET, nreason: '', ncancel: true })
+  commit(ctx, [t])
+}
+
+/** Reminders go out as SMS from the service; here they are counted. */
+function reminders(overdueOnly: boolean) {
+  return (_req: SFSObject, ctx: AreaRequest) => {
+    const tenants = [...ctx.records('tenants').values()].map((o) => new RentalTenant().decode(o)).filter(isActiveTenant)
+    const to = overdueOnly ? tenants.filter((t) => t.balance > 0.1) : tenants
+    return { sent: to.filter((t) => t.username !== '').length }
+  }
+}
+
+export function installRentalsArea(peer: AreaHost): void {
+  installArea(peer, {
+    moduleType: ModuleType.SUITE_USER_TENANT,
+    seed: seedRentals,
+    collections: {
+      payments: { dateField: 'received', filterField: 'uid' },
+      penalties: { filterField: 'uid' },
+      repairs: { filterField: 'uid' },
+      unitRents: { filterField: 'hid' },
+      units: { filterField: 'bid' },
+    },
+    requests: {
+      [MessageCode.MESSAGE_ADMIN_TENANT_CREATE]: createTenant,
+      [MessageCode.MESSAGE_ADMIN_PROFILE_UPDATE]: updateTenant,
+      [MessageCode.MESSAGE_ADMIN_NOTICE_ISSUE]: issueNotice,
+      [MessageCode.MESSAGE_ADMIN_NOTICE_CANCEL]: cancelNotice,
+      [MessageCode.MESSAGE_ADMIN_TENANT_RENT_REMINDER]: reminders(false),
+      [MessageCode.MESSAGE_ADMIN_TENANT_LATE_REMINDER]: reminders(true),
+    },
+  })
+}

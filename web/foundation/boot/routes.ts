@@ -36,13 +36,13 @@ export const routes: RouteRecordRaw[] = [
   // the empty path: the first screen, whatever the page address is
   { path: '/', component: AdminMenuPage, meta: { page: 'AdminMenuPage' } },
   area('/system/:businessId', [
-    page('dashboard', 'SystemDashboardPage'),
-    page('staff-sessions', 'SystemSessionsPage'),
+    lazy('dashboard', 'SystemDashboardPage', () => import('../../admin/SystemDashboardPage.vue')),
+    lazy('staff-sessions', 'SystemSessionsPage', () => import('../../admin/SystemSessionsPage.vue')),
     { path: 'live-sessions', redirect: (to) => `/system/${String(to.params.businessId)}/staff-sessions` },
-    page('portal-sessions', 'SystemSessionsPage', { portalOnly: true }),
+    { path: 'portal-sessions', component: () => import('../../admin/SystemSessionsPage.vue'), props: { portalOnly: true }, meta: { page: 'SystemSessionsPage' } },
     page('users', 'AdminUsersPage'),
     page('permissions', 'AdminPermissionsPage'),
-    page('sms', 'SystemSmsManagerPage'),
+    lazy('sms', 'SystemSmsManagerPage', () => import('../../admin/SystemSmsManagerPage.vue')),
     lazy('portal', 'PortalManagerPage', () => import('../../portal/PortalManagerPage.vue')),
     page('app-updates', 'AppUpdatesPage'),
   ]),

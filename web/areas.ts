@@ -8,6 +8,7 @@ import { createAdminSystemBusiness } from './admin/systemStore'
 import { createPosBusiness } from './pos/core/posStore'
 import { registerPosPrintTemplates } from './pos/core/print/registerTemplates'
 import { createUtilityBusiness } from './utility/store'
+import { registerUtilityPrintTemplates } from './utility/print/registerTemplates'
 import { createRentalBusiness } from './rentals/store'
 
 export function registerAreaStores(): void {
@@ -16,5 +17,6 @@ export function registerAreaStores(): void {
   registerModuleStore(ModuleType.SUITE_USER_POS, (ctx) => createPosBusiness(ctx))
   registerPosPrintTemplates()
   registerModuleStore(ModuleType.SUITE_USER_UTILITY, (ctx) => createUtilityBusiness(ctx))
+  registerUtilityPrintTemplates()
   registerModuleStore(ModuleType.SUITE_USER_TENANT, (ctx) => createRentalBusiness(ctx))
 }

@@ -76,7 +76,7 @@ describe('utility business store', () => {
       chartDaysToLoad: 60,
     })
     expect([store.isSendingUtilityBulkSms, store.readingPhotoPreview, store.isUploadingReadingPhoto, store.cameraActive, store.videoConstraints]).toEqual([false, '', false, false, null])
-    expect([store.utilityCustomerEditor, store.isSavingUtilityCustomers, store.isDeletingSmsTemplates]).toEqual([{ isVisible: false, isEditing: false, editingItem: null }, false, false])
+    expect([store.utilityCustomerEditor, store.isSavingUtilityCustomer, store.isDeletingSmsTemplate]).toEqual([{ isVisible: false, isEditing: false, editingItem: null }, false, false])
     store.makeAdminRoutes()
     expect(store.adminRoutes.map((r) => `${r.icon} ${r.id} ${r.label}`)).toEqual([
       '📊 dashboard Dashboard', '👥 customers Customers', '📄 readings Invoices', '💰 payments Payments', '🏦 paybills Paybills', '📨 chat AI Chat', '📩 sms SMS Center',
@@ -124,6 +124,21 @@ describe('utility business store', () => {
     store.API_BULK_UTILITY_BILLING_SMS([3])
     expect(store.isSendingUtilityBulkSms).toBe(false)
     expect(toasts).toEqual([`error:Billing SMS:${NOT_SENT_ERROR}`])
+  })
+
+  it('sends no billing SMS to an empty group and says so', () => {
+    const { store, sent, toasts } = environment()
+    store.API_BULK_UTILITY_BILLING_SMS([])
+    expect([sent, store.isSendingUtilityBulkSms, toasts]).toEqual([[], false, ['error:Billing SMS:No customers to send to']])
+  })
+
+  it('opens a customer on its invoices from the first pages, and returns to the list without a selection', () => {
+    const { store } = environment()
+    Object.assign(store.actions.customerDetail, { activeTab: 'statement', invoicesCurrentPage: 3, paymentsCurrentPage: 2 })
+    store.OPEN_UTILITY_CUSTOMER_DETAIL(7)
+    expect([store.actions.customerView, store.actions.customerDetail]).toMatchObject(['detail', { selectedCustomerId: 7, activeTab: 'invoices', invoicesCurrentPage: 1, paymentsCurrentPage: 1 }])
+    store.CLOSE_UTILITY_CUSTOMER_DETAIL()
+    expect([store.actions.customerView, store.actions.customerDetail.selectedCustomerId]).toEqual(['list', null])
   })
 
   it('queues a water bill on A4 portrait with its bill line and the letterhead, and a receipt by its safe file name', () => {

@@ -19,6 +19,7 @@ import { letterheadSettingsOf, utilityLetterhead, type UtilityLetterhead } from 
 import { paymentReceiptJob, waterBillJob, type PaymentReceipt, type PrintJobRequest, type WaterBill } from './printing'
 
 export const NOT_SENT_ERROR = 'Not connected to the service.'
+export const NO_RECIPIENTS_ERROR = 'No customers to send to'
 /** The day customer records are fetched from when one customer is opened. */
 export const HISTORY_START = '2020-01-01'
 
@@ -63,14 +64,14 @@ interface EditorFields {
   utilityReadingEditor: CrudEditorState<UtilityReading>
   utilityCustomerPaymentEditor: CrudEditorState<UtilityCustomerPayment>
   smsTemplateEditor: CrudEditorState<SmsTemplate>
-  isSavingUtilityCustomers: boolean
-  isDeletingUtilityCustomers: boolean
-  isSavingUtilityReadings: boolean
-  isDeletingUtilityReadings: boolean
-  isSavingUtilityCustomerPayments: boolean
-  isDeletingUtilityCustomerPayments: boolean
-  isSavingSmsTemplates: boolean
-  isDeletingSmsTemplates: boolean
+  isSavingUtilityCustomer: boolean
+  isDeletingUtilityCustomer: boolean
+  isSavingUtilityReading: boolean
+  isDeletingUtilityReading: boolean
+  isSavingUtilityCustomerPayment: boolean
+  isDeletingUtilityCustomerPayment: boolean
+  isSavingSmsTemplate: boolean
+  isDeletingSmsTemplate: boolean
 }
 
 function newEditorFields(): EditorFields {
@@ -79,14 +80,14 @@ function newEditorFields(): EditorFields {
     utilityReadingEditor: newEditorState(),
     utilityCustomerPaymentEditor: newEditorState(),
     smsTemplateEditor: newEditorState(),
-    isSavingUtilityCustomers: false,
-    isDeletingUtilityCustomers: false,
-    isSavingUtilityReadings: false,
-    isDeletingUtilityReadings: false,
-    isSavingUtilityCustomerPayments: false,
-    isDeletingUtilityCustomerPayments: false,
-    isSavingSmsTemplates: false,
-    isDeletingSmsTemplates: false,
+    isSavingUtilityCustomer: false,
+    isDeletingUtilityCustomer: false,
+    isSavingUtilityReading: false,
+    isDeletingUtilityReading: false,
+    isSavingUtilityCustomerPayment: false,
+    isDeletingUtilityCustomerPayment: false,
+    isSavingSmsTemplate: false,
+    isDeletingSmsTemplate: false,
   }
 }
 
@@ -179,8 +180,24 @@ export function createUtilityBusiness(ctx: BusinessStoreContext, env: UtilityEnv
           bulkSms('custom', message, customerIds, 'Utility Bulk SMS', 'SMS queued successfully!')
         },
 
+        /** The billing SMS to these customers; with none, says so and sends nothing. */
         API_BULK_UTILITY_BILLING_SMS(customerIds: readonly number[]): void {
+          if (customerIds.length === 0) {
+            notifier().postNotificationError('Billing SMS', NO_RECIPIENTS_ERROR)
+            return
+          }
           bulkSms('billing', '', customerIds, 'Billing SMS', 'Billing SMS queued successfully!')
+        },
+
+        /** Shows one customer's account, from its first tab and pages. */
+        OPEN_UTILITY_CUSTOMER_DETAIL(customerId: number): void {
+          Object.assign(store.actions.customerDetail, { selectedCustomerId: customerId, activeTab: 'invoices', invoicesCurrentPage: 1, paymentsCurrentPage: 1 })
+          store.actions.customerView = 'detail'
+        },
+
+        CLOSE_UTILITY_CUSTOMER_DETAIL(): void {
+          store.actions.customerView = 'list'
+          store.actions.customerDetail.selectedCustomerId = null
         },
 
         /**

@@ -123,7 +123,7 @@ export const routes: RouteRecordRaw[] = [
   ]),
   area('/utility/:businessId', [
     page('dashboard', 'UtilityDashboardPage'),
-    page('customers', 'UtilityCustomersPage'),
+    lazy('customers', 'UtilityCustomersPage', () => import('../../utility/UtilityCustomersPage.vue')),
     page('readings', 'UtilityReadingsPage'),
     page('payments', 'UtilityPaymentsPage'),
     paybills(),

@@ -90,6 +90,10 @@ class App {
   void emit(const std::string& event, const Json& payload);
   void emit_to(const std::string& webview_label, const std::string& event, const Json& payload);
 
+  // Runs for every web view the application makes, before its first load,
+  // in the order the hooks were added.
+  void on_web_view(std::function<void(WebKitWebView*)> hook) { view_hooks_.push_back(std::move(hook)); }
+
   Status create_window(const WindowConfig& window);
   GtkWindow* window(const std::string& label) const;
   WebKitWebView* webview(const std::string& label) const;
@@ -135,6 +139,7 @@ class App {
   std::map<std::string, std::pair<GtkWindow*, WebKitWebView*>> windows_;
   std::map<WebKitWebView*, std::multiset<std::string>> subscriptions_;  // main thread only
   std::vector<std::function<void()>> cleanup_;
+  std::vector<std::function<void(WebKitWebView*)>> view_hooks_;
 };
 
 class Builder {

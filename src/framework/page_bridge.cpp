@@ -6,6 +6,7 @@
 
 #include "framework/app.h"
 #include "framework/bridge_script.h"
+#include "framework/url.h"
 
 namespace tillro {
 namespace {
@@ -18,21 +19,6 @@ struct BridgeData {
   std::string label;
   std::string origin;  // "tillro://localhost"
 };
-
-// The origin (scheme://host[:port]) of a URI, or empty.
-std::string origin_of(const char* uri) {
-  if (!uri) return {};
-  UriPtr parsed(g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr));
-  if (!parsed) return {};
-  std::string out;
-  if (const char* scheme = g_uri_get_scheme(parsed.get())) {
-    out = scheme;
-    out += "://";
-    if (const char* host = g_uri_get_host(parsed.get())) out += host;
-    if (int port = g_uri_get_port(parsed.get()); port > 0) out += ":" + std::to_string(port);
-  }
-  return out;
-}
 
 // A reference that may be copied and dropped on any thread (a command's
 // task holds its responder) but is given back on the main thread, where

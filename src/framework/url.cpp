@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "framework/owned.h"
+
 namespace tillro {
 namespace {
 
@@ -150,6 +152,18 @@ std::string_view content_type_for(std::string_view path) {
                              [](const auto& entry, const std::string& key) { return entry.first < key; });
   if (it != kContentTypes.end() && it->first == lower) return it->second;
   return "application/octet-stream";
+}
+
+std::string origin_of(const char* uri) {
+  if (!uri) return {};
+  UriPtr parsed(g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr));
+  if (!parsed) return {};
+  const char* scheme = g_uri_get_scheme(parsed.get());
+  const char* host = g_uri_get_host(parsed.get());
+  if (!scheme || !host || !*host) return {};
+  std::string out = std::string(scheme) + "://" + host;
+  if (int port = g_uri_get_port(parsed.get()); port > 0) out += ":" + std::to_string(port);
+  return out;
 }
 
 }  // namespace tillro

@@ -21,6 +21,10 @@ std::string utf8_lossy(std::string_view bytes);
 // there is none.
 std::optional<std::string_view> path_extension(std::string_view path);
 
+// The origin ("scheme://host[:port]") of an absolute URI, or empty when it
+// has none to give (no scheme, no host, not a URI).
+std::string origin_of(const char* uri);
+
 // Content type by extension (the standard table, without parameters):
 // unknown extensions give application/octet-stream, no extension text/html.
 std::string_view content_type_for(std::string_view path);

@@ -70,6 +70,7 @@ WebKitWebView* App::new_web_view(const WindowConfig& wc) {
   webkit_settings_set_enable_media_stream(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
   PageBridge::watch(*this, view);
+  for (const auto& hook : view_hooks_) hook(view);
   return view;
 }
 

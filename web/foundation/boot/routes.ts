@@ -49,7 +49,9 @@ export const routes: RouteRecordRaw[] = [
   area('/integration/:businessId', [page('chat', 'BusinessMcpChatPage'), page('speech', 'BusinessSpeechPage')]),
   area('/payments/:businessId', [
     page('dashboard', 'PaymentsDashboardPage'),
-    page('devices', 'PaymentsDevicesPage', {}, [page('device/:deviceId', 'PaymentsDeviceViewPage')]),
+    lazy('devices', 'PaymentsDevicesPage', () => import('../../payments/devices/PaymentsDevicesPage.vue'), [
+      lazy('device/:deviceId', 'PaymentsDeviceViewPage', () => import('../../payments/devices/PaymentsDeviceViewPage.vue')),
+    ]),
     page('methods', 'PaymentMethodsPage'),
     page('whatsapp', 'WhatsAppDevicesPage'),
   ]),

@@ -48,7 +48,7 @@ export const routes: RouteRecordRaw[] = [
   ]),
   area('/integration/:businessId', [page('chat', 'BusinessMcpChatPage'), page('speech', 'BusinessSpeechPage')]),
   area('/payments/:businessId', [
-    page('dashboard', 'PaymentsDashboardPage'),
+    lazy('dashboard', 'PaymentsDashboardPage', () => import('../../payments/claims/PaymentsDashboardPage.vue')),
     lazy('devices', 'PaymentsDevicesPage', () => import('../../payments/devices/PaymentsDevicesPage.vue'), [
       lazy('device/:deviceId', 'PaymentsDeviceViewPage', () => import('../../payments/devices/PaymentsDeviceViewPage.vue')),
     ]),

@@ -1,0 +1,187 @@
+// A reprint at the till, end to end: the cashier signs in against the
+// stand-in, asks for a seeded ticket's receipt again, and the web client
+// prints the receipt the service sends from its receipt frame; with GTK's
+// file printer kept, the shell turns each into a PDF in ~/tillro, in order,
+// without a dialog.
+//
+// The page can only reach the service host the build names, so the stand-in
+// runs on the local profile's port; a test that finds the port taken waits.
+#include <gtest/gtest.h>
+#include <gtk/gtkunixprint.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "build_config.h"
+#include "documents/print_pdf.h"
+#include "documents/receipt_print.h"
+#include "support/pdf_info.h"
+#include "support/peer_process.h"
+#include "support/window_harness.h"
+
+namespace tillro::documents {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::pdf_info;
+using testing::pdf_text;
+using testing::PeerOptions;
+using testing::PeerProcess;
+using testing::production_context;
+using testing::WindowHarness;
+
+constexpr int kShop = 2;  // Duka Kuu Supermarket
+constexpr const char* kCashierPin = "1470";
+
+int profile_port() {
+  const std::string host = tillro::build::kServiceHost;
+  return std::stoi(host.substr(host.rfind(':') + 1));
+}
+
+// The shop's store as the page holds it, reached the way developer tools do.
+const std::string kShopStore =
+    "const app = document.querySelector('#app')?.__vue_app__;"
+    "const s = app?.config.globalProperties.$pinia?._s.get('tlrState');"
+    "const shop = s?.business.getBusiness(" + std::to_string(kShop) + ");";
+
+class ReceiptReprint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = fs::path(g_get_tmp_dir()) / ("tillro-reprint-" + std::to_string(getpid()));
+    fs::remove_all(work_);
+    peer_ = std::make_unique<PeerProcess>(PeerOptions{.port = profile_port(), .feed_dir = work_ / "feed"});
+    home_ = g_getenv("HOME");
+    const fs::path settings = fs::path(home_) / "kept" / kReceiptSettingsFile;
+    fs::create_directories(settings.parent_path());
+    std::ofstream(settings) << "[Print Settings]\nprinter=" << file_printer_name() << "\n";
+
+    h_ = std::make_unique<WindowHarness>(production_context());
+    printer_ = std::make_shared<ReceiptPrinter>(h_->app(),
+                                                ReceiptPrintOptions{settings.string(), home_, "tillro://localhost"});
+    printer_->on_outcome([this](const ReceiptOutcome& o) { outcomes_.push_back(o); });
+    h_->app().state().manage(printer_);
+    ASSERT_TRUE(h_->setup().ok());
+    ASSERT_TRUE(h_->wait_for_page([](const std::string& u) { return u.starts_with("tillro://localhost/"); }));
+  }
+  void TearDown() override {
+    h_.reset();
+    peer_.reset();
+    fs::remove_all(work_);
+  }
+
+  // Each script counts as the user's activity, so the idle sign-out stays away.
+  Json js(const std::string& body, int timeout_ms = 20000) {
+    auto r = h_->run_js("window.dispatchEvent(new Event('velto:activity'));\n" + body, timeout_ms);
+    if (!r.ok()) return "error: " + r.error();
+    return Json::parse(r.value());
+  }
+  Json until(const std::string& body, const Json& want, int timeout_ms = 30000) {
+    Json last;
+    h_->wait_until([&] { return (last = js(body)) == want; }, timeout_ms);
+    return last;
+  }
+
+  void sign_in_as_cashier() {
+    js("localStorage.setItem('tillro.businessCode', '4500'); location.replace('/index.html'); return true");
+    ASSERT_EQ(until("return !!document.querySelector('[data-testid=pin-form]')", true), true);
+    js(std::string("for (const d of '") + kCashierPin + "') document.querySelector(`[data-testid=key-${d}]`).click();"
+       "document.querySelector('[data-testid=sign-in-submit]').click(); return true");
+    ASSERT_EQ(until("return !!document.querySelector('[data-testid=staff-shell]')", true), true);
+    ASSERT_EQ(until(kShopStore + "return !!shop && shop.tickets instanceof Map && shop.tickets.size > 0", true), true);
+  }
+
+  int dialogs_open() {
+    int n = 0;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) n += GTK_IS_PRINT_UNIX_DIALOG(l->data) ? 1 : 0;
+    g_list_free(all);
+    return n;
+  }
+
+  // Reprints a ticket and returns what the client's receipt frame showed:
+  // the receipt number, the lines' names and the total. The frame is read in
+  // its load, right after the client filled it.
+  Json reprint(long ticket) {
+    return js(kShopStore + R"(
+      const seen = new Promise((resolve) => {
+        const watch = new MutationObserver(() => {
+          const frame = document.getElementById('velto-receipt-print');
+          if (!frame || frame.dataset.watched) return;
+          frame.dataset.watched = '1';
+          watch.disconnect();
+          frame.addEventListener('load', () => {
+            const d = frame.contentDocument;
+            resolve({
+              number: d.getElementById('receipt-number').textContent,
+              lines: [...d.querySelectorAll('#product-rows .item-name')].map((e) => e.textContent),
+              total: d.getElementById('total-amount').textContent,
+            });
+          }, { once: true });
+        });
+        watch.observe(document.body, { childList: true });
+      });
+      shop.API_REPRINT_TICKET()" + std::to_string(ticket) + R"();
+      return await seen)",
+              60000);
+  }
+
+  fs::path work_;
+  std::string home_;
+  std::unique_ptr<PeerProcess> peer_;
+  std::unique_ptr<WindowHarness> h_;
+  std::shared_ptr<ReceiptPrinter> printer_;
+  std::vector<ReceiptOutcome> outcomes_;
+};
+
+TEST_F(ReceiptReprint, EachReprintOfASeededTicketIsOneNarrowPdfInOrder) {
+  sign_in_as_cashier();
+  Json ids = js(kShopStore + "return [...shop.tickets.keys()].sort((a, b) => b - a).slice(0, 2)");
+  ASSERT_TRUE(ids.is_array() && ids.size() == 2) << ids.dump();
+  const std::string page = js("return document.body.innerText.trim()").get<std::string>();
+  const std::string page_line = page.substr(0, page.find('\n'));
+  ASSERT_FALSE(page_line.empty());
+
+  std::vector<Json> shown;
+  int dialogs_seen = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    shown.push_back(reprint(ids[i].get<long>()));
+    ASSERT_TRUE(shown.back().is_object()) << shown.back().dump();
+    ASSERT_TRUE(h_->wait_until([&] {
+      dialogs_seen += dialogs_open();
+      return outcomes_.size() > i;
+    }, 60000));
+    ASSERT_EQ(outcomes_[i].kind, ReceiptOutcome::Kind::SavedToFile) << outcomes_[i].detail;
+  }
+  EXPECT_EQ(dialogs_seen, 0);
+
+  const fs::path docs = fs::path(home_) / "tillro";
+  const std::string names[] = {"Receipt.pdf", "Receipt (2).pdf"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string path = (docs / names[i]).string();
+    EXPECT_EQ(outcomes_[i].detail, path);
+    auto info = pdf_info(path);
+    EXPECT_EQ(info.pages, 1) << names[i];
+    EXPECT_NEAR(info.width, 226.8, 0.5) << names[i];
+    const std::string text = pdf_text(path);
+    const Json& receipt = shown[i];
+    EXPECT_NE(text.find(receipt["number"].get<std::string>()), std::string::npos) << receipt.dump() << "\n" << text;
+    ASSERT_FALSE(receipt["lines"].empty()) << receipt.dump();
+    for (const auto& line : receipt["lines"]) {
+      // "✓ name (quantity × price)"; a long line wraps in the PDF, but the
+      // name's first two words stay together.
+      std::string name = line.get<std::string>();
+      name = name.substr(name.find(' ') + 1);
+      name = name.substr(0, name.rfind(" ("));
+      const std::string head = name.substr(0, name.find(' ', name.find(' ') + 1));
+      EXPECT_NE(text.find(head), std::string::npos) << head << "\n" << text;
+    }
+    EXPECT_NE(text.find(receipt["total"].get<std::string>()), std::string::npos) << receipt.dump() << "\n" << text;
+    EXPECT_EQ(text.find(page_line), std::string::npos) << "the app's page got printed:\n" << text;
+  }
+}
+
+}  // namespace
+}  // namespace tillro::documents

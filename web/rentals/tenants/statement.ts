@@ -92,7 +92,8 @@ export function tenantStatementRows(tenant: RentalTenant | undefined, ledger: Te
   const payments = paymentsOf(tenant.id, ledger.payments).map((p) => ({ at: timeOf(p.received), cents: toCents(p.amount) }))
   const penalties = activePenaltiesOf(tenant.id, ledger.penalties).map((p) => ({ at: timeOf(p.created), cents: toCents(p.amount) }))
   const sumUntil = (list: { at: number; cents: number }[], test: (at: number) => boolean) => list.reduce((s, x) => (test(x.at) ? s + x.cents : s), 0)
-  const rent = (d: Date) => toCents(rentForMonth(ledger.unitRents, tenant.hid, d))
+  const unitRents = [...ledger.unitRents]
+  const rent = (d: Date) => toCents(rentForMonth(unitRents, tenant.hid, d))
   const opening = toCents(tenant.opening)
 
   const rows: StatementRow[] = []

@@ -1,0 +1,8 @@
+// The rental area's print templates, registered with the print pipeline
+// when the area's store is registered.
+import { registerPrintTemplate } from '../foundation/print/printTemplates'
+import PrintTenantStatement from './tenants/PrintTenantStatement.vue'
+
+export function registerRentalPrintTemplates(): void {
+  registerPrintTemplate('PrintTenantStatement', PrintTenantStatement)
+}

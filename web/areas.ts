@@ -10,6 +10,7 @@ import { registerPosPrintTemplates } from './pos/core/print/registerTemplates'
 import { createUtilityBusiness } from './utility/store'
 import { registerUtilityPrintTemplates } from './utility/print/registerTemplates'
 import { createRentalBusiness } from './rentals/store'
+import { registerRentalPrintTemplates } from './rentals/registerTemplates'
 
 export function registerAreaStores(): void {
   registerSystemStore((ctx) => createAdminSystemBusiness(ctx))
@@ -19,4 +20,5 @@ export function registerAreaStores(): void {
   registerModuleStore(ModuleType.SUITE_USER_UTILITY, (ctx) => createUtilityBusiness(ctx))
   registerUtilityPrintTemplates()
   registerModuleStore(ModuleType.SUITE_USER_TENANT, (ctx) => createRentalBusiness(ctx))
+  registerRentalPrintTemplates()
 }

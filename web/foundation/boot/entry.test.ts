@@ -77,7 +77,7 @@ describe('router', () => {
     await router.push('/rental/4/premises/building/2/unit/9/tenant/create')
     expect(saved).toEqual(['/pos/3/sales', '/rental/4/premises/building/2/unit/9/tenant/create'])
     expect(scroll).toEqual(['restore /', 'save /', 'restore /pos/3/sales', 'save /pos/3/sales', 'restore /', 'save /', 'restore /rental/4/premises/building/2/unit/9/tenant/create'])
-    expect(router.currentRoute.value.matched.map((m) => (m.props.default as { page?: string })?.page).filter(Boolean)).toEqual([
+    expect(router.currentRoute.value.matched.map((m) => m.meta.page as string | undefined).filter(Boolean)).toEqual([
       'RentalListingPremisesPage', 'RentalBuildingPage', 'RentalUnitPage', 'RentalTenantCreateProfilePage',
     ])
   })

@@ -25,6 +25,9 @@ function area(path: string, children: RouteRecordRaw[]): RouteRecordRaw {
   return { path, component: RouterViewLayout, children }
 }
 
+const rentalTenantProfile = () => import('../../rentals/tenants/RentalTenantProfilePage.vue')
+const rentalTenantCreate = () => import('../../rentals/tenants/RentalTenantCreateProfilePage.vue')
+
 const withProvider = (path: string, name: string, child: string) => page(path, name, {}, [page('provider/:providerId', child)])
 const paybills = (path = 'paybills') => withProvider(path, 'PaybillManager', 'PaybillView')
 const payments = (path: string) =>
@@ -71,8 +74,8 @@ export const routes: RouteRecordRaw[] = [
     page('premises', 'RentalListingPremisesPage', {}, [
       page('building/:buildingId', 'RentalBuildingPage', {}, [
         page('unit/:unitId', 'RentalUnitPage', {}, [
-          page('tenant/create', 'RentalTenantCreateProfilePage'),
-          page('tenant/:tenantId', 'RentalTenantProfilePage'),
+          lazy('tenant/create', 'RentalTenantCreateProfilePage', rentalTenantCreate),
+          lazy('tenant/:tenantId', 'RentalTenantProfilePage', rentalTenantProfile),
         ]),
       ]),
     ]),
@@ -81,7 +84,7 @@ export const routes: RouteRecordRaw[] = [
       children: [page('', 'RentalListingPaymentsPage'), page('create', 'RentalNewPaymentsPage'), page('edit/:paymentId', 'RentalEditPaymentsPage')],
     },
     paybills(),
-    page('tenants', 'RentalTenantsPage', {}, [page('tenant/:tenantId', 'RentalTenantProfilePage')]),
+    lazy('tenants', 'RentalTenantsPage', () => import('../../rentals/tenants/RentalTenantsPage.vue'), [lazy('tenant/:tenantId', 'RentalTenantProfilePage', rentalTenantProfile)]),
     page('reports', 'RentalReportsPage'),
     page('maintenance', 'RentalMaintenancePage'),
     page('kra', 'RentalKraPage'),

@@ -74,8 +74,10 @@ describe('selling sessions (2007-2009)', () => {
     const next = activeSessionId(peer)
     expect(next).toBeGreaterThan(first)
     expect([session(peer, first).status, session(peer, next).status, session(peer, next).stocksheet]).toEqual([1, 0, expect.any(Number)])
-    // Selling goes on in the new session.
+    // Selling goes on in the new session, its drawer opening with the last one's closing.
     expect(session(peer, next).stocksheet).toBeGreaterThan(session(peer, first).stocksheet)
+    const drawers = [(await drawerOf(manager, first)).drawer, (await drawerOf(manager, next)).drawer]
+    expect([drawers[1].opening, drawers[1].source]).toEqual([drawers[0].closing, 'carried'])
   })
 
   it('refuses the session requests to a user without the sessions page', async () => {

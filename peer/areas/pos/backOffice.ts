@@ -152,6 +152,9 @@ const rollSession = (bo: BackOffice): AreaHandler => (_req, ctx) => {
   changed.push([id, session.encode()])
   bo.sessionStarts.set(String(id), started)
 
+  // The new drawer opens with what the last one closed with, when that is known.
+  if (current && drawerOf(bo.ledger, current.id, '').closingSet) setOpening(bo.ledger, [...sessionOrder(bo, ctx), id], id, 'carried', 0, ctx.user, at)
+
   ctx.save('stocksheets', [[sheetId, Object.assign(new StockSheet(), { id: sheetId, session: id, details: sheetDetails.toBytes() }).encode()]])
   ctx.save('sessions', changed)
   saveActive(bo, ctx, Object.assign(new ActiveSession(), { session: id, stocksheet: sheetId, deliveries: '', created: started }))

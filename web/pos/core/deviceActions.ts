@@ -29,6 +29,14 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
   function takeDrawer(reply: SFSObject, message: string, messageIsError: boolean): void {
     const held = store.drawer
     const next = newDrawerState(decodeDrawerDay(reply.getSFSObject('drawer')))
+    // A change to a session the page has since left reports its outcome but
+    // leaves the drawer shown alone.
+    const selected = store.drawerSelection?.session ?? null
+    if (selected !== null && selected !== 0 && next.session !== selected) {
+      held.message = message
+      held.messageIsError = messageIsError
+      return
+    }
     next.submitting = held.submitting
     next.managing = held.managing
     next.message = message

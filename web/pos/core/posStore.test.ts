@@ -442,3 +442,18 @@ describe('cash drawer replies against the page\'s selection', () => {
     expect(f.store.drawer.session).toBe(30)
   })
 })
+
+describe('cash drawer changes against the page\'s selection', () => {
+  it('an opening saved for a session the page has left reports its outcome but keeps the drawer shown', () => {
+    const f = posFixture()
+    f.store.drawerSelection.session = 30
+    f.store.API_DRAWER_LOAD(30)
+    f.reply({ drawer: { session: 30, opening: 100 } })
+    f.store.API_DRAWER_SET_OPENING(30, 'manual', 500)
+    f.store.drawerSelection.session = 31
+    f.store.API_DRAWER_LOAD(31)
+    f.reply({ drawer: { session: 31, opening: 3100 } })
+    f.reply({ drawer: { session: 30, opening: 500 }, propagated: [] }, 1)
+    expect([f.store.drawer.session, f.store.drawer.opening, f.store.drawer.managing, f.store.drawer.message]).toEqual([31, 3100, false, 'Opening balance saved'])
+  })
+})

@@ -119,7 +119,7 @@ describe('transcription through the system business', () => {
     s.capture([0.3])
     const second = s.voice.sendAudio()
     s.answer('checkout')
-    expect((await first).transcript).toBe('')
+    expect((await first)?.transcript).toBe('')
     expect(await second).toEqual({ command: { action: 'checkout' }, transcript: 'checkout', success: true })
     expect(s.asked).toHaveLength(2)
   })

@@ -1,0 +1,79 @@
+// The utility customers list: filtering 10,000 customers by balance class,
+// searching name and account and taking one page of twenty, and the
+// customer picker's search over the same customers, each against one plain
+// pass over the same array with the same tests, measured in the same run.
+// Prints the ratios; the target is within 3×.
+// Run: npx tsx bench/web/utility-customers.bench.ts
+import { UtilityCustomer } from '../../web/utility/records'
+import { filterCustomers, pageOf, pickerMatches } from '../../web/utility/customerFilters'
+
+const N = 10_000
+const ROUNDS = 31
+const FIRST = ['Grace', 'John', 'Mary', 'Peter', 'Faith', 'Samuel', 'Esther', 'David', 'Ann', 'Joseph']
+const LAST = ['Wanjiru', 'Otieno', 'Kamau', 'Njeri', 'Mutua', 'Chebet', 'Ochieng', 'Wambui', 'Kiprop', 'Achieng']
+
+function customers(): UtilityCustomer[] {
+  return Array.from({ length: N }, (_, i) =>
+    Object.assign(new UtilityCustomer(), {
+      id: i + 1,
+      name: `${FIRST[i % FIRST.length]} ${LAST[(i * 7) % LAST.length]}`,
+      account: `MS-${String(i + 1).padStart(5, '0')}`,
+      address: `Plot ${i % 300}, Estate ${i % 17}, off Namanga Road`,
+      phone: `+2547${String(10_000_000 + i * 7919).slice(-8)}`,
+      balance: ((i * 37) % 5000) - 3000,
+      debt: i % 6 === 0 ? 500 : 0,
+      enabled: i % 9 !== 0,
+    }),
+  )
+}
+
+/** The list's tests as one Array.filter, then the same page. */
+function plainList(list: UtilityCustomer[], needle: string) {
+  const kept = list.filter((c) => (c.balance < -0.001 || c.debt > 0.001) && (c.name.toLowerCase().includes(needle) || c.account.toLowerCase().includes(needle)))
+  return kept.slice(0, 20)
+}
+
+function plainPicker(list: UtilityCustomer[], text: string) {
+  const lower = text.toLowerCase()
+  return list
+    .filter((c) => c.enabled && (c.name.toLowerCase().includes(lower) || c.account.toLowerCase().includes(lower) || c.address.toLowerCase().includes(lower) || c.phone.includes(text)))
+    .slice(0, 5)
+}
+
+const median = (x: number[]) => [...x].sort((p, q) => p - q)[Math.floor(x.length / 2)]
+
+function measure(label: string, base: () => number, full: () => number): void {
+  const b: number[] = []
+  const f: number[] = []
+  const expected = base()
+  for (let r = 0; r < ROUNDS; r++) {
+    const one = (times: number[], run: () => number) => {
+      const t0 = performance.now()
+      const n = run()
+      times.push(performance.now() - t0)
+      if (n !== expected) throw new Error(`${label}: ${n} results against ${expected}`)
+    }
+    // Alternate the order so that a busy machine slows both alike.
+    if (r % 2 === 0) {
+      one(b, base)
+      one(f, full)
+    } else {
+      one(f, full)
+      one(b, base)
+    }
+  }
+  console.log(`${label}:`)
+  console.log(`  one plain pass, same tests:  ${median(b).toFixed(3)} ms (median of ${ROUNDS})`)
+  console.log(`  the page's module:           ${median(f).toFixed(3)} ms (median of ${ROUNDS})`)
+  console.log(`  ratio: ${(median(f) / median(b)).toFixed(2)}× (target within 3×)`)
+}
+
+const list = customers()
+for (let i = 0; i < 5; i++) {
+  plainList(list, 'wa')
+  pageOf(filterCustomers(list, 'withDebt', ' WA '), 1, 20)
+}
+measure(`customers list, ${N} customers, "With Debt", search "wa", page 1 of 20`, () => plainList(list, 'wa').length, () => pageOf(filterCustomers(list, 'withDebt', ' WA '), 1, 20).items.length)
+// A text that matches few, so that the picker walks the whole array.
+measure(`customer picker, ${N} customers, "mary chebet"`, () => plainPicker(list, 'Mary Chebet').length, () => pickerMatches(list, 'Mary Chebet').length)
+measure(`customer picker, ${N} customers, phone "+2547999"`, () => plainPicker(list, '+2547999').length, () => pickerMatches(list, '+2547999').length)

@@ -11,7 +11,8 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
-import { pushPayment } from '../../peer/areas/payments/index'
+import { pushPayment, pushSms } from '../../peer/areas/payments/index'
+import { LONG_THREAD } from '../../peer/areas/payments/requestSeed'
 import { TILL } from '../../peer/areas/payments/seed'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/payments')
@@ -35,6 +36,16 @@ async function signIn() {
   await page.getByTestId('sign-in-submit').click()
   await page.getByTestId('staff-shell').waitFor()
   return opened
+}
+
+/** Closes the toasts on show, so that screenshots show the page under them. */
+async function dismissToasts(page: Page) {
+  const toasts = page.getByTestId('notification-toast')
+  for (let n = await toasts.count(); n > 0; n = await toasts.count()) {
+    // An open dialog keeps the pointer to itself; the button is pressed directly.
+    await toasts.first().locator('button').filter({ hasText: 'Dismiss' }).evaluate((b) => (b as HTMLButtonElement).click())
+    await expect.poll(() => toasts.count()).toBeLessThan(n)
+  }
 }
 
 const text = (page: Page, selector: string) => page.locator(selector).first().evaluate((e) => (e as HTMLElement).innerText.replace(/\s+/g, ' ').trim())
@@ -71,6 +82,7 @@ describe('payments against the stand-in', () => {
     await expect.poll(() => mine.getByTestId('row-claimed').innerText()).toBe('KES 100.00')
     expect(await mine.innerText()).toContain('You: KES 100.00')
     await page.getByTestId('notification-toast').filter({ hasText: 'Payment claimed successfully!' }).waitFor()
+    await dismissToasts(page)
 
     // A payment completed after the window's end moves the end to it.
     const later = new Date(Date.now() + 3 * 60_000)
@@ -90,6 +102,79 @@ describe('payments against the stand-in', () => {
     expect(await page.getByTestId('confirm-toast').innerText()).toContain('Are you sure you want to remove this claim of KES 100.00 by Wanjiku Admin?')
     await page.getByTestId('confirm-ok').click()
     await expect.poll(() => mine.getByTestId('row-claimed').innerText()).toBe('KES 0.00')
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('opens the dashboard, adds a phone, pages the inbox, receives an SMS in the open conversation and replies', async () => {
+    const { page, errors } = await signIn()
+    await page.locator('[data-testid="menu-tile"][data-business="1"]').click()
+    await page.locator('[data-testid="sidebar-entry"][data-id="dashboard"] button').click()
+    await page.getByTestId('payments-dashboard').waitFor()
+    await page.getByTestId('dashboard-filter-month').click()
+    await page.getByTestId('dashboard-loading').waitFor({ state: 'detached' })
+    expect(await page.getByTestId('dashboard-period').innerText()).toBe("This Month's Performance")
+    expect(Number(await page.getByTestId('figure-successful').innerText())).toBeGreaterThan(10)
+    await page.getByTestId('dashboard-chart').first().locator('canvas').waitFor()
+    await shot(page, 'dashboard', true)
+
+    await page.locator('[data-testid="sidebar-entry"][data-id="devices"] button').click()
+    await page.getByTestId('devices-page').waitFor()
+    expect(await page.getByTestId('phone-card').count()).toBe(3)
+    expect(await page.locator('[data-testid="phone-card"][data-device-id="3"]').getByTestId('phone-status').innerText()).toMatch(/^Last seen: /)
+    await page.getByTestId('add-phone').click()
+    await page.getByTestId('phone-name').fill('Back office phone')
+    await page.getByTestId('phone-pin').fill('123')
+    await page.getByTestId('phone-save').click()
+    expect(await page.getByTestId('phone-error').innerText()).toBe('PIN must be 4 to 6 digits.')
+    await page.getByTestId('phone-pin').fill('918273')
+    await page.getByTestId('phone-save').click()
+    await page.getByTestId('phone-connection').waitFor()
+    expect(await page.getByTestId('phone-url').innerText()).toMatch(/^wss:\/\/127\.0\.0\.1:\d+\/4500\/sms-device\/ws$/)
+    expect(await page.getByTestId('phone-device-id').innerText()).toBe('4')
+    expect(await page.getByTestId('phone-pin-shown').innerText()).not.toContain('918273')
+    await dismissToasts(page)
+    await shot(page, 'phone-added')
+    await page.getByTestId('phone-done').click()
+    await page.locator('[data-testid="phone-card"][data-device-id="4"]').waitFor()
+    await shot(page, 'phones')
+
+    // The till phone's inbox: two pages of conversations, then the long one.
+    await page.locator('[data-testid="phone-card"][data-device-id="1"]').click()
+    await page.getByTestId('device-view').waitFor()
+    expect(await page.getByTestId('device-status').innerText()).toBe('Online')
+    await page.getByTestId('open-messages').click()
+    await page.getByTestId('thread').first().waitFor()
+    expect(await page.getByTestId('thread').count()).toBe(20)
+    // Reaching the bottom of the list brings the next page.
+    await page.getByTestId('thread-list').evaluate((el) => (el.scrollTop = el.scrollHeight))
+    await expect.poll(() => page.getByTestId('thread').count()).toBe(29)
+    await page.getByTestId('threads-more').waitFor({ state: 'detached' })
+    await shot(page, 'inbox')
+    await page.locator(`[data-testid="thread"][data-address="${LONG_THREAD}"]`).click()
+    await expect.poll(() => page.getByTestId('message').count()).toBe(30)
+    // Scrolling to the top brings the older page and keeps the same message in view.
+    const list = page.getByTestId('message-list')
+    const firstText = await page.getByTestId('message').first().innerText()
+    await list.evaluate((el) => (el.scrollTop = 0))
+    await expect.poll(() => page.getByTestId('message').count()).toBe(60)
+    const stillVisible = await page.getByTestId('message').filter({ hasText: firstText.split('\n')[0] }).evaluate((m) => {
+      const box = m.parentElement!.getBoundingClientRect()
+      const r = m.getBoundingClientRect()
+      return r.bottom > box.top && r.top < box.bottom
+    })
+    expect(stillVisible).toBe(true)
+
+    await list.evaluate((el) => (el.scrollTop = el.scrollHeight))
+    pushSms(app.peer, 1, LONG_THREAD, 'Asante, nimefika dukani')
+    await page.getByTestId('message').filter({ hasText: 'Asante, nimefika dukani' }).waitFor()
+    await page.getByTestId('reply-text').fill('Karibu sana!')
+    await page.getByTestId('reply-send').click()
+    await page.locator('[data-testid="message"][data-sent="true"]').filter({ hasText: 'Karibu sana!' }).waitFor()
+    await page.getByTestId('notification-toast').filter({ hasText: 'Message sent successfully' }).waitFor()
+    expect(await page.getByTestId('reply-text').inputValue()).toBe('')
+    await dismissToasts(page)
+    await shot(page, 'conversation')
     expect(errors).toEqual([])
     await page.close()
   })

@@ -13,7 +13,7 @@ export function methodsChart(stats: readonly MethodStats[], c: ChartColours): Re
   const bar = (name: string, color: string, pick: (s: MethodStats) => number) => ({ name, type: 'bar', stack: 'all', itemStyle: { color }, data: stats.map(pick) })
   return {
     tooltip: { trigger: 'axis' },
-    legend: { textStyle: { color: c.text } },
+    legend: { top: 0, textStyle: { color: c.text } },
     grid: { left: 40, right: 16, top: 36, bottom: 28 },
     xAxis: { type: 'category', data: stats.map((s) => s.name), axisLabel: { color: c.text } },
     yAxis: { type: 'value', axisLabel: { color: c.text } },

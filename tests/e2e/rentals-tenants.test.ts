@@ -90,6 +90,7 @@ describe('rental tenants against the stand-in', () => {
     await page.getByTestId('notice-card').waitFor()
     expect(await page.getByTestId('notice-card').textContent()).toContain('Moving closer to work')
     expect(await page.getByTestId('notice-form').count()).toBe(0)
+    await page.getByRole('button', { name: 'Dismiss' }).click()
     await shot(page, 'notice')
     await page.getByTestId('notice-cancel').click()
     await page.getByTestId('notice-card').waitFor({ state: 'detached' })

@@ -94,6 +94,18 @@ class App {
   // in the order the hooks were added.
   void on_web_view(std::function<void(WebKitWebView*)> hook) { view_hooks_.push_back(std::move(hook)); }
 
+  // Opens a web address in the system browser; a test puts a launcher of
+  // its own in place of the browser.
+  using UriLauncher = std::function<void(const std::string& address)>;
+  void set_uri_launcher(UriLauncher launcher) { launcher_ = std::move(launcher); }
+  void open_in_browser(const std::string& address);
+  // A navigation or new window a page asked for and did not get; the hooks
+  // hear of each, on the main thread.
+  void navigation_refused(const std::string& uri);
+  void on_navigation_refused(std::function<void(const std::string& uri)> hook) {
+    refusal_hooks_.push_back(std::move(hook));
+  }
+
   Status create_window(const WindowConfig& window);
   GtkWindow* window(const std::string& label) const;
   WebKitWebView* webview(const std::string& label) const;
@@ -140,6 +152,8 @@ class App {
   std::map<WebKitWebView*, std::multiset<std::string>> subscriptions_;  // main thread only
   std::vector<std::function<void()>> cleanup_;
   std::vector<std::function<void(WebKitWebView*)>> view_hooks_;
+  UriLauncher launcher_;
+  std::vector<std::function<void(const std::string&)>> refusal_hooks_;
 };
 
 class Builder {

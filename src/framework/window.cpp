@@ -3,6 +3,7 @@
 
 #include "framework/app.h"
 #include "framework/log.h"
+#include "framework/navigation.h"
 #include "framework/owned.h"
 #include "framework/page_bridge.h"
 
@@ -70,6 +71,7 @@ WebKitWebView* App::new_web_view(const WindowConfig& wc) {
   webkit_settings_set_enable_media_stream(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
   PageBridge::watch(*this, view);
+  guard_navigation(*this, view);
   for (const auto& hook : view_hooks_) hook(view);
   return view;
 }

@@ -81,7 +81,8 @@ describe('sessions and the cash drawer against the stand-in', () => {
     const row = page.locator(`[data-testid="session-row"][data-session="${first}"]`)
     await expect.poll(() => row.textContent()).toContain('Closed')
     await shot(page, 'sessions-rolled')
-    await page.getByTestId('session-list').screenshot({ path: join(SHOTS, 'sessions-list.png') })
+    await page.getByTestId('session-list').locator('h2').scrollIntoViewIfNeeded()
+    await page.screenshot({ path: join(SHOTS, 'sessions-list.png') })
 
     await row.click()
     await expect.poll(() => page.getByTestId('placeholder-path').textContent()).toBe(`/pos/${SHOP}/sales`)

@@ -50,18 +50,20 @@ interface DemoTenant {
   relief?: number
   notice?: { inDays: number; reason: string }
   occupation: string
+  /** Next of kin's first name. */
+  kin: string
 }
 
 const TENANTS: DemoTenant[] = [
-  { id: 4, first: 'Peter', last: 'Kamau', phone: '0711222333', unit: 14, kid: 23456781, since: 7, pays: 'one', opening: 2400, occupation: 'Accountant' },
-  { id: 7, first: 'Mary', last: 'Achieng', phone: '0711444555', unit: 22, kid: 23456782, since: 14, pays: 'all', occupation: 'Nurse' },
-  { id: 9, first: 'James', last: 'Mwangi', phone: '0722555666', unit: 17, kid: 23456783, since: 4, pays: 'all', notice: { inDays: 24, reason: 'Transferred to Kisumu for work' }, occupation: 'Engineer' },
-  { id: 10, first: 'Lucy', last: 'Wanjiru', phone: '0722555666', unit: 18, kid: 23456784, since: 4, pays: 'none', occupation: 'Designer' },
-  { id: 12, first: 'Hassan', last: 'Ali', phone: '', unit: 31, kid: 23456785, since: 12, pays: 'all', relief: 1000, occupation: 'Trader' },
-  { id: 16, first: 'Anne', last: 'Wambui', phone: '0722100200', unit: 21, kid: 23456786, since: 9, pays: 'all', occupation: 'Teacher' },
-  { id: 17, first: 'Brian', last: 'Otieno', phone: '0733100300', unit: 12, kid: 23456787, since: 3, pays: 'one', occupation: 'Driver' },
-  { id: 18, first: 'Carol', last: 'Njoki', phone: '0700722400', unit: 24, kid: 23456788, since: 2, pays: 'all', opening: -500, occupation: 'Tailor' },
-  { id: 19, first: 'Daniel', last: 'Kiprop', phone: '0110500600', unit: 15, kid: 23456789, since: 5, pays: 'none', occupation: 'Mechanic' },
+  { id: 4, first: 'Peter', last: 'Kamau', phone: '0711222333', unit: 14, kid: 23456781, since: 7, pays: 'one', opening: 2400, occupation: 'Accountant', kin: 'Jane' },
+  { id: 7, first: 'Mary', last: 'Achieng', phone: '0711444555', unit: 22, kid: 23456782, since: 14, pays: 'all', occupation: 'Nurse', kin: 'Grace' },
+  { id: 9, first: 'James', last: 'Mwangi', phone: '0722555666', unit: 17, kid: 23456783, since: 4, pays: 'all', notice: { inDays: 24, reason: 'Transferred to Kisumu for work' }, occupation: 'Engineer', kin: 'Ruth' },
+  { id: 10, first: 'Lucy', last: 'Wanjiru', phone: '0722555666', unit: 18, kid: 23456784, since: 4, pays: 'none', occupation: 'Designer', kin: 'Tom' },
+  { id: 12, first: 'Hassan', last: 'Ali', phone: '', unit: 31, kid: 23456785, since: 12, pays: 'all', relief: 1000, occupation: 'Trader', kin: 'Amina' },
+  { id: 16, first: 'Anne', last: 'Wambui', phone: '0722100200', unit: 21, kid: 23456786, since: 9, pays: 'all', occupation: 'Teacher', kin: 'Joseph' },
+  { id: 17, first: 'Brian', last: 'Otieno', phone: '0733100300', unit: 12, kid: 23456787, since: 3, pays: 'one', occupation: 'Driver', kin: 'Faith' },
+  { id: 18, first: 'Carol', last: 'Njoki', phone: '0700722400', unit: 24, kid: 23456788, since: 2, pays: 'all', opening: -500, occupation: 'Tailor', kin: 'Samuel' },
+  { id: 19, first: 'Daniel', last: 'Kiprop', phone: '0110500600', unit: 15, kid: 23456789, since: 5, pays: 'none', occupation: 'Mechanic', kin: 'Esther' },
 ]
 
 /** The statement example, who left on 20 March 2024. */
@@ -102,7 +104,7 @@ export function seedRentals(business: DemoBusiness, company: DemoCompany): void 
     tenants.push(Object.assign(new RentalTenant(), {
       id: t.id, kid: t.kid, bid: unit.bid, hid: unit.id, rdeposit: 1, rdate: 5, opening: t.opening ?? 0, relief: t.relief ?? 0, registration: 0,
       username: t.phone, firstname: t.first, lastname: t.last, name: `${t.first} ${t.last}`, phone: '', occupation: t.occupation,
-      nok: 'Next of kin', noc: '0711000999', created: at(new Date(movedIn.getFullYear(), movedIn.getMonth(), 1, 10)), entered: at(movedIn), rstart,
+      nok: `${t.kin} ${t.last}`, noc: '0711000999', created: at(new Date(movedIn.getFullYear(), movedIn.getMonth(), 1, 10)), entered: at(movedIn), rstart,
       signature: t.id === 7 ? '2025-11-20 14:32:00' : NOT_SET,
       nissue: t.notice ? at(daysAgo(6)) : NOT_SET, nexpiry: t.notice ? at(daysAgo(-t.notice.inDays, 0)) : NOT_SET, nreason: t.notice?.reason ?? '',
       exited: NOT_SET, status: 'active', building: BUILDINGS.find((b) => b.id === unit.bid)!.name!, address: unit.name,

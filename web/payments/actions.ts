@@ -6,6 +6,7 @@ import { SFSObject } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { putTextField } from '../foundation/records/wire'
 import type { BusinessStore } from '../foundation/business/store'
+import { TempTransaction } from './records'
 import { newWhatsappPageState, type ProviderBusyFlag, type ProviderPageState, type WhatsappPageState } from './pageState'
 
 /** Where outcomes go: the connection slice's toast queue. */
@@ -34,6 +35,8 @@ interface Outcome {
   failureTitle?: string
   /** Runs on either outcome, before the toast. */
   done?: () => void
+  /** Runs on success only, after `done`. */
+  succeeded?: () => void
 }
 
 const isPin = (pin: number) => Number.isSafeInteger(pin) && pin >= 0
@@ -51,6 +54,7 @@ export function createPaymentActions(store: PaymentActionsStore, notifier: () =>
       body,
       () => {
         outcome.done?.()
+        outcome.succeeded?.()
         if (outcome.success !== undefined) notifier().postNotificationSuccess(outcome.title, outcome.success)
       },
       (error) => fail(outcome, error),
@@ -127,9 +131,21 @@ export function createPaymentActions(store: PaymentActionsStore, notifier: () =>
       })
     },
 
-    /** Sends the provider's page-state form as a new transaction, authorised by the user's PIN. */
+    /**
+     * Sends the provider's page-state form as a new transaction, authorised
+     * by the user's PIN. The form gives way to a new one only when the
+     * service took it, so that a refused form can be corrected and sent again.
+     */
     API_SUBMIT_TRANSACTION(provider: number, uPin: number): number {
-      const outcome = { title: 'Create Transaction', success: 'Transaction created succesfully!', done: clearFlag(provider, 'submittingTransaction') }
+      const outcome = {
+        title: 'Create Transaction',
+        success: 'Transaction created succesfully!',
+        done: clearFlag(provider, 'submittingTransaction'),
+        succeeded: () => {
+          const state = store.providerObjects.get(provider)
+          if (state) state.editForm = Object.assign(new TempTransaction(), { provider })
+        },
+      }
       const state = store.providerObjects.get(provider)
       const refused = !state ? NO_FORM_ERROR : !isPin(uPin) ? INVALID_PIN_ERROR : null
       if (!state || refused) {

@@ -1,5 +1,6 @@
 // The payments business store: its collections as sync pushes fill them, the
 // page state per provider, and the actions' requests, busy flags and toasts.
+import { TempTransaction } from './records'
 import { describe, expect, it } from 'vitest'
 import { SFSObject, parseJsonToSfs, sfsToJsonText } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
@@ -9,6 +10,7 @@ import { KeyKind, ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../
 import { fakeService } from '../testing/fakeService'
 import { registerAreaStores } from '../areas'
 import { createPaymentsBusiness, type PaymentsBusiness } from './store'
+import { TempTransaction } from './records'
 import { INVALID_AMOUNT_ERROR, INVALID_PIN_ERROR, NOT_SENT_ERROR, NO_FORM_ERROR, type PaymentsNotifier } from './actions'
 import type { ProviderBusyFlag } from './pageState'
 
@@ -176,6 +178,19 @@ describe('payments actions', () => {
     expect(sent[0].json).toMatchObject({ model: { provider: 3, amount: 750, phone: '0712345678', cumulativeBalance: 0 }, uPin: 2580 })
     sent[0].onFailed!(null)
     expect(state.submittingTransaction).toBe(false)
+  })
+
+  it('keeps a refused form for another try and puts a new one in place once the service takes it', () => {
+    const { store, sent, push } = environment()
+    push({ k: 'providerModels', p: { '3': provider(3, 'Agent') } })
+    const state = store.providerObjects.get(3)!
+    Object.assign(state.editForm, { provider: 3, amount: 750, phone: '0712345678' })
+    store.API_SUBMIT_TRANSACTION(3, 1234)
+    sent[0].onFailed!('Float too low')
+    expect([state.editForm.amount, state.editForm.phone]).toEqual([750, '0712345678'])
+    store.API_SUBMIT_TRANSACTION(3, 1234)
+    sent[1].onSuccess!(new SFSObject())
+    expect([state.editForm.provider, state.editForm.amount, state.editForm.phone, state.editForm instanceof TempTransaction]).toEqual([3, 0, '', true])
   })
 
   it.each([

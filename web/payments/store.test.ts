@@ -1,6 +1,5 @@
 // The payments business store: its collections as sync pushes fill them, the
 // page state per provider, and the actions' requests, busy flags and toasts.
-import { TempTransaction } from './records'
 import { describe, expect, it } from 'vitest'
 import { SFSObject, parseJsonToSfs, sfsToJsonText } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'

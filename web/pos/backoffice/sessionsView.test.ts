@@ -5,7 +5,7 @@ import { parseJsonToSfs } from '../../foundation/sfs/index'
 import { PosSession } from '../core/records/index'
 import { currentSession, handOverSession, listedSessions, methodName, sessionCashiers, userName } from './sessionsView'
 
-const session = (id: number, details = new Uint8Array(0)) => Object.assign(new PosSession(), { id, started: `2026-01-1${id % 10} 06:00:00`, details })
+const session = (id: number, details: Uint8Array = new Uint8Array(0)) => Object.assign(new PosSession(), { id, started: `2026-01-1${id % 10} 06:00:00`, details })
 
 describe('sessions page view', () => {
   it('lists every held session but the current one, newest first; with no current session, all of them', () => {

@@ -154,6 +154,10 @@ describe('System Management against the stand-in', () => {
     expect(admin.sent.filter((f) => f.c === MessageCode.MESSAGE_SYSTEM_RESTART)).toHaveLength(1)
     expect(adminOf(app.peer.company)!.restarts).toBe(1)
     await shot(page, 'dashboard-restarted')
+
+    // "App Updates" opens that page of the same business
+    await page.getByTestId('app-updates').click()
+    await expect.poll(() => page.getByTestId('placeholder-path').textContent()).toBe('/system/0/app-updates')
     expect(admin.errors).toEqual([])
     await page.close()
   })

@@ -189,7 +189,7 @@ Result<Json> download_document_in(const std::string& home, const std::string& ur
   std::optional<TempFile> temp;
   std::optional<std::uint64_t> total;
   std::uint64_t downloaded = 0;
-  auto last_event = Clock::now() - std::chrono::seconds(1);
+  std::optional<Clock::time_point> last_event;
 
   http::Request req;
   req.url = url;
@@ -211,8 +211,8 @@ Result<Json> download_document_in(const std::string& home, const std::string& ur
     downloaded = saturating_add(downloaded, piece.size());
     if (int e = write_all(temp->fd.get(), piece.data(), piece.size()); e != 0)
       return err("could not save document: " + system_error(e));
-    auto now = Clock::now();
-    if (now - last_event >= policy.progress_interval || (total && downloaded == *total)) {
+    const auto now = policy.clock ? policy.clock() : Clock::now();
+    if (!last_event || now - *last_event >= policy.progress_interval || (total && downloaded == *total)) {
       if (progress) progress(download_progress(name, downloaded, total, percent_of(downloaded, total), "downloading"));
       last_event = now;
     }

@@ -49,7 +49,10 @@ struct DownloadPolicy {
   bool plain_http_loopback = false;      // http:// to a loopback host (the local profile only)
   http::Trust trust;
   std::uint64_t limit = kDocumentSizeLimit;
+  // "downloading" events are at least this far apart, on this clock (tests
+  // drive one of their own); the first piece and the last are always told.
   std::chrono::milliseconds progress_interval{120};
+  std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };
 
 // The policy of this build: the configured service host, and plain http on

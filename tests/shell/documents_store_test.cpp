@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <thread>
@@ -28,14 +29,13 @@ using testing::test_pki;
 struct Events {
   struct Seen {
     Json payload;
-    std::chrono::steady_clock::time_point at;
   };
   std::mutex mu;
   std::vector<Seen> seen;
   ProgressSink sink() {
     return [this](const Json& j) {
       std::lock_guard lock(mu);
-      seen.push_back({j, std::chrono::steady_clock::now()});
+      seen.push_back({j});
     };
   }
   std::vector<std::string> states() {
@@ -365,26 +365,41 @@ TEST_F(DocDownload, BodiesUpToTheLimitAndWithoutALengthAreStored) {
             R"({"fileName":"stream","downloaded":700,"total":700,"percent":100,"state":"done"})");
 }
 
+// The server sends one piece at a time and the next only once the download
+// has read the clock for the one before, so every piece is read on its own;
+// the test's clock says each piece comes 50 ms after the one before.
 TEST_F(DocDownload, ProgressIsSentAtMostOncePerIntervalAndAlwaysAtTheEnd) {
   constexpr int kPieces = 12;
-  server.route("/slow", [](const SeenRequest&, Reply& r) {
+  constexpr auto kStep = std::chrono::milliseconds(50);
+  std::mutex mu;
+  std::condition_variable read;
+  int reads = 0;
+  const auto start = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  DownloadPolicy policy = test_policy();
+  policy.clock = [&] {
+    std::lock_guard lock(mu);
+    const auto now = start + kStep * reads++;
+    read.notify_all();
+    return now;
+  };
+  server.route("/slow", [&](const SeenRequest&, Reply& r) {
     r.write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPieces * 1000) + "\r\nConnection: close\r\n\r\n");
     for (int i = 0; i < kPieces; ++i) {
-      r.write(std::string(1000, 's'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      if (!r.write(std::string(1000, 's'))) return;
+      std::unique_lock lock(mu);
+      // A safety net for a broken download, never a pace.
+      if (!read.wait_for(lock, std::chrono::seconds(30), [&] { return reads > i; })) return;
     }
   });
-  auto r = download(server.url("/slow"));
+  auto r = download(server.url("/slow"), std::nullopt, policy);
   ASSERT_TRUE(r.ok()) << r.error();
-  std::vector<Events::Seen> pieces;
+  EXPECT_EQ(reads, kPieces) << "one clock reading per piece";
+  std::vector<int> told;
   for (const auto& e : ev.seen)
-    if (e.payload["state"] == "downloading") pieces.push_back(e);
-  ASSERT_GE(pieces.size(), 2u);
-  EXPECT_LT(pieces.size(), static_cast<std::size_t>(kPieces));
-  EXPECT_EQ(pieces.front().payload["downloaded"], 1000) << "the first piece is always reported";
-  EXPECT_EQ(pieces.back().payload["downloaded"], kPieces * 1000) << "the last piece is always reported";
-  for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
-    EXPECT_GE(pieces[i].at - pieces[i - 1].at, std::chrono::milliseconds(120)) << "event " << i;
+    if (e.payload["state"] == "downloading") told.push_back(e.payload["downloaded"].get<int>());
+  // At 0, 150, 300 and 450 ms (120 ms apart at least), then the last piece at
+  // 550 ms, which is always told.
+  EXPECT_EQ(told, (std::vector<int>{1000, 4000, 7000, 10000, 12000}));
   EXPECT_EQ(ev.states().back(), "done");
 }
 

@@ -32,9 +32,9 @@ function heldTenant(id: number): RentalTenant {
 }
 
 /** Signs the super user in; with `route` stored, the app comes back to it once the businesses are loaded. */
-async function signIn(route?: string) {
+async function signIn(route?: string, viewport = { width: 1440, height: 900 }) {
   const opened = await app.open(route ? { ...STORED, currentRoute: route } : STORED, {
-    viewport: { width: 1440, height: 900 },
+    viewport,
     prepare: (page) =>
       page.addInitScript(() => {
         // What the browser's print would print, read when it is called (the print area empties after).
@@ -90,7 +90,8 @@ describe('rental tenants against the stand-in', () => {
     await page.getByTestId('notice-card').waitFor()
     expect(await page.getByTestId('notice-card').textContent()).toContain('Moving closer to work')
     expect(await page.getByTestId('notice-form').count()).toBe(0)
-    await page.getByRole('button', { name: 'Dismiss' }).click()
+    // The screenshot waits for the toasts to have gone by themselves.
+    await expect.poll(() => page.getByRole('button', { name: 'Dismiss' }).count(), { timeout: 30_000 }).toBe(0)
     await shot(page, 'notice')
     await page.getByTestId('notice-cancel').click()
     await page.getByTestId('notice-card').waitFor({ state: 'detached' })
@@ -142,6 +143,15 @@ describe('rental tenants against the stand-in', () => {
     await page.getByTestId('t-submit').click()
     await page.getByText('That unit already has a tenant.').first().waitFor()
     expect(await page.getByTestId('t-firstname').inputValue()).toBe('Second')
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('shows tenants as cards on a phone', async () => {
+    const { page, errors } = await signIn(`/rental/${RENTALS}/tenants`, { width: 390, height: 844 })
+    await page.getByTestId('tenant-card').first().waitFor()
+    expect(await page.getByTestId('tenants-table').isVisible()).toBe(false)
+    await shot(page, 'tenants-phone')
     expect(errors).toEqual([])
     await page.close()
   })

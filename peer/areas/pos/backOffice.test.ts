@@ -12,6 +12,7 @@ import {
   BAD_DRAWER_AMOUNT,
   ENTRY_NOT_FOUND,
   NOTE_TOO_LONG,
+  NO_ACTIVE_SESSION,
   NOT_PERMITTED,
   NO_LIVE_SESSION,
   SESSION_IS_LIVE,
@@ -62,6 +63,7 @@ describe('selling sessions (2007-2009)', () => {
     expect(pushedKeys(frames)).toEqual(['sessions', 'activeSession'])
     expect([session(peer, first).status, session(peer, first).stopped]).toEqual([1, expect.stringMatching(/^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/)])
     expect((await send(MessageCode.MESSAGE_POS_STOP_SESSION)).at(-1)).toMatchObject({ status: false, error: NO_LIVE_SESSION })
+    expect(await manager.reply({ c: MessageCode.MESSAGE_POS_DRAWER_OPEN, b: SHOP, credit: 100, debit: 0, note: '' })).toMatchObject({ status: false, error: NO_ACTIVE_SESSION })
 
     frames = await send(MessageCode.MESSAGE_POS_RESUME_SESSION)
     expect([frames.at(-1)!.status, ...pushedKeys(frames)]).toEqual([true, 'sessions', 'activeSession'])

@@ -181,7 +181,8 @@ const drawerOpen = (bo: BackOffice): AreaHandler => (req, ctx) => {
   const settings = settingsCol?.kind === 'dict' ? new PosSettings().decode(settingsCol.record) : new PosSettings()
   const entry = recordCash(
     bo.ledger,
-    sessionOf(bo, ctx, active.session) ? active.session : 0,
+    // A stopped session takes no cash, as it takes no sales.
+    sessionOf(bo, ctx, active.session)?.status === 0 ? active.session : 0,
     { credit: req.getLong('credit'), debit: req.getLong('debit'), note: req.getUtfString('note') ?? '' },
     settings.printerName,
     ctx.user,

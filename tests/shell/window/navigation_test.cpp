@@ -42,9 +42,9 @@ class Navigation : public ::testing::Test {
     return n;
   }
 
-  WindowHarness h{production_context()};
   std::vector<std::string> launched, refused;
   std::string start_uri;
+  WindowHarness h{production_context()};  // last: it goes first, before what its hooks fill
 };
 
 TEST_F(Navigation, AWebAddressAskedForInANewWindowOpensInTheBrowserAndNoViewIsMade) {

@@ -171,13 +171,15 @@ class ReceiptPrint : public ::testing::Test {
     EXPECT_EQ(text.find(page_line_), std::string::npos) << "the app's page got printed:\n" << text;
   }
 
-  WindowHarness h{production_context()};
   std::string home_;
   fs::path settings_;
   std::shared_ptr<ReceiptPrinter> printer_;
   std::vector<ReceiptOutcome> outcomes_;
   int dialogs_opened_ = 0;
   std::string page_line_;
+  // Last, so that it goes first: what it still runs as it closes may tell
+  // the observer above.
+  WindowHarness h{production_context()};
 };
 
 TEST_F(ReceiptPrint, WithTheFilePrinterKeptAReceiptIsOneNarrowPdfPageAndNoDialog) {

@@ -4,12 +4,17 @@
 // own time-out, so a loaded 2-core machine never trips it.
 export const UNTIL_BOUND_MS = 15_000
 
+// Taken when this module loads, before a test installs fake timers: a wait
+// for a real party must go on in real time whatever the test's clock does.
+const realSetTimeout = globalThis.setTimeout
+const realNow = Date.now.bind(Date)
+
 export async function until<T>(check: () => T, what = 'a condition', ms = UNTIL_BOUND_MS): Promise<T> {
-  const end = Date.now() + ms
+  const end = realNow() + ms
   for (;;) {
     const v = check()
     if (v) return v
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`)
-    await new Promise((r) => setTimeout(r, 2))
+    if (realNow() > end) throw new Error(`timed out waiting for ${what}`)
+    await new Promise((r) => realSetTimeout(r, 2))
   }
 }

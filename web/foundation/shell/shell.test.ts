@@ -12,6 +12,7 @@ import { BusinessDescriptor, Permission, PermissionGrant, PermissionGrants } fro
 import { ModuleType, StoreOp, type AdminRoute } from '../business/types'
 import { MessageCode } from '../messageCodes'
 import { FakeClock } from '../../testing/fakeClock'
+import { until } from '../../testing/until'
 import { hasPermissionIn } from './permissions'
 import { formatConnectedTime } from './profile'
 import { menuGroups, landingPath } from './menu'
@@ -286,7 +287,8 @@ describe('the menu', () => {
       ['System Management', 'Pending'], ['Payments', 'Pending'], ['Duka Kuu', 'Pending'], ['Maji Safi', 'Pending'], ['Sparkle Car Wash', 'Online'],
     ])
     await w.get('[data-business="1"]').trigger('click')
-    await flushPromises()
+    // The landing page is loaded on first use: the navigation ends once its module has arrived.
+    await until(() => w.router.currentRoute.value.fullPath !== '/', 'the navigation to the landing page')
     expect([w.router.currentRoute.value.fullPath, svc.store.device.isMobileMenuOpen]).toEqual(['/payments/1/dashboard', true])
   })
 

@@ -8,19 +8,16 @@
 // runs on the local profile's port; a test that finds the port taken waits.
 #include <gtest/gtest.h>
 #include <gtk/gtkunixprint.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "build_config.h"
 #include "documents/print_pdf.h"
 #include "documents/receipt_print.h"
 #include "support/pdf_info.h"
-#include "support/peer_process.h"
-#include "support/window_harness.h"
+#include "support/stand_in_window.h"
 
 namespace tillro::documents {
 namespace {
@@ -28,69 +25,34 @@ namespace {
 namespace fs = std::filesystem;
 using testing::pdf_info;
 using testing::pdf_text;
-using testing::PeerOptions;
-using testing::PeerProcess;
-using testing::production_context;
+using testing::kPageStore;
 using testing::WindowHarness;
 
 constexpr int kShop = 2;  // Duka Kuu Supermarket
 constexpr const char* kCashierPin = "1470";
 
-int profile_port() {
-  const std::string host = tillro::build::kServiceHost;
-  return std::stoi(host.substr(host.rfind(':') + 1));
-}
-
 // The shop's store as the page holds it, reached the way developer tools do.
-const std::string kShopStore =
-    "const app = document.querySelector('#app')?.__vue_app__;"
-    "const s = app?.config.globalProperties.$pinia?._s.get('tlrState');"
+const std::string kShopStore = std::string(kPageStore) +
     "const shop = s?.business.getBusiness(" + std::to_string(kShop) + ");";
 
-class ReceiptReprint : public ::testing::Test {
+class ReceiptReprint : public testing::StandInWindowTest {
  protected:
   void SetUp() override {
-    work_ = fs::path(g_get_tmp_dir()) / ("tillro-reprint-" + std::to_string(getpid()));
-    fs::remove_all(work_);
-    peer_ = std::make_unique<PeerProcess>(PeerOptions{.port = profile_port(), .feed_dir = work_ / "feed"});
     home_ = g_getenv("HOME");
     const fs::path settings = fs::path(home_) / "kept" / kReceiptSettingsFile;
     fs::create_directories(settings.parent_path());
     std::ofstream(settings) << "[Print Settings]\nprinter=" << file_printer_name() << "\n";
 
-    h_ = std::make_unique<WindowHarness>(production_context());
-    printer_ = std::make_shared<ReceiptPrinter>(h_->app(),
-                                                ReceiptPrintOptions{settings.string(), home_, "tillro://localhost"});
-    printer_->on_outcome([this](const ReceiptOutcome& o) { outcomes_.push_back(o); });
-    h_->app().state().manage(printer_);
-    ASSERT_TRUE(h_->setup().ok());
-    ASSERT_TRUE(h_->wait_for_page([](const std::string& u) { return u.starts_with("tillro://localhost/"); }));
-  }
-  void TearDown() override {
-    h_.reset();
-    peer_.reset();
-    fs::remove_all(work_);
-  }
-
-  // Each script counts as the user's activity, so the idle sign-out stays away.
-  Json js(const std::string& body, int timeout_ms = 20000) {
-    auto r = h_->run_js("window.dispatchEvent(new Event('velto:activity'));\n" + body, timeout_ms);
-    if (!r.ok()) return "error: " + r.error();
-    return Json::parse(r.value());
-  }
-  Json until(const std::string& body, const Json& want, int timeout_ms = 30000) {
-    Json last;
-    h_->wait_until([&] { return (last = js(body)) == want; }, timeout_ms);
-    return last;
+    ASSERT_NO_FATAL_FAILURE(open("tillro-reprint", false, [&](WindowHarness& h) {
+      printer_ = std::make_shared<ReceiptPrinter>(h.app(),
+                                                  ReceiptPrintOptions{settings.string(), home_, "tillro://localhost"});
+      printer_->on_outcome([this](const ReceiptOutcome& o) { outcomes_.push_back(o); });
+      h.app().state().manage(printer_);
+    }));
   }
 
   void sign_in_as_cashier() {
-    js("localStorage.setItem('tillro.businessCode', '4500'); location.replace('/index.html'); return true");
-    ASSERT_EQ(until("return !!document.querySelector('[data-testid=pin-form]')", true), true);
-    js(std::string("for (const d of '") + kCashierPin + "') document.querySelector(`[data-testid=key-${d}]`).click();"
-       "document.querySelector('[data-testid=sign-in-submit]').click(); return true");
-    ASSERT_EQ(until("return !!document.querySelector('[data-testid=staff-shell]')", true), true);
-    ASSERT_EQ(until(kShopStore + "return !!shop && shop.tickets instanceof Map && shop.tickets.size > 0", true), true);
+    sign_in(kCashierPin, kShopStore + "return !!shop && shop.tickets instanceof Map && shop.tickets.size > 0");
   }
 
   int dialogs_open() {
@@ -128,16 +90,13 @@ class ReceiptReprint : public ::testing::Test {
               60000);
   }
 
-  fs::path work_;
   std::string home_;
-  std::unique_ptr<PeerProcess> peer_;
-  std::unique_ptr<WindowHarness> h_;
   std::shared_ptr<ReceiptPrinter> printer_;
   std::vector<ReceiptOutcome> outcomes_;
 };
 
 TEST_F(ReceiptReprint, EachReprintOfASeededTicketIsOneNarrowPdfInOrder) {
-  sign_in_as_cashier();
+  ASSERT_NO_FATAL_FAILURE(sign_in_as_cashier());
   Json ids = js(kShopStore + "return [...shop.tickets.keys()].sort((a, b) => b - a).slice(0, 2)");
   ASSERT_TRUE(ids.is_array() && ids.size() == 2) << ids.dump();
   const std::string page = js("return document.body.innerText.trim()").get<std::string>();

@@ -7,114 +7,41 @@
 // policy lists exactly that host), so the stand-in runs on the local
 // profile's port; a test that finds the port taken waits for it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "build_config.h"
-#include "support/peer_process.h"
-#include "support/window_harness.h"
+#include "support/pdf_info.h"
+#include "support/stand_in_window.h"
 
 namespace tillro {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PeerOptions;
-using testing::PeerProcess;
-using testing::production_context;
+using testing::kPageStore;
+using testing::pdf_info;
 using testing::run_tool;
-using testing::WindowHarness;
 
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The port of the service host this build names ("127.0.0.1:47443").
-int profile_port() {
-  const std::string host = tillro::build::kServiceHost;
-  return std::stoi(host.substr(host.rfind(':') + 1));
-}
-
-struct PdfPage {
-  double width = 0, height = 0;
-};
-
-PdfPage pdf_page(const fs::path& path) {
-  std::string info = run_tool({"pdfinfo", path.string()});
-  std::smatch m;
-  PdfPage p;
-  if (std::regex_search(info, m, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)"))) {
-    p.width = std::stod(m[1]);
-    p.height = std::stod(m[2]);
-  }
-  return p;
-}
-
-// The client store of the page, reached the way developer tools reach it.
-constexpr const char* kStore =
-    "const app = document.querySelector('#app')?.__vue_app__;"
-    "const s = app?.config.globalProperties.$pinia?._s.get('tlrState');";
-
-class ShellBridge : public ::testing::Test {
+class ShellBridge : public testing::StandInWindowTest {
  protected:
   void SetUp() override {
-    work_ = fs::path(g_get_tmp_dir()) / ("tillro-bridge-" + std::to_string(getpid()));
-    fs::remove_all(work_);
-    fs::create_directories(work_);
-    port_ = profile_port();
-    peer_ = std::make_unique<PeerProcess>(PeerOptions{.port = port_, .feed_dir = work_ / "feed", .console = true});
+    port_ = testing::profile_port();
     data_dir_ = fs::path(g_get_user_data_dir()) / tillro::build::kIdentifier;
     fs::remove_all(data_dir_ / "web-assets");
-    h_ = std::make_unique<WindowHarness>(production_context());
-    ASSERT_TRUE(h_->setup().ok());
-    ASSERT_TRUE(h_->wait_for_page([](const std::string& u) { return u.starts_with("tillro://localhost/"); }));
-  }
-  void TearDown() override {
-    h_.reset();
-    peer_.reset();
-    fs::remove_all(work_);
-  }
-
-  // Runs a script body in the page; its JSON result, or "error: …". Each
-  // script counts as the user's activity, as a person at the window would:
-  // the signed-in client signs out after a minute without any.
-  Json js(const std::string& body, int timeout_ms = 20000) {
-    auto r = h_->run_js("window.dispatchEvent(new Event('velto:activity'));\n" + body, timeout_ms);
-    if (!r.ok()) return "error: " + r.error();
-    return Json::parse(r.value());
-  }
-
-  // Waits until the script's result equals `want`; the last result.
-  Json until(const std::string& body, const Json& want, int timeout_ms = 30000) {
-    Json last;
-    h_->wait_until(
-        [&] {
-          last = js(body);
-          return last == want;
-        },
-        timeout_ms);
-    return last;
+    ASSERT_NO_FATAL_FAILURE(open("tillro-bridge"));
   }
 
   Json call(const std::string& cmd) {
     return js("return window.__TILLRO_SHELL__.invoke(" + Json(cmd).dump() + ", {})");
-  }
-
-  void sign_in() {
-    // The first-run page keeps the business code and opens the client.
-    js("localStorage.setItem('tillro.businessCode', '4500'); location.replace('/index.html'); return true");
-    ASSERT_EQ(until("return !!document.querySelector('[data-testid=pin-form]')", true), true);
-    js("for (const d of '2580') document.querySelector(`[data-testid=key-${d}]`).click();"
-       "document.querySelector('[data-testid=sign-in-submit]').click(); return true");
-    // Signing in reloads the page into the staff shell.
-    ASSERT_EQ(until("return !!document.querySelector('[data-testid=staff-shell]')", true), true);
-    ASSERT_EQ(until(std::string(kStore) + "return s?.device.appReady === true", true), true);
   }
 
   // A web client for the stand-in with a file that only this bundle has.
@@ -133,14 +60,12 @@ class ShellBridge : public ::testing::Test {
     return r.is_string() ? r.get<std::string>() : r.dump();
   }
 
-  fs::path work_, data_dir_;
+  fs::path data_dir_;
   int port_ = 0;
-  std::unique_ptr<PeerProcess> peer_;
-  std::unique_ptr<WindowHarness> h_;
 };
 
 TEST_F(ShellBridge, TheClientDrivesTheShellEndToEnd) {
-  sign_in();
+  ASSERT_NO_FATAL_FAILURE(sign_in());
   ASSERT_EQ(call("asset_status")["source"], "baseline");
 
   // --- a web bundle published and broadcast while the page runs
@@ -163,7 +88,7 @@ TEST_F(ShellBridge, TheClientDrivesTheShellEndToEnd) {
   ASSERT_TRUE(reloaded) << "the page never reloaded onto the broadcast bundle";
   EXPECT_EQ(served("/bundle-marker.txt"), "Web Beta");
   // The reloaded page confirms the bundle, so the next start keeps it.
-  ASSERT_EQ(until(std::string(kStore) + "return s?.device.appReady === true", true), true);
+  ASSERT_EQ(until(std::string(kPageStore) + "return s?.device.appReady === true", true), true);
   h_->wait_until([&] { return !fs::exists(data_dir_ / "web-assets/confirm.json"); }, 15000);
   EXPECT_FALSE(fs::exists(data_dir_ / "web-assets/confirm.json"));
   Json status = call("asset_status");
@@ -182,7 +107,7 @@ TEST_F(ShellBridge, TheClientDrivesTheShellEndToEnd) {
      "};"
      "new MutationObserver(seen).observe(document.body, { subtree: true, childList: true, characterData: true });"
      "return true");
-  Json queued = js(std::string(kStore) +
+  Json queued = js(std::string(kPageStore) +
                    "s.printer.printDocument('invoice', 'Invoice 12.pdf', 0, 0, { no: 12 });"
                    "s.printer.printDocument('stocksheet', 'Stock Sheet.pdf', 7, 1, { no: 3 });"
                    "return [s.printer.currentPrintItem, s.printer.printJobs.length]");
@@ -193,11 +118,11 @@ TEST_F(ShellBridge, TheClientDrivesTheShellEndToEnd) {
   const fs::path invoice = docs / "Invoice 12.pdf", sheet = docs / "Stock Sheet.pdf";
   ASSERT_TRUE(h_->wait_until([&] { return fs::exists(invoice) && fs::exists(sheet); }, 90000))
       << "PDFs in ~/tillro: " << (fs::exists(invoice) ? "invoice " : "") << (fs::exists(sheet) ? "sheet" : "");
-  ASSERT_EQ(until(std::string(kStore) + "return s.printer.currentJobState === 0 && !document.getElementById('printMe')", true),
+  ASSERT_EQ(until(std::string(kPageStore) + "return s.printer.currentJobState === 0 && !document.getElementById('printMe')", true),
             true);
   // In order: the second print started only after the first was written.
   EXPECT_LE(fs::last_write_time(invoice), fs::last_write_time(sheet));
-  PdfPage letter = pdf_page(invoice), a4 = pdf_page(sheet);
+  const auto letter = pdf_info(invoice.string()), a4 = pdf_info(sheet.string());
   EXPECT_NEAR(letter.width, 612, 0.5);
   EXPECT_NEAR(letter.height, 792, 0.5);
   EXPECT_NEAR(a4.width, 842, 0.5);  // A4 landscape

@@ -3,16 +3,10 @@
 // of its transactions.
 import { afterEach, describe, expect, it } from 'vitest'
 import { effectScope, reactive } from 'vue'
-import { WebSocket } from 'ws'
-import { createCommState, type CommSlice, type SocketLike } from '../foundation/comm/commState'
-import { FakeClock } from '../testing/fakeClock'
-import { SFSObject } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
-import { createBusinessRegistry } from '../foundation/business/registry'
 import { createBusinessLoader } from '../foundation/boot/businessLoader'
 import { PageLoadState } from '../foundation/boot/pageLoadState'
 import { startPeer, type Peer } from '../../peer/server'
-import { loadLocalTls } from '../../peer/tls'
 import { seedDemoCompany } from '../../peer/seed'
 import { PAYBILL, TILL } from '../../peer/areas/payments/seed'
 import { registerAreaStores } from '../areas'
@@ -20,15 +14,14 @@ import { useProviderTransactions } from './providerTransactions'
 import { effectiveDate } from './transactionList'
 import type { PaymentsBusiness } from './store'
 import { until } from '../testing/until'
+import { closeStandInClients, standInClient } from '../testing/standInClient'
 
 // The company is made at a fixed local time, so that its month of payments has known dates.
 const MADE = new Date(2026, 2, 15, 12, 0, 0)
-const { ca } = loadLocalTls()
 let peer: Peer | null = null
-const comms: CommSlice[] = []
 
 afterEach(async () => {
-  for (const c of comms.splice(0)) c.socket?.close()
+  closeStandInClients()
   await peer?.close()
   peer = null
 })
@@ -37,35 +30,15 @@ afterEach(async () => {
 /** A client signed in as the administrator, every business loaded as after sign-in; counts the transactions each push carries. */
 async function signedIn(p: Peer) {
   registerAreaStores()
-  const clock = new FakeClock()
-  const comm = createCommState({
-    now: clock.now,
-    setTimeout: clock.setTimeout,
-    clearTimeout: clock.clearTimeout,
-    random: () => 0.5,
-    socketUrl: () => p.wsUrl('4500'),
-    createSocket: (u) => new WebSocket(u, { ca }) as unknown as SocketLike,
-  })
-  comms.push(comm)
-  const registry = createBusinessRegistry({ sendMessageRequest: comm.sendMessageRequest, now: clock.now })
   const pushedTransactions: number[] = []
-  comm.setHooks({
-    processMessage: (code, businessId, message) => {
-      for (let i = 0; code === MessageCode.MESSAGE_STORE_SYNC && i < (message.getSFSArray('updates')?.size() ?? 0); i++) {
-        const u = message.getSFSArray('updates')!.getSFSObject(i)!
-        if (u.getUtfString('k') === 'transactions') pushedTransactions.push(u.getSFSObject('p')?.size() ?? 0)
-      }
-      registry.processMessage(code, businessId, message)
-    },
+  const { registry, signIn } = standInClient(p, (registry) => (code, businessId, message) => {
+    for (let i = 0; code === MessageCode.MESSAGE_STORE_SYNC && i < (message.getSFSArray('updates')?.size() ?? 0); i++) {
+      const u = message.getSFSArray('updates')!.getSFSObject(i)!
+      if (u.getUtfString('k') === 'transactions') pushedTransactions.push(u.getSFSObject('p')?.size() ?? 0)
+    }
+    registry.processMessage(code, businessId, message)
   })
-  comm.startConnect()
-  await until(() => comm.isConnected, 'open')
-  const auth = new SFSObject()
-  auth.putLong('uid', 1)
-  auth.putUtfString('tk', p.sessions.issue(1, '4500'))
-  let authorised = false
-  registry.getBusiness(0)!.GLOBAL_REQUEST(MessageCode.MESSAGE_AUTH, auth, () => (authorised = true))
-  await until(() => authorised, 'sign-in')
+  await signIn(1)
   const state = reactive({ pageLoadState: PageLoadState.SYNCHRONIZING as number, loadingBusinessName: '' })
   createBusinessLoader(registry, state, () => {}).checkBusinessReady()
   await until(() => state.pageLoadState === PageLoadState.COMPLETE, 'every business loaded')

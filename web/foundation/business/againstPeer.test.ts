@@ -2,26 +2,20 @@
 // for with CRUD_REQUEST, and records asked for with a range request, are in
 // the store by the time the reply's continuation runs.
 import { afterEach, describe, expect, it } from 'vitest'
-import { WebSocket } from 'ws'
-import { createCommState, type CommSlice, type SocketLike } from '../comm/commState'
-import { FakeClock } from '../../testing/fakeClock'
 import { SFSObject, objectToSfs } from '../sfs/index'
 import { MessageCode } from '../messageCodes'
 import { PaymentCategory } from '../records/index'
 import { startPeer, type Peer } from '../../../peer/server'
-import { loadLocalTls } from '../../../peer/tls'
-import { createBusinessRegistry } from './registry'
+import { closeStandInClients, standInClient } from '../../testing/standInClient'
 import { defineBusinessStore, recordCollection } from './store'
 import { DataRequest, sendStoreDataRequest } from './dataRequest'
 import { StoreOp } from './types'
 import { until } from '../../testing/until'
 
-const { ca } = loadLocalTls()
 let peer: Peer | null = null
-const comms: CommSlice[] = []
 
 afterEach(async () => {
-  for (const c of comms.splice(0)) c.socket?.close()
+  closeStandInClients()
   await peer?.close()
   peer = null
 })
@@ -29,31 +23,13 @@ afterEach(async () => {
 
 /** A client with the registry wired to its connection, signed in as a staff user, holding the point-of-sale business 2. */
 async function client(p: Peer, uid: number) {
-  const clock = new FakeClock()
-  const comm = createCommState({
-    now: clock.now,
-    setTimeout: clock.setTimeout,
-    clearTimeout: clock.clearTimeout,
-    random: () => 0.5,
-    socketUrl: () => p.wsUrl('4500'),
-    createSocket: (u) => new WebSocket(u, { ca }) as unknown as SocketLike,
-  })
-  comms.push(comm)
-  const registry = createBusinessRegistry({ sendMessageRequest: comm.sendMessageRequest, now: clock.now })
-  comm.setHooks({ processMessage: registry.processMessage })
-  const pos = defineBusinessStore({ sendMessageRequest: comm.sendMessageRequest, now: clock.now }, {
+  const { clock, ctx, registry, signIn } = standInClient(p)
+  const pos = defineBusinessStore(ctx, {
     collections: { categories: recordCollection(() => new PaymentCategory()), tickets: recordCollection(() => new PaymentCategory()) },
   })
   pos.model.id = 2
   registry.register(2, pos)
-  comm.startConnect()
-  await until(() => comm.isConnected, 'open')
-  const auth = new SFSObject()
-  auth.putLong('uid', uid)
-  auth.putUtfString('tk', p.sessions.issue(uid, '4500'))
-  let signedIn = false
-  registry.getBusiness(0)!.GLOBAL_REQUEST(MessageCode.MESSAGE_AUTH, auth, () => (signedIn = true))
-  await until(() => signedIn, 'sign-in')
+  await signIn(uid)
   return { store: registry.getBusiness(2) as typeof pos, clock }
 }
 

@@ -3,56 +3,29 @@
 // pushed ticket and stock by the time the reply's continuation runs, and
 // hands the reply's receipts to the receipt printing.
 import { afterEach, describe, expect, it } from 'vitest'
-import { WebSocket } from 'ws'
-import { createCommState, type CommSlice, type SocketLike } from '../../foundation/comm/commState'
-import { FakeClock } from '../../testing/fakeClock'
 import { SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
-import { createBusinessRegistry } from '../../foundation/business/registry'
 import { memoryStorage } from '../../foundation/boot/storage'
 import { DeviceType } from '../../foundation/device/deviceType'
 import { startPeer, type Peer } from '../../../peer/server'
 import { seedDemoCompany } from '../../../peer/seed'
-import { loadLocalTls } from '../../../peer/tls'
+import { closeStandInClients, standInClient } from '../../testing/standInClient'
+import { until } from '../../testing/until'
 import { createPosBusiness, type PosBusiness } from './posStore'
 import type { CartLine } from './posState'
 import type { ReceiptData } from './receipts/receiptData'
 
-const { ca } = loadLocalTls()
 let peer: Peer | null = null
-const comms: CommSlice[] = []
 
 afterEach(async () => {
-  for (const c of comms.splice(0)) c.socket?.close()
+  closeStandInClients()
   await peer?.close()
   peer = null
 })
 
-async function until<T>(check: () => T, what: string): Promise<T> {
-  const end = Date.now() + 10_000 // a bound for failing only
-  for (;;) {
-    const v = check()
-    if (v) return v
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`)
-    await new Promise((r) => setTimeout(r, 2))
-  }
-}
-
 /** The shop's store on a client signed in as `uid`, initialised as the app does. */
 async function shopClient(p: Peer, uid: number) {
-  const clock = new FakeClock()
-  const comm = createCommState({
-    now: clock.now,
-    setTimeout: clock.setTimeout,
-    clearTimeout: clock.clearTimeout,
-    random: () => 0.5,
-    socketUrl: () => p.wsUrl('4500'),
-    createSocket: (u) => new WebSocket(u, { ca }) as unknown as SocketLike,
-  })
-  comms.push(comm)
-  const ctx = { sendMessageRequest: comm.sendMessageRequest, now: clock.now }
-  const registry = createBusinessRegistry(ctx)
-  comm.setHooks({ processMessage: registry.processMessage })
+  const { clock, ctx, registry, ask, signIn } = standInClient(p)
   const toasts: string[] = []
   const printed: unknown[] = []
   const created = createPosBusiness(ctx, {
@@ -71,14 +44,7 @@ async function shopClient(p: Peer, uid: number) {
   registry.register(2, created)
   const store = registry.getBusiness(2) as PosBusiness
   store.processReceiptPrint = async (receipts: unknown) => void printed.push(receipts)
-  comm.startConnect()
-  await until(() => comm.isConnected, 'open')
-  const ask = (business: number, code: number, body: SFSObject) =>
-    new Promise<SFSObject>((resolve, reject) => registry.getBusiness(business)!.GLOBAL_REQUEST(code, body, resolve, (e) => reject(new Error(e ?? ''))))
-  const auth = new SFSObject()
-  auth.putLong('uid', uid)
-  auth.putUtfString('tk', p.sessions.issue(uid, '4500'))
-  await ask(0, MessageCode.MESSAGE_AUTH, auth)
+  await signIn(uid)
   await ask(2, MessageCode.MESSAGE_INIT_ADMIN, new SFSObject())
   store.makeAdminRoutes()
   return { store, toasts, printed }

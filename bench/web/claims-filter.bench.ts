@@ -4,6 +4,7 @@
 // bytes, measured in the same run. Prints the ratio; the target is within
 // 2×. Run: npx tsx bench/web/claims-filter.bench.ts
 import { PaymentClaim, PaymentClaims, PaymentTransaction } from '../../web/payments/records'
+import { printPair, timePair } from './pair'
 import { claimRows, claimSummary, decodePaymentClaims, filterClaimRows, type ClaimFilters } from '../../web/payments/claims/claims'
 
 const N = 10_000
@@ -29,8 +30,6 @@ function payments(): PaymentTransaction[] {
   })
 }
 
-const median = (x: number[]) => [...x].sort((p, q) => p - q)[Math.floor(x.length / 2)]
-
 const list = payments()
 const rows = claimRows(list, 3, USERS)
 const filters: ClaimFilters = { search: 'wa', claim: 'all', user: 'all' }
@@ -45,35 +44,19 @@ function keystroke(): number {
   return claimSummary(kept, filters.user).withClaims
 }
 
-function measure(rounds: number): [number, number] {
-  const base: number[] = []
-  const full: number[] = []
-  for (let r = 0; r < rounds; r++) {
-    const runBase = () => {
-      const t0 = performance.now()
-      if (decodeOnly() === 0) throw new Error('nothing decoded')
-      base.push(performance.now() - t0)
-    }
-    const runFull = () => {
-      const t0 = performance.now()
-      if (keystroke() === 0) throw new Error('nothing kept')
-      full.push(performance.now() - t0)
-    }
-    // Alternate the order so that a busy machine slows both alike.
-    if (r % 2 === 0) {
-      runBase()
-      runFull()
-    } else {
-      runFull()
-      runBase()
-    }
-  }
-  return [median(base), median(full)]
-}
+const measure = (rounds: number) =>
+  timePair(
+    { run: decodeOnly, check: (n) => { if (n === 0) throw new Error('nothing decoded') } },
+    { run: keystroke, check: (n) => { if (n === 0) throw new Error('nothing kept') } },
+    rounds,
+  )
 
 measure(5) // warm-up
 const [base, full] = measure(ROUNDS)
-console.log(`claims page, ${N} claimed payments, search "${filters.search}" (${filterClaimRows(rows, filters).length} kept):`)
-console.log(`  decoding every claim once:          ${base.toFixed(2)} ms (median of ${ROUNDS})`)
-console.log(`  re-filter and summary per keystroke: ${full.toFixed(2)} ms (median of ${ROUNDS})`)
-console.log(`  ratio: ${(full / base).toFixed(2)}× (target within 2×)`)
+printPair(
+  `claims page, ${N} claimed payments, search "${filters.search}" (${filterClaimRows(rows, filters).length} kept)`,
+  ['decoding every claim once', base],
+  ['re-filter and summary per keystroke', full],
+  ROUNDS,
+  '2×',
+)

@@ -6,6 +6,7 @@
 import { PaymentTransaction } from '../../web/payments/records'
 import { filterProviderTransactions, rangeBounds, withRunningBalance, type TransactionFilter } from '../../web/payments/transactionList'
 import { paymentStatusName } from '../../web/payments/enums'
+import { printPair, timePair } from './pair'
 
 const N = 20_000
 const ROUNDS = 31
@@ -65,43 +66,28 @@ function fullList(list: PaymentTransaction[], tab: number) {
   return withRunningBalance(filterProviderTransactions(list, 3, tab, filter, NOW), tab, { hasBalance: false, balance: 0 })
 }
 
-const median = (x: number[]) => [...x].sort((p, q) => p - q)[Math.floor(x.length / 2)]
-
 function measure(list: PaymentTransaction[], tab: number, rounds: number): [number, number, number] {
-  const base: number[] = []
-  const full: number[] = []
   const shown = plainFilter(list, tab).length
-  for (let r = 0; r < rounds; r++) {
-    const runBase = () => {
-      const t0 = performance.now()
-      const kept = plainFilter(list, tab)
-      base.push(performance.now() - t0)
-      if (kept.length !== shown) throw new Error('baseline changed')
-    }
-    const runFull = () => {
-      const t0 = performance.now()
-      const rows = fullList(list, tab)
-      full.push(performance.now() - t0)
-      if (rows.length !== shown) throw new Error(`lists differ: ${rows.length} rows against ${shown}`)
-    }
-    // Alternate the order so that a busy machine slows both alike.
-    if (r % 2 === 0) {
-      runBase()
-      runFull()
-    } else {
-      runFull()
-      runBase()
-    }
-  }
-  return [median(base), median(full), shown]
+  const [base, full] = timePair(
+    { run: () => plainFilter(list, tab), check: (kept) => { if (kept.length !== shown) throw new Error('baseline changed') } },
+    {
+      run: () => fullList(list, tab),
+      check: (rows) => { if (rows.length !== shown) throw new Error(`lists differ: ${rows.length} rows against ${shown}`) },
+    },
+    rounds,
+  )
+  return [base, full, shown]
 }
 
 const list = transactions()
 measure(list, 3, 5) // warm-up
 for (const tab of [3, 0]) {
   const [base, full, shown] = measure(list, tab, ROUNDS)
-  console.log(`provider transactions, ${N} of one provider, search "${filter.searchTerm}", tab ${tab} (${shown} shown):`)
-  console.log(`  one Array.filter, same tests:       ${base.toFixed(2)} ms (median of ${ROUNDS})`)
-  console.log(`  filter, sort and Balance column:    ${full.toFixed(2)} ms (median of ${ROUNDS})`)
-  console.log(`  ratio: ${(full / base).toFixed(2)}× (target within 3×)`)
+  printPair(
+    `provider transactions, ${N} of one provider, search "${filter.searchTerm}", tab ${tab} (${shown} shown)`,
+    ['one Array.filter, same tests', base],
+    ['filter, sort and Balance column', full],
+    ROUNDS,
+    '3×',
+  )
 }

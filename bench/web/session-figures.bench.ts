@@ -6,6 +6,7 @@
 import { SFSObject } from '../../web/foundation/sfs/index'
 import { CustomerDeposit, PosSession, PosTicket, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
 import { sessionPageFigures } from '../../web/pos/backoffice/sessionFigures'
+import { printPair, timePair } from './pair'
 
 const N = 10_000
 const DAYS = 14
@@ -56,44 +57,31 @@ function plainSum(list: PosTicket[]): number {
   return sum
 }
 
-const median = (x: number[]) => [...x].sort((p, q) => p - q)[Math.floor(x.length / 2)]
 
 const held = { sessions: sessions(), tickets: tickets(), deposits: [] as CustomerDeposit[] }
 const figures = () => sessionPageFigures({ sessions: held.sessions, tickets: held.tickets, deposits: held.deposits, now: NOW, days: DAYS })
 
 function measure(rounds: number): [number, number] {
-  const base: number[] = []
-  const full: number[] = []
   const expected = Math.round(plainSum(held.tickets))
-  for (let r = 0; r < rounds; r++) {
-    const runBase = () => {
-      const t0 = performance.now()
-      const sum = plainSum(held.tickets)
-      base.push(performance.now() - t0)
-      if (Math.round(sum) !== expected) throw new Error('baseline changed')
-    }
-    const runFull = () => {
-      const t0 = performance.now()
-      const f = figures()
-      full.push(performance.now() - t0)
-      const collected = Math.round(f.collections.reduce((a, b) => a + b, 0))
-      if (collected !== expected) throw new Error(`collections ${collected} against ${expected}`)
-    }
-    // Alternate the order so that a busy machine slows both alike.
-    if (r % 2 === 0) {
-      runBase()
-      runFull()
-    } else {
-      runFull()
-      runBase()
-    }
-  }
-  return [median(base), median(full)]
+  return timePair(
+    { run: () => plainSum(held.tickets), check: (sum) => { if (Math.round(sum) !== expected) throw new Error('baseline changed') } },
+    {
+      run: figures,
+      check: (f) => {
+        const collected = Math.round(f.collections.reduce((a, b) => a + b, 0))
+        if (collected !== expected) throw new Error(`collections ${collected} against ${expected}`)
+      },
+    },
+    rounds,
+  )
 }
 
 measure(5) // warm-up
 const [base, full] = measure(ROUNDS)
-console.log(`sessions page figures, ${N} tickets over ${DAYS} days:`)
-console.log(`  decode payments to an array and sum:  ${base.toFixed(2)} ms (median of ${ROUNDS})`)
-console.log(`  every figure of the page:             ${full.toFixed(2)} ms (median of ${ROUNDS})`)
-console.log(`  ratio: ${(full / base).toFixed(2)}× (target within 2×)`)
+printPair(
+  `sessions page figures, ${N} tickets over ${DAYS} days`,
+  ['decode payments to an array and sum', base],
+  ['every figure of the page', full],
+  ROUNDS,
+  '2×',
+)

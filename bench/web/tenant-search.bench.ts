@@ -3,6 +3,7 @@
 // name with one Intl.Collator, measured in the same run. Prints the ratio;
 // the target is within 3×. Run: npx tsx bench/web/tenant-search.bench.ts
 import { RentalTenant } from '../../web/rentals/records'
+import { printPair, timePair } from './pair'
 import { filterTenants, sortTenants } from '../../web/rentals/tenants/tenantList'
 
 const N = 5_000
@@ -28,42 +29,25 @@ function tenants(): RentalTenant[] {
 }
 
 const collator = new Intl.Collator(undefined)
-const median = (x: number[]) => [...x].sort((p, q) => p - q)[Math.floor(x.length / 2)]
 
 const list = tenants()
 const filter = { search: '', building: 'all', status: 'all' }
 const keystroke = () => sortTenants(filterTenants(list, filter), 'unit-asc')
 const byName = () => [...list].sort((a, b) => collator.compare(a.name, b.name))
 
-function measure(rounds: number): [number, number] {
-  const base: number[] = []
-  const full: number[] = []
-  for (let r = 0; r < rounds; r++) {
-    const runBase = () => {
-      const t0 = performance.now()
-      if (byName().length !== N) throw new Error('baseline lost tenants')
-      base.push(performance.now() - t0)
-    }
-    const runFull = () => {
-      const t0 = performance.now()
-      if (keystroke().length !== N) throw new Error('the search lost tenants')
-      full.push(performance.now() - t0)
-    }
-    // Alternate the order so that a busy machine slows both alike.
-    if (r % 2 === 0) {
-      runBase()
-      runFull()
-    } else {
-      runFull()
-      runBase()
-    }
-  }
-  return [median(base), median(full)]
-}
+const measure = (rounds: number) =>
+  timePair(
+    { run: byName, check: (kept) => { if (kept.length !== N) throw new Error('baseline lost tenants') } },
+    { run: keystroke, check: (kept) => { if (kept.length !== N) throw new Error('the search lost tenants') } },
+    rounds,
+  )
 
 measure(5) // warm-up
 const [base, full] = measure(ROUNDS)
-console.log(`tenants page, ${N} tenants, a keystroke that keeps them all, sorted "Unit (A-Z)":`)
-console.log(`  sort by name, one Intl.Collator:     ${base.toFixed(2)} ms (median of ${ROUNDS})`)
-console.log(`  search, filters and unit sort:       ${full.toFixed(2)} ms (median of ${ROUNDS})`)
-console.log(`  ratio: ${(full / base).toFixed(2)}× (target within 3×)`)
+printPair(
+  `tenants page, ${N} tenants, a keystroke that keeps them all, sorted "Unit (A-Z)"`,
+  ['sort by name, one Intl.Collator', base],
+  ['search, filters and unit sort', full],
+  ROUNDS,
+  '3×',
+)

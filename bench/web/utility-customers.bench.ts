@@ -6,6 +6,7 @@
 // Run: npx tsx bench/web/utility-customers.bench.ts
 import { UtilityCustomer } from '../../web/utility/records'
 import { filterCustomers, pageOf, pickerMatches } from '../../web/utility/customerFilters'
+import { printPair, timePair } from './pair'
 
 const N = 10_000
 const ROUNDS = 31
@@ -40,32 +41,13 @@ function plainPicker(list: UtilityCustomer[], text: string) {
     .slice(0, 5)
 }
 
-const median = (x: number[]) => [...x].sort((p, q) => p - q)[Math.floor(x.length / 2)]
-
 function measure(label: string, base: () => number, full: () => number): void {
-  const b: number[] = []
-  const f: number[] = []
   const expected = base()
-  for (let r = 0; r < ROUNDS; r++) {
-    const one = (times: number[], run: () => number) => {
-      const t0 = performance.now()
-      const n = run()
-      times.push(performance.now() - t0)
-      if (n !== expected) throw new Error(`${label}: ${n} results against ${expected}`)
-    }
-    // Alternate the order so that a busy machine slows both alike.
-    if (r % 2 === 0) {
-      one(b, base)
-      one(f, full)
-    } else {
-      one(f, full)
-      one(b, base)
-    }
+  const check = (n: number) => {
+    if (n !== expected) throw new Error(`${label}: ${n} results against ${expected}`)
   }
-  console.log(`${label}:`)
-  console.log(`  one plain pass, same tests:  ${median(b).toFixed(3)} ms (median of ${ROUNDS})`)
-  console.log(`  the page's module:           ${median(f).toFixed(3)} ms (median of ${ROUNDS})`)
-  console.log(`  ratio: ${(median(f) / median(b)).toFixed(2)}× (target within 3×)`)
+  const [b, f] = timePair({ run: base, check }, { run: full, check }, ROUNDS)
+  printPair(label, ['one plain pass, same tests', b], ["the page's module", f], ROUNDS, '3×', 3)
 }
 
 const list = customers()

@@ -1,11 +1,10 @@
-// Staff sessions of the stand-in. A sign-in issues a random token that is
-// kept only as a SHA-256 hash (it is 32 random bytes, so a fast hash is
-// enough), bound to the user, the company code of the socket it was issued
-// on and the one business the user works in (0: every business). A socket
-// becomes a live session once `MESSAGE_AUTH` accepts its token, and stops
-// being one when it closes or the token is revoked (sign-out).
-import { createHash, randomBytes } from 'node:crypto'
+// Staff sessions of the stand-in. A sign-in issues a token (see TokenTable)
+// bound to the user, the company code of the socket it was issued on and the
+// one business the user works in (0: every business). A socket becomes a
+// live session once `MESSAGE_AUTH` accepts its token, and stops being one
+// when it closes or the token is revoked (sign-out).
 import type { PeerConnection } from './messageService'
+import { TokenTable, tokenHash } from './tokenTable'
 
 export interface StaffSession {
   uid: number
@@ -25,41 +24,19 @@ export interface SessionOptions {
   maxAgeMs?: number
 }
 
-const hash = (token: string) => createHash('sha256').update(token, 'utf8').digest('hex')
-
-export class SessionTable {
-  private readonly tokens = new Map<string, StaffSession>()
-  private readonly live = new Map<number, { conn: PeerConnection; tokenHash: string }>()
-  private readonly now: () => number
-  private readonly maxAgeMs: number
-
+export class SessionTable extends TokenTable<StaffSession> {
   constructor(options: SessionOptions = {}) {
-    this.now = options.now ?? Date.now
-    this.maxAgeMs = options.maxAgeMs ?? 30 * 24 * 3600 * 1000
+    super(options.now ?? Date.now, options.maxAgeMs ?? 30 * 24 * 3600 * 1000)
   }
 
   /** A new token for this user of this company; only its hash is kept. */
   issue(uid: number, companyCode: string, businessId = 0, device: StaffSession['device'] = { type: 0, version: '', os: '' }): string {
-    const token = randomBytes(32).toString('base64url')
-    this.tokens.set(hash(token), { uid, companyCode, businessId, issuedAt: this.now(), device })
-    return token
-  }
-
-  private current(tokenHash: string): StaffSession | null {
-    const s = this.tokens.get(tokenHash)
-    if (!s) return null
-    if (this.now() - s.issuedAt > this.maxAgeMs) {
-      this.tokens.delete(tokenHash)
-      return null
-    }
-    return s
+    return this.add({ uid, companyCode, businessId, device })
   }
 
   /** The session of a token when it was issued for exactly this user and company. */
   verify(uid: number, token: string, companyCode: string): StaffSession | null {
-    if (token === '') return null
-    const s = this.current(hash(token))
-    return s && s.uid === uid && s.companyCode === companyCode ? s : null
+    return this.verified(token, companyCode, (s) => s.uid === uid)
   }
 
   /**
@@ -70,9 +47,9 @@ export class SessionTable {
    */
   liveByToken(token: string, companyCode: string): StaffSession | null {
     if (token === '') return null
-    const tokenHash = hash(token)
+    const hash = tokenHash(token)
     for (const e of [...this.live.values()]) {
-      if (e.tokenHash !== tokenHash) continue
+      if (e.tokenHash !== hash) continue
       const s = this.sessionOf(e.conn)
       if (s) return s.companyCode === companyCode ? s : null
     }
@@ -80,30 +57,7 @@ export class SessionTable {
   }
 
   revoke(token: string): void {
-    this.tokens.delete(hash(token))
-  }
-
-  /** Makes the socket a live session of this (already verified) token. */
-  bind(conn: PeerConnection, token: string): void {
-    this.live.set(conn.id, { conn, tokenHash: hash(token) })
-  }
-
-  /** Signs the socket's session out everywhere: the token stops working on every socket. */
-  endSessionOf(conn: PeerConnection): boolean {
-    const e = this.live.get(conn.id)
-    if (!e) return false
-    this.tokens.delete(e.tokenHash)
-    this.live.delete(conn.id)
-    return true
-  }
-
-  /** The live session of an open socket, or null. */
-  sessionOf(conn: PeerConnection): StaffSession | null {
-    const e = this.live.get(conn.id)
-    if (!e) return null
-    const s = e.conn.open ? this.current(e.tokenHash) : null
-    if (!s) this.live.delete(conn.id)
-    return s
+    this.tokens.delete(tokenHash(token))
   }
 
   /** Open sockets with a live session, with that session. */
@@ -114,11 +68,6 @@ export class SessionTable {
       if (s) out.push({ conn: e.conn, session: s })
     }
     return out
-  }
-
-  /** How many tokens are held (tests). */
-  get size(): number {
-    return this.tokens.size
   }
 }
 

@@ -1,9 +1,9 @@
 // Portal sessions, in a table of their own beside the staff sessions: a
 // portal token is never a staff token, and a socket signed in to a portal
-// account is not a staff session. Tokens are 32 random bytes kept only as
-// their SHA-256 hash, each bound to one account of one company.
-import { createHash, randomBytes } from 'node:crypto'
+// account is not a staff session. Each token is bound to one account of one
+// company.
 import type { PeerConnection } from '../../messageService'
+import { TokenTable } from '../../tokenTable'
 
 export interface PortalSession {
   accountId: number
@@ -11,61 +11,18 @@ export interface PortalSession {
   issuedAt: number
 }
 
-const hash = (token: string) => createHash('sha256').update(token, 'utf8').digest('hex')
-
-export class PortalSessionTable {
-  private readonly tokens = new Map<string, PortalSession>()
-  private readonly live = new Map<number, { conn: PeerConnection; tokenHash: string }>()
-
-  constructor(
-    private readonly now: () => number = Date.now,
-    private readonly maxAgeMs = 30 * 24 * 3600 * 1000,
-  ) {}
-
-  issue(accountId: number, companyCode: string): string {
-    const token = randomBytes(32).toString('base64url')
-    this.tokens.set(hash(token), { accountId, companyCode, issuedAt: this.now() })
-    return token
+export class PortalSessionTable extends TokenTable<PortalSession> {
+  constructor(now: () => number = Date.now, maxAgeMs = 30 * 24 * 3600 * 1000) {
+    super(now, maxAgeMs)
   }
 
-  private current(tokenHash: string): PortalSession | null {
-    const s = this.tokens.get(tokenHash)
-    if (!s) return null
-    if (this.now() - s.issuedAt > this.maxAgeMs) {
-      this.tokens.delete(tokenHash)
-      return null
-    }
-    return s
+  issue(accountId: number, companyCode: string): string {
+    return this.add({ accountId, companyCode })
   }
 
   /** The session of a token issued for exactly this account and company. */
   verify(accountId: number, token: string, companyCode: string): PortalSession | null {
-    if (token === '') return null
-    const s = this.current(hash(token))
-    return s && s.accountId === accountId && s.companyCode === companyCode ? s : null
-  }
-
-  /** Makes the socket a live session of this (already verified) token. */
-  bind(conn: PeerConnection, token: string): void {
-    this.live.set(conn.id, { conn, tokenHash: hash(token) })
-  }
-
-  /** The live portal session of an open socket, or null. */
-  sessionOf(conn: PeerConnection): PortalSession | null {
-    const e = this.live.get(conn.id)
-    if (!e) return null
-    const s = e.conn.open ? this.current(e.tokenHash) : null
-    if (!s) this.live.delete(conn.id)
-    return s
-  }
-
-  /** Ends the socket's session: its token stops working everywhere. */
-  endSessionOf(conn: PeerConnection): boolean {
-    const e = this.live.get(conn.id)
-    if (!e) return false
-    this.tokens.delete(e.tokenHash)
-    this.live.delete(conn.id)
-    return true
+    return this.verified(token, companyCode, (s) => s.accountId === accountId)
   }
 
   /** Open sockets signed in to the account. */
@@ -79,10 +36,5 @@ export class PortalSessionTable {
     for (const [h, s] of this.tokens) if (s.accountId === accountId) this.tokens.delete(h)
     for (const c of sockets) this.live.delete(c.id)
     return sockets
-  }
-
-  /** How many tokens are held (tests). */
-  get size(): number {
-    return this.tokens.size
   }
 }

@@ -5,12 +5,14 @@
 // re-exported here, so other areas import payment records from one module.
 import { SFSObject } from '../foundation/sfs/index'
 import {
+  putRecordMap,
   putTextField,
   readBool,
   readBytes,
   readDouble,
   readInt,
   readLong,
+  readRecordMap,
   readText,
   type WireRecord,
 } from '../foundation/records/wire'
@@ -234,23 +236,13 @@ export class PaymentClaims implements WireRecord {
 
   encode(): SFSObject {
     const o = new SFSObject()
-    const claims = new SFSObject()
-    for (const [uid, claim] of this.claims) claims.putSFSObject(String(uid), claim.encode())
-    o.putSFSObject('claims', claims)
+    putRecordMap(o, 'claims', this.claims)
     return o
   }
 
   /** Keys are user ids in decimal; an entry whose key is not a whole number, or that is not an object, is skipped. */
   decode(o: SFSObject): this {
-    this.claims = new Map()
-    const claims = o.getSFSObject('claims')
-    for (const key of claims?.getKeysArray() ?? []) {
-      if (!/^-?\d+$/.test(key)) continue
-      const uid = parseInt(key, 10)
-      const value = claims!.getSFSObject(key)
-      if (!Number.isSafeInteger(uid) || !value) continue
-      this.claims.set(uid, new PaymentClaim().decode(value))
-    }
+    this.claims = readRecordMap(o, 'claims', () => new PaymentClaim())
     return this
   }
 

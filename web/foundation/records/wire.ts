@@ -34,6 +34,40 @@ export function readBytes(o: SFSObject, key: string): Uint8Array {
   return b ? new Uint8Array(b) : new Uint8Array(0)
 }
 
+/** A map key as the service writes it: the decimal text of a whole number; anything else is skipped. */
+export function parseMapKey(key: string): number | undefined {
+  if (!/^-?\d+$/.test(key)) return undefined
+  const n = Number(key)
+  return Number.isSafeInteger(n) ? n : undefined
+}
+
+/** Writes a map of records as an object keyed by the text (for numbers the decimal text) of each map key. */
+export function putRecordMap(o: SFSObject, key: string, map: ReadonlyMap<number | string, WireRecord>): void {
+  const m = new SFSObject()
+  for (const [k, rec] of map) m.putSFSObject(String(k), rec.encode())
+  o.putSFSObject(key, m)
+}
+
+/**
+ * Reads an object of records into a map keyed by the integer value of each
+ * key. Entries that are not objects, or whose key is not a whole number, are
+ * skipped.
+ */
+export function readRecordMap<R extends WireRecord>(o: SFSObject, key: string, make: () => R): Map<number, R> {
+  const out = new Map<number, R>()
+  const m = o.getSFSObject(key)
+  if (!m) return out
+  for (const k of m.getKeysArray()) {
+    const id = parseMapKey(k)
+    const v = id === undefined ? null : m.getSFSObject(k)
+    if (id === undefined || !v) continue
+    const rec = make()
+    rec.decode(v)
+    out.set(id, rec)
+  }
+  return out
+}
+
 /** Copies a record the way editors do: decode a new record from the old one's encoding. */
 export function copyRecord<R extends WireRecord>(record: R, factory: RecordFactory<R>): R {
   const copy = factory()

@@ -1,8 +1,11 @@
 // Field helpers shared by the point-of-sale records: readers that accept the
 // number types the service mixes for one key, and the maps that travel as
-// typed objects keyed by decimal text inside "details" byte fields.
+// typed objects keyed by decimal text inside "details" byte fields (the
+// record maps themselves are the foundation's wire helpers).
 import { SFSDataType, SFSObject } from '../../../foundation/sfs/index'
-import type { WireRecord } from '../../../foundation/records/index'
+import { parseMapKey, type WireRecord } from '../../../foundation/records/wire'
+
+export { parseMapKey, putRecordMap, readRecordMap } from '../../../foundation/records/wire'
 
 /**
  * A long or int field. The same key may arrive as a whole number or as a
@@ -26,40 +29,6 @@ export function readNumber(o: SFSObject, key: string): number {
 export function hasValue(o: SFSObject, key: string): boolean {
   const t = o.getType(key)
   return t !== null && t !== SFSDataType.NULL
-}
-
-/** A map key as the service writes it: the decimal text of a whole number; anything else is skipped. */
-export function parseMapKey(key: string): number | undefined {
-  if (!/^-?\d+$/.test(key)) return undefined
-  const n = Number(key)
-  return Number.isSafeInteger(n) ? n : undefined
-}
-
-/** Writes a map of records as an object keyed by the text (for numbers the decimal text) of each map key. */
-export function putRecordMap(o: SFSObject, key: string, map: ReadonlyMap<number | string, WireRecord>): void {
-  const m = new SFSObject()
-  for (const [k, rec] of map) m.putSFSObject(String(k), rec.encode())
-  o.putSFSObject(key, m)
-}
-
-/**
- * Reads an object of records into a map keyed by the integer value of each
- * key. Entries that are not objects, or whose key is not a whole number, are
- * skipped.
- */
-export function readRecordMap<R extends WireRecord>(o: SFSObject, key: string, make: () => R): Map<number, R> {
-  const out = new Map<number, R>()
-  const m = o.getSFSObject(key)
-  if (!m) return out
-  for (const k of m.getKeysArray()) {
-    const id = parseMapKey(k)
-    const v = id === undefined ? null : m.getSFSObject(k)
-    if (id === undefined || !v) continue
-    const rec = make()
-    rec.decode(v)
-    out.set(id, rec)
-  }
-  return out
 }
 
 /**

@@ -18,14 +18,7 @@ const RANGE = MessageCode.MESSAGE_STORE_DATA_REQUEST
 const POS = 2 // Duka Kuu Supermarket in the demo company
 
 /** A socket of the demo company, signed in as `uid` when given. */
-async function connect(p: Peer, uid?: number) {
-  const c = await stand.connect(p.wsUrl('4500'))
-  if (uid !== undefined) {
-    const auth = await c.reply({ c: MessageCode.MESSAGE_AUTH, b: 0, uid, tk: p.sessions.issue(uid, '4500') })
-    expect(auth.status).toBe(true)
-  }
-  return c
-}
+const connect = (p: Peer, uid?: number) => (uid === undefined ? stand.connect(p.wsUrl('4500')) : stand.signedIn(p, uid))
 
 const reply = (frames: Json[]) => frames[frames.length - 1]
 const pushes = (frames: Json[]) => frames.filter((f) => f.c === MessageCode.MESSAGE_STORE_SYNC && f.r === undefined)

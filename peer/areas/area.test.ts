@@ -11,7 +11,6 @@ import { BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from '../handshake'
 import { business, DemoCompany } from '../company'
 import { peerPerTest, type Json } from '../testing/testPeer'
 import { installArea, NOT_FOR_THIS_BUSINESS, type AreaHandler } from './area'
-import type { Peer } from '../server'
 
 const stand = peerPerTest()
 
@@ -34,12 +33,6 @@ const carWash: Record<number, AreaHandler> = {
   },
 }
 
-async function signedIn(peer: Peer, uid: number) {
-  const c = await stand.connect(peer.wsUrl('4500'))
-  expect((await c.reply({ c: MessageCode.MESSAGE_AUTH, uid, tk: peer.sessions.issue(uid, '4500') })).status).toBe(true)
-  return c
-}
-
 const pushes = (frames: Json[]) => frames.filter((f) => f.c === MessageCode.MESSAGE_STORE_SYNC && f.r === undefined)
 
 describe('areas of the stand-in', () => {
@@ -51,7 +44,7 @@ describe('areas of the stand-in', () => {
   ])('refuses a request with %s before anything is kept', async (_name, uid, b, body, error) => {
     const peer = await stand.start()
     installArea(peer, { moduleType: ModuleType.SUITE_USER_CARWASH, requests: carWash })
-    const c = uid === undefined ? await stand.connect(peer.wsUrl('4500')) : await signedIn(peer, uid)
+    const c = uid === undefined ? await stand.connect(peer.wsUrl('4500')) : await stand.signedIn(peer, uid)
     expect(await c.request({ c: CODE, b, ...body })).toEqual([expect.objectContaining({ status: false, error })])
     expect(peer.company.collectionsOf(b).has('washes')).toBe(false)
   })
@@ -59,9 +52,9 @@ describe('areas of the stand-in', () => {
   it('saves and removes through the area, pushed to every session of the business before the reply', async () => {
     const peer = await stand.start()
     installArea(peer, { moduleType: ModuleType.SUITE_USER_CARWASH, requests: carWash })
-    const washer = await signedIn(peer, 4)
-    const admin = await signedIn(peer, 1)
-    const cashier = await signedIn(peer, 3) // business 2 only
+    const washer = await stand.signedIn(peer, 4)
+    const admin = await stand.signedIn(peer, 1)
+    const cashier = await stand.signedIn(peer, 3) // business 2 only
 
     const saved = await washer.request({ c: CODE, b: WASH, plate: 'KDA 123A' })
     expect(saved.map((f) => (f.r === undefined ? 'push' : 'reply'))).toEqual(['push', 'reply'])
@@ -83,7 +76,7 @@ describe('areas of the stand-in', () => {
     const answer = (who: string): AreaHandler => () => ({ who })
     installArea(peer, { moduleType: ModuleType.SUITE_USER_CARWASH, requests: { [CODE]: answer('car wash') } })
     installArea(peer, { moduleType: ModuleType.SUITE_USER_POS, requests: { [CODE]: answer('shop') } })
-    const admin = await signedIn(peer, 1)
+    const admin = await stand.signedIn(peer, 1)
     expect((await admin.reply({ c: CODE, b: WASH })).who).toBe('car wash')
     expect((await admin.reply({ c: CODE, b: POS })).who).toBe('shop')
     expect((await admin.reply({ c: CODE, b: 4 })).error).toBe(NOT_FOR_THIS_BUSINESS)

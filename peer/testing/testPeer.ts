@@ -6,6 +6,7 @@ import { afterEach } from 'vitest'
 import { WebSocket } from 'ws'
 import { startPeer, type Peer, type PeerOptions } from '../server'
 import { loadLocalTls } from '../tls'
+import { MessageCode } from '../../web/foundation/messageCodes'
 import { UNTIL_BOUND_MS, until as waitUntil } from '../../web/testing/until'
 
 export type Json = Record<string, any> // eslint-disable-line @typescript-eslint/no-explicit-any
@@ -97,6 +98,14 @@ export function peerPerTest() {
       }
       const reply = async (body: Json) => (await request(body)).at(-1)!
       return { got, texts, request, reply }
+    },
+
+    /** A client on a new socket signed in as staff user `uid` of the demo company, with a token `peer` issued. */
+    async signedIn(peer: Peer, uid = 1): Promise<PeerClient> {
+      const c = await this.connect(peer.wsUrl('4500'))
+      const auth = await c.reply({ c: MessageCode.MESSAGE_AUTH, uid, tk: peer.sessions.issue(uid, '4500') })
+      if (auth.status !== true) throw new Error(`staff user ${uid} was not signed in: ${JSON.stringify(auth)}`)
+      return c
     },
   }
 }

@@ -19,11 +19,7 @@ const MADE = new Date(2026, 2, 15, 12, 0, 0)
 const MONTH_START = '2026-02-13 00:00:00'
 const MADE_TEXT = '2026-03-15 12:00:00'
 
-async function signedIn(uid = 1) {
-  const c = await stand.connect(stand.peer.wsUrl('4500'))
-  await c.reply({ c: MessageCode.MESSAGE_AUTH, uid, tk: stand.peer.sessions.issue(uid, '4500') })
-  return c
-}
+const signedIn = (uid = 1) => stand.signedIn(stand.peer, uid)
 
 async function admin() {
   await stand.start({ company: seedDemoCompany(MADE) })

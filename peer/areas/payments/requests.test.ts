@@ -28,11 +28,7 @@ async function start() {
   return company
 }
 
-async function signedIn(uid: number) {
-  const c = await stand.connect(stand.peer.wsUrl('4500'))
-  await c.reply({ c: MessageCode.MESSAGE_AUTH, uid, tk: stand.peer.sessions.issue(uid, '4500') })
-  return c
-}
+const signedIn = (uid = 1) => stand.signedIn(stand.peer, uid)
 
 type Client = Awaited<ReturnType<typeof signedIn>>
 

@@ -49,13 +49,7 @@ async function customer(peer: Peer, request: Json = GRACE): Promise<{ c: PeerCli
   return { c, session }
 }
 
-/** A socket signed in as staff user `uid` (1 super user, 2 manager, 3 cashier of business 2). */
-async function staff(peer: Peer, uid = 1): Promise<PeerClient> {
-  const c = await stand.connect(peer.wsUrl('4500'))
-  expect(await c.reply({ c: MessageCode.MESSAGE_AUTH, uid, tk: peer.sessions.issue(uid, '4500') })).toMatchObject({ status: true })
-  return c
-}
-
+// Staff users: 1 super user, 2 manager, 3 cashier of business 2.
 const list = (fields: Json = {}) => ({ c: MessageCode.MESSAGE_PORTAL_ADMIN_LIST, limit: 50, offset: 0, ...fields })
 
 describe('portal sign-in', () => {
@@ -164,7 +158,7 @@ describe('portal and staff sessions stay apart', () => {
     ['a cashier (level 3)', 3, ADMIN_ONLY],
   ])('the access requests refuse %s', async (_name, uid, error) => {
     const peer = await start()
-    const c = uid === null ? await stand.connect(peer.wsUrl('4500')) : await staff(peer, uid)
+    const c = uid === null ? await stand.connect(peer.wsUrl('4500')) : await stand.signedIn(peer, uid)
     const grace = accountNamed(peer, 'Grace Wambui')
     for (const request of [
       list(),
@@ -316,7 +310,7 @@ describe('what customers change', () => {
 describe('portal access administration', () => {
   it('lists the accounts of the businesses the session may open, by filter, 50 at most', async () => {
     const peer = await start()
-    const c = await staff(peer)
+    const c = await stand.signedIn(peer)
     const all = await c.reply(list({ limit: 500 }))
     expect([all.total, all.offset, all.accounts.length]).toEqual([11, 0, 11])
     expect(Object.keys(all.accounts[0])).toEqual(['id', 'name', 'businessName', 'kind', 'localId', 'status', 'loginPhone', 'tempActive', 'lastLogin'])
@@ -342,7 +336,7 @@ describe('portal access administration', () => {
   it('setting a password ends the account\'s portal sessions and closes their pages; a short one is refused', async () => {
     const peer = await start()
     const { session } = await customer(peer)
-    const admin = await staff(peer)
+    const admin = await stand.signedIn(peer)
     const id = accountNamed(peer, 'Grace Wambui').id
     const sessions = portalOf(peer.company)!.portalSessions
     const open = () => peer.messages.connections().filter((conn) => conn.open).length
@@ -357,7 +351,7 @@ describe('portal access administration', () => {
 
   it('a temporary password is in the reply, works for 24 hours and is sent to the login phone', async () => {
     const peer = await start()
-    const admin = await staff(peer)
+    const admin = await stand.signedIn(peer)
     const account = accountNamed(peer, 'Grace Wambui')
     const before = Date.now()
     const issued = await admin.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_TEMP, accountId: account.id })
@@ -374,7 +368,7 @@ describe('portal access administration', () => {
 
   it('reset by SMS needs a login phone, sends the password only by SMS and ends the sessions', async () => {
     const peer = await start()
-    const admin = await staff(peer)
+    const admin = await stand.signedIn(peer)
     const hassan = accountNamed(peer, 'Hassan Ali')
     expect(await admin.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_RESET_PHONE, accountId: hassan.id })).toMatchObject({ status: false, error: NO_LOGIN_PHONE })
     const grace = await customer(peer)
@@ -388,7 +382,7 @@ describe('portal access administration', () => {
 
   it('updates only the given fields, checks them all first, and tells the account\'s pages', async () => {
     const peer = await start()
-    const admin = await staff(peer)
+    const admin = await stand.signedIn(peer)
     const grace = await customer(peer)
     const account = accountNamed(peer, 'Grace Wambui')
     const update = (fields: Json) => admin.reply({ c: MessageCode.MESSAGE_PORTAL_ADMIN_UPDATE, accountId: account.id, ...fields })
@@ -416,7 +410,7 @@ describe('portal access administration', () => {
 
   it('sync makes accounts of the businesses\' customer records', async () => {
     const peer = await start()
-    const admin = await staff(peer)
+    const admin = await stand.signedIn(peer)
     peer.company.collectionsOf(WATER).set(
       'utilityCustomers',
       records([
@@ -436,7 +430,7 @@ describe('secrets never leave the stand-in', () => {
   it('no reply or push carries a password or a hash, but the reply that hands over a temporary password', async () => {
     const peer = await start()
     const { c, session } = await customer(peer)
-    const admin = await staff(peer)
+    const admin = await stand.signedIn(peer)
     const id = session.accountId
     await c.request({ c: MessageCode.MESSAGE_PORTAL_INIT })
     await c.request({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 200, offset: 0 })

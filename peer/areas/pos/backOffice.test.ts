@@ -28,12 +28,6 @@ async function shop(): Promise<Peer> {
   return stand.start({ company: seedDemoCompany(new Date(2026, 0, 15, 12, 0, 0)) })
 }
 
-async function signedIn(peer: Peer, uid: number): Promise<PeerClient> {
-  const c = await stand.connect(peer.wsUrl('4500'))
-  expect((await c.reply({ c: MessageCode.MESSAGE_AUTH, uid, tk: peer.sessions.issue(uid, '4500') })).status).toBe(true)
-  return c
-}
-
 const pushes = (frames: Json[]) => frames.filter((f) => f.c === MessageCode.MESSAGE_STORE_SYNC && f.r === undefined)
 const pushedKeys = (frames: Json[]) => pushes(frames).flatMap((p) => (p.updates as Json[]).map((u) => u.k))
 
@@ -54,7 +48,7 @@ const drawerOf = async (c: PeerClient, sessionId: number) => c.reply({ c: Messag
 describe('selling sessions (2007-2009)', () => {
   it('stops, resumes and rolls the current session, pushing sessions and the active session before each reply', async () => {
     const peer = await shop()
-    const manager = await signedIn(peer, 2)
+    const manager = await stand.signedIn(peer, 2)
     const first = activeSessionId(peer)
     const send = (code: number) => manager.request({ c: code, b: SHOP })
 
@@ -84,7 +78,7 @@ describe('selling sessions (2007-2009)', () => {
 
   it('refuses the session requests to a user without the sessions page', async () => {
     const peer = await shop()
-    const cashier = await signedIn(peer, 3)
+    const cashier = await stand.signedIn(peer, 3)
     for (const code of [MessageCode.MESSAGE_POS_STOP_SESSION, MessageCode.MESSAGE_POS_RESUME_SESSION, MessageCode.MESSAGE_POS_ROLLOVER_SESSION]) {
       expect(await cashier.reply({ c: code, b: SHOP })).toMatchObject({ status: false, error: NOT_PERMITTED })
     }
@@ -95,7 +89,7 @@ describe('selling sessions (2007-2009)', () => {
 describe('the cash drawer (2027-2030)', () => {
   it('answers a session\'s drawer with running balances and totals, and refuses an unknown session', async () => {
     const peer = await shop()
-    const manager = await signedIn(peer, 2)
+    const manager = await stand.signedIn(peer, 2)
     const active = activeSessionId(peer)
     const r = await drawerOf(manager, active - 1)
     const d = r.drawer
@@ -114,7 +108,7 @@ describe('the cash drawer (2027-2030)', () => {
 
   it('records cash in the active session with the kick, and keeps the entry when the kick fails', async () => {
     const peer = await shop()
-    const manager = await signedIn(peer, 2)
+    const manager = await stand.signedIn(peer, 2)
     const open = (credit: number, debit: number, note = '') => manager.reply({ c: MessageCode.MESSAGE_POS_DRAWER_OPEN, b: SHOP, credit, debit, note })
     const before = (await drawerOf(manager, 0)).drawer
 
@@ -136,7 +130,7 @@ describe('the cash drawer (2027-2030)', () => {
 
   it('refuses opening and entry changes without "drawer.manage", and drawer reads without the drawer page', async () => {
     const peer = await shop()
-    const cashier = await signedIn(peer, 3)
+    const cashier = await stand.signedIn(peer, 3)
     const active = activeSessionId(peer)
     expect(await cashier.reply({ c: MessageCode.MESSAGE_POS_DRAWER_OPENING, b: SHOP, session: active, day: '', source: 'manual', opening: 100 })).toMatchObject({ status: false, error: NOT_PERMITTED })
     expect(await cashier.reply({ c: MessageCode.MESSAGE_POS_DRAWER_ENTRY, b: SHOP, session: active, id: 1, deleted: true })).toMatchObject({ status: false, error: NOT_PERMITTED })
@@ -146,7 +140,7 @@ describe('the cash drawer (2027-2030)', () => {
 
   it('carries a changed opening on to the later carried sessions and lists them', async () => {
     const peer = await shop()
-    const manager = await signedIn(peer, 2)
+    const manager = await stand.signedIn(peer, 2)
     const active = activeSessionId(peer)
     const first = active - 4 // the seeded float set by hand; the four after it carried
     const r = await manager.reply({ c: MessageCode.MESSAGE_POS_DRAWER_OPENING, b: SHOP, session: first, day: '', source: 'manual', opening: 123_400 })
@@ -164,7 +158,7 @@ describe('the cash drawer (2027-2030)', () => {
 
   it('deletes and restores an entry: it stays listed, counts in nothing while deleted, and the audit says so', async () => {
     const peer = await shop()
-    const manager = await signedIn(peer, 2)
+    const manager = await stand.signedIn(peer, 2)
     const s = activeSessionId(peer) - 1
     const before = (await drawerOf(manager, s)).drawer
     const entry = (before.entries as Json[]).find((e) => !e.deleted)!

@@ -18,7 +18,7 @@ import {
 } from '../../../web/pos/core/records/index'
 import { decodeTicketDetails } from '../../../web/pos/core/ticketBuilding'
 import type { ReceiptData } from '../../../web/pos/core/receipts/receiptData'
-import { peerPerTest, type Json, type PeerClient } from '../../testing/testPeer'
+import { peerPerTest, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
 import type { Peer } from '../../server'
 import { NOT_FOR_THIS_BUSINESS } from '../area'
@@ -55,12 +55,6 @@ const TILL = 2
 /** A stand-in whose company was made at noon on 15 January 2026, local time. */
 async function shop(): Promise<Peer> {
   return stand.start({ company: seedDemoCompany(new Date(2026, 0, 15, 12, 0, 0)) })
-}
-
-async function signedIn(peer: Peer, uid: number): Promise<PeerClient> {
-  const c = await stand.connect(peer.wsUrl('4500'))
-  expect((await c.reply({ c: MessageCode.MESSAGE_AUTH, uid, tk: peer.sessions.issue(uid, '4500') })).status).toBe(true)
-  return c
 }
 
 const reply = (frames: Json[]) => frames[frames.length - 1]
@@ -113,7 +107,7 @@ const sale = (spec: TicketSpec = {}, extra: Json = {}) => ({ c: SALE, b: SHOP, t
 describe('the demo supermarket', () => {
   it('initialises with its settings, catalogue, customers and a month of trading, the last session open', async () => {
     const peer = await shop()
-    const c = await signedIn(peer, 1)
+    const c = await stand.signedIn(peer, 1)
     const frames = await c.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: SHOP })
     expect(reply(frames).status).toBe(true)
     const col = Object.fromEntries(updatesOf(frames).map((u) => [u.k, u.p]))
@@ -179,7 +173,7 @@ describe('the demo supermarket', () => {
 
   it('finds the two older months by range request only', async () => {
     const peer = await shop()
-    const c = await signedIn(peer, 1)
+    const c = await stand.signedIn(peer, 1)
     const range = (keys: string[], startDate: string, endDate: string) => ({
       c: MessageCode.MESSAGE_STORE_DATA_REQUEST,
       b: SHOP,
@@ -198,7 +192,7 @@ describe('the demo supermarket', () => {
   it('gives the point of sale\'s sidebar permissions to the administrators and the till alone to the cashier', async () => {
     const peer = await shop()
     const names = async (uid: number) => {
-      const c = await signedIn(peer, uid)
+      const c = await stand.signedIn(peer, uid)
       const frames = await c.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 0 })
       const col = Object.fromEntries(updatesOf(frames).map((u) => [u.k, u.p]))
       const byId = new Map(Object.values<Json>(col.allPermissions).map((p) => [p.id, p]))
@@ -236,7 +230,7 @@ describe('selling at the till (2003)', () => {
     { name: 'details that are not a typed object', spec: { bytes: Uint8Array.from([9, 9, 9]) }, error: UNREADABLE_TICKET },
   ])('$name', async ({ spec, error }) => {
     const peer = await shop()
-    const c = await signedIn(peer, 3)
+    const c = await stand.signedIn(peer, 3)
     const before = new Map(PRODUCTS.map((p) => [p.id, held(peer, 'products', p.id, () => new PosProduct()).quantity]))
     const frames = await c.request(sale(spec))
     const r = reply(frames)
@@ -252,8 +246,8 @@ describe('selling at the till (2003)', () => {
 
   it('keeps the sale, lowers the stock (below zero if need be), adds it to the session, and pushes all that before the reply', async () => {
     const peer = await shop()
-    const cashier = await signedIn(peer, 3)
-    const other = await signedIn(peer, 2)
+    const cashier = await stand.signedIn(peer, 3)
+    const other = await stand.signedIn(peer, 2)
     const active = held(peer, 'sessions', activeSessionId(peer), () => new PosSession())
     const milk = held(peer, 'products', MILK, () => new PosProduct()).quantity
     const totalsBefore = SessionDetails.fromBytes(active.details).cashiers.get(3)?.total ?? 0
@@ -277,7 +271,7 @@ describe('selling at the till (2003)', () => {
 
   it('marks a sale paid in part as not paid', async () => {
     const peer = await shop()
-    const c = await signedIn(peer, 3)
+    const c = await stand.signedIn(peer, 3)
     const r = reply(await c.request(sale({ cid: 5, payments: [[CASH, 100]] })))
     expect(held(peer, 'tickets', r.ticketId, () => new PosTicket()).status).toBe(0)
   })
@@ -289,7 +283,7 @@ describe('selling at the till (2003)', () => {
     { name: 'a negative amount', drawer: { credit: -1, debit: 0, note: '' }, error: BAD_DRAWER_ENTRY },
   ])('records the cash drawer entry of a sale: $name', async ({ drawer, error }) => {
     const peer = await shop()
-    const c = await signedIn(peer, 3)
+    const c = await stand.signedIn(peer, 3)
     const r = reply(await c.request(sale({}, { cashDrawer: drawer })))
     const entries = [...posOf(peer.company)!.drawer.values()].flat()
     if (error === null) {
@@ -306,13 +300,13 @@ describe('selling at the till (2003)', () => {
     const active = activeSessionId(peer)
     const sessions = peer.company.collectionsOf(SHOP).get('sessions') as { records: Map<string, SFSObject> }
     sessions.records.set(String(active), Object.assign(new PosSession().decode(sessions.records.get(String(active))!), { status: 1 }).encode())
-    const c = await signedIn(peer, 3)
+    const c = await stand.signedIn(peer, 3)
     expect(reply(await c.request(sale()))).toMatchObject({ status: false, error: NO_OPEN_SESSION })
   })
 
   it('answers only for the point-of-sale business', async () => {
     const peer = await shop()
-    const c = await signedIn(peer, 1)
+    const c = await stand.signedIn(peer, 1)
     expect(reply(await c.request({ ...sale(), b: 3 }))).toMatchObject({ status: false, error: NOT_FOR_THIS_BUSINESS })
   })
 })
@@ -330,7 +324,7 @@ describe('receipts', () => {
     const peer = await shop()
     const settings = peer.company.collectionsOf(SHOP).get('posSettings') as { record: SFSObject }
     settings.record = Object.assign(new PosSettings().decode(settings.record), { receiptMode: mode, numOfReceipts: copies }).encode()
-    const c = await signedIn(peer, 3)
+    const c = await stand.signedIn(peer, 3)
     const r = reply(await c.request(sale()))
     expect(receiptsOf(r).map((d) => d.showPrices)).toEqual(want)
     expect(r.agentPrinted).toBe(false)
@@ -338,7 +332,7 @@ describe('receipts', () => {
 
   it('builds the receipt from the kept ticket: lines, total, the till\'s instruction and the cashier', async () => {
     const peer = await shop()
-    const c = await signedIn(peer, 3)
+    const c = await stand.signedIn(peer, 3)
     const [customer] = receiptsOf(reply(await c.request(sale({ lines: [[MILK, 2, 65], [SUGAR, 1.5, 180]], payments: [[TILL, 400]] }))))
     expect(customer).toMatchObject({
       businessName: 'Duka Kuu Supermarket',
@@ -358,7 +352,7 @@ describe('receipts', () => {
 
   it('says the controller printed while controller printing is on, receipts still attached', async () => {
     const peer = await shop()
-    const c = await signedIn(peer, 3)
+    const c = await stand.signedIn(peer, 3)
     expect(runPosControl(peer.company, 'controller-printing on')).toContain('on')
     const on = reply(await c.request(sale()))
     expect([on.agentPrinted, on.receipts.length]).toEqual([true, 2])
@@ -370,7 +364,7 @@ describe('receipts', () => {
 
   it('reprints a kept ticket, also one of an older month, and refuses one that does not exist', async () => {
     const peer = await shop()
-    const c = await signedIn(peer, 1)
+    const c = await stand.signedIn(peer, 1)
     const olderKey = [...peer.company.history.get(SHOP)!.get('tickets')!.keys()][0]
     const liveKey = [...(peer.company.collectionsOf(SHOP).get('tickets') as { records: Map<string, SFSObject> }).records.keys()].at(-1)!
     for (const id of [Number(liveKey), Number(olderKey)]) {
@@ -384,7 +378,7 @@ describe('receipts', () => {
 
   it('a combined bill is built from the kept tickets, whatever items the request claims', async () => {
     const peer = await shop()
-    const c = await signedIn(peer, 3)
+    const c = await stand.signedIn(peer, 3)
     const a = reply(await c.request(sale({ lines: [[MILK, 2, 65]], payments: [[CASH, 130]] }))).ticketId
     const b = reply(await c.request(sale({ lines: [[MILK, 1, 65], [SUGAR, 1, 180]], payments: [[CASH, 245]] }))).ticketId
     const r = reply(
@@ -406,7 +400,7 @@ describe('receipts', () => {
 describe('quotes (2015)', () => {
   it('keeps a quote with the invoices, moves no stock and takes no money', async () => {
     const peer = await shop()
-    const c = await signedIn(peer, 2)
+    const c = await stand.signedIn(peer, 2)
     const milk = held(peer, 'products', MILK, () => new PosProduct()).quantity
     const frames = await c.request({ c: MessageCode.MESSAGE_POS_CREATE_INVOICE, b: SHOP, invoice: ticketJson({ cid: 5, payments: [] }) })
     expect(updatesOf(frames).map((u) => u.k)).toEqual(['invoices'])

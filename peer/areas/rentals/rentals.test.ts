@@ -9,18 +9,11 @@ import { seedDemoCompany } from '../../seed'
 import { formatLocalDate } from '../../../web/foundation/format/date'
 import { verifySecret } from '../../secrets'
 import { peerPerTest, type Json, type PeerClient } from '../../testing/testPeer'
-import type { Peer } from '../../server'
 import { BAD_PHONE, FORMER_TENANT, NOTICE_IN_FORCE, NOT_ACTIVE, NO_NOTICE, SHORT_PASSWORD, TENANT_NOT_FOUND, UNIT_NOT_VACANT, tenantPasswordHashes } from './index'
 
 const stand = peerPerTest()
 const RENTALS = 3
 const start = () => stand.start({ company: seedDemoCompany(new Date(2026, 2, 15, 12, 0, 0)) })
-
-async function staff(peer: Peer): Promise<PeerClient> {
-  const c = await stand.connect(peer.wsUrl('4500'))
-  expect(await c.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk: peer.sessions.issue(1, '4500') })).toMatchObject({ status: true })
-  return c
-}
 
 const updatesOf = (frames: Json[]) => frames.filter((f) => f.c === MessageCode.MESSAGE_STORE_SYNC).flatMap((p) => p.updates as Json[])
 const pushed = (frames: Json[], name: string) => updatesOf(frames).filter((u) => u.k === name).flatMap((u) => Object.values<Json>(u.p))
@@ -40,7 +33,7 @@ const form = (over: Json = {}) => ({
 describe('the demo rental business', () => {
   it('holds tenants in every standing, and the statement example owing 22,500', async () => {
     const peer = await start()
-    const tenants = await tenantsOf(await staff(peer))
+    const tenants = await tenantsOf(await stand.signedIn(peer))
     const all = Object.values(tenants)
     expect(new Set(all.map((t) => t.status))).toEqual(new Set(['active', 'vacated']))
     expect(all.some((t) => t.status === 'active' && t.balance > 0.1)).toBe(true)
@@ -57,7 +50,7 @@ describe('the demo rental business', () => {
 describe('tenant requests', () => {
   it('creates a tenant in a vacant unit, pushing the tenant, unit and building before the reply, the password hashed', async () => {
     const peer = await start()
-    const c = await staff(peer)
+    const c = await stand.signedIn(peer)
     const frames = await c.request(form())
     expect(frames.at(-1)).toMatchObject({ status: true })
     const [t] = pushed(frames, 'tenants')
@@ -76,7 +69,7 @@ describe('tenant requests', () => {
     ['a five-character password', { password: 'abcde' }, SHORT_PASSWORD],
   ])('refuses a tenant in %s and changes nothing', async (_name, over, error) => {
     const peer = await start()
-    const c = await staff(peer)
+    const c = await stand.signedIn(peer)
     const before = Object.keys(await tenantsOf(c)).length
     const frames = await c.request(form(over))
     expect(frames.at(-1)).toMatchObject({ status: false, error })
@@ -86,7 +79,7 @@ describe('tenant requests', () => {
 
   it('an edit keeps the password when empty, and its bid, hid and cost 0 never move the tenant', async () => {
     const peer = await start()
-    const c = await staff(peer)
+    const c = await stand.signedIn(peer)
     const created = pushed(await c.request(form()), 'tenants')[0]
     const records = peer.company.collectionsOf(RENTALS).get('tenants')
     const hashes = tenantPasswordHashes(records!.kind === 'records' ? records!.records : new Map())
@@ -101,7 +94,7 @@ describe('tenant requests', () => {
 
   it('issues a notice to an active tenant without one, and cancels it', async () => {
     const peer = await start()
-    const c = await staff(peer)
+    const c = await stand.signedIn(peer)
     const issue = (uid: number) => c.request({ c: MessageCode.MESSAGE_ADMIN_NOTICE_ISSUE, b: RENTALS, uid, expiry: '2026-04-30', reason: 'Moving to Nakuru' })
     const cancel = (uid: number) => c.request({ c: MessageCode.MESSAGE_ADMIN_NOTICE_CANCEL, b: RENTALS, uid })
     const issued = await issue(7)
@@ -115,7 +108,7 @@ describe('tenant requests', () => {
 
   it('answers the reminders with how many tenants they reach', async () => {
     const peer = await start()
-    const c = await staff(peer)
+    const c = await stand.signedIn(peer)
     const all = await c.reply({ c: MessageCode.MESSAGE_ADMIN_TENANT_RENT_REMINDER, b: RENTALS })
     const overdue = await c.reply({ c: MessageCode.MESSAGE_ADMIN_TENANT_LATE_REMINDER, b: RENTALS })
     expect(all.status && overdue.status).toBe(true)
@@ -125,7 +118,7 @@ describe('tenant requests', () => {
 
   it('sends no password in anything', async () => {
     const peer = await start()
-    const c = await staff(peer)
+    const c = await stand.signedIn(peer)
     await c.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: RENTALS })
     await c.request(form())
     await c.request(form({ c: MessageCode.MESSAGE_ADMIN_PROFILE_UPDATE, uid: 4, bid: 0, hid: 0, cost: 0, password: 'another-one', username: '0711222333', firstname: 'Peter', lastname: 'Kamau' }))

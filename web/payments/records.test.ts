@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { SFSDataType, SFSObject, parseJsonToSfs, sfsToJsonText, type SFSDataTypeId } from '../foundation/sfs/index'
-import type { WireRecord } from '../foundation/records/wire'
+import { SFSDataType, SFSObject, parseJsonToSfs, type SFSDataTypeId } from '../foundation/sfs/index'
+import { expectWireRoundTrip, type WireCase } from '../testing/wireCase'
 import {
   PaymentClaim,
   PaymentClaims,
@@ -66,8 +66,7 @@ const transaction = {
   account: 'A1', remarks: 'ok',
 }
 
-type Case = [string, () => WireRecord, [string, SFSDataTypeId][], Record<string, unknown>]
-const cases: Case[] = [
+const cases: WireCase[] = [
   ['TempTransaction', () => new TempTransaction(), TRANSACTION_FIELDS, { ...transaction, details: claimBytes() }],
   [
     'PaymentTransaction',
@@ -105,17 +104,7 @@ const cases: Case[] = [
 ]
 
 describe('payment records', () => {
-  it.each(cases)('%s writes its fields in order with their wire types and reads back an equal record', (_name, make, fields, values) => {
-    const record = Object.assign(make(), values)
-    const o = record.encode()
-    expect(o.getKeysArray()).toEqual(fields.map(([k]) => k))
-    expect(fields.map(([k]) => [k, o.getType(k)])).toEqual(fields)
-    // Through the binary form and through the JSON form alike.
-    expect(make().decode(SFSObject.newFromBinaryData(o.toBinary()))).toEqual(record)
-    expect(make().decode(parseJsonToSfs(sfsToJsonText(o)))).toEqual(record)
-    // An object without any field gives the empty record.
-    expect(make().decode(new SFSObject())).toEqual(make())
-  })
+  it.each(cases)('%s writes its fields in order with their wire types and reads back an equal record', (_name, make, fields, values) => expectWireRoundTrip(make, fields, values))
 
   it('switches text fields to TEXT by UTF-8 length, while date-times stay short strings', () => {
     const t = Object.assign(new PaymentTransaction(), { name: 'é'.repeat(16_384), remarks: 'x'.repeat(32_767), reference: 'y'.repeat(32_768), created: '2026-01-05 08:30:00' })

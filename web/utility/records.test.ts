@@ -1,12 +1,11 @@
 import { describe, expect, it } from 'vitest'
-import { SFSDataType, SFSObject, parseJsonToSfs, sfsToJsonText, type SFSDataTypeId } from '../foundation/sfs/index'
-import type { WireRecord } from '../foundation/records/wire'
+import { SFSDataType, SFSObject } from '../foundation/sfs/index'
+import { expectWireRoundTrip, type WireCase } from '../testing/wireCase'
 import { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 
 const { LONG, DOUBLE, BOOL, UTF_STRING } = SFSDataType
 
-type Case = [string, () => WireRecord, [string, SFSDataTypeId][], Record<string, unknown>]
-const cases: Case[] = [
+const cases: WireCase[] = [
   [
     'UtilityCustomer',
     () => new UtilityCustomer(),
@@ -37,15 +36,7 @@ const cases: Case[] = [
 ]
 
 describe('utility records', () => {
-  it.each(cases)('%s writes its fields in order with their wire types and reads back an equal record', (_name, make, fields, values) => {
-    const record = Object.assign(make(), values)
-    const o = record.encode()
-    expect(o.getKeysArray()).toEqual(fields.map(([k]) => k))
-    expect(fields.map(([k]) => [k, o.getType(k)])).toEqual(fields)
-    expect(make().decode(SFSObject.newFromBinaryData(o.toBinary()))).toEqual(record)
-    expect(make().decode(parseJsonToSfs(sfsToJsonText(o)))).toEqual(record)
-    expect(make().decode(new SFSObject())).toEqual(make())
-  })
+  it.each(cases)('%s writes its fields in order with their wire types and reads back an equal record', (_name, make, fields, values) => expectWireRoundTrip(make, fields, values))
 
   it('sends long notes and addresses as TEXT, counted in UTF-8 bytes, and reads them back', () => {
     const c = Object.assign(new UtilityCustomer(), { address: 'é'.repeat(16_384), name: 'x'.repeat(32_767) })

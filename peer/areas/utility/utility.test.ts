@@ -32,9 +32,7 @@ const MADE = new Date(2026, 2, 15, 12, 0, 0)
 
 async function admin() {
   const peer = await stand.start({ company: seedDemoCompany(MADE) })
-  const c = await stand.connect(peer.wsUrl('4500'))
-  await c.reply({ c: MessageCode.MESSAGE_AUTH, uid: 1, tk: peer.sessions.issue(1, '4500') })
-  return { peer, c }
+  return { peer, c: await stand.signedIn(peer) }
 }
 
 function held<R extends { decode(o: never): R }>(peer: Peer, name: string, make: () => R): R[] {

@@ -43,8 +43,7 @@ describe('stand-in handshake', () => {
 
   it('pushes the system collections before the system reply and never sends secrets', async () => {
     const peer = await stand.start()
-    const c = await stand.connect(peer.wsUrl('4500'))
-    await c.reply({ c: MessageCode.MESSAGE_AUTH, b: 0, uid: 1, tk: peer.sessions.issue(1, '4500') })
+    const c = await stand.signedIn(peer)
     const frames = await c.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 0 })
     expect(frames.map((f) => f.c)).toEqual([MessageCode.MESSAGE_STORE_SYNC, MessageCode.MESSAGE_INIT_ADMIN])
     const [sync, reply] = frames
@@ -74,8 +73,7 @@ describe('stand-in handshake', () => {
 
   it('shows a user bound to one business only that business and the system business', async () => {
     const peer = await stand.start()
-    const c = await stand.connect(peer.wsUrl('4500'))
-    await c.reply({ c: MessageCode.MESSAGE_AUTH, b: 0, uid: 3, tk: peer.sessions.issue(3, '4500') })
+    const c = await stand.signedIn(peer, 3)
     const sys = await c.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 0 })
     expect(sys.businesses.map((b: Json) => b.id)).toEqual([0, 2])
     expect((await c.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 2 })).status).toBe(true)
@@ -89,8 +87,7 @@ describe('stand-in handshake', () => {
     ['a car washer', 4, ['', '', '', '+254700000004']],
   ])('sends other staff members’ phone numbers to administrators only: %s', async (_name, uid, phones) => {
     const peer = await stand.start()
-    const c = await stand.connect(peer.wsUrl('4500'))
-    await c.reply({ c: MessageCode.MESSAGE_AUTH, b: 0, uid, tk: peer.sessions.issue(uid, '4500') })
+    const c = await stand.signedIn(peer, uid)
     const [sync, reply] = await c.request({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 0 })
     const staff = (updates: Json[]) => Object.values<Json>(updates.find((u: Json) => u.k === 'allUsers')!.p).map((u) => u.phone)
     expect(staff(sync.updates)).toEqual(phones)

@@ -40,6 +40,27 @@ export function createSaleActions(store: SaleStore, notifier: () => PosNotifier)
     if (receipts) void store.processReceiptPrint(receipts)
   }
 
+  /**
+   * Asks for receipts again: a controller's error is shown under `title`,
+   * else `printed`; receipts the controller did not print are printed here
+   * (a till without a controller still gets its copy). A refusal shows
+   * under `failedTitle`.
+   */
+  function reprint(body: SFSObject, title: string, printed: string, failedTitle: string): number {
+    return sendPosRequest(
+      store,
+      MessageCode.MESSAGE_POS_REPRINT_RECEIPT,
+      body,
+      (reply) => {
+        const agentError = replyText(reply, 'agentError')
+        if (agentError !== '') error(title, agentError)
+        else success(title, printed)
+        printUnlessAgentPrinted(reply)
+      },
+      (text) => error(failedTitle, text),
+    )
+  }
+
   function resetCashier(): void {
     store.cashier = newCashierState()
   }
@@ -142,25 +163,10 @@ export function createSaleActions(store: SaleStore, notifier: () => PosNotifier)
     API_REPRINT_TICKET(ticketId: number): number {
       const body = new SFSObject()
       body.putLong('ticketId', ticketId)
-      return sendPosRequest(
-        store,
-        MessageCode.MESSAGE_POS_REPRINT_RECEIPT,
-        body,
-        (reply) => {
-          const agentError = replyText(reply, 'agentError')
-          if (agentError !== '') error('Ticket Reprint', agentError)
-          else success('Ticket Reprint', 'Ticket reprinted successfully!')
-          printUnlessAgentPrinted(reply)
-        },
-        (text) => error('Ticket Reprint Error', text),
-      )
+      return reprint(body, 'Ticket Reprint', 'Ticket reprinted successfully!', 'Ticket Reprint Error')
     },
 
-    /**
-     * One bill for several tickets. The reply is read like a single reprint's:
-     * a controller's error is shown, and receipts the controller did not print
-     * are printed here (a till without a controller still gets its bill).
-     */
+    /** One bill for several tickets, its reply read like a single reprint's. */
     API_REPRINT_COMBINED_TICKETS(ticketIds: readonly number[]): number {
       if (ticketIds.length === 0) return 0
       const combined = buildCombinedTicket(ticketIds, store.tickets)
@@ -171,18 +177,7 @@ export function createSaleActions(store: SaleStore, notifier: () => PosNotifier)
       const body = new SFSObject()
       body.putSFSObject('combinedTicket', combined)
       const n = ticketIds.length
-      return sendPosRequest(
-        store,
-        MessageCode.MESSAGE_POS_REPRINT_RECEIPT,
-        body,
-        (reply) => {
-          const agentError = replyText(reply, 'agentError')
-          if (agentError !== '') error('Combined Receipt', agentError)
-          else success('Combined Receipt', `Combined receipt for ${n} tickets printed successfully!`)
-          printUnlessAgentPrinted(reply)
-        },
-        (text) => error('Combined Print Error', text),
-      )
+      return reprint(body, 'Combined Receipt', `Combined receipt for ${n} tickets printed successfully!`, 'Combined Print Error')
     },
   }
 }

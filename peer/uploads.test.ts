@@ -55,7 +55,10 @@ async function liveSession(p: Peer, uid: number, businessId?: number): Promise<{
 /** A peer and a bearer header of a live session of the demo admin (every business). */
 async function signedIn(extra: Partial<PeerOptions> = {}) {
   const p = await stand.start(extra)
-  return Object.assign(p, { bearer: `Bearer ${(await liveSession(p, 1)).token}` })
+  // The demo businesses' own pictures (meter photos) are in the store from the start.
+  const seeded = new Set(p.uploads.files.keys())
+  const added = () => [...p.uploads.files.keys()].filter((k) => !seeded.has(k))
+  return Object.assign(p, { bearer: `Bearer ${(await liveSession(p, 1)).token}`, added })
 }
 
 describe('image uploads', () => {
@@ -76,7 +79,7 @@ describe('image uploads', () => {
       expect(res.status, name).toBe(401)
       expect(res.headers['access-control-allow-origin'], name).toBe(SHELL_ORIGIN)
     }
-    expect(p.uploads.files.size).toBe(0)
+    expect(p.added()).toEqual([])
   })
 
   it('stores a WebP image under both paths and serves it back', async () => {
@@ -110,7 +113,7 @@ describe('image uploads', () => {
     const p = await signedIn()
     const res = await send('PUT', p.url + path, { ...image, Authorization: p.bearer, ...headers }, body)
     expect(res.status).toBe(status)
-    expect(p.uploads.files.size).toBe(0)
+    expect(p.added()).toEqual([])
   })
 
   it('answers the preflight of the shell origin only', async () => {
@@ -183,6 +186,6 @@ describe('image uploads', () => {
       req.end(webp(4 * DEFAULT_MAX_UPLOAD_BYTES))
     })
     expect(outcome).toEqual({ status: 413, body: 'image too large\n', error: null })
-    expect(p.uploads.files.size).toBe(0)
+    expect(p.added()).toEqual([])
   })
 })

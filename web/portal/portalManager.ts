@@ -3,19 +3,13 @@
 // The page itself only draws this state and calls these functions.
 import { reactive } from 'vue'
 import type { PortalBusiness } from '../foundation/auth/portalSignIn'
-import { ADMIN_PAGE_SIZE, type AccountChanges, type AdminFilters, type PortalAccount, type PortalAdminState } from './portalAdmin'
+import { ADMIN_PAGE_SIZE, type PortalAccount, type PortalAdminOps, type PortalAdminState } from './portalAdmin'
 import { adminKindLabel, statusLabel } from './portalLabels'
 
 /** The slice as the page uses it. */
-export interface ManagerPortal extends PortalAdminState {
+export interface ManagerPortal extends PortalAdminState, PortalAdminOps {
   businesses: PortalBusiness[]
   loadBusinesses(): Promise<void>
-  adminList(filters: AdminFilters, offset?: number): Promise<void>
-  adminSetPassword(accountId: number, password: string): Promise<void>
-  adminTemp(accountId: number): Promise<string>
-  adminUpdate(accountId: number, changes: AccountChanges): Promise<void>
-  adminResetPhone(accountId: number): Promise<void>
-  adminSync(): Promise<void>
 }
 
 /** The browser's questions and the clipboard (tests answer them). */

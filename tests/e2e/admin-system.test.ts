@@ -8,7 +8,7 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer } from './support/client-against-peer'
+import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { adminOf } from '../../peer/areas/admin/index'
@@ -50,10 +50,7 @@ async function signedIn(pin: string, viewport = WIDE) {
     },
   })
   const { page } = opened
-  await page.getByTestId('pin-form').waitFor()
-  for (const d of pin) await page.getByTestId(`key-${d}`).click()
-  await page.getByTestId('sign-in-submit').click()
-  await page.getByTestId('staff-shell').waitFor()
+  await signInWithPin(page, pin)
   return { ...opened, sent, received }
 }
 

@@ -9,7 +9,7 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer } from './support/client-against-peer'
+import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { pushPayment, pushSms } from '../../peer/areas/payments/index'
 import { LONG_THREAD } from '../../peer/areas/payments/requestSeed'
@@ -31,10 +31,7 @@ async function shot(page: Page, name: string, fullPage = false) {
 async function signIn() {
   const opened = await app.open(STORED, { viewport: { width: 1500, height: 950 } })
   const { page } = opened
-  await page.getByTestId('pin-form').waitFor()
-  for (const d of '2580') await page.getByTestId(`key-${d}`).click()
-  await page.getByTestId('sign-in-submit').click()
-  await page.getByTestId('staff-shell').waitFor()
+  await signInWithPin(page)
   return opened
 }
 

@@ -11,7 +11,7 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer } from './support/client-against-peer'
+import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { portalOf } from '../../peer/areas/portal/index'
 import { verifySecret } from '../../peer/secrets'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
@@ -130,10 +130,7 @@ describe('customer portal against the stand-in', () => {
 
   it('a super user opens Portal Access from the staff menu, filters, issues a temporary password and sets one', async () => {
     const { page, errors } = await app.open(STORED, { viewport: { width: 1600, height: 900 } })
-    await page.getByTestId('pin-form').waitFor()
-    for (const d of '2580') await page.getByTestId(`key-${d}`).click()
-    await page.getByTestId('sign-in-submit').click()
-    await page.getByTestId('staff-shell').waitFor()
+    await signInWithPin(page)
     await page.locator('[data-testid="menu-tile"][data-business="0"]').click()
     await page.locator('[data-testid="sidebar-entry"][data-id="portal"] button').click()
     await page.getByTestId('portal-manager').waitFor()

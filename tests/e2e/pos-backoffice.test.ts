@@ -8,7 +8,7 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer } from './support/client-against-peer'
+import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { posOf, runPosControl } from '../../peer/areas/pos/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 
@@ -26,10 +26,7 @@ async function signIn(pin: string, viewport = { width: 1400, height: 1000 }) {
   // As on a device where the app is installed: no install offer over the pages.
   const opened = await app.open({ 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport })
   const { page } = opened
-  await page.getByTestId('pin-form').waitFor()
-  for (const d of pin) await page.getByTestId(`key-${d}`).click()
-  await page.getByTestId('sign-in-submit').click()
-  await page.getByTestId('staff-shell').waitFor()
+  await signInWithPin(page, pin)
   return opened
 }
 

@@ -9,7 +9,7 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer } from './support/client-against-peer'
+import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { RentalTenant } from '../../web/rentals/records'
 
@@ -44,10 +44,7 @@ async function signIn(route?: string, viewport = { width: 1440, height: 900 }) {
       }),
   })
   const { page } = opened
-  await page.getByTestId('pin-form').waitFor()
-  for (const d of '2580') await page.getByTestId(`key-${d}`).click()
-  await page.getByTestId('sign-in-submit').click()
-  await page.getByTestId('staff-shell').waitFor()
+  await signInWithPin(page)
   return opened
 }
 

@@ -9,7 +9,7 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer } from './support/client-against-peer'
+import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { utilityOutbox } from '../../peer/areas/utility/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { UtilityCustomer } from '../../web/utility/records'
@@ -52,10 +52,7 @@ async function servePhotos(page: Page) {
 async function openCustomers(viewport: { width: number; height: number }) {
   const opened = await app.open(STORED, { viewport, prepare: servePhotos })
   const { page } = opened
-  await page.getByTestId('pin-form').waitFor()
-  for (const d of '2580') await page.getByTestId(`key-${d}`).click()
-  await page.getByTestId('sign-in-submit').click()
-  await page.getByTestId('staff-shell').waitFor()
+  await signInWithPin(page)
   await page.locator(`[data-testid="menu-tile"][data-business="${WATER}"]`).click()
   await page.locator('[data-testid="sidebar-entry"][data-id="customers"] button').click()
   await page.getByTestId('utility-customer-list').waitFor()

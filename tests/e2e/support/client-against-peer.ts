@@ -93,3 +93,11 @@ export function clientAgainstPeer(peerOptions: PeerOptions = {}): ClientAgainstP
     },
   }
 }
+
+/** Types `pin` on the sign-in page and waits for the staff shell that signing in reloads into. */
+export async function signInWithPin(page: Page, pin = '2580'): Promise<void> {
+  await page.getByTestId('pin-form').waitFor()
+  for (const d of pin) await page.getByTestId(`key-${d}`).click()
+  await page.getByTestId('sign-in-submit').click()
+  await page.getByTestId('staff-shell').waitFor()
+}

@@ -2,12 +2,13 @@
 // the registry, the sessions, SMS and transcription requests with their
 // replies and failures, and the pushes it takes.
 import { describe, expect, it } from 'vitest'
-import { SFSObject, parseJsonToSfs, sfsToJsonText } from '../foundation/sfs/index'
+import { SFSObject, parseJsonToSfs } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { createBusinessRegistry } from '../foundation/business/registry'
 import type { OnFailed, OnSuccess } from '../foundation/business/types'
 import { registerAreaStores } from '../areas'
 import { NOT_SENT_ERROR, createAdminSystemBusiness, type SystemBusiness } from './systemStore'
+import { recordRequests } from '../testing/recordRequests'
 
 const NOW = 1_767_225_600_000
 
@@ -18,11 +19,7 @@ function environment(connected = true) {
   const versions: SFSObject[] = []
   const ctx = {
     now: () => NOW,
-    sendMessageRequest(code: number, message: SFSObject, onSuccess?: OnSuccess, onFailed?: OnFailed) {
-      if (!connected) return 0
-      sent.push({ code, json: JSON.parse(sfsToJsonText(message)), onSuccess, onFailed })
-      return sent.length
-    },
+    sendMessageRequest: recordRequests(sent, () => connected),
     processVersionPush: (m: SFSObject) => void versions.push(m),
   }
   const store = createAdminSystemBusiness(ctx, () => ({

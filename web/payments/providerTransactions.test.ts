@@ -3,12 +3,13 @@
 // "Loading" flag.
 import { describe, expect, it } from 'vitest'
 import { effectScope, nextTick, ref } from 'vue'
-import { parseJsonToSfs, sfsToJsonText, type SFSObject } from '../foundation/sfs/index'
+import { parseJsonToSfs } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { createBusinessRegistry } from '../foundation/business/registry'
 import { StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import { createPaymentsBusiness, type PaymentsBusiness } from './store'
 import { routeProviderId, useProviderTransactions } from './providerTransactions'
+import { recordRequests } from '../testing/recordRequests'
 
 const NOW = new Date(2026, 2, 15, 12, 0, 0)
 const pad = (n: number) => String(n).padStart(2, '0')
@@ -18,11 +19,7 @@ function setup() {
   let connected = true
   const ctx = {
     now: () => 0,
-    sendMessageRequest(code: number, message: SFSObject, onSuccess?: OnSuccess, onFailed?: OnFailed) {
-      if (!connected) return 0
-      sent.push({ code, json: JSON.parse(sfsToJsonText(message)), onSuccess, onFailed })
-      return sent.length
-    },
+    sendMessageRequest: recordRequests(sent, () => connected),
   }
   const registry = createBusinessRegistry(ctx)
   const created = createPaymentsBusiness(ctx, () => ({ postNotificationSuccess() {}, postNotificationError() {} }))

@@ -1,7 +1,7 @@
 // The payments business store: its collections as sync pushes fill them, the
 // page state per provider, and the actions' requests, busy flags and toasts.
 import { describe, expect, it } from 'vitest'
-import { SFSObject, parseJsonToSfs, sfsToJsonText } from '../foundation/sfs/index'
+import { SFSObject, parseJsonToSfs } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { createBusinessRegistry } from '../foundation/business/registry'
 import { moduleStoreFor } from '../foundation/business/moduleStores'
@@ -12,6 +12,7 @@ import { createPaymentsBusiness, type PaymentsBusiness } from './store'
 import { TempTransaction } from './records'
 import { INVALID_AMOUNT_ERROR, INVALID_PIN_ERROR, NOT_SENT_ERROR, NO_FORM_ERROR, type PaymentsNotifier } from './actions'
 import type { ProviderBusyFlag } from './pageState'
+import { recordRequests } from '../testing/recordRequests'
 
 function environment(connected = true) {
   const sent: { code: number; json: Record<string, unknown>; onSuccess?: OnSuccess; onFailed?: OnFailed }[] = []
@@ -22,11 +23,7 @@ function environment(connected = true) {
   }
   const ctx = {
     now: () => 1_767_225_600_000,
-    sendMessageRequest(code: number, message: SFSObject, onSuccess?: OnSuccess, onFailed?: OnFailed) {
-      if (!connected) return 0
-      sent.push({ code, json: JSON.parse(sfsToJsonText(message)), onSuccess, onFailed })
-      return sent.length
-    },
+    sendMessageRequest: recordRequests(sent, () => connected),
   }
   const registry = createBusinessRegistry(ctx)
   const created = createPaymentsBusiness(ctx, () => notifier)

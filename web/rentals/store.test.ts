@@ -15,6 +15,7 @@ import {
 } from './records'
 import type { RentalFlag } from './state'
 import { formatRecordDate, isActiveTenant } from './time'
+import { recordRequests } from '../testing/recordRequests'
 
 function environment(opts: { connected?: boolean; save?: (name: string) => Promise<boolean> } = {}) {
   const sent: { code: number; json: Record<string, unknown>; onSuccess?: OnSuccess; onFailed?: OnFailed }[] = []
@@ -34,11 +35,7 @@ function environment(opts: { connected?: boolean; save?: (name: string) => Promi
   }
   const ctx = {
     now: () => 1_767_225_600_000,
-    sendMessageRequest(code: number, message: SFSObject, onSuccess?: OnSuccess, onFailed?: OnFailed) {
-      if (opts.connected === false) return 0
-      sent.push({ code, json: JSON.parse(sfsToJsonText(message)), onSuccess, onFailed })
-      return sent.length
-    },
+    sendMessageRequest: recordRequests(sent, () => opts.connected !== false),
   }
   const registry = createBusinessRegistry(ctx)
   const created = createRentalBusiness(ctx, () => env)

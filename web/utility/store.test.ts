@@ -1,7 +1,7 @@
 // The utility business store: its collections, initial page state, sidebar,
 // reading editor and camera, the bulk SMS requests and the print jobs.
 import { describe, expect, it } from 'vitest'
-import { SFSObject, parseJsonToSfs, sfsToJsonText } from '../foundation/sfs/index'
+import { SFSObject, parseJsonToSfs } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { createBusinessRegistry } from '../foundation/business/registry'
 import { moduleStoreFor } from '../foundation/business/moduleStores'
@@ -9,6 +9,7 @@ import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundatio
 import type { CrudNotifier } from '../foundation/editor/index'
 import { registerAreaStores } from '../areas'
 import { createUtilityBusiness, NOT_SENT_ERROR, type UtilityBusiness } from './store'
+import { recordRequests } from '../testing/recordRequests'
 
 function environment(options: { connected?: boolean; now?: Date } = {}) {
   const sent: { code: number; json: Record<string, unknown>; onSuccess?: OnSuccess; onFailed?: OnFailed }[] = []
@@ -22,11 +23,7 @@ function environment(options: { connected?: boolean; now?: Date } = {}) {
   const now = options.now ?? new Date(2026, 2, 4, 0, 30, 0)
   const ctx = {
     now: () => now.getTime(),
-    sendMessageRequest(code: number, message: SFSObject, onSuccess?: OnSuccess, onFailed?: OnFailed) {
-      if (options.connected === false) return 0
-      sent.push({ code, json: JSON.parse(sfsToJsonText(message)), onSuccess, onFailed })
-      return sent.length
-    },
+    sendMessageRequest: recordRequests(sent, () => options.connected !== false),
   }
   const registry = createBusinessRegistry(ctx)
   const created = createUtilityBusiness(ctx, { notifier: () => notifier, now: () => now, printDocument: (...args) => void printed.push(args) })

@@ -1,22 +1,20 @@
 // Requests of the business store (envelope "b", the generic record request,
 // range requests) and the store each module type gets.
 import { describe, expect, it } from 'vitest'
-import { SFSObject, sfsToJsonText } from '../sfs/index'
+import { SFSObject } from '../sfs/index'
 import { MessageCode } from '../messageCodes'
 import { SmsTemplate } from '../records/index'
 import { DataRequest, sendStoreDataRequest } from './dataRequest'
 import { moduleStoreFor, createSystemBusiness } from './moduleStores'
 import { defineBusinessStore, dictCollection, recordCollection, recordCollectionByText } from './store'
 import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from './types'
+import { recordRequests } from '../../testing/recordRequests'
 
 function fakeConnection() {
   const sent: { code: number; json: unknown; onSuccess?: OnSuccess; onFailed?: OnFailed }[] = []
   const ctx = {
     now: () => 0,
-    sendMessageRequest(code: number, message: SFSObject, onSuccess?: OnSuccess, onFailed?: OnFailed) {
-      sent.push({ code, json: JSON.parse(sfsToJsonText(message)), onSuccess, onFailed })
-      return sent.length
-    },
+    sendMessageRequest: recordRequests(sent),
   }
   return { ctx, sent }
 }

@@ -9,6 +9,7 @@ import { formatDateTime } from '../../../web/foundation/format/date'
 import { MpesaSubtype, PaymentMode, PaymentStatus } from '../../../web/payments/enums'
 import { PaymentClaim, PaymentClaims, PaymentTransaction } from '../../../web/payments/records'
 import { effectiveDate } from '../../../web/payments/transactionList'
+import { randomSequence } from '../../randomSequence'
 
 export const TILL = 2
 export const PAYBILL = 3
@@ -51,17 +52,6 @@ export function timestampWithoutPin(ms: number): number {
   return ms
 }
 
-/** A fixed sequence of numbers in [0, 1), the same on every start. */
-export function sequence(seed: number): () => number {
-  let s = seed >>> 0
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0
-    let t = Math.imul(s ^ (s >>> 15), 1 | s)
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t
-    return ((t ^ (t >>> 14)) >>> 0) / 4_294_967_296
-  }
-}
-
 /** The local date-time `days` before `from` at that time of day. */
 export function dayAt(from: Date, days: number, hours: number, minutes: number, seconds = 0): Date {
   const d = new Date(from)
@@ -75,7 +65,7 @@ const CLAIMERS: Record<number, number[]> = { [TILL]: [3, 3, 2], [PAYBILL]: [1, 2
 
 /** Every demo payment of the till and the paybill, oldest first, with ids in that order. */
 export function demoTransactions(madeAt: Date): PaymentTransaction[] {
-  const rand = sequence(4500)
+  const rand = randomSequence(4500)
   const pick = <T>(list: readonly T[]): T => list[Math.floor(rand() * list.length)]
   const int = (from: number, to: number) => from + Math.floor(rand() * (to - from + 1))
   const phone = () => withoutPin(() => `07${String(int(0, 99_999_999)).padStart(8, '0')}`)

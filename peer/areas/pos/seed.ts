@@ -13,6 +13,7 @@
 // made whenever that opening would be more than two weeks of sales.
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
+import { randomSequence } from '../../randomSequence'
 import { PaymentProvider, Permission, PermissionGrants, PermissionGrant, SmsTemplate } from '../../../web/foundation/records/index'
 import {
   ActiveSession,
@@ -53,18 +54,6 @@ export const LIVE_DAYS = 30
 export const OLDER_DAYS = 60
 /** Days back (all in the older months) that had an evening session after the day's. */
 const EVENING_DAYS = [30, 37]
-
-/** A fixed pseudo-random sequence (mulberry32). */
-export function randomSequence(seed: number): () => number {
-  let a = seed >>> 0
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0
-    let t = a
-    t = Math.imul(t ^ (t >>> 15), t | 1)
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61)
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296
-  }
-}
 
 const cents = (x: number) => Math.round(x * 100)
 const money = (c: number) => c / 100

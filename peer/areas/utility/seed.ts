@@ -11,6 +11,7 @@ import { uploadFileName, uploadStoredPath } from '../../../web/foundation/format
 import { SmsTemplate, UtilityCustomer, UtilityCustomerPayment, UtilityReading } from '../../../web/utility/records'
 import { records, type DemoBusiness, type DemoCompany } from '../../company'
 import { customerBalance } from './balances'
+import { randomSequence } from '../../randomSequence'
 
 /** Payment methods of the payments business the utility's payments use. */
 export const CASH_METHOD = 1
@@ -29,18 +30,6 @@ const PORTAL_CUSTOMERS: Record<number, { name: string; phone: string; enabled: b
 
 export const CUSTOMER_COUNT = 44
 
-/** A fixed pseudo-random sequence (mulberry32). */
-function sequence(seed: number): () => number {
-  let a = seed >>> 0
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0
-    let t = a
-    t = Math.imul(t ^ (t >>> 15), t | 1)
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61)
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296
-  }
-}
-
 const fixedHex = (seed: string) => () => createHash('sha256').update(seed).digest('hex').slice(0, 32)
 
 const CODE_LETTERS = 'ABCDEFGHJKLMNPQRSTUVWXYZ0123456789'
@@ -53,7 +42,7 @@ export interface SeededMeterPhoto {
 }
 
 export function seedUtility(business: DemoBusiness, company: DemoCompany): SeededMeterPhoto[] {
-  const random = sequence(4013)
+  const random = randomSequence(4013)
   const pick = <T>(list: readonly T[]) => list[Math.floor(random() * list.length)]
   const madeAt = company.createdAt
   const dayAt = (daysAgo: number, hour: number, minute: number) =>

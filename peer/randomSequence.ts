@@ -1,0 +1,14 @@
+// The demo data's randomness: a fixed pseudo-random sequence (mulberry32) per
+// seed, so that every start of the stand-in seeds the same records.
+
+/** A sequence of numbers in [0, 1), the same for the same seed. */
+export function randomSequence(seed: number): () => number {
+  let a = seed >>> 0
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0
+    let t = a
+    t = Math.imul(t ^ (t >>> 15), t | 1)
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61)
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296
+  }
+}

@@ -2,6 +2,7 @@
 // the first, openings carried from one session's closing to the next since,
 // cash movements with notes (one whose kick failed, one deleted and listed
 // with its audit record), all by the manager and the cashier.
+import { formatDateTime } from '../../../web/foundation/format/date'
 import { DrawerEntry, PosSession } from '../../../web/pos/core/records/index'
 import type { DemoBusiness, DemoCompany } from '../../company'
 import { setOpening, toggleEntry, type DrawerLedger } from './drawer'
@@ -28,10 +29,6 @@ export function seedDrawer(ledger: DrawerLedger, business: DemoBusiness, company
     d.setHours(hour, minute, 0, 0)
     return d
   }
-  const stamp = (d: Date) => {
-    const p = (n: number) => String(n).padStart(2, '0')
-    return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())} ${p(d.getHours())}:${p(d.getMinutes())}:${p(d.getSeconds())}`
-  }
   const now = company.createdAt.getTime()
 
   recent.forEach((s, i) => {
@@ -39,7 +36,7 @@ export function seedDrawer(ledger: DrawerLedger, business: DemoBusiness, company
     MOVEMENTS.forEach(([credit, debit, note, hour], k) => {
       const when = at(s, hour, 5 + k)
       if (when.getTime() > now) return
-      const created = stamp(when)
+      const created = formatDateTime(when)
       const uid = k === 1 ? CASHIER_UID : MANAGER_UID
       const kickError = i === recent.length - 2 && k === 1 ? 'No desktop controller is online to open the cash drawer.' : ''
       entries.push(Object.assign(new DrawerEntry(), { id: k + 1, day: created.slice(0, 10), session: s.id, created, credit, debit, note, uid, username: user(uid).username, kickOk: kickError === '', kickError }))
@@ -54,7 +51,7 @@ export function seedDrawer(ledger: DrawerLedger, business: DemoBusiness, company
   const twice = recent[recent.length - 3]
   const list = twice ? ledger.entries.get(twice.id) : undefined
   if (twice && list && list.length > 1) {
-    const copy = Object.assign(new DrawerEntry(), list[1], { id: list.length + 1, created: stamp(at(twice, 11, 9)) })
+    const copy = Object.assign(new DrawerEntry(), list[1], { id: list.length + 1, created: formatDateTime(at(twice, 11, 9)) })
     list.push(copy)
     toggleEntry(ledger, order, twice.id, copy.id, true, user(MANAGER_UID), at(twice, 11, 30))
   }

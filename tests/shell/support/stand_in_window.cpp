@@ -18,6 +18,15 @@ const char* const kPageStore =
     "const app = document.querySelector('#app')?.__vue_app__;"
     "const s = app?.config.globalProperties.$pinia?._s.get('tlrState');";
 
+std::string day_text(bool utc) {
+  GDateTime* now = utc ? g_date_time_new_now_utc() : g_date_time_new_now_local();
+  gchar* text = g_date_time_format(now, "%Y-%m-%d");
+  std::string day = text;
+  g_free(text);
+  g_date_time_unref(now);
+  return day;
+}
+
 void StandInWindowTest::open(const std::string& name, bool console,
                              const std::function<void(WindowHarness&)>& prepare) {
   work_ = fs::path(g_get_tmp_dir()) / (name + "-" + std::to_string(getpid()));

@@ -22,6 +22,9 @@ int profile_port();
 // The client store of the page as `s`, reached the way developer tools reach it.
 extern const char* const kPageStore;
 
+// Today as "YYYY-MM-DD", in local time or in UTC, as file names carry it.
+std::string day_text(bool utc = false);
+
 class StandInWindowTest : public ::testing::Test {
  protected:
   // Starts the stand-in (feeds under a fresh temporary folder named `name`)

@@ -17,19 +17,10 @@ namespace tillro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::day_text;
 using testing::kPageStore;
 using testing::pdf_info;
 using testing::pdf_text;
-
-// Today's local date, as the statement's file name carries it.
-std::string local_day() {
-  GDateTime* now = g_date_time_new_now_local();
-  gchar* text = g_date_time_format(now, "%Y-%m-%d");
-  std::string day = text;
-  g_free(text);
-  g_date_time_unref(now);
-  return day;
-}
 
 std::vector<fs::path> pdfs_in(const fs::path& dir) {
   std::vector<fs::path> out;
@@ -56,7 +47,7 @@ TEST_F(TenantStatement, PrintPdfLeavesOneA4StatementWithTheAmountDue) {
   ASSERT_EQ(until("return document.querySelectorAll('[data-testid=statement-row]').length", 4), 4);
 
   const fs::path folder = fs::path(g_getenv("HOME")) / "tillro";
-  const fs::path pdf = folder / ("TenantStatement_Grace_Atieno_" + local_day() + ".pdf");
+  const fs::path pdf = folder / ("TenantStatement_Grace_Atieno_" + day_text() + ".pdf");
   ASSERT_TRUE(print_to("document.querySelector('[data-testid=print-statement]').click(); return true", pdf)) << pdf;
   EXPECT_EQ(pdfs_in(folder), std::vector<fs::path>{pdf});
 

@@ -16,19 +16,10 @@ namespace tillro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::day_text;
 using testing::kPageStore;
 using testing::pdf_info;
 using testing::pdf_text;
-
-// Today in UTC, as the statement's file name carries it.
-std::string utc_day() {
-  GDateTime* now = g_date_time_new_now_utc();
-  gchar* text = g_date_time_format(now, "%Y-%m-%d");
-  std::string day = text;
-  g_free(text);
-  g_date_time_unref(now);
-  return day;
-}
 
 // The name part of the file: letters and digits kept, anything else "_", 30 at most.
 std::string file_part(const std::string& name) {
@@ -57,7 +48,7 @@ TEST_F(UtilityStatement, PrintStatementMakesAnA4PdfWithTheClosingBalance) {
   const Json owed = js("return document.querySelector('[data-testid=statement-tab]').textContent.includes('Amount Owed')");
   ASSERT_TRUE(name.is_string() && closing.is_string()) << name.dump() << closing.dump();
 
-  const std::string day = utc_day();
+  const std::string day = day_text(/*utc=*/true);  // the statement names its file by the UTC day
   const fs::path pdf = fs::path(g_getenv("HOME")) / "tillro" / ("Statement_" + file_part(name.get<std::string>()) + "_" + day + ".pdf");
   ASSERT_TRUE(print_to("document.querySelector('[data-testid=print-statement]').click(); return true", pdf)) << pdf;
 

@@ -41,6 +41,8 @@ import { createSaleActions } from './saleActions'
 import { createBackOfficeActions } from './backOfficeActions'
 import { createDeviceActions } from './deviceActions'
 import { createRangeRequests } from './rangeRequests'
+import { createInventoryActions, type InventoryStore } from '../inventory/inventoryActions'
+import { createSupplierActions, type SupplierStore } from '../inventory/supplierActions'
 import { invoicePrintData, INVOICE_JOB, type InvoiceInput } from './print/invoiceModel'
 
 /** What the store needs of the page and the rest of the client. */
@@ -202,6 +204,9 @@ export function createPosBusiness(ctx: BusinessStoreContext, env: PosEnvironment
         ...createBackOfficeActions(store, notifier),
         ...createDeviceActions(store, notifier, env.now),
         ...createRangeRequests(store),
+        ...createInventoryActions(store as unknown as InventoryStore, env),
+        // Its calls of the editors and the delivery request go to the finished store.
+        ...createSupplierActions(store as unknown as SupplierStore, { notifier, printDocument: env.printDocument }),
       }
     },
   })

@@ -11,20 +11,20 @@ export interface NativeRelease {
   publishedAt: string
 }
 
-/** Announces web-bundle generation `assetGeneration`; "broadcast" is an administrator's push. */
-export function pushAssetVersion(messages: MessageService, assetGeneration: number, reason: string): number {
+/** The announcement of web-bundle generation `assetGeneration`; "broadcast" is an administrator's push. */
+export function assetVersionMessage(assetGeneration: number, reason: string): SFSObject {
   if (!Number.isSafeInteger(assetGeneration) || assetGeneration < 0) throw new Error(`invalid asset generation: ${assetGeneration}`)
   const m = new SFSObject()
   m.putInt('c', MessageCode.MESSAGE_ASSET_VERSION)
   m.putLong('assetGeneration', assetGeneration)
   m.putUtfString('reason', reason)
-  return messages.push(m)
+  return m
 }
 
-/** Announces the latest native release per platform ("linux", "windows", "android"). */
-export function pushNativeVersion(messages: MessageService, platforms: Partial<Record<'linux' | 'windows' | 'android', NativeRelease>>): number {
-  const m = new SFSObject()
-  m.putInt('c', MessageCode.MESSAGE_NATIVE_VERSION)
+export type NativePlatforms = Partial<Record<'linux' | 'windows' | 'android', NativeRelease>>
+
+/** The platforms object of the native announcements and replies. */
+export function platformsSfs(platforms: NativePlatforms): SFSObject {
   const all = new SFSObject()
   for (const [platform, release] of Object.entries(platforms)) {
     if (!release) continue
@@ -33,8 +33,25 @@ export function pushNativeVersion(messages: MessageService, platforms: Partial<R
     entry.putUtfString('publishedAt', release.publishedAt)
     all.putSFSObject(platform, entry)
   }
-  m.putSFSObject('platforms', all)
-  return messages.push(m)
+  return all
+}
+
+/** The announcement of the latest native release per platform ("linux", "windows", "android"). */
+export function nativeVersionMessage(platforms: NativePlatforms): SFSObject {
+  const m = new SFSObject()
+  m.putInt('c', MessageCode.MESSAGE_NATIVE_VERSION)
+  m.putSFSObject('platforms', platformsSfs(platforms))
+  return m
+}
+
+/** Announces web-bundle generation `assetGeneration` to every open page. */
+export function pushAssetVersion(messages: MessageService, assetGeneration: number, reason: string): number {
+  return messages.push(assetVersionMessage(assetGeneration, reason))
+}
+
+/** Announces the latest native release per platform to every open page. */
+export function pushNativeVersion(messages: MessageService, platforms: NativePlatforms): number {
+  return messages.push(nativeVersionMessage(platforms))
 }
 
 /**

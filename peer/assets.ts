@@ -125,6 +125,15 @@ function loadKey(file: string): KeyObject {
   return key
 }
 
+/** The feed's published manifest; null when none is published, an error when it is unreadable. */
+export function readManifest(feedDir: string = ASSET_FEED_DIR): AssetManifest | null {
+  const file = join(feedDir, 'manifest.json')
+  if (!existsSync(file)) return null
+  const m = JSON.parse(readFileSync(file, 'utf8')) as Partial<AssetManifest>
+  if (typeof m.assetGeneration !== 'number' || !Number.isSafeInteger(m.assetGeneration) || m.assetGeneration < 0) throw new Error(`${file} has no asset generation`)
+  return { assetGeneration: m.assetGeneration, label: String(m.label ?? ''), shellApi: Number(m.shellApi ?? 0), url: String(m.url ?? ''), sha256: String(m.sha256 ?? ''), size: Number(m.size ?? 0) }
+}
+
 /** The generation of the manifest already in the feed, 0 when there is none. */
 function currentGeneration(feedDir: string): number {
   const file = join(feedDir, 'manifest.json')

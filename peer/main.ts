@@ -12,7 +12,7 @@ import { installAssetFeed } from './assets'
 import { runControlLine } from './announcements'
 import { runPortalControl } from './areas/portal/index'
 import { runPosControl } from './areas/pos/index'
-import { runAdminControl } from './areas/admin/index'
+import { adminOf, runAdminControl } from './areas/admin/index'
 import { createInterface } from 'node:readline'
 
 function arg(name: string): string | undefined {
@@ -31,6 +31,9 @@ if (!Number.isInteger(port) || port < 0 || port > 65535) {
 const peer = await startPeer({ host, port, log: (line) => console.log(`peer: ${line}`) })
 installReleaseFeed(peer.routes, { baseUrl: peer.url })
 installAssetFeed(peer.routes, arg('feed-dir'))
+// The app updates page reports the feed that is served.
+const admin = adminOf(peer.company)
+if (admin && arg('feed-dir') !== undefined) admin.updates.assetDir = arg('feed-dir')!
 try {
   seedRelease('1.0.4')
 } catch (e) {

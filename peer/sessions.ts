@@ -60,6 +60,16 @@ export class SessionTable extends TokenTable<StaffSession> {
     this.tokens.delete(tokenHash(token))
   }
 
+  /** Ends every session of a user: all its tokens stop working. Returns the sockets that were live with one, still open. */
+  endUserSessions(uid: number): PeerConnection[] {
+    const conns = this.liveSessions()
+      .filter((e) => e.session.uid === uid)
+      .map((e) => e.conn)
+    for (const [hash, s] of [...this.tokens]) if (s.uid === uid) this.tokens.delete(hash)
+    for (const c of conns) this.live.delete(c.id)
+    return conns
+  }
+
   /** Open sockets with a live session, with that session. */
   liveSessions(): { conn: PeerConnection; session: StaffSession }[] {
     const out: { conn: PeerConnection; session: StaffSession }[] = []

@@ -1,8 +1,9 @@
 // The system business (business 0) of the stand-in: the company's live
 // sessions with sign-out of chosen ones, the SMS credit, sends and their
 // campaigns, server restart and device update requests that change
-// nothing, and audio transcription with a text set by the control line.
-// Every request needs a live session of a level 1 user on business 0.
+// nothing, audio transcription with a text set by the control line, staff
+// users (staffUsers.ts) and the app updates (appUpdates.ts). The system
+// requests here need a live session of a level 1 user on business 0.
 //
 // Business 0 is no demo business, so these requests do not go through
 // `installArea`: the session and level are checked here, once.
@@ -15,8 +16,12 @@ import { BUSINESS_UNAVAILABLE, initAdminHandler, requireSession } from '../../ha
 import type { AreaHost } from '../area'
 import { ConnectionTimes, companyLive, pushSessions, sessionsArray } from './liveSessions'
 import { DEMO_CREDIT, DEMO_PARTNER_ID, NO_SUCH_CAMPAIGN, campaignFigures, checkSend, type Campaign } from './sms'
+import { staffUserHandler } from './staffUsers'
+import { appUpdateHandlers, newAppUpdatesState, type AppUpdatesState } from './appUpdates'
 
 export * from './sms'
+export * from './staffUsers'
+export * from './appUpdates'
 
 export const ADMIN_ONLY = 'Only a system administrator may do this.'
 export const NO_SUCH_SESSION = 'That session is no longer connected.'
@@ -37,6 +42,8 @@ export interface AdminAreaState {
   campaigns: Map<number, Campaign>
   restarts: number
   deviceUpdates: number[]
+  /** Where the published app updates are read from, and the last broadcasts. */
+  updates: AppUpdatesState
 }
 
 const areas = new WeakMap<DemoCompany, AdminAreaState>()
@@ -53,7 +60,13 @@ export function installAdminArea(host: AreaHost, options: AdminOptions = {}): Ad
   const { messages, company, sessions } = host
   const now = options.now ?? Date.now
   const times = new ConnectionTimes(now)
-  const state: AdminAreaState = { transcription: '', campaigns: new Map(), restarts: 0, deviceUpdates: [] }
+  const state: AdminAreaState = {
+    transcription: '',
+    campaigns: new Map(),
+    restarts: 0,
+    deviceUpdates: [],
+    updates: newAppUpdatesState(() => host.mediaOrigin?.() ?? ''),
+  }
   areas.set(company, state)
   let nextCampaign = 1
 
@@ -177,6 +190,14 @@ export function installAdminArea(host: AreaHost, options: AdminOptions = {}): Ad
     if (audio.length / 4 > rate * MAX_AUDIO_SECONDS) throw new ReplyError(AUDIO_TOO_LONG)
     return { transcription: state.transcription }
   }))
+
+  messages.handle(MessageCode.MESSAGE_ADMIN_CREATE_UPDATE_USER, staffUserHandler(company, sessions, { now }))
+
+  const updates = appUpdateHandlers(company, sessions, state.updates, now)
+  messages.handle(MessageCode.MESSAGE_ASSET_VERSION_GET, updates.assetGet)
+  messages.handle(MessageCode.MESSAGE_ASSET_VERSION_BROADCAST, updates.assetBroadcast)
+  messages.handle(MessageCode.MESSAGE_NATIVE_VERSION_GET, updates.nativeGet)
+  messages.handle(MessageCode.MESSAGE_NATIVE_VERSION_BROADCAST, updates.nativeBroadcast)
 
   // One metrics push follows the system business's initialisation on a started client.
   const init = initAdminHandler(company, sessions)

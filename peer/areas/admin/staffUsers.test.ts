@@ -1,0 +1,131 @@
+// Staff users through the stand-in: who may save them, what is refused, that
+// no reply or push carries a secret, that a new PIN signs in, and that a
+// login turned off ends the user's sessions.
+import { describe, expect, it } from 'vitest'
+import { MessageCode } from '../../../web/foundation/messageCodes'
+import { PIN_ERROR } from '../../../web/foundation/auth/pinRules'
+import { peerPerTest, until, type Json, type PeerClient } from '../../testing/testPeer'
+import {
+  BAD_LEVEL,
+  LEVEL_ABOVE_OWN,
+  MAY_NOT_MANAGE_USERS,
+  NAME_REQUIRED,
+  NAME_TAKEN,
+  NO_SUCH_PERMISSION,
+  NO_SUCH_USER,
+  PASSWORD_REQUIRED,
+  PERMISSION_OUT_OF_REACH,
+  PIN_TAKEN,
+  USER_ABOVE_OWN,
+  grantedIds,
+} from './index'
+
+const stand = peerPerTest()
+
+async function session(uid: number, boundTo = 0): Promise<PeerClient> {
+  const c = await stand.connect(stand.peer.wsUrl('4500'))
+  const auth = await c.reply({ c: MessageCode.MESSAGE_AUTH, uid, tk: stand.peer.sessions.issue(uid, '4500', boundTo) })
+  expect(auth.status).toBe(true)
+  return c
+}
+
+const user = (fields: Json): Json => ({ id: 0, level: 3, pin: 0, isLogin: true, username: 'Njeri Clerk', password: 'njeri-pass', phone: '+254711000111', created: '', ...fields })
+const save = (c: PeerClient, fields: Json, permissions: number[] = []) => c.reply({ c: MessageCode.MESSAGE_ADMIN_CREATE_UPDATE_USER, b: 0, user: user(fields), permissions })
+
+/** Every value under a "pin" or "password" key in the frames, when it is not its empty default. */
+function secretsIn(frames: Json[]): unknown[] {
+  const found: unknown[] = []
+  const walk = (v: unknown) => {
+    if (Array.isArray(v)) v.forEach(walk)
+    else if (v && typeof v === 'object') {
+      for (const [k, x] of Object.entries(v)) {
+        if ((k === 'pin' && x !== 0) || (k === 'password' && x !== '')) found.push(x)
+        walk(x)
+      }
+    }
+  }
+  walk(frames)
+  return found
+}
+
+describe('saving staff users in the stand-in', () => {
+  it('refuses callers without the right, bad forms, taken names and PINs, and unknown records', async () => {
+    await stand.start()
+    const manager = await session(2)
+    const cashier = await session(3, 2)
+    for (const c of [manager, cashier]) expect(await save(c, {})).toMatchObject({ status: false, error: MAY_NOT_MANAGE_USERS })
+
+    const admin = await session(1)
+    const cases: [string, Json, number[], string][] = [
+      ['level 0', { level: 0 }, [], BAD_LEVEL],
+      ['level 4', { level: 4 }, [], BAD_LEVEL],
+      ['no name', { username: '  ' }, [], NAME_REQUIRED],
+      ['no password for a new user', { password: '' }, [], PASSWORD_REQUIRED],
+      ['a taken name, other case', { username: 'otieno MANAGER' }, [], NAME_TAKEN],
+      ['a PIN of three digits', { pin: 123 }, [], PIN_ERROR],
+      ['a PIN of seven digits', { pin: 1234567 }, [], PIN_ERROR],
+      ["the manager's PIN", { pin: 3690 }, [], PIN_TAKEN],
+      ['an unknown permission', {}, [3, 999], NO_SUCH_PERMISSION],
+      ['an unknown user', { id: 99 }, [], NO_SUCH_USER],
+    ]
+    for (const [what, fields, permissions, error] of cases) {
+      expect(await save(admin, fields, permissions), what).toMatchObject({ status: false, error })
+    }
+    expect(stand.peer.company.users.size).toBe(4)
+  })
+
+  it('keeps a manager who may manage users below their own level and their own businesses', async () => {
+    await stand.start()
+    const admin = await session(1)
+    // the manager gets the right, and is then bound to the shop
+    expect(await save(admin, { id: 2, level: 2, username: 'Otieno Manager', password: '' }, [...grantedIds(stand.peer.company, 2), 20])).toMatchObject({ status: true })
+    const manager = await session(2)
+    expect(await save(manager, { level: 1 })).toMatchObject({ status: false, error: LEVEL_ABOVE_OWN })
+    expect(await save(manager, { id: 1, level: 2, username: 'Wanjiku Admin', password: '' })).toMatchObject({ status: false, error: USER_ABOVE_OWN })
+    stand.peer.company.users.get(2)!.businessId = 2
+    const bound = await session(2, 2)
+    // rentals' module permission (business 3) is out of a shop manager's reach
+    expect(await save(bound, { level: 3 }, [4])).toMatchObject({ status: false, error: PERMISSION_OUT_OF_REACH })
+  })
+
+  it('creates a user whose PIN signs in, pushing the lists without secrets before the reply', async () => {
+    await stand.start()
+    const admin = await session(1)
+    const watcher = await session(1)
+    const frames = await admin.request({ c: MessageCode.MESSAGE_ADMIN_CREATE_UPDATE_USER, b: 0, user: user({ pin: 4321 }), permissions: [3, 21] })
+    const reply = frames.at(-1)!
+    expect(reply).toMatchObject({ status: true, id: 5 })
+    const push = frames.find((f) => f.c === MessageCode.MESSAGE_STORE_SYNC)!
+    expect(push.updates.map((u: Json) => u.k)).toEqual(['allUsers', 'allUsersPermissions'])
+    expect(push.updates[0].p['5']).toMatchObject({ username: 'Njeri Clerk', level: 3, pin: 0, password: '', isLogin: true })
+    expect(Object.keys(push.updates[1].p['5']).sort()).toEqual(['21', '3'])
+    await until(() => watcher.got.some((f) => f.c === MessageCode.MESSAGE_STORE_SYNC))
+    expect(secretsIn([...admin.got, ...watcher.got])).toEqual([])
+
+    const device = await stand.connect(stand.peer.wsUrl('4500'))
+    const signIn = await device.reply({ c: MessageCode.MESSAGE_LOGIN_PIN, pin: '4321' })
+    expect(signIn).toMatchObject({ status: true, uid: 5 })
+    expect(secretsIn(device.got)).toEqual([])
+
+    // an edit with a blank PIN and password keeps both
+    const kept = stand.peer.company.users.get(5)!
+    const [pinHash, passwordHash] = [kept.pinHash, kept.passwordHash]
+    expect(await save(admin, { id: 5, username: 'Njeri Clerk', password: '', phone: '+254711000222' }, [3])).toMatchObject({ status: true })
+    expect(stand.peer.company.users.get(5)).toMatchObject({ pinHash, passwordHash, phone: '+254711000222' })
+    expect([...grantedIds(stand.peer.company, 5)]).toEqual([3])
+  })
+
+  it("turns a login off: the user's sessions end and its token no longer works", async () => {
+    await stand.start()
+    const admin = await session(1)
+    const token = stand.peer.sessions.issue(3, '4500', 2)
+    const cashier = await stand.connect(stand.peer.wsUrl('4500'))
+    expect((await cashier.reply({ c: MessageCode.MESSAGE_AUTH, uid: 3, tk: token })).status).toBe(true)
+    const { pinHash } = stand.peer.company.users.get(3)!
+    expect(await save(admin, { id: 3, level: 3, username: 'Akinyi Cashier', password: '', isLogin: false }, [3, 21])).toMatchObject({ status: true })
+    expect(stand.peer.sessions.liveSessions().map((e) => e.session.uid)).toEqual([1])
+    expect(stand.peer.company.users.get(3)).toMatchObject({ isLogin: false, pinHash })
+    const again = await stand.connect(stand.peer.wsUrl('4500'))
+    expect((await again.reply({ c: MessageCode.MESSAGE_AUTH, uid: 3, tk: token })).status).toBe(false)
+  })
+})

@@ -29,7 +29,10 @@ const rentalTenantProfile = () => import('../../rentals/tenants/RentalTenantProf
 const rentalTenantCreate = () => import('../../rentals/tenants/RentalTenantCreateProfilePage.vue')
 
 const withProvider = (path: string, name: string, child: string) => page(path, name, {}, [page('provider/:providerId', child)])
-const paybills = (path = 'paybills') => withProvider(path, 'PaybillManager', 'PaybillView')
+const paybills = (path = 'paybills') =>
+  lazy(path, 'PaybillManager', () => import('../../payments/paybills/PaybillManager.vue'), [
+    lazy('provider/:providerId', 'PaybillView', () => import('../../payments/paybills/PaybillView.vue')),
+  ])
 const payments = (path: string) =>
   lazy(path, 'PaymentsManager', () => import('../../payments/claims/PaymentsManager.vue'), [
     lazy('provider/:providerId', 'PaymentsView', () => import('../../payments/claims/PaymentsView.vue')),
@@ -55,7 +58,7 @@ export const routes: RouteRecordRaw[] = [
     lazy('devices', 'PaymentsDevicesPage', () => import('../../payments/devices/PaymentsDevicesPage.vue'), [
       lazy('device/:deviceId', 'PaymentsDeviceViewPage', () => import('../../payments/devices/PaymentsDeviceViewPage.vue')),
     ]),
-    page('methods', 'PaymentMethodsPage'),
+    lazy('methods', 'PaymentMethodsPage', () => import('../../payments/methods/PaymentMethodsPage.vue')),
     page('whatsapp', 'WhatsAppDevicesPage'),
   ]),
   area('/payroll/:businessId', [page('employees', 'PayrollEmployeesPage'), page('pay-employees', 'PayrollPayEmployeesPage')]),

@@ -27,6 +27,8 @@ export interface CollectionRule {
 /** A change the generic record request is about to keep. */
 export interface RecordChange {
   businessId: number
+  /** The signed-in user making the change. */
+  uid: number
   name: string
   key: string
   /** The record to keep; null for a removal. */

@@ -59,8 +59,8 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
    * Keeps a change of a records collection after its rule's check, with the
    * records it moves in other collections, all in one push.
    */
-  function changeRecords(businessId: number, rule: CollectionRule, name: string, key: string, item: SFSObject | null, col: Map<string, SFSObject>, held: () => void): void {
-    const pending: RecordChange = { businessId, name, key, item, before: col.get(key), records: heldRecords(businessId) }
+  function changeRecords(businessId: number, rule: CollectionRule, name: string, key: string, item: SFSObject | null, col: Map<string, SFSObject>, held: () => void, uid: number): void {
+    const pending: RecordChange = { businessId, uid, name, key, item, before: col.get(key), records: heldRecords(businessId) }
     rule.check?.(pending)
     const follows: FollowingRecord[] = rule.follows?.(pending) ?? []
     const byName = new Map<string, Map<string, SFSObject>>()
@@ -120,7 +120,7 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
       if (!col.records.has(key) && item.containsKey('created') && (item.getUtfString('created') ?? '') === '') {
         item.putUtfString('created', formatDateTime(new Date()))
       }
-      changeRecords(business.id, rule, name, key, item, col.records, held)
+      changeRecords(business.id, rule, name, key, item, col.records, held, business.user.id)
       const reply = new SFSObject()
       if (rule.textKeys) reply.putUtfString('id', key)
       else reply.putLong('id', Number(key))
@@ -142,7 +142,7 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
       }
       if (key === null || key === '') throw new ReplyError(MISSING_ID)
       if (!col.records.has(key)) throw new ReplyError(NOT_FOUND)
-      changeRecords(business.id, rule, name, key, null, col.records, () => {})
+      changeRecords(business.id, rule, name, key, null, col.records, () => {}, business.user.id)
       return undefined
     }
 

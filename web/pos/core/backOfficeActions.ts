@@ -47,6 +47,7 @@ export function createBackOfficeActions(store: BackOfficeStore, notifier: () => 
     busy: BusyFlag | null,
     ok: { title: string; text: string | ((reply: SFSObject) => string); then?: (reply: SFSObject) => void },
     failTitle: string,
+    failed?: () => void,
   ): number {
     const setBusy = (on: boolean) => {
       if (busy) (busy[0] as Record<string, boolean>)[busy[1]] = on
@@ -63,6 +64,7 @@ export function createBackOfficeActions(store: BackOfficeStore, notifier: () => 
       },
       (text) => {
         setBusy(false)
+        failed?.()
         error(failTitle, text)
       },
     )
@@ -111,13 +113,20 @@ export function createBackOfficeActions(store: BackOfficeStore, notifier: () => 
       )
     },
 
-    /** Sends the stock sheet's working copy; nothing without one. */
-    API_UPDATE_STOCKSHEET(): number {
+    /** Sends the stock sheet's working copy; nothing without one. `settled` learns the outcome. */
+    API_UPDATE_STOCKSHEET(settled?: (ok: boolean) => void): number {
       const sheet = store.stocksheet.tempStocksheet
       if (!sheet) return 0
       const body = new SFSObject()
       body.putSFSObject('stocksheet', sheet.encode())
-      return send(MessageCode.MESSAGE_POS_UPDATE_STOCKSHEET, body, [store.stocksheet, 'submitting'], { title: 'Stocksheet Saved', text: 'Stocksheet updated successfully!' }, 'Stocksheet Error')
+      return send(
+        MessageCode.MESSAGE_POS_UPDATE_STOCKSHEET,
+        body,
+        [store.stocksheet, 'submitting'],
+        { title: 'Stocksheet Saved', text: 'Stocksheet updated successfully!', then: () => settled?.(true) },
+        'Stocksheet Error',
+        () => settled?.(false),
+      )
     },
 
     /** Sends the delivery's working copy; nothing without one. */

@@ -16,7 +16,7 @@ function setup(answers: boolean[]) {
       now: () => 0,
       sendMessageRequest: (code, m, ok, fail) => (sent.push({ code, json: JSON.parse(sfsToJsonText(m)), ok, fail }), sent.length),
     },
-    () => ({ postNotificationError: () => {}, dispatchWindowEvent: () => {} }),
+    () => ({ postNotificationSuccess: () => {}, postNotificationError: () => {}, dispatchWindowEvent: () => {} }),
   )
   const actions = createSystemActions(
     store,

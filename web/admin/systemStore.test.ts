@@ -23,6 +23,7 @@ function environment(connected = true) {
     processVersionPush: (m: SFSObject) => void versions.push(m),
   }
   const store = createAdminSystemBusiness(ctx, () => ({
+    postNotificationSuccess: (title, message) => void toasts.push(`ok ${title}:${message}`),
     postNotificationError: (title, message) => void toasts.push(`${title}:${message}`),
     dispatchWindowEvent: (name, detail) => void events.push([name, detail]),
   }))

@@ -18,6 +18,9 @@ import {
   type CampaignResult,
   type LiveSession,
 } from './records'
+import { newAdminUiState } from './adminUiState'
+import { blankUserForm, loginToggleBody, userSaveBody } from './staffAdmin'
+import type { StaffUser } from '../foundation/records/foundation'
 
 /** Shown when a request cannot leave the client, so that no loading flag stays set. */
 export const NOT_SENT_ERROR = 'Not connected to the service.'
@@ -39,11 +42,13 @@ export interface SmsManagerState {
 
 /** What the store needs beyond the connection: toasts and the window's events. */
 export interface SystemEnvironment {
+  postNotificationSuccess(title: string, message: string): void
   postNotificationError(title: string, message: string): void
   dispatchWindowEvent(name: string, detail: unknown): void
 }
 
 export const browserSystemEnvironment = (): SystemEnvironment => ({
+  postNotificationSuccess: (title, message) => useTlrState().comm.postNotificationSuccess(title, message),
   postNotificationError: (title, message) => useTlrState().comm.postNotificationError(title, message),
   dispatchWindowEvent: (name, detail) => {
     globalThis.dispatchEvent?.(new CustomEvent(name, { detail }))
@@ -104,6 +109,7 @@ export function createAdminSystemBusiness(ctx: BusinessStoreContext, env: () => 
     sessionsError: '',
     sessionsUpdatedAt: 0,
     smsManager: newSmsManager(),
+    uiState: newAdminUiState(),
 
     makeAdminRoutes() {
       full.adminRoutes = [
@@ -273,12 +279,59 @@ export function createAdminSystemBusiness(ctx: BusinessStoreContext, env: () => 
       )
     },
 
+    /** Saves the form as a new user with the ticked permissions. */
+    API_CREATE_USER(): number {
+      return saveUser('create')
+    },
+
+    /** Saves the form over the selected user with the ticked permissions. */
+    API_UPDATE_USER(): number {
+      return saveUser('update')
+    },
+
+    /** Saves a user with the login flag flipped, its grants kept and no new password or PIN. */
+    API_TOGGLE_LOGIN(user: StaffUser): number {
+      const title = 'Update User'
+      return send(
+        MessageCode.MESSAGE_ADMIN_CREATE_UPDATE_USER,
+        loginToggleBody(user, full.allUsersPermissions),
+        () => env().postNotificationSuccess(title, 'User updated succesfully!'),
+        (text) => env().postNotificationError(title, text),
+      )
+    },
+
     // Permissions are kept by the service alone; the pages' calls change nothing here.
     API_CREATE_PERMISSION() {},
     API_MODIFY_PERMISSION() {},
     API_DELETE_PERMISSION() {},
   }
   const full = Object.assign(store, members)
+
+  function saveUser(kind: 'create' | 'update'): number {
+    const ui = full.uiState
+    const flag = kind === 'create' ? 'submittingCreateUser' : 'submittingUpdateUser'
+    const title = kind === 'create' ? 'Create User' : 'Update User'
+    ui[flag] = true
+    const id = kind === 'create' ? 0 : (ui.selectedUserId ?? 0)
+    return send(
+      MessageCode.MESSAGE_ADMIN_CREATE_UPDATE_USER,
+      userSaveBody(id, ui.formData, ui.selectedPermissions),
+      () => {
+        ui[flag] = false
+        if (kind === 'update') ui.selectedUserId = 0
+        ui.formData = blankUserForm()
+        ui.selectedPermissions = new Set()
+        ui.showPassword = false
+        env().postNotificationSuccess(title, kind === 'create' ? 'User created succesfully!' : 'User updated succesfully!')
+        ui.currentView = 'list'
+      },
+      (text) => {
+        ui[flag] = false
+        env().postNotificationError(title, text)
+      },
+    )
+  }
+
   return full
 }
 

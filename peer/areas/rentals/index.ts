@@ -1,7 +1,8 @@
 // The rental area of the stand-in: Riverside Apartments (business 3, seeded
 // in seed.ts) and the tenant requests: create a tenant in a vacant unit
 // (101), update a profile (98), issue (99) and cancel (100) a vacation
-// notice, and the rent (199) and overdue (200) reminders. Every change
+// notice, and the rent (199) and overdue (200) reminders; buildings, units,
+// vacating, tenant SMS and rent history are in premises.ts. Every change
 // recomputes the tenant's balance, status and last payment and the
 // building's counters, pushed before the reply. Tenant passwords are kept
 // hashed beside the records and never leave: records go out with an empty
@@ -15,18 +16,18 @@ import { hasNoticeInForce, isActiveTenant, parseRecordTime } from '../../../web/
 import { ReplyError } from '../../messageService'
 import { hashSecret } from '../../secrets'
 import { installArea, type AreaHost, type AreaRequest } from '../area'
-import { ledgerOf, recomputeBuilding, recomputeTenant } from './ledger'
+import { commit } from './commit'
+import { PREMISES_RULES, TENANT_NOT_FOUND, UNIT_NOT_FOUND, saveBuilding, saveUnit, tenantSmsHandler, vacateTenant } from './premises'
 import { NOT_SET, seedRentals } from './seed'
 
 export { FORMER_TENANT } from './seed'
+export * from './premises'
 
-export const UNIT_NOT_FOUND = 'That unit is not one of this business.'
 export const UNIT_NOT_VACANT = 'That unit already has a tenant.'
 export const BAD_PHONE = 'Phone number must be 10 digits starting with 07 or 01'
 export const PASSWORD_REQUIRED = 'Password is required'
 export const SHORT_PASSWORD = 'Password must be at least 6 characters'
 export const NAMES_REQUIRED = 'First and last name are required.'
-export const TENANT_NOT_FOUND = 'That tenant is not one of this business.'
 export const NOT_ACTIVE = 'That tenant has already left.'
 export const NOTICE_IN_FORCE = 'That tenant has already given notice.'
 export const NO_NOTICE = 'That tenant has no notice to cancel.'
@@ -60,20 +61,6 @@ function heldTenant(ctx: AreaRequest, id: number): RentalTenant {
 }
 
 const PROFILE_FIELDS = ['kid', 'rdeposit', 'rdate', 'opening', 'relief', 'registration', 'entered', 'rstart', 'username', 'firstname', 'lastname', 'phone', 'occupation', 'nok', 'noc'] as const
-
-/** Saves the changed tenants and units, then recomputes and pushes the tenants and buildings they touch. */
-function commit(ctx: AreaRequest, tenants: RentalTenant[], units: RentalUnit[] = []): void {
-  if (units.length > 0) ctx.save('units', units.map((u) => [u.id, u.encode()]))
-  const cols = new Map([...['tenants', 'units', 'buildings', 'payments', 'penalties', 'unitRents', 'repairs']].map((n) => [n, { kind: 'records' as const, records: ctx.records(n) }]))
-  const ledger = ledgerOf(cols)
-  // The tenants being changed replace their held versions in the ledger.
-  ledger.tenants = [...ledger.tenants.filter((t) => !tenants.some((c) => c.id === t.id)), ...tenants]
-  const now = new Date()
-  for (const t of tenants) recomputeTenant(t, ledger, now)
-  ctx.save('tenants', tenants.map((t) => [t.id, t.encode()]))
-  const touched = new Set(tenants.map((t) => t.bid))
-  ctx.save('buildings', ledger.buildings.filter((b) => touched.has(b.id)).map((b) => [b.id, recomputeBuilding(b, ledger).encode()]))
-}
 
 async function createTenant(req: SFSObject, ctx: AreaRequest) {
   const form = new TenantForm().decode(req)
@@ -146,9 +133,9 @@ export function installRentalsArea(peer: AreaHost): void {
     collections: {
       payments: { dateField: 'received', filterField: 'uid' },
       penalties: { filterField: 'uid' },
-      repairs: { filterField: 'uid' },
-      unitRents: { filterField: 'hid' },
+      repairs: { dateField: 'created', filterField: 'uid' },
       units: { filterField: 'bid' },
+      ...PREMISES_RULES,
     },
     requests: {
       [MessageCode.MESSAGE_ADMIN_TENANT_CREATE]: createTenant,
@@ -157,6 +144,10 @@ export function installRentalsArea(peer: AreaHost): void {
       [MessageCode.MESSAGE_ADMIN_NOTICE_CANCEL]: cancelNotice,
       [MessageCode.MESSAGE_ADMIN_TENANT_RENT_REMINDER]: reminders(false),
       [MessageCode.MESSAGE_ADMIN_TENANT_LATE_REMINDER]: reminders(true),
+      [MessageCode.MESSAGE_ADMIN_BUSINESS_UPDATE]: saveBuilding,
+      [MessageCode.MESSAGE_ADMIN_UNIT_UPDATE]: saveUnit,
+      [MessageCode.MESSAGE_ADMIN_TENANT_VACATE]: vacateTenant,
+      [MessageCode.MESSAGE_ADMIN_TENANT_SMS]: tenantSmsHandler(peer.company),
     },
   })
 }

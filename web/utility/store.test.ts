@@ -8,17 +8,19 @@ import { moduleStoreFor } from '../foundation/business/moduleStores'
 import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import type { CrudNotifier } from '../foundation/editor/index'
 import { registerAreaStores } from '../areas'
-import { createUtilityBusiness, NOT_SENT_ERROR, type UtilityBusiness } from './store'
+import { createUtilityBusiness, METHOD_MISSING, NOT_SENT_ERROR, PHOTO_MISSING, type UtilityBusiness, type UtilityEnvironment } from './store'
 import { recordRequests } from '../testing/recordRequests'
+import { DataRequest } from '../foundation/business/dataRequest'
 
-function environment(options: { connected?: boolean; now?: Date } = {}) {
+function environment(options: { connected?: boolean; now?: Date; upload?: UtilityEnvironment['upload'] } = {}) {
   const sent: { code: number; json: Record<string, unknown>; onSuccess?: OnSuccess; onFailed?: OnFailed }[] = []
   const toasts: string[] = []
   const printed: unknown[][] = []
+  const confirms: { title: string; yes: () => void }[] = []
   const notifier: CrudNotifier = {
     postNotificationSuccess: (title, message) => void toasts.push(`success:${title}:${message}`),
     postNotificationError: (title, message) => void toasts.push(`error:${title}:${message}`),
-    postConfirmNotification: () => {},
+    postConfirmNotification: (_type, title, _message, yes) => void confirms.push({ title, yes }),
   }
   const now = options.now ?? new Date(2026, 2, 4, 0, 30, 0)
   const ctx = {
@@ -26,7 +28,7 @@ function environment(options: { connected?: boolean; now?: Date } = {}) {
     sendMessageRequest: recordRequests(sent, () => options.connected !== false),
   }
   const registry = createBusinessRegistry(ctx)
-  const created = createUtilityBusiness(ctx, { notifier: () => notifier, now: () => now, printDocument: (...args) => void printed.push(args) })
+  const created = createUtilityBusiness(ctx, { notifier: () => notifier, now: () => now, printDocument: (...args) => void printed.push(args), upload: options.upload })
   created.model.id = 4
   created.model.name = 'Maji Safi Water'
   registry.register(4, created)
@@ -37,7 +39,7 @@ function environment(options: { connected?: boolean; now?: Date } = {}) {
       4,
       parseJsonToSfs(JSON.stringify({ b: 4, updates: updates.map((u) => ({ b: 4, o: StoreOp.STORE_UPSERT, ...u })) })),
     )
-  return { store, sent, toasts, printed, push }
+  return { store, sent, toasts, printed, push, confirms }
 }
 
 describe('utility business store', () => {
@@ -172,5 +174,106 @@ describe('utility business store', () => {
     sent[1].onFailed?.('timeout')
     sent[0].onSuccess?.(new SFSObject())
     expect(done).toEqual(['utilityCustomerPayments', 'utilityReadings'])
+  })
+})
+
+describe('billing and collection actions', () => {
+  const customer = { id: 7, name: 'Grace Wambui', account: 'MS-0007', balance: -2500, enabled: true }
+  const request = (s: { json: Record<string, unknown> }) => s.json.request as Record<string, unknown>
+
+  it('saves a reading only with a photo, with its figures recomputed and its entry time', () => {
+    const { store, sent, toasts } = environment()
+    store.OPEN_UTILITY_READING_EDITOR_CREATE()
+    Object.assign(store.utilityReadingEditor.editingItem!, { cid: 7, prev: 1000, reading: 1050, rate: 50, units: 1, amount: 1 })
+    store.SAVE_UTILITY_READING()
+    expect([sent, toasts]).toEqual([[], [`error:Meter Photo:${PHOTO_MISSING}`]])
+    store.utilityReadingEditor.editingItem!.photo = '/uploads/4/reading-1-ab.webp'
+    store.SAVE_UTILITY_READING()
+    expect(sent[0].json).toMatchObject({ command: StoreOp.STORE_UPSERT, key: 'utilityReadings', item: { cid: 7, units: 50, amount: 2500, created: '2026-03-04 00:30:00' } })
+  })
+
+  it('uploads the preview and makes it the reading\'s photo; a failed upload keeps the preview', async () => {
+    const calls: unknown[][] = []
+    let fail = true
+    const { store, toasts } = environment({
+      upload: async (...args) => {
+        calls.push(args)
+        if (fail) throw new Error('HTTP 500')
+        return '/uploads/4/reading-5-cd.webp'
+      },
+    })
+    store.OPEN_UTILITY_READING_EDITOR_CREATE()
+    store.setReadingPhotoPreview('data:image/webp;base64,UklGRg==')
+    await store.UPLOAD_READING_PHOTO(4)
+    expect([store.readingPhotoPreview, store.utilityReadingEditor.editingItem!.photo, store.isUploadingReadingPhoto]).toEqual(['data:image/webp;base64,UklGRg==', '', false])
+    fail = false
+    await store.UPLOAD_READING_PHOTO(4)
+    expect(calls.map(([id, prefix, bytes]) => [id, prefix, [...(bytes as Uint8Array)]])).toEqual([[4, 'reading', [82, 73, 70, 70]], [4, 'reading', [82, 73, 70, 70]]])
+    expect([store.readingPhotoPreview, store.utilityReadingEditor.editingItem!.photo]).toEqual(['', '/uploads/4/reading-5-cd.webp'])
+    expect(toasts).toEqual(['error:Upload Photo:Photo upload failed. Please try again.', 'success:Upload Photo:Photo uploaded successfully'])
+  })
+
+  it('saves a payment with a generated reference and the time now, never without a method', () => {
+    const { store, sent, toasts } = environment({ now: new Date(2026, 2, 4, 9, 15, 0, 456) })
+    store.OPEN_UTILITY_CUSTOMER_PAYMENT_EDITOR_CREATE()
+    Object.assign(store.utilityCustomerPaymentEditor.editingItem!, { cid: 7, amount: 700, reference: '  ' })
+    store.SAVE_UTILITY_CUSTOMER_PAYMENT()
+    expect([sent, toasts]).toEqual([[], [`error:Payment Method:${METHOD_MISSING}`]])
+    store.utilityCustomerPaymentEditor.editingItem!.method = 1
+    store.SAVE_UTILITY_CUSTOMER_PAYMENT()
+    const ms = String(new Date(2026, 2, 4, 9, 15, 0, 456).getTime()).slice(-6)
+    expect(sent[0].json).toMatchObject({ key: 'utilityCustomerPayments', item: { reference: `PAY-${ms}`, completed: '2026-03-04 09:15:00', created: '2026-03-04 09:15:00', method: 1 } })
+  })
+
+  it('prints a held reading\'s bill and a held payment\'s receipt, and says which record is missing', () => {
+    const { store, push, printed, toasts } = environment()
+    push(
+      { k: 'utilityReadings', p: { '17': { id: 17, cid: 7, prev: 1000, reading: 1050, units: 50, rate: 50, amount: 2500, rdate: '2026-01-31 00:00:00' }, '18': { id: 18, cid: 99 } } },
+      { k: 'utilityCustomerPayments', p: { '3': { id: 3, cid: 7, amount: 700, completed: '2026-03-04 09:00:00' } } },
+    )
+    store.PRINT_READING_BILL(16)
+    store.PRINT_READING_BILL(18)
+    store.PRINT_RECEIPT_FOR(3, 'Cash')
+    expect(toasts).toEqual(['error:Error:Invoice not found', 'error:Error:Customer not found', 'error:Error:Customer not found'])
+    push({ k: 'utilityCustomers', p: { '7': customer } })
+    store.PRINT_READING_BILL(17)
+    store.PRINT_RECEIPT_FOR(3, 'Cash')
+    store.PRINT_RECEIPT_FOR(4, 'Cash')
+    expect(printed.map((p) => p[1])).toEqual(['WATER_BILL_INV-17.pdf', 'RECEIPT_RCT-3.pdf'])
+    expect(printed[0][4]).toMatchObject({ dueDate: '2026-03-02 00:00:00', openingBalance: 0, totalDue: 2500 })
+    expect(printed[1][4]).toMatchObject({ balanceAfter: 2500, time: '09:00' })
+    expect(toasts.at(-1)).toBe('error:Error:Payment not found')
+  })
+
+  it('deletes a payment softly after a confirmation and restores it without one', () => {
+    const { store, push, sent, toasts, confirms } = environment()
+    push({ k: 'utilityCustomerPayments', p: { '3': { id: 3, cid: 7, amount: 700 } } })
+    store.SET_PAYMENT_DELETED(3, true)
+    expect([sent.length, confirms.map((c) => c.title)]).toEqual([0, ['Delete Payment?']])
+    confirms[0].yes()
+    expect(sent[0].json).toMatchObject({ command: StoreOp.STORE_UPSERT, key: 'utilityCustomerPayments', item: { id: 3, deleted: true } })
+    // The store's copy changes only when the service pushes it.
+    expect(store.utilityCustomerPayments.get(3)!.deleted).toBe(false)
+    sent[0].onFailed?.('Not allowed')
+    store.SET_PAYMENT_DELETED(3, false)
+    expect(sent[1].json).toMatchObject({ item: { id: 3, deleted: false } })
+    sent[1].onSuccess?.(new SFSObject())
+    store.SET_PAYMENT_DELETED(9, false)
+    expect(toasts).toEqual(['error:Delete Error:Not allowed', 'success:Payment Restored:Payment has been restored.', 'error:Error:Payment not found'])
+  })
+
+  it('ends a group of range requests once, when the last one ends, whatever its outcome', () => {
+    const { store, sent } = environment()
+    let ended = 0
+    store.RANGE_REQUESTS([1, 2].map((i) => Object.assign(new DataRequest(), { keys: [`k${i}`] })), () => ended++)
+    sent[1].onFailed?.('timeout')
+    expect(ended).toBe(0)
+    sent[0].onSuccess?.(new SFSObject())
+    expect([ended, sent.map((s) => request(s).keys)]).toEqual([1, [['k1'], ['k2']]])
+    store.RANGE_REQUESTS([], () => ended++)
+    expect(ended).toBe(2)
+    const offline = environment({ connected: false })
+    offline.store.RANGE_REQUESTS([new DataRequest()], () => ended++)
+    expect(ended).toBe(3)
   })
 })

@@ -17,11 +17,21 @@ import { SmsTemplate, UtilityCustomer, UtilityCustomerPayment, UtilityReading } 
 import { newUtilityPageState, type UtilityPageState } from './pageState'
 import { letterheadSettingsOf, utilityLetterhead, type UtilityLetterhead } from './letterhead'
 import { paymentReceiptJob, waterBillJob, type PaymentReceipt, type PrintJobRequest, type WaterBill } from './printing'
+import { uploadImage } from '../foundation/format/media'
+import { copyRecord } from '../foundation/records/wire'
+import { StoreOp } from '../foundation/business/types'
+import { recompute, waterBillFor } from './readings'
+import { generatedReference, receiptFor } from './paymentList'
+import { dataUrlBytes } from './meterPhoto'
 
 export const NOT_SENT_ERROR = 'Not connected to the service.'
 export const NO_RECIPIENTS_ERROR = 'No customers to send to'
 /** The day customer records are fetched from when one customer is opened. */
 export const HISTORY_START = '2020-01-01'
+export const PHOTO_MISSING = 'Take or select a photo of the meter, and upload it, before saving.'
+export const METHOD_MISSING = 'Select a payment method.'
+/** The upload prefix of meter photos. */
+export const READING_PHOTO_PREFIX = 'reading'
 
 /** What the store needs of the page and the rest of the client. */
 export interface UtilityEnvironment {
@@ -29,6 +39,8 @@ export interface UtilityEnvironment {
   now(): Date
   /** The print pipeline's queue. */
   printDocument(name: string, filename: string, pageSize: PageSize, orientation: PageOrientation, data: unknown): void
+  /** Uploads a WebP image of a business and gives its stored path; the foundation's upload by default. */
+  upload?(businessId: number, prefix: string, image: Uint8Array): Promise<string>
 }
 
 export function browserUtilityEnvironment(): UtilityEnvironment {
@@ -217,6 +229,126 @@ export function createUtilityBusiness(ctx: BusinessStoreContext, env: UtilityEnv
             request.endDate = now
             if (sendStoreDataRequest(store, request, () => done(name)) === 0) done(name)
           }
+        },
+
+        /**
+         * Sends range requests; `done` runs once, when every one of them has
+         * ended, whatever the outcome (a request not sent counts as ended).
+         */
+        RANGE_REQUESTS(requests: readonly DataRequest[], done: () => void = () => {}): void {
+          let open = requests.length
+          const ended = () => {
+            if (--open === 0) done()
+          }
+          if (open === 0) return done()
+          for (const r of requests) if (sendStoreDataRequest(store, r, ended) === 0) ended()
+        },
+
+        /** Fetches the readings of one customer since 2020 not held yet, for the reading form's previous reading. */
+        LOAD_READING_CUSTOMER(customerId: number, done: () => void): void {
+          const request = new DataRequest()
+          request.keys = ['utilityReadings']
+          request.filters = [customerId]
+          request.existingKeys = [...store.utilityReadings.values()].filter((r) => r.cid === customerId).map((r) => r.id)
+          request.startDate = `${HISTORY_START} 00:00:00`
+          request.endDate = formatDateTime(env.now())
+          if (sendStoreDataRequest(store, request, done) === 0) done()
+        },
+
+        /** Uploads the preview of the meter photo; on success it becomes the reading's photo. */
+        async UPLOAD_READING_PHOTO(businessId: number): Promise<void> {
+          const preview = store.readingPhotoPreview
+          if (preview === '' || store.isUploadingReadingPhoto) return
+          store.isUploadingReadingPhoto = true
+          const upload = env.upload ?? ((id, prefix, image) => uploadImage({ businessId: id, prefix, image }))
+          try {
+            const path = await upload(businessId, READING_PHOTO_PREFIX, dataUrlBytes(preview))
+            const item = store.utilityReadingEditor.editingItem
+            if (item) item.photo = path
+            if (store.readingPhotoPreview === preview) store.readingPhotoPreview = ''
+            notifier().postNotificationSuccess('Upload Photo', 'Photo uploaded successfully')
+          } catch {
+            notifier().postNotificationError('Upload Photo', 'Photo upload failed. Please try again.')
+          } finally {
+            store.isUploadingReadingPhoto = false
+          }
+        },
+
+        /** Saves the reading in the editor; one without a photo is never sent. */
+        SAVE_UTILITY_READING(): void {
+          const item = store.utilityReadingEditor.editingItem
+          if (!item) return
+          if (item.photo.trim() === '') {
+            notifier().postNotificationError('Meter Photo', PHOTO_MISSING)
+            return
+          }
+          recompute(item)
+          if (item.id === 0 && item.created === '') item.created = formatDateTime(env.now())
+          editors.API_SAVE_UTILITY_READING()
+        },
+
+        /** Saves the payment in the editor: a blank reference is generated, a blank time is now. */
+        SAVE_UTILITY_CUSTOMER_PAYMENT(): void {
+          const item = store.utilityCustomerPaymentEditor.editingItem
+          if (!item) return
+          if (item.method === 0) {
+            notifier().postNotificationError('Payment Method', METHOD_MISSING)
+            return
+          }
+          const now = env.now()
+          if (item.reference.trim() === '') item.reference = generatedReference(now.getTime())
+          if (item.completed.trim() === '') item.completed = formatDateTime(now)
+          if (item.id === 0 && item.created === '') item.created = item.completed
+          editors.API_SAVE_UTILITY_CUSTOMER_PAYMENT()
+        },
+
+        /** The water bill of a reading held in the store. */
+        PRINT_READING_BILL(readingId: number): void {
+          const r = store.utilityReadings.get(readingId)
+          if (!r) return notifier().postNotificationError('Error', 'Invoice not found')
+          const c = store.utilityCustomers.get(r.cid)
+          if (!c) return notifier().postNotificationError('Error', 'Customer not found')
+          own.PRINT_WATER_BILL(waterBillFor(r, c))
+        },
+
+        /** The receipt of a payment held in the store, paid by the method named. */
+        PRINT_RECEIPT_FOR(paymentId: number, method: string): void {
+          const p = store.utilityCustomerPayments.get(paymentId)
+          if (!p) return notifier().postNotificationError('Error', 'Payment not found')
+          const c = store.utilityCustomers.get(p.cid)
+          if (!c) return notifier().postNotificationError('Error', 'Customer not found')
+          own.PRINT_PAYMENT_RECEIPT(receiptFor(p, c, method))
+        },
+
+        /** Marks a payment deleted (after a confirmation) or restores it; the record stays either way. */
+        SET_PAYMENT_DELETED(paymentId: number, deleted: boolean): void {
+          const send = () => {
+            const held = store.utilityCustomerPayments.get(paymentId)
+            if (!held) return notifier().postNotificationError('Error', 'Payment not found')
+            const copy = copyRecord(held, () => new UtilityCustomerPayment())
+            copy.deleted = deleted
+            const fail = (error: string | null) => notifier().postNotificationError(deleted ? 'Delete Error' : 'Restore Error', error ?? '')
+            const id = store.CRUD_REQUEST(
+              StoreOp.STORE_UPSERT,
+              'utilityCustomerPayments',
+              () =>
+                deleted
+                  ? notifier().postNotificationSuccess('Payment Deleted', 'Payment has been marked as deleted.')
+                  : notifier().postNotificationSuccess('Payment Restored', 'Payment has been restored.'),
+              fail,
+              copy,
+            )
+            if (id === 0) fail(NOT_SENT_ERROR)
+          }
+          if (!store.utilityCustomerPayments.has(paymentId)) return notifier().postNotificationError('Error', 'Payment not found')
+          if (!deleted) return send()
+          notifier().postConfirmNotification(
+            'warning',
+            'Delete Payment?',
+            'This will mark the payment as deleted. You can restore it later if needed.',
+            send,
+            () => {},
+          )
         },
 
         processMessage(): void {},

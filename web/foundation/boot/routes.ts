@@ -107,7 +107,7 @@ export const routes: RouteRecordRaw[] = [
     lazy('sessions', 'PosSessionsPage', () => import('../../pos/backoffice/PosSessionsPage.vue')),
     page('sales', 'PosSalesPage'),
     lazy('drawer', 'PosDrawerPage', () => import('../../pos/backoffice/PosDrawerPage.vue')),
-    page('kiosk/cashier', 'PosCashierWrapper'),
+    lazy('kiosk/cashier', 'PosCashierWrapper', () => import('../../pos/kiosk/PosCashierWrapper.vue')),
     page('kiosk/tickets', 'PosTicketsWrapper'),
     page('kiosk/invoices', 'PosInvoicesPage'),
     page('kiosk/quotes', 'PosQuotesPage'),

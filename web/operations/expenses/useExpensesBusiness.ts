@@ -1,0 +1,32 @@
+// How the expense pages reach their stores: the expenses business the
+// registry names (whatever the route's business) and the company's
+// payments business for the methods that pay out.
+import { useRoute, type RouteLocationNormalizedLoaded } from 'vue-router'
+import { useTlrState } from '../../foundation/state/tlrState'
+import type { BusinessRegistry } from '../../foundation/business/registry'
+import { isPaymentsBusiness, paymentBusinessOf, type PaymentsBusiness } from '../../payments/index'
+import { routeBusinessId } from '../../foundation/business/composables'
+import type { ExpensesBusiness } from './store'
+
+/** The business under `expensesBusinessId` when it is an expenses store; undefined otherwise. */
+export function expensesBusinessOf(registry: Pick<BusinessRegistry, 'expensesBusinessId' | 'getBusiness'>): ExpensesBusiness | undefined {
+  const id = registry.expensesBusinessId
+  const b = id > 0 ? registry.getBusiness(id) : undefined
+  return b && Object.hasOwn(b.storeMap, 'favorites') ? (b as ExpensesBusiness) : undefined
+}
+
+/** The payments business under `paymentBusinessId`; undefined when the company has none. */
+export function paymentsStoreOf(registry: Pick<BusinessRegistry, 'paymentBusinessId' | 'getBusiness'>, fallbackId?: number): PaymentsBusiness | undefined {
+  const view = paymentBusinessOf(registry, fallbackId)
+  return isPaymentsBusiness(view) ? view : undefined
+}
+
+/** {route, store, expensesBusiness, paymentBusiness}. */
+export function useExpensesBusiness(route: RouteLocationNormalizedLoaded = useRoute(), store = useTlrState()) {
+  return {
+    route,
+    store,
+    expensesBusiness: expensesBusinessOf(store.business),
+    paymentBusiness: paymentsStoreOf(store.business, routeBusinessId(route)),
+  }
+}

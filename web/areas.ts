@@ -11,6 +11,8 @@ import { createUtilityBusiness } from './utility/store'
 import { registerUtilityPrintTemplates } from './utility/print/registerTemplates'
 import { createRentalBusiness } from './rentals/store'
 import { registerRentalPrintTemplates } from './rentals/registerTemplates'
+import { createExpensesBusiness } from './operations/expenses/store'
+import { createPayrollBusiness } from './operations/payroll/store'
 
 export function registerAreaStores(): void {
   registerSystemStore((ctx) => createAdminSystemBusiness(ctx))
@@ -21,4 +23,6 @@ export function registerAreaStores(): void {
   registerUtilityPrintTemplates()
   registerModuleStore(ModuleType.SUITE_USER_TENANT, (ctx) => createRentalBusiness(ctx))
   registerRentalPrintTemplates()
+  registerModuleStore(ModuleType.SUITE_USER_EXPENSES, (ctx) => createExpensesBusiness(ctx))
+  registerModuleStore(ModuleType.SUITE_USER_PAYROLL, (ctx) => createPayrollBusiness(ctx))
 }

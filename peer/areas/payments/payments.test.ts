@@ -11,6 +11,8 @@ import { peerPerTest, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
 import { BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from '../../handshake'
 import { PAYBILL, TILL, seedPayments } from './seed'
+import { BANK_ACCOUNT, CARD, POCHI } from './methodSeed'
+import { CLIENT } from './requestSeed'
 
 const stand = peerPerTest()
 const PAYMENTS = 1
@@ -64,10 +66,15 @@ describe('the payments area of the stand-in', () => {
       [4, 3, 'Equity Paybill', ''],
       [5, 4, 'Duka Kuu Agent', ''],
       [6, 5, 'Office M-Pesa', ''],
+      [BANK_ACCOUNT, 2, 'Duka Kuu Bank Account', ''],
+      [POCHI, 8, 'Sparkle Pochi', ''],
+      [CARD, 10, 'Card terminal', ''],
     ])
     expect(Object.values(collections.providerConfigs).map((p) => [p.id, p.pin, p.pin2, p.hasBalance, p.balance > 0, p.lastSeen <= MADE_TEXT])).toEqual([
       [TILL, '', '', true, true, true],
       [PAYBILL, '', '', true, true, true],
+      [BANK_ACCOUNT, '', '', true, true, true],
+      [POCHI, '', '', false, false, true],
     ])
     const wire = Object.values(collections.transactions)
     expect(Object.keys(wire[0])).toEqual([
@@ -89,8 +96,10 @@ describe('the payments area of the stand-in', () => {
 
   it('gives a month of payments of both methods as customers make them', async () => {
     const collections = await initialised(await admin())
-    const month = Object.values(collections.transactions).map((p) => new PaymentTransaction().decode(parseJsonToSfs(JSON.stringify(p))))
-    expect(new Set(month.map((t) => t.provider))).toEqual(new Set([TILL, PAYBILL]))
+    const all = Object.values(collections.transactions).map((p) => new PaymentTransaction().decode(parseJsonToSfs(JSON.stringify(p))))
+    // The bank account and the client account have a last day of their own; the month is the till's and the paybill's.
+    expect(new Set(all.map((t) => t.provider))).toEqual(new Set([TILL, PAYBILL, BANK_ACCOUNT, CLIENT]))
+    const month = all.filter((t) => t.provider === TILL || t.provider === PAYBILL)
     expect(month.every((t) => effectiveDate(t) >= MONTH_START && effectiveDate(t) <= MADE_TEXT)).toBe(true)
     const customers = month.filter((t) => t.mode === 0)
     expect(customers.every((t) => /^07\d{8}$/.test(t.phone) && /^[A-Z]+ [A-Z]+$/.test(t.name))).toBe(true)

@@ -20,7 +20,10 @@ import { PaymentTransaction } from '../../../web/payments/records'
 import { effectiveDate } from '../../../web/payments/transactionList'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { claimPayment, removeClaim } from './claims'
-import { cancelTransaction, removeTransaction, retryTransaction, submitTransaction } from './requests'
+import { removeTransaction, submitTransaction } from './requests'
+import { cancelPayment, retryPayment } from './paybillRows'
+import { savePaymentMethod } from './methods'
+import { seedPaymentMethods } from './methodSeed'
 import { createPhone, phoneConnection, smsQuery, smsReply, updatePhone } from './phones'
 
 export { pushPayment, pushSms } from './hooks'
@@ -28,7 +31,10 @@ export { pushPayment, pushSms } from './hooks'
 export function installPaymentsArea(peer: AreaHost): void {
   installArea(peer, {
     moduleType: ModuleType.SUITE_USER_PAYMENTS,
-    seed: seedPayments,
+    seed: (business, company) => {
+      seedPayments(business, company)
+      seedPaymentMethods(business, company)
+    },
     collections: {
       // A provider's page asks for its transactions of a date range.
       transactions: { filterField: 'provider', dateOf: (record) => effectiveDate(new PaymentTransaction().decode(record)) },
@@ -37,8 +43,10 @@ export function installPaymentsArea(peer: AreaHost): void {
       [MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM]: claimPayment(peer.company),
       [MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM_REMOVE]: removeClaim,
       [MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_MANUAL_CREATE]: submitTransaction,
-      [MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_RETRY]: retryTransaction,
-      [MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_CANCEL]: cancelTransaction,
+      // Both act on a pending request or on a recorded payment, by the id.
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_RETRY]: retryPayment(peer.company),
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_CANCEL]: cancelPayment(peer.company),
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_PROVIDER_SAVE]: savePaymentMethod,
       [MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_REMOVE]: removeTransaction,
       [MessageCode.MESSAGE_ADMIN_PAYMENT_DEVICE_CREATE]: createPhone,
       [MessageCode.MESSAGE_ADMIN_PAYMENT_DEVICE_UPDATE]: updatePhone,

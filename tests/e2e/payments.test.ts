@@ -58,6 +58,7 @@ describe('payments against the stand-in', () => {
       expect.stringContaining('Cash'),
       expect.stringContaining('Duka Kuu Till'),
       expect.stringContaining('Equity Paybill'),
+      expect.stringContaining('Duka Kuu Bank Account'),
     ])
     await shot(page, 'manager')
     await page.getByTestId('manager-provider').filter({ hasText: 'Duka Kuu Till' }).click()

@@ -46,8 +46,8 @@ export const routes: RouteRecordRaw[] = [
     lazy('staff-sessions', 'SystemSessionsPage', () => import('../../admin/SystemSessionsPage.vue')),
     { path: 'live-sessions', redirect: (to) => `/system/${String(to.params.businessId)}/staff-sessions` },
     { path: 'portal-sessions', component: () => import('../../admin/SystemSessionsPage.vue'), props: { portalOnly: true }, meta: { page: 'SystemSessionsPage' } },
-    page('users', 'AdminUsersPage'),
-    page('permissions', 'AdminPermissionsPage'),
+    lazy('users', 'AdminUsersPage', () => import('../../admin/AdminUsersPage.vue')),
+    lazy('permissions', 'AdminPermissionsPage', () => import('../../admin/AdminPermissionsPage.vue')),
     lazy('sms', 'SystemSmsManagerPage', () => import('../../admin/SystemSmsManagerPage.vue')),
     lazy('portal', 'PortalManagerPage', () => import('../../portal/PortalManagerPage.vue')),
     page('app-updates', 'AppUpdatesPage'),
@@ -73,10 +73,10 @@ export const routes: RouteRecordRaw[] = [
     page('disburse', 'PayrollDisbursePage'),
   ]),
   area('/rental/:businessId', [
-    page('dashboard', 'RentalDashboardPage'),
-    page('premises', 'RentalListingPremisesPage', {}, [
-      page('building/:buildingId', 'RentalBuildingPage', {}, [
-        page('unit/:unitId', 'RentalUnitPage', {}, [
+    lazy('dashboard', 'RentalDashboardPage', () => import('../../rentals/dashboard/RentalDashboardPage.vue')),
+    lazy('premises', 'RentalListingPremisesPage', () => import('../../rentals/premises/RentalListingPremisesPage.vue'), [
+      lazy('building/:buildingId', 'RentalBuildingPage', () => import('../../rentals/premises/RentalBuildingPage.vue'), [
+        lazy('unit/:unitId', 'RentalUnitPage', () => import('../../rentals/premises/RentalUnitPage.vue'), [
           lazy('tenant/create', 'RentalTenantCreateProfilePage', rentalTenantCreate),
           lazy('tenant/:tenantId', 'RentalTenantProfilePage', rentalTenantProfile),
         ]),
@@ -93,7 +93,7 @@ export const routes: RouteRecordRaw[] = [
     page('kra', 'RentalKraPage'),
     page('chat', 'BusinessMcpChatPage'),
     page('sms', 'RentalSmsCenterPage'),
-    area('settings', [page('unit-types', 'RentalSettingsPage'), page('sms-templates', 'RentalSmsTemplatesPage')]),
+    area('settings', [lazy('unit-types', 'RentalSettingsPage', () => import('../../rentals/premises/RentalSettingsPage.vue')), page('sms-templates', 'RentalSmsTemplatesPage')]),
   ]),
   area('/carwash/:businessId', [
     page('dashboard', 'CarwashDashboardPage'),

@@ -26,11 +26,18 @@ import { receiptTexts, type ReceiptContext } from './receipts'
 import { newLedger, nextEntryId, type DrawerLedger } from './drawer'
 import { seedDrawer } from './drawerSeed'
 import { backOfficeHandlers } from './backOffice'
+import { sellerOnlyReprint, updateTicket } from './ticketEdits'
+import { createHolds, releaseHold } from './holds'
+import { seedTicketEdits } from './ticketEditsSeed'
+import { inventoryHandlers, runInventoryControl, seedInventory } from './inventory'
+import { saveDelivery, seedSuppliers, supplierCollectionRules } from './suppliers'
 
 export * from './sales'
 export * from './drawer'
 export { NOT_PERMITTED, NO_LIVE_SESSION, SESSION_IS_LIVE, NO_SESSION_TO_RESUME, DRAWER_MANAGE, holdsPermission } from './backOffice'
 export { SIDEBAR_PERMISSIONS } from './seed'
+export { workerSale, inventoryOf, runInventoryControl, LOOSE_GOODS } from './inventory'
+export * from './suppliers'
 
 export const TICKET_NOT_FOUND = 'The ticket was not found.'
 export const NOTHING_TO_REPRINT = 'Name a ticket to reprint.'
@@ -66,6 +73,8 @@ export function posOf(company: DemoCompany): PosAreaState | undefined {
 
 /** The control lines "controller-printing on|off" and "drawer-kick fail <text>|ok"; null for any other line. */
 export function runPosControl(company: DemoCompany, line: string): string | null {
+  const inventory = runInventoryControl(company, line)
+  if (inventory !== null) return inventory
   const [cmd, value, ...rest] = line.trim().split(/\s+/)
   if (cmd !== 'controller-printing' && cmd !== 'drawer-kick') return null
   const state = posOf(company)
@@ -250,6 +259,9 @@ export function installPosArea(host: AreaHost): PosAreaState {
     seed: (business, company) => {
       seedPos(business, company, state.sessionStarts)
       seedDrawer(ledger, business, company)
+      seedTicketEdits(business, company)
+      seedInventory(business, company)
+      seedSuppliers(business, company)
     },
     collections: {
       sessions: { dateField: 'started' },
@@ -258,11 +270,17 @@ export function installPosArea(host: AreaHost): PosAreaState {
       customerHolds: { filterField: 'cid' },
       customerHoldMovements: { filterField: 'hold' },
       customerDeposits: { filterField: 'cid' },
+      ...supplierCollectionRules(host.company),
     },
     requests: {
       [MessageCode.MESSAGE_POS_CREATE_TICKET]: sell(shop),
       [MessageCode.MESSAGE_POS_CREATE_INVOICE]: quote(shop),
-      [MessageCode.MESSAGE_POS_REPRINT_RECEIPT]: reprint(shop),
+      [MessageCode.MESSAGE_POS_REPRINT_RECEIPT]: sellerOnlyReprint(host.company, reprint(shop)),
+      [MessageCode.MESSAGE_POS_UPDATE_TICKET]: updateTicket({ company: host.company, ledger, controllerPrinting: () => state.controllerPrinting, recorded: (entry) => keepEntry(state, entry), now: () => new Date() }),
+      [MessageCode.MESSAGE_POS_CREATE_CUSTOMER_HOLD]: createHolds(host.company, () => new Date()),
+      [MessageCode.MESSAGE_POS_RELEASE_CUSTOMER_HOLD]: releaseHold(host.company, () => new Date()),
+      [MessageCode.MESSAGE_POS_CREATE_UPDATE_DELIVERY]: saveDelivery(host.company, () => new Date()),
+      ...inventoryHandlers(host),
       ...backOfficeHandlers({ host, ledger, sessionStarts: state.sessionStarts, now: () => new Date(), recorded: (entry) => keepEntry(state, entry) }),
     },
   })

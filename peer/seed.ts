@@ -56,7 +56,7 @@ export function seedDemoCompany(now: Date = new Date()): DemoCompany {
     business(1, ModuleType.SUITE_USER_PAYMENTS, 'Payments', { description: 'M-Pesa, bank and cash payments', color: '#16a34a' }),
     business(2, ModuleType.SUITE_USER_POS, 'Duka Kuu Supermarket', { description: 'Point of sale', color: '#2563eb', paybillProviders: '1,2,4,20' }),
     business(3, ModuleType.SUITE_USER_TENANT, 'Riverside Apartments', { description: 'Rentals', color: '#9333ea', paybillProviders: '3' }),
-    business(4, ModuleType.SUITE_USER_UTILITY, 'Maji Safi Water', { description: 'Water utility', color: '#0891b2', paybillProviders: '3' }),
+    business(4, ModuleType.SUITE_USER_UTILITY, 'Maji Safi Water', { description: 'Water utility', color: '#0891b2', paybillProviders: '30' }),
     business(5, ModuleType.SUITE_USER_EXPENSES, 'Expenses', { description: 'Business expenses', color: '#ea580c' }),
     business(6, ModuleType.SUITE_USER_PAYROLL, 'Payroll', { description: 'Staff pay', color: '#ca8a04' }),
     business(7, ModuleType.SUITE_USER_CARWASH, 'Sparkle Car Wash', { description: 'Car wash', color: '#0284c7', paybillProviders: '2' }),

@@ -14,6 +14,7 @@ import { bulkSmsHandler } from './sms'
 export * from './rules'
 export * from './sms'
 export { CUSTOMER_COUNT, CASH_METHOD, PAYBILL_METHOD } from './seed'
+export { MAJI_PAYBILL, MAJI_PAYBILL_NUMBER, UNASSIGNED, PENDING_CODE } from './paybill'
 
 const PICTURES = Object.values(METER_PHOTOS)
 

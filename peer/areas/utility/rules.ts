@@ -17,6 +17,7 @@ export const PHOTO_REQUIRED = 'A meter reading needs a photo of the meter.'
 export const PHOTO_NOT_FOUND = 'The meter photo was not uploaded for this business.'
 export const NO_SUCH_METHOD = 'That payment method does not exist.'
 export const AMOUNT_NOT_POSITIVE = 'The amount must be more than 0.'
+export const REFERENCE_TAKEN = 'Another payment already has this reference: a paybill payment is recorded once.'
 export const CUSTOMER_HAS_RECORDS = 'This customer has readings or payments and cannot be removed.'
 
 const CUSTOMERS = 'utilityCustomers'
@@ -88,6 +89,13 @@ function checkPayment(change: RecordChange, company: DemoCompany): void {
       return col?.kind === 'records' && col.records.has(String(p.method))
     })
   if (!methods) throw new ReplyError(NO_SUCH_METHOD)
+  // A paybill transaction is assigned once: no two payments (a deleted one
+  // included, as it can be restored) carry the same reference.
+  const reference = p.reference.trim()
+  if (reference === '') return
+  for (const [key, o] of change.records(PAYMENTS)) {
+    if (key !== change.key && new UtilityCustomerPayment().decode(o).reference.trim() === reference) throw new ReplyError(REFERENCE_TAKEN)
+  }
 }
 
 /** The payments a range request selects by: when they were made, else when they were entered. */

@@ -12,10 +12,11 @@ import { SmsTemplate, UtilityCustomer, UtilityCustomerPayment, UtilityReading } 
 import { records, type DemoBusiness, type DemoCompany } from '../../company'
 import { customerBalance } from './balances'
 import { randomSequence } from '../../randomSequence'
+import { MAJI_PAYBILL, MAJI_PAYBILL_NUMBER, seedUtilityPaybill } from './paybill'
 
 /** Payment methods of the payments business the utility's payments use. */
 export const CASH_METHOD = 1
-export const PAYBILL_METHOD = 3
+export const PAYBILL_METHOD = MAJI_PAYBILL
 
 const FIRST = ['Grace', 'John', 'Mary', 'Peter', 'Faith', 'Samuel', 'Esther', 'David', 'Ann', 'Joseph', 'Lucy', 'Daniel', 'Mercy', 'Kevin', 'Ruth', 'Brian', 'Janet', 'Dennis', 'Agnes', 'Moses', 'Caroline', 'Stephen']
 const LAST = ['Wanjiru', 'Otieno', 'Kamau', 'Njeri', 'Mutua', 'Chebet', 'Ochieng', 'Wambui', 'Kiprop', 'Achieng', 'Mwangi', 'Nduta', 'Koech', 'Muthoni', 'Odhiambo', 'Saitoti', 'Naserian', 'Kilonzo', 'Wekesa', 'Nyambura', 'Langat']
@@ -139,7 +140,7 @@ export function seedUtility(business: DemoBusiness, company: DemoCompany): Seede
   }
 
   const templates = [
-    Object.assign(new SmsTemplate(), { id: 1, name: 'Bill reminder', message: 'Dear {name}, your Maji Safi account {account} balance is KES {balance} as at {date}. Pay via paybill 400200.' }),
+    Object.assign(new SmsTemplate(), { id: 1, name: 'Bill reminder', message: `Dear {name}, your Maji Safi account {account} balance is KES {balance} as at {date}. Pay via paybill ${MAJI_PAYBILL_NUMBER}.` }),
     Object.assign(new SmsTemplate(), { id: 2, name: 'Supply interruption', message: 'Dear {name}, water supply to your area will be interrupted on {date} for maintenance. We regret any inconvenience.' }),
   ]
 
@@ -148,5 +149,6 @@ export function seedUtility(business: DemoBusiness, company: DemoCompany): Seede
   collections.set('utilityReadings', records([...readings].map(([k, v]) => [k, v.encode()])))
   collections.set('utilityCustomerPayments', records([...payments].map(([k, v]) => [k, v.encode()])))
   collections.set('smsTemplates', records(templates.map((t) => [t.id, t.encode()])))
+  seedUtilityPaybill(business, company, customers, payments.values())
   return photos
 }

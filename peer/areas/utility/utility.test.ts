@@ -23,8 +23,16 @@ import {
   TOO_MANY_RECIPIENTS,
   UNKNOWN_CUSTOMER,
   MESSAGE_REQUIRED,
+  REFERENCE_TAKEN,
+  CASH_METHOD,
+  PAYBILL_METHOD,
+  MAJI_PAYBILL,
+  UNASSIGNED,
+  PENDING_CODE,
   utilityOutbox,
 } from './index'
+import { PaymentTransaction, PaymentStatus } from '../../../web/payments/index'
+import { unassignedTransactions } from '../../../web/utility/paymentList'
 
 const stand = peerPerTest()
 const WATER = 4
@@ -66,7 +74,7 @@ describe('the demo water utility', () => {
       expect([r.units, r.amount]).toEqual([r.reading - r.prev, r.units * r.rate])
     }
     expect(ps.filter((p) => p.deleted)).toHaveLength(1)
-    expect(new Set(ps.map((p) => p.method))).toEqual(new Set([1, 3]))
+    expect(new Set(ps.map((p) => p.method))).toEqual(new Set([CASH_METHOD, PAYBILL_METHOD]))
     expect(ps.filter((p) => p.method === 1).every((p) => p.reference.startsWith('PAY-'))).toBe(true)
   })
 
@@ -175,5 +183,64 @@ describe('bulk SMS to water customers', () => {
     const { peer, c } = await admin()
     expect(await c.reply(sms(fields))).toMatchObject({ status: false, error })
     expect(utilityOutbox(peer.company)).toEqual([])
+  })
+})
+
+describe('the utility\'s own paybill', () => {
+  const PAYMENTS_BUSINESS = 1
+  function transactions(peer: Peer): PaymentTransaction[] {
+    const col = peer.company.collectionsOf(PAYMENTS_BUSINESS).get('transactions')
+    const recent = col?.kind === 'records' ? [...col.records.values()] : []
+    const older = [...peer.company.historyOf(PAYMENTS_BUSINESS, 'transactions').values()]
+    return [...recent, ...older].map((o) => new PaymentTransaction().decode(o)).filter((t) => t.provider === MAJI_PAYBILL)
+  }
+
+  it('is a method of the payments business whose M-Pesa payments match the seeded ones, bar three to assign, one pending and none twice', async () => {
+    const { peer } = await admin()
+    expect(PAYBILL_METHOD).toBe(MAJI_PAYBILL)
+    expect(peer.company.businesses.get(WATER)!.paybillProviders).toBe(String(MAJI_PAYBILL))
+    const txs = transactions(peer)
+    const ps = payments(peer)
+    const byRef = new Map(ps.map((p) => [p.reference, p]))
+    const paybillPayments = ps.filter((p) => p.method === MAJI_PAYBILL && !p.deleted)
+    for (const p of paybillPayments) expect(txs.find((t) => t.reference === p.reference)).toMatchObject({ amount: p.amount, completed: p.completed, bid: WATER })
+    expect(new Set(txs.map((t) => t.id)).size).toBe(txs.length)
+    const all = { start: '2000-01-01 00:00:00', end: '2100-01-01 00:00:00' }
+    expect(unassignedTransactions(txs, [MAJI_PAYBILL], all, ps).map((t) => t.reference).sort()).toEqual(UNASSIGNED.map((u) => u[4]).sort())
+    expect(txs.find((t) => t.reference === PENDING_CODE)?.status).toBe(PaymentStatus.PAYMENT_PENDING)
+    // The payment entered twice was deleted; its code is its paybill payment's.
+    const deleted = ps.find((p) => p.deleted)!
+    expect(txs.filter((t) => t.reference === deleted.reference)).toHaveLength(1)
+    expect(byRef.size).toBeLessThan(ps.length)
+  })
+
+  it('refuses a payment whose reference another payment has, a deleted one too, and lets a payment be saved again under its own', async () => {
+    const { peer, c } = await admin()
+    const ps = payments(peer)
+    const deleted = ps.find((p) => p.deleted)!
+    const live = ps.find((p) => !p.deleted && p.reference !== deleted.reference)!
+    const [code] = UNASSIGNED[0].slice(4) as [string]
+    const taken = await c.request(crud('utilityCustomerPayments', { id: 0, cid: 5, amount: 100, method: MAJI_PAYBILL, reference: ` ${live.reference} ` }))
+    expect(taken.at(-1)).toMatchObject({ status: false, error: REFERENCE_TAKEN })
+    // Restoring the deleted copy would count one paybill payment twice.
+    const restore = await c.request(crud('utilityCustomerPayments', { ...deleted, deleted: false }))
+    expect(restore.at(-1)).toMatchObject({ status: false, error: REFERENCE_TAKEN })
+    expect((await c.request(crud('utilityCustomerPayments', { ...live, notes: 'Checked' }))).at(-1)).toMatchObject({ status: true })
+    expect((await c.request(crud('utilityCustomerPayments', { id: 0, cid: 5, amount: 1500, method: MAJI_PAYBILL, reference: code }))).at(-1)).toMatchObject({ status: true })
+    const again = await c.request(crud('utilityCustomerPayments', { id: 0, cid: 6, amount: 1500, method: MAJI_PAYBILL, reference: code }))
+    expect(again.at(-1)).toMatchObject({ status: false, error: REFERENCE_TAKEN })
+  })
+
+  it('reads date-only bounds of a range request as whole local days', async () => {
+    const { peer, c } = await admin()
+    const day = payments(peer).find((p) => !p.deleted)!.completed.slice(0, 10)
+    const frames = await c.request({
+      c: MessageCode.MESSAGE_STORE_DATA_REQUEST, b: WATER,
+      request: { dataReady: false, dataError: '', keys: ['utilityCustomerPayments'], searchFields: [], filters: [], existingKeys: [], lastId: 0, pageSize: 0, startDate: day, endDate: day },
+    })
+    const got = Object.values<Json>(syncOf(frames)?.updates[0].p ?? {})
+    const want = payments(peer).filter((p) => (p.completed || p.created).startsWith(day))
+    expect(got.map((o) => o.id).sort()).toEqual(want.map((p) => p.id).sort())
+    expect(want.some((p) => p.completed > `${day} 00:00:00`)).toBe(true)
   })
 })

@@ -1,0 +1,52 @@
+// A paybill's rows: which may be retried or cancelled, what kind each is by
+// the method's category, and the sum of what completed.
+import { describe, expect, it } from 'vitest'
+import { PaymentStatus } from '../enums'
+import { PaymentTransaction } from '../records'
+import { canCancel, canRetry, completedSum, phoneOrAccount, rowKinds } from './paybillRows'
+
+const { PAYMENT_PENDING, PAYMENT_PROCESSING, PAYMENT_CONFIRMING, PAYMENT_CONFIRMED, PAYMENT_FAILED, PAYMENT_CANCELLED, PAYMENT_COMPLETED } = PaymentStatus
+
+describe('RETRY and CANCEL', () => {
+  it.each([
+    ['pending', PAYMENT_PENDING, '', false, true],
+    ['processing', PAYMENT_PROCESSING, '', false, true],
+    ['confirming', PAYMENT_CONFIRMING, 'SREF000001', false, true],
+    ['confirmed', PAYMENT_CONFIRMED, 'SREF000001', false, true],
+    ['a status the client does not know', 7, '', false, true],
+    ['failed without a reference', PAYMENT_FAILED, '', true, false],
+    ['failed with a reference', PAYMENT_FAILED, 'SREF000001', false, false],
+    ['cancelled without a reference', PAYMENT_CANCELLED, '', true, false],
+    ['cancelled with a reference', PAYMENT_CANCELLED, 'SREF000001', false, false],
+    ['completed', PAYMENT_COMPLETED, 'SREF000001', false, false],
+    ['completed without a reference', PAYMENT_COMPLETED, '', false, false],
+  ])('%s', (_, status, reference, retry, cancel) => {
+    expect([canRetry({ status, reference }), canCancel({ status, reference })]).toEqual([retry, cancel])
+  })
+})
+
+describe('row kinds', () => {
+  it.each([
+    ['a client method: the M-Pesa subtype', 5, { subtype: 3, bank: 0 }, ['Pochi La Biashara']],
+    ['a client method: an unknown subtype', 5, { subtype: 9, bank: 0 }, []],
+    ['a bank method: Family by value, and a cheque', 2, { subtype: 1, bank: 7 }, ['Family', 'Cheque']],
+    ['a bank method: Co-operative transfer', 2, { subtype: 0, bank: 1 }, ['Co-operative', 'Account Transfer']],
+    ['a bank method: bank value 6 has no name', 2, { subtype: 0, bank: 6 }, ['Account Transfer']],
+    ['a paybill shows neither', 6, { subtype: 1, bank: 7 }, []],
+  ])('%s', (_, category, t, want) => {
+    expect(rowKinds(t, category)).toEqual(want)
+  })
+
+  it('says the account of a bank row, else its phone', () => {
+    expect([phoneOrAccount({ account: 'CHQ 1', phone: '0711' }), phoneOrAccount({ account: '', phone: '0711' })]).toEqual(['CHQ 1', '0711'])
+  })
+})
+
+describe('Total Sum', () => {
+  it('adds the completed amounts of every mode in cents, and nothing else', () => {
+    const t = (status: number, amount: number, mode = 0) => Object.assign(new PaymentTransaction(), { status, amount, mode })
+    const list = [t(PAYMENT_COMPLETED, 0.1), t(PAYMENT_COMPLETED, 0.2), t(PAYMENT_COMPLETED, 1000, 1), t(PAYMENT_FAILED, 500), t(PAYMENT_PENDING, 70), t(PAYMENT_COMPLETED, NaN)]
+    expect(completedSum(list)).toBe(1000.3)
+    expect(completedSum([])).toBe(0)
+  })
+})

@@ -22,6 +22,7 @@ import { peerPerTest, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
 import type { Peer } from '../../server'
 import { NOT_FOR_THIS_BUSINESS } from '../area'
+import { LOOSE_GOODS } from './inventory'
 import { PRODUCTS } from './catalogue'
 import { LIVE_DAYS, SIDEBAR_PERMISSIONS } from './seed'
 import {
@@ -120,11 +121,12 @@ describe('the demo supermarket', () => {
     expect(col.posSettings).toMatchObject({ businessName: 'Duka Kuu Supermarket', printerName: 'counter', receiptMode: 0 })
 
     const products = Object.values<Json>(col.products)
-    expect(products).toHaveLength(60)
+    // The catalogue's sixty and the goods kept loose in grams and millilitres.
+    expect(products).toHaveLength(60 + LOOSE_GOODS.length)
     expect(new Set(products.map((p) => p.category)).size).toBe(6)
-    expect(new Set(products.map((p) => p.sku)).size).toBe(60)
+    expect(new Set(products.map((p) => p.sku)).size).toBe(60 + LOOSE_GOODS.length)
     expect(products.map((p) => p.name)).toContain('Fresh Milk 500ml')
-    expect(new Set(products.map((p) => p.baseunit))).toEqual(new Set(['pcs', 'kg', 'l']))
+    expect(new Set(products.map((p) => p.baseunit))).toEqual(new Set(['pcs', 'kg', 'l', 'g', 'ml']))
     expect(products.filter((p) => !p.enabled).length).toBeGreaterThan(0)
     expect(products.filter((p) => p.enabled && p.quantity === 0).length).toBeGreaterThan(0)
     expect(products.filter((p) => p.quantity > 0 && p.quantity < 5).length).toBeGreaterThan(0)

@@ -43,6 +43,7 @@ import {
 } from '../../../web/pos/core/records/index'
 import { records, type DemoBusiness, type DemoCompany } from '../../company'
 import { SEED_TIME } from '../../seed'
+import { looseGoodsItems } from './inventory'
 import { CATEGORIES, CUSTOMERS, PRODUCTS, SMS_TEMPLATES, SUPPLIERS, WALK_IN, buyOf, skuOf, type CatalogueProduct } from './catalogue'
 
 export const CASH = 1
@@ -465,6 +466,7 @@ function stockSheet(sessionId: number, day: number, stock: ReadonlyMap<number, D
       }),
     )
   }
+  for (const item of looseGoodsItems()) sheet.items.set(item.id, item)
   return Object.assign(new StockSheet(), { id: sessionId, session: sessionId, details: sheet.toBytes() }).encode()
 }
 

@@ -9,6 +9,7 @@ import { memoryStorage } from '../../foundation/boot/storage'
 import { DeviceType } from '../../foundation/device/deviceType'
 import { startPeer, type Peer } from '../../../peer/server'
 import { seedDemoCompany } from '../../../peer/seed'
+import { LOOSE_GOODS } from '../../../peer/areas/pos/inventory'
 import { closeStandInClients, standInClient } from '../../testing/standInClient'
 import { until } from '../../testing/until'
 import { createPosBusiness, type PosBusiness } from './posStore'
@@ -54,7 +55,7 @@ describe('the point-of-sale store against the stand-in', () => {
   it('loads the shop, then sells a cart that the stand-in keeps, with its stock and receipts', async () => {
     peer = await startPeer({ company: seedDemoCompany(new Date(2026, 0, 15, 12, 0, 0)) })
     const { store, toasts, printed } = await shopClient(peer, 3)
-    expect(store.products.size).toBe(60)
+    expect(store.products.size).toBe(60 + LOOSE_GOODS.length)
     expect(store.posSettings.businessName).toBe('Duka Kuu Supermarket')
     expect(store.invoiceSettings.paymentMethods).toEqual({ '2': { name: 'Duka Kuu Till', details: { 'Till Number': '5123456' } } })
     expect(store.activeSession.session).toBeGreaterThan(0)

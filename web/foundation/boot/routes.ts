@@ -50,7 +50,7 @@ export const routes: RouteRecordRaw[] = [
     lazy('permissions', 'AdminPermissionsPage', () => import('../../admin/AdminPermissionsPage.vue')),
     lazy('sms', 'SystemSmsManagerPage', () => import('../../admin/SystemSmsManagerPage.vue')),
     lazy('portal', 'PortalManagerPage', () => import('../../portal/PortalManagerPage.vue')),
-    page('app-updates', 'AppUpdatesPage'),
+    lazy('app-updates', 'AppUpdatesPage', () => import('../../admin/AppUpdatesPage.vue')),
   ]),
   area('/integration/:businessId', [page('chat', 'BusinessMcpChatPage'), page('speech', 'BusinessSpeechPage')]),
   area('/payments/:businessId', [

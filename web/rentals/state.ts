@@ -13,9 +13,16 @@ export const RENTAL_FLAGS = [
 ] as const
 export type RentalFlag = (typeof RENTAL_FLAGS)[number]
 
+/** The record editors' own flags (named by the editor from each collection). */
+export const EDITOR_FLAGS = [
+  'isSavingSmsTemplate', 'isDeletingSmsTemplate', 'isSavingUnitType', 'isDeletingUnitType',
+  'isSavingUnitRent', 'isDeletingUnitRent', 'isSavingPenalty', 'isDeletingPenalty',
+] as const
+export type EditorFlag = (typeof EDITOR_FLAGS)[number]
+
 export type ListView = 'list' | 'create' | 'edit'
 
-export interface RentalState extends Record<RentalFlag, boolean> {
+export interface RentalState extends Record<RentalFlag | EditorFlag, boolean> {
   formCreatePayment: RentPayment
   formUpdatePayment: RentPayment
   formCreateTenant: TenantForm
@@ -46,7 +53,7 @@ export interface RentalState extends Record<RentalFlag, boolean> {
 }
 
 export function newRentalState(): RentalState {
-  const flags = Object.fromEntries(RENTAL_FLAGS.map((f) => [f, false])) as Record<RentalFlag, boolean>
+  const flags = Object.fromEntries([...RENTAL_FLAGS, ...EDITOR_FLAGS].map((f) => [f, false])) as Record<RentalFlag | EditorFlag, boolean>
   return {
     ...flags,
     formCreatePayment: new RentPayment(),

@@ -5,7 +5,7 @@ import { describe, expect, it } from 'vitest'
 import { SFSObject } from '../../foundation/sfs/index'
 import { newEditorState } from '../../foundation/editor/crudEditor'
 import { RentalBuilding, RentalTenant, RentalUnit, RepairRequest, UnitRent, UnitType } from '../records'
-import { buildingFigures, byStatus, canSaveRent, occupancyRate, previousTenants, unitRentHistory, unitRows } from './premises'
+import { buildingFigures, byStatus, canSaveRent, occupancyRate, previousTenants, showsDeeperChild, unitRentHistory, unitRows } from './premises'
 import { followUnit, setUnitRentEnabled, unitSettingsOf, vacateRef } from './unitActions'
 
 const ACTIVE = '1970-01-01 03:00:00'
@@ -140,5 +140,17 @@ describe('rent history and the unit page\'s requests', () => {
     editor.editingItem = rent(0, 5, '')
     followUnit(editor, 6)
     expect(editor.editingItem.hid).toBe(6)
+  })
+})
+
+describe('pages with a deeper child', () => {
+  const matched = (...pages: string[]) => ({ matched: pages.map((page) => ({ meta: { page } })) })
+  it.each([
+    ['the list itself', matched('RentalListingPremisesPage'), 'RentalListingPremisesPage', false],
+    ['the list under a building', matched('RentalListingPremisesPage', 'RentalBuildingPage'), 'RentalListingPremisesPage', true],
+    ['a unit under a new tenant', matched('RentalListingPremisesPage', 'RentalBuildingPage', 'RentalUnitPage', 'RentalTenantCreateProfilePage'), 'RentalUnitPage', true],
+    ['the unit itself', matched('RentalListingPremisesPage', 'RentalBuildingPage', 'RentalUnitPage'), 'RentalUnitPage', false],
+  ])('%s: shows only the child: %s', (_name, route, page, deeper) => {
+    expect(showsDeeperChild(route, page)).toBe(deeper)
   })
 })

@@ -130,3 +130,9 @@ export const canSaveRent = (r: Pick<UnitRent, 'started' | 'cost'> | null | undef
 
 /** The building of a unit as the unit page titles it. */
 export const unitTitle = (building: RentalBuilding | undefined, unit: RentalUnit): string => `${building?.name ?? ''} - Unit ${unit.identifier}`
+
+/** The route goes past this page (a building, unit or tenant below it): the page shows only that child. */
+export function showsDeeperChild(route: { matched: readonly { meta: Record<string | number | symbol, unknown> }[] }, page: string): boolean {
+  const deepest = route.matched.at(-1)?.meta.page
+  return deepest !== undefined && deepest !== page
+}

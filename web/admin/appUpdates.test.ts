@@ -95,7 +95,7 @@ describe('reads at mount', () => {
   it('shows the native fall-back when only the native read fails', () => {
     const { updates, s, of } = page()
     updates.mount()
-    of(MessageCode.MESSAGE_NATIVE_VERSION_GET)[0].onFailed!(undefined)
+    of(MessageCode.MESSAGE_NATIVE_VERSION_GET)[0].onFailed!(null)
     expect(s.error).toBe(NATIVE_READ_FAILED)
   })
 })

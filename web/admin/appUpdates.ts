@@ -6,6 +6,7 @@ import { reactive } from 'vue'
 import { SFSObject } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { readInt, readLong, readText } from '../foundation/records/wire'
+import type { BusinessStore } from '../foundation/business/store'
 import { NOT_SENT_ERROR } from './systemStore'
 
 export interface AssetInfo {
@@ -92,9 +93,7 @@ export const NATIVE_BROADCAST_FAILED = 'Could not broadcast the native update.'
 /** The server-side command that publishes a new pack; shown to the administrator as it is. */
 export const PUBLISH_COMMAND = 'npx tsx peer/publish-assets.ts build/web --label "<version label>"'
 
-export interface UpdatesStore {
-  GLOBAL_REQUEST(code: number, message: SFSObject, onSuccess?: (reply: SFSObject) => void, onFailed?: (error?: string) => void): number
-}
+export type UpdatesStore = Pick<BusinessStore, 'GLOBAL_REQUEST'>
 
 export interface UpdatesAsk {
   confirm(message: string): boolean

@@ -25,6 +25,7 @@ import { cancelPayment, retryPayment } from './paybillRows'
 import { savePaymentMethod } from './methods'
 import { seedPaymentMethods } from './methodSeed'
 import { createPhone, phoneConnection, smsQuery, smsReply, updatePhone } from './phones'
+import { providerCommand, seedAgency } from './agency'
 
 export { pushPayment, pushSms } from './hooks'
 
@@ -34,6 +35,7 @@ export function installPaymentsArea(peer: AreaHost): void {
     seed: (business, company) => {
       seedPayments(business, company)
       seedPaymentMethods(business, company)
+      seedAgency(company, business.id)
     },
     collections: {
       // A provider's page asks for its transactions of a date range.
@@ -53,6 +55,7 @@ export function installPaymentsArea(peer: AreaHost): void {
       [MessageCode.MESSAGE_ADMIN_PAYMENT_DEVICE_CONNECTION]: phoneConnection,
       [MessageCode.MESSAGE_ADMIN_PAYMENTS_SMS_QUERY]: smsQuery,
       [MessageCode.MESSAGE_ADMIN_PAYMENT_SMS_REPLY]: smsReply,
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_COMMAND_REQUEST]: providerCommand(peer.company),
     },
   })
 }

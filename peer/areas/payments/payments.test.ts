@@ -12,7 +12,7 @@ import { seedDemoCompany } from '../../seed'
 import { BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from '../../handshake'
 import { PAYBILL, TILL, seedPayments } from './seed'
 import { BANK_ACCOUNT, CARD, POCHI } from './methodSeed'
-import { CLIENT } from './requestSeed'
+import { AGENT, CLIENT } from './requestSeed'
 
 const stand = peerPerTest()
 const PAYMENTS = 1
@@ -97,8 +97,8 @@ describe('the payments area of the stand-in', () => {
   it('gives a month of payments of both methods as customers make them', async () => {
     const collections = await initialised(await admin())
     const all = Object.values(collections.transactions).map((p) => new PaymentTransaction().decode(parseJsonToSfs(JSON.stringify(p))))
-    // The bank account and the client account have a last day of their own; the month is the till's and the paybill's.
-    expect(new Set(all.map((t) => t.provider))).toEqual(new Set([TILL, PAYBILL, BANK_ACCOUNT, CLIENT]))
+    // The bank account and the client account have a last day of their own, the agent a month of its own; the month is the till's and the paybill's.
+    expect(new Set(all.map((t) => t.provider))).toEqual(new Set([TILL, PAYBILL, BANK_ACCOUNT, CLIENT, AGENT]))
     const month = all.filter((t) => t.provider === TILL || t.provider === PAYBILL)
     expect(month.every((t) => effectiveDate(t) >= MONTH_START && effectiveDate(t) <= MADE_TEXT)).toBe(true)
     const customers = month.filter((t) => t.mode === 0)

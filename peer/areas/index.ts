@@ -6,6 +6,7 @@ import { installPortalArea } from './portal/index'
 import { installRentalsArea } from './rentals/index'
 import { installAdminArea } from './admin/index'
 import { installUtilityArea } from './utility/index'
+import { installOperationsArea } from './operations/index'
 
 export function installAreas(peer: AreaHost): void {
   installPaymentsArea(peer)
@@ -14,4 +15,5 @@ export function installAreas(peer: AreaHost): void {
   installRentalsArea(peer)
   installAdminArea(peer)
   installUtilityArea(peer)
+  installOperationsArea(peer)
 }

@@ -108,7 +108,7 @@ export const routes: RouteRecordRaw[] = [
     page('sales', 'PosSalesPage'),
     lazy('drawer', 'PosDrawerPage', () => import('../../pos/backoffice/PosDrawerPage.vue')),
     lazy('kiosk/cashier', 'PosCashierWrapper', () => import('../../pos/kiosk/PosCashierWrapper.vue')),
-    page('kiosk/tickets', 'PosTicketsWrapper'),
+    lazy('kiosk/tickets', 'PosTicketsWrapper', () => import('../../pos/kiosk/PosTicketsWrapper.vue')),
     page('kiosk/invoices', 'PosInvoicesPage'),
     page('kiosk/quotes', 'PosQuotesPage'),
     page('customers/listing', 'PosCustomersPage'),

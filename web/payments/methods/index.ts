@@ -12,6 +12,7 @@ export {
   categoryHasPhone,
   categoryLabel,
   categoryOptions,
+  changeCategory,
   checkMethodForm,
   formFromMethod,
   isSecretAccount,
@@ -23,7 +24,7 @@ export {
   sortedMethods,
   type AccountField,
   type AccountKey,
-  type Choice,
+  type MethodChoice,
   type MethodCard,
   type MethodForm,
 } from './methodForm'

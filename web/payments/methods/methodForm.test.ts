@@ -14,6 +14,7 @@ import {
   accountFields,
   categoryLabel,
   categoryOptions,
+  changeCategory,
   formFromMethod,
   methodCard,
   methodSaveBody,
@@ -79,6 +80,15 @@ describe('the save request', () => {
     expect(Object.keys(b)).toEqual(['id', 'category', 'device', 'sim', 'debit', 'credit', 'name', 'description', 'account1', 'account2', 'account3', 'account4'])
     expect([b.id, b.category, b.debit, b.credit, b.name, b.description]).toEqual([0, form.category, true, true, 'Till A', 'Front counter'])
     expect({ device: b.device, sim: b.sim, accounts: accountsOf(b) }).toEqual(want)
+  })
+
+  it('empties a field that becomes a PIN on a change of category, and keeps what was typed elsewhere', () => {
+    const form = filled({ category: 7 })
+    changeCategory(form, 4)
+    expect([form.category, form.account1, form.account3, form.account4]).toEqual([4, ' DUKA ', '', ' 9051 '])
+    form.account3 = '7093'
+    changeCategory(form, 6)
+    expect([form.category, form.account3]).toEqual([6, '7093'])
   })
 
   it('edits a method with its PIN fields empty, whatever the record carries', () => {

@@ -6,19 +6,19 @@
 import { SFSObject } from '../../foundation/sfs/index'
 import { BUILT_IN_CATEGORY_NAMES, PaymentMethodCategory, type PaymentCategory, type PaymentProvider, type SmsGatewayDevice } from '../records'
 
-export interface Choice {
+export interface MethodChoice {
   value: number
   label: string
 }
 
 /** The business's categories by id; while it has none, the built-in eleven. */
-export function categoryOptions(categories: ReadonlyMap<number, PaymentCategory>): Choice[] {
+export function categoryOptions(categories: ReadonlyMap<number, PaymentCategory>): MethodChoice[] {
   const list = categories.size > 0 ? [...categories.values()].map((c) => ({ value: c.id, label: c.name })) : [...BUILT_IN_CATEGORY_NAMES].map(([value, label]) => ({ value, label }))
   return list.sort((a, b) => a.value - b.value)
 }
 
 /** A category's name in the list, else "Category <value>". */
-export function categoryLabel(value: number, options: readonly Choice[]): string {
+export function categoryLabel(value: number, options: readonly MethodChoice[]): string {
   return options.find((o) => o.value === value)?.label ?? `Category ${value}`
 }
 
@@ -120,6 +120,16 @@ export function formFromMethod(p: Partial<PaymentProvider>): MethodForm {
   return form
 }
 
+/**
+ * Moves the form to another category. An account field that becomes a PIN
+ * starts empty, so that a till number typed before never goes as an agent's
+ * second PIN; the other fields keep what was typed.
+ */
+export function changeCategory(form: MethodForm, category: number): void {
+  for (const key of ACCOUNT_KEYS) if (isSecretAccount(category, key) && !isSecretAccount(form.category, key)) form[key] = ''
+  form.category = category
+}
+
 export const NAME_NEEDED = 'Enter a payment method name.'
 export const DIRECTION_NEEDED = 'Choose at least one of money in or money out.'
 export const SAVE_FAILED = 'Could not save the payment method.'
@@ -162,7 +172,7 @@ export function sortedMethods(methods: Iterable<PaymentProvider>): PaymentProvid
 }
 
 /** Choices of the phone select: none first, then every phone by name. */
-export function phoneOptions(devices: ReadonlyMap<number, SmsGatewayDevice>): Choice[] {
+export function phoneOptions(devices: ReadonlyMap<number, SmsGatewayDevice>): MethodChoice[] {
   const phones = [...devices.values()].sort((a, b) => a.name.localeCompare(b.name) || a.id - b.id)
   return [{ value: 0, label: 'No phone / manual entry' }, ...phones.map((d) => ({ value: d.id, label: `${d.name} (ID ${d.id})` }))]
 }
@@ -178,7 +188,7 @@ export interface MethodCard {
   accounts: { label: string; value: string }[]
 }
 
-export function methodCard(p: PaymentProvider, devices: ReadonlyMap<number, SmsGatewayDevice>, categories: readonly Choice[]): MethodCard {
+export function methodCard(p: PaymentProvider, devices: ReadonlyMap<number, SmsGatewayDevice>, categories: readonly MethodChoice[]): MethodCard {
   const tags = [...(p.credit ? ['Money in'] : []), ...(p.debit ? ['Money out'] : [])]
   const phone = p.device === 0 ? 'Manual / no SMS phone' : (devices.get(p.device)?.name ?? `Phone ${p.device}`)
   const accounts = (['account1', 'account2', 'account3'] as const)

@@ -103,7 +103,8 @@ export function rentalChartColours(root: Element | null = globalThis.document?.d
   const style = root && typeof getComputedStyle === 'function' ? getComputedStyle(root) : null
   const token = (name: string, fallback: string) => style?.getPropertyValue(name).trim() || fallback
   return {
-    ring: [token('--primary', '#2563eb'), token('--brand-400', '#60a5fa'), token('--link', '#0d9488'), token('--brand-700', '#1e3a8a')],
+    // The brand's colour first, then three that stay apart from it and from each other.
+    ring: [token('--primary', '#1e3a8a'), '#0ea5e9', '#f59e0b', '#10b981'],
     success: '#059669',
     danger: token('--destructive', '#dc2626'),
     warning: '#d97706',

@@ -85,14 +85,15 @@ describe('revenue trends', () => {
 describe('per-building series', () => {
   it('counts units, occupancy, rent of occupied units and repairs of each building\'s tenants', () => {
     const rows = buildingSeries({
-      buildings: [building(2, 'Block B Annex'), building(1, 'Block A')],
+      buildings: [building(2, 'Block B Annex'), building(1, 'Block A'), building(3, 'Riverside Court')],
       units: [unit(1, 1, 4, 10_000.1), unit(2, 1, 0, 9000), unit(3, 2, 5, 0.2), unit(4, 9, 6, 1)],
       tenants: [tenant(4, { bid: 1 }), tenant(5, { bid: 2 }), tenant(7, { bid: 1, exited: '2024-01-01 00:00:00' })],
       repairs: [repair(1, 4, 0), repair(2, 7, 2), repair(3, 5, 1), repair(4, 99, 0)],
     })
     expect(rows.map((r) => [r.id, r.short, r.units, r.occupied, r.vacant, r.revenueCents, r.pending, r.received, r.completed])).toEqual([
-      [1, 'Block', 2, 1, 1, 1_000_010, 1, 0, 1],
-      [2, 'Block', 1, 1, 0, 20, 0, 1, 0],
+      [1, 'Block A', 2, 1, 1, 1_000_010, 1, 0, 1],
+      [2, 'Block B Annex', 1, 1, 0, 20, 0, 1, 0],
+      [3, 'Riverside', 0, 0, 0, 0, 0, 0, 0],
     ])
   })
 })

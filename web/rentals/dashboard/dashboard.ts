@@ -78,7 +78,7 @@ export function revenueTrends(payments: Iterable<RentPayment>, now: Date): Month
 export interface BuildingSeries {
   id: number
   name: string
-  /** The first word of the name, for crowded axes. */
+  /** The first word of the name for crowded axes; the whole name when another building starts with the same word. */
   short: string
   units: number
   occupied: number
@@ -93,8 +93,14 @@ export interface BuildingSeries {
 /** Per building (by id ascending): units, occupancy, rent of occupied units and repairs of its tenants by status. */
 export function buildingSeries(s: Pick<DashboardSources, 'buildings' | 'units' | 'tenants' | 'repairs'>): BuildingSeries[] {
   const rows = new Map<number, BuildingSeries>()
-  for (const b of [...s.buildings].sort((x, y) => x.id - y.id)) {
-    rows.set(b.id, { id: b.id, name: b.name, short: b.name.trim().split(/\s+/)[0] ?? '', units: 0, occupied: 0, vacant: 0, revenueCents: 0, pending: 0, received: 0, completed: 0 })
+  const buildings = [...s.buildings].sort((x, y) => x.id - y.id)
+  const firstWord = (name: string) => name.trim().split(/\s+/)[0] ?? ''
+  const firstWords = buildings.map((b) => firstWord(b.name))
+  for (const b of buildings) {
+    // Buildings that share a first word ("Block A", "Block B") keep their whole name, or the axis could not tell them apart.
+    const word = firstWord(b.name)
+    const short = firstWords.filter((w) => w === word).length > 1 ? b.name.trim() : word
+    rows.set(b.id, { id: b.id, name: b.name, short, units: 0, occupied: 0, vacant: 0, revenueCents: 0, pending: 0, received: 0, completed: 0 })
   }
   for (const u of s.units) {
     const row = rows.get(u.bid)

@@ -36,10 +36,15 @@ export interface WebBuild {
   remove(): Promise<void>
 }
 
-/** Builds the web client into a temporary folder with the service host set to the peer. */
+/**
+ * Builds the web client into a temporary folder with the service host set to
+ * the peer. Each build writes only its own folder, so builds of test files
+ * running side by side need not wait for Vite's project-wide lock.
+ */
 export async function buildWebClientFor(peer: PeerLike): Promise<WebBuild> {
   const dir = await mkdtemp(join(tmpdir(), 'tillro-web-'))
-  await run(join(REPO_ROOT, 'node_modules/.bin/vite'), ['build', '--config', 'web/vite.config.ts', '--outDir', dir, '--emptyOutDir', '--logLevel', 'error'], {
+  const args = ['build', '--config', 'web/vite.config.ts', '--outDir', dir, '--emptyOutDir', '--logLevel', 'error', '--bypass-lock']
+  await run(join(REPO_ROOT, 'node_modules/.bin/vite'), args, {
     cwd: REPO_ROOT,
     env: { ...process.env, VITE_SERVICE_HOST: peerHost(peer), VITE_CONFIG_NATIVE_IGNORE_WARNING: 'true' },
   })

@@ -1,0 +1,21 @@
+// The print data of the water bill and the payment receipt, and how their
+// dates read on paper.
+import { parseDateTime } from '../../foundation/kit/dates'
+import type { UtilityLetterhead } from '../letterhead'
+import type { BillLine, PaymentReceipt, WaterBill } from '../printing'
+
+export interface WaterBillPrintData extends UtilityLetterhead, Omit<WaterBill, 'letterhead'> {
+  subtotal: number
+  tax: number
+  total: number
+  items: BillLine[]
+}
+
+export type PaymentReceiptPrintData = UtilityLetterhead & Omit<PaymentReceipt, 'letterhead'>
+
+/** "5 Mar 2026" from a service date-time text; the text itself when it cannot be read. */
+export function billDate(text: string): string {
+  if (!text) return '-'
+  const d = parseDateTime(text)
+  return Number.isNaN(d.getTime()) ? text : d.toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric' })
+}

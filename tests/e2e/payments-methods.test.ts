@@ -29,8 +29,8 @@ async function shot(page: Page, name: string, fullPage = false) {
   await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage })
 }
 
-async function signIn() {
-  const opened = await app.open(STORED, { viewport: { width: 1500, height: 950 } })
+async function signIn(viewport = { width: 1500, height: 950 }) {
+  const opened = await app.open(STORED, { viewport })
   await signInWithPin(opened.page)
   return opened
 }
@@ -132,6 +132,24 @@ describe('payment methods and paybills against the stand-in', () => {
     await page.getByTestId('tab-pending').click()
     await page.getByTestId('pending-panel').waitFor()
     await shot(page, 'paybill-pending')
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it("on a phone the supermarket's bank payments are cards that name the bank", async () => {
+    const { page, errors } = await signIn({ width: 390, height: 844 })
+    await page.locator('[data-testid="menu-tile"][data-business="2"]').click()
+    const group = page.locator('[data-testid="sidebar-entry"][data-id="payments"] button').first()
+    await group.waitFor({ state: 'attached' })
+    if (!(await group.isVisible())) await page.getByTestId('toggle-sidebar').click()
+    await group.click()
+    await page.locator('[data-testid="sidebar-child"][data-id="payments/paybills"] button').click()
+    await page.getByTestId('manager-provider').filter({ hasText: 'Duka Kuu Bank Account' }).click()
+    await page.getByTestId('paybill-view').waitFor()
+    const family = page.getByTestId('paybill-card').filter({ hasText: 'KAMAU HARDWARE' })
+    await family.waitFor()
+    expect((await family.innerText()).replace(/\s+/g, ' ')).toMatch(/Family Cheque .*Phone\/Account: CHQ 000431/)
+    await shot(page, 'paybill-bank-phone', true)
     expect(errors).toEqual([])
     await page.close()
   })

@@ -113,7 +113,7 @@ export const routes: RouteRecordRaw[] = [
     page('kiosk/quotes', 'PosQuotesPage'),
     page('customers/listing', 'PosCustomersPage'),
     page('customers/deposits', 'PosCustomerDeposits'),
-    page('customers/holds', 'PosHoldsPage'),
+    lazy('customers/holds', 'PosHoldsPage', () => import('../../pos/customers/PosHoldsPage.vue')),
     page('chat', 'BusinessMcpChatPage'),
     page('sms', 'PosSmsCenterPage'),
     payments('payments/transactions'),

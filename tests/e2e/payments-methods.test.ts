@@ -97,6 +97,7 @@ describe('payment methods and paybills against the stand-in', () => {
     await page.getByTestId('method-save').click()
     await page.getByTestId('notification-toast').filter({ hasText: 'Payment method updated' }).waitFor()
     await page.getByTestId('method-editor').waitFor({ state: 'detached' })
+    await card.getByTestId('method-description-text').filter({ hasText: 'Front counter till' }).waitFor()
     expect(openMethodSecret(app.peer.company.businesses.get(1)!, id, 'account4')).toBe(PIN)
     expect(await page.content()).not.toContain(PIN)
     expect(errors).toEqual([])

@@ -160,14 +160,14 @@ describe('method cards', () => {
   const devices = new Map([[1, phone(1, 'Till phone')], [2, phone(2, 'Office phone')]])
   const categories = categoryOptions(new Map())
   it.each([
-    ['a till on a known phone', provider({ id: 2, category: 7, name: 'Duka Kuu Till', credit: true, device: 1, sim: 1, account1: 'DUKA KUU', account3: '5123456', account4: 'never' }),
-      { category: 'Mpesa Till', tags: ['Money in'], phone: 'Till phone', sim: 'SIM 1', accounts: [{ label: 'Account 1', value: 'DUKA KUU' }, { label: 'Account 3', value: '5123456' }] }],
+    ['a till on a known phone', provider({ id: 2, category: 7, name: 'Duka Kuu Till', description: 'Front counter', credit: true, device: 1, sim: 1, account1: 'DUKA KUU', account3: '5123456', account4: 'never' }),
+      { category: 'Mpesa Till', description: 'Front counter', tags: ['Money in'], phone: 'Till phone', sim: 'SIM 1', accounts: [{ label: 'Account 1', value: 'DUKA KUU' }, { label: 'Account 3', value: '5123456' }] }],
     ['an agent on a phone not listed, any SIM', provider({ id: 5, category: 4, name: 'Agent', credit: true, debit: true, device: 9, sim: 0, account2: '123456', account3: 'never' }),
-      { category: 'Mpesa Agent', tags: ['Money in', 'Money out'], phone: 'Phone 9', sim: 'Any SIM', accounts: [{ label: 'Account 2', value: '123456' }] }],
+      { category: 'Mpesa Agent', description: '', tags: ['Money in', 'Money out'], phone: 'Phone 9', sim: 'Any SIM', accounts: [{ label: 'Account 2', value: '123456' }] }],
     ['cash without a phone', provider({ id: 1, category: 1, name: 'Cash', debit: true }),
-      { category: 'Cash', tags: ['Money out'], phone: 'Manual / no SMS phone', sim: 'Any SIM', accounts: [] }],
+      { category: 'Cash', description: '', tags: ['Money out'], phone: 'Manual / no SMS phone', sim: 'Any SIM', accounts: [] }],
     ['a category the list does not know', provider({ id: 9, category: 42, name: 'Voucher', credit: true }),
-      { category: 'Category 42', tags: ['Money in'], phone: 'Manual / no SMS phone', sim: 'Any SIM', accounts: [] }],
+      { category: 'Category 42', description: '', tags: ['Money in'], phone: 'Manual / no SMS phone', sim: 'Any SIM', accounts: [] }],
   ])('%s', (_, p, want) => {
     expect(methodCard(p, devices, categories)).toEqual({ id: p.id, name: p.name, ...want })
   })

@@ -181,6 +181,8 @@ export interface MethodCard {
   id: number
   name: string
   category: string
+  /** The note the editor promises to show on the card. */
+  description: string
   tags: string[]
   phone: string
   sim: string
@@ -194,5 +196,5 @@ export function methodCard(p: PaymentProvider, devices: ReadonlyMap<number, SmsG
   const accounts = (['account1', 'account2', 'account3'] as const)
     .filter((key) => p[key] !== '' && !isSecretAccount(p.category, key))
     .map((key) => ({ label: `Account ${key.slice(-1)}`, value: p[key] }))
-  return { id: p.id, name: p.name, category: categoryLabel(p.category, categories), tags, phone, sim: p.sim === 0 ? 'Any SIM' : `SIM ${p.sim}`, accounts }
+  return { id: p.id, name: p.name, category: categoryLabel(p.category, categories), description: p.description, tags, phone, sim: p.sim === 0 ? 'Any SIM' : `SIM ${p.sim}`, accounts }
 }

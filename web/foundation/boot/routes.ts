@@ -63,9 +63,9 @@ export const routes: RouteRecordRaw[] = [
   ]),
   area('/payroll/:businessId', [page('employees', 'PayrollEmployeesPage'), page('pay-employees', 'PayrollPayEmployeesPage')]),
   area('/expenses/:businessId', [
-    page('dashboard', 'ExpensesDashboard'),
-    page('favorites', 'ExpensesFavoritePage'),
-    page('create', 'NewExpensePage'),
+    lazy('dashboard', 'ExpensesDashboard', () => import('../../operations/expenses/ExpensesDashboard.vue')),
+    lazy('favorites', 'ExpensesFavoritePage', () => import('../../operations/expenses/ExpensesFavoritePage.vue')),
+    lazy('create', 'NewExpensePage', () => import('../../operations/expenses/NewExpensePage.vue')),
   ]),
   area('/mpesa/:businessId', [
     withProvider('agents', 'MpesaAgentManager', 'MpesaAgentView'),
@@ -133,7 +133,7 @@ export const routes: RouteRecordRaw[] = [
     page('dashboard', 'UtilityDashboardPage'),
     lazy('customers', 'UtilityCustomersPage', () => import('../../utility/UtilityCustomersPage.vue')),
     lazy('readings', 'UtilityReadingsPage', () => import('../../utility/UtilityReadingsPage.vue')),
-    page('payments', 'UtilityPaymentsPage'),
+    lazy('payments', 'UtilityPaymentsPage', () => import('../../utility/UtilityPaymentsPage.vue')),
     paybills(),
     page('chat', 'BusinessMcpChatPage'),
     page('sms', 'UtilitySmsCenterPage'),

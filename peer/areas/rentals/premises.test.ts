@@ -9,7 +9,7 @@ import { seedDemoCompany } from '../../seed'
 import { peerPerTest, type Json } from '../../testing/testPeer'
 import {
   BUILDING_IDENTIFIER_TAKEN, BUILDING_NOT_FOUND, NO_TENANT_TO_VACATE, RENT_NOT_POSITIVE, RENT_START_REQUIRED, STALE_TENANT, TENANT_NOT_FOUND,
-  UNIT_IDENTIFIER_TAKEN, UNIT_NOT_FOUND, UNIT_TYPE_NAME_REQUIRED, UNKNOWN_TENANT_SMS, tenantSmsOutbox,
+  UNIT_IDENTIFIER_TAKEN, UNIT_NOT_FOUND, UNIT_TYPE_IN_USE, UNIT_TYPE_NAME_REQUIRED, UNKNOWN_TENANT_SMS, tenantSmsOutbox,
 } from './index'
 
 const stand = peerPerTest()
@@ -138,11 +138,14 @@ describe('rent history and unit types through generic edits', () => {
     expect(updatesOf(frames)).toEqual([])
   })
 
-  it('keeps unit types with a name', async () => {
+  it('keeps unit types with a name, and removes only those no unit has', async () => {
     const c = await stand.signedIn(await start())
     const type = (name: string) => c.request({ c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b: RENTALS, command: StoreOp.STORE_UPSERT, key: 'unitTypes', item: { id: 0, name } })
+    const remove = (id: number) => c.request({ c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b: RENTALS, command: StoreOp.STORE_REMOVE, key: 'unitTypes', idLong: id })
     expect(pushed(await type('Studio'), 'unitTypes')).toEqual([{ id: 4, name: 'Studio' }])
     expect(last(await type('  '))).toMatchObject({ status: false, error: UNIT_TYPE_NAME_REQUIRED })
+    expect(last(await remove(1))).toMatchObject({ status: false, error: UNIT_TYPE_IN_USE })
+    expect(last(await remove(4))).toMatchObject({ status: true })
   })
 })
 

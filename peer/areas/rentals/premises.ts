@@ -32,6 +32,7 @@ export const UNKNOWN_TENANT_SMS = 'Unknown kind of tenant SMS.'
 export const RENT_NOT_POSITIVE = 'The rent must be more than 0.'
 export const RENT_START_REQUIRED = 'Choose when the rent takes effect.'
 export const UNIT_TYPE_NAME_REQUIRED = 'Enter the unit type name.'
+export const UNIT_TYPE_IN_USE = 'Units of this type exist; give them another type first.'
 
 const NOT_SET = '1970-01-01 03:00:00'
 const same = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase()
@@ -204,7 +205,13 @@ function rentMoves(change: RecordChange): FollowingRecord[] {
 }
 
 function checkUnitType(change: RecordChange): void {
-  if (change.item && new UnitType().decode(change.item).name.trim() === '') throw new ReplyError(UNIT_TYPE_NAME_REQUIRED)
+  if (change.item) {
+    if (new UnitType().decode(change.item).name.trim() === '') throw new ReplyError(UNIT_TYPE_NAME_REQUIRED)
+    return
+  }
+  // A removed type would leave its units showing "Unknown".
+  const id = Number(change.key)
+  if (held(change.records('units'), () => new RentalUnit()).some((u) => u.category === id)) throw new ReplyError(UNIT_TYPE_IN_USE)
 }
 
 export const PREMISES_RULES: Record<string, CollectionRule> = {

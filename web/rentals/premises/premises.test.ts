@@ -2,6 +2,12 @@
 // repairs and debtors present, the units' rows, previous tenants of a unit,
 // the rent history's order, and what the unit page sends.
 import { describe, expect, it } from 'vitest'
+import { createPinia, setActivePinia } from 'pinia'
+import { MessageCode } from '../../foundation/messageCodes'
+import { StoreOp } from '../../foundation/business/types'
+import { recordRequests, type RecordedRequest } from '../../testing/recordRequests'
+import { createRentalBusiness } from '../store'
+import type { RentalEnv } from '../actions'
 import { SFSObject } from '../../foundation/sfs/index'
 import { newEditorState } from '../../foundation/editor/crudEditor'
 import { RentalBuilding, RentalTenant, RentalUnit, RepairRequest, UnitRent, UnitType } from '../records'
@@ -152,5 +158,30 @@ describe('pages with a deeper child', () => {
     ['the unit itself', matched('RentalListingPremisesPage', 'RentalBuildingPage', 'RentalUnitPage'), 'RentalUnitPage', false],
   ])('%s: shows only the child: %s', (_name, route, page, deeper) => {
     expect(showsDeeperChild(route, page)).toBe(deeper)
+  })
+})
+
+describe('switching a rent entry through the rental store', () => {
+  it('sends the changed copy as a generic update; the held entry waits for the push, and stays after a refusal', async () => {
+    setActivePinia(createPinia())
+    const sent: RecordedRequest<{ command: number; key: string; item: Record<string, unknown> }>[] = []
+    const toasts: string[] = []
+    const env: RentalEnv = {
+      postNotificationSuccess: (t, m) => void toasts.push(`success:${t}:${m}`),
+      postNotificationError: (t, m) => void toasts.push(`error:${t}:${m}`),
+      printDocument: () => {},
+      saveDocument: async () => false,
+      downloadFile: () => {},
+    }
+    const store = createRentalBusiness({ now: () => 0, sendMessageRequest: recordRequests(sent) }, () => env)
+    store.model.id = 3
+    store.unitRents.set(7, Object.assign(new UnitRent(), { id: 7, hid: 5, cost: 12_000, started: '2025-03-01 00:00:00', enabled: true }))
+    setUnitRentEnabled(store, 7, false)
+    expect(sent[0].code).toBe(MessageCode.MESSAGE_STORE_CRUD_REQUEST)
+    expect(sent[0].json).toMatchObject({ command: StoreOp.STORE_UPSERT, key: 'unitRents', item: { id: 7, hid: 5, cost: 12_000, enabled: false } })
+    expect(store.unitRents.get(7)!.enabled).toBe(true)
+    sent[0].onFailed!('Not allowed')
+    expect(store.unitRents.get(7)!.enabled).toBe(true)
+    expect(toasts).toEqual(['error:Update Failed:Not allowed'])
   })
 })

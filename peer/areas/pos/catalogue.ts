@@ -71,7 +71,7 @@ const ROWS: Record<number, Row[]> = {
     [304, 'Rice Pishori', 220, 'kg', 48, 6, 4],
     [305, 'Cooking Oil 2L', 520, 'pcs', 14, 2, 4],
     [306, 'Salt 1kg', 40, 'pcs', 30, 2, 4],
-    [307, 'Beans Rosecoco', 200, 'kg', 2.5, 3, 4],
+    [307, 'Beans Rosecoco', 200, 'kg', 0.7, 3, 4],
     [308, 'Green Grams', 240, 'kg', 15, 1.5, 4],
     [309, 'Tea Leaves 500g', 300, 'pcs', 20, 2, 4],
     [310, 'Spaghetti 400g', 110, 'pcs', 0, 2, 4],
@@ -118,8 +118,18 @@ export const PRODUCTS: readonly CatalogueProduct[] = Object.entries(ROWS).flatMa
   rows.map(([id, name, sell, unit, stock, daily, supplier, disabled]) => ({ id, category: Number(category), name, sell, unit, stock, daily, supplier, disabled })),
 )
 
-/** The stock-keeping code: category, then a running number (also the barcode). */
-export const skuOf = (p: Pick<CatalogueProduct, 'id'>): string => `DK-${String(p.id).padStart(4, '0')}`
+/**
+ * Bottles that carry the maker's barcode instead of a shop code; one code is
+ * the start of the other, as happens between a maker's sizes, so a scanner
+ * must take the whole code and not the first product whose code holds it.
+ */
+export const MAKER_CODES: ReadonlyMap<number, string> = new Map([
+  [401, '4001234'],
+  [402, '400123'],
+])
+
+/** The stock-keeping code: category, then a running number (also the barcode); a maker's code where the goods carry one. */
+export const skuOf = (p: Pick<CatalogueProduct, 'id'>): string => MAKER_CODES.get(p.id) ?? `DK-${String(p.id).padStart(4, '0')}`
 
 /** Buying price: three quarters of the selling price, in whole shillings. */
 export const buyOf = (p: Pick<CatalogueProduct, 'sell'>): number => Math.round(p.sell * 0.75)

@@ -161,6 +161,18 @@ describe('rental premises against the stand-in', () => {
     await page.close()
   })
 
+  it('shows a building\'s units as cards on a phone', async () => {
+    const { page, errors } = await app.open({ ...STORED, currentRoute: `/rental/${RENTALS}/premises/building/1` }, { viewport: { width: 390, height: 844 } })
+    await signInWithPin(page)
+    await page.getByTestId('rental-building').waitFor()
+    await expect.poll(() => page.getByTestId('unit-card').count()).toBe(8)
+    expect(await page.getByTestId('units-table').isVisible()).toBe(false)
+    expect(await page.getByTestId('bf-Occupancy Rate').textContent()).toBe('62.5%')
+    await shot(page, 'building-phone')
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
   it('manages unit types', async () => {
     const { page, errors } = await app.open({ ...STORED, currentRoute: `/rental/${RENTALS}/settings/unit-types` }, { viewport: { width: 1440, height: 900 } })
     await signInWithPin(page)

@@ -12,6 +12,7 @@ import { seedDemoCompany } from '../../seed'
 import { BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from '../../handshake'
 import { PAYBILL, TILL, seedPayments } from './seed'
 import { BANK_ACCOUNT, CARD, POCHI } from './methodSeed'
+import { MAJI_PAYBILL } from '../utility/paybill'
 import { AGENT, CLIENT } from './requestSeed'
 
 const stand = peerPerTest()
@@ -69,12 +70,16 @@ describe('the payments area of the stand-in', () => {
       [BANK_ACCOUNT, 2, 'Duka Kuu Bank Account', ''],
       [POCHI, 8, 'Sparkle Pochi', ''],
       [CARD, 10, 'Card terminal', ''],
+      [MAJI_PAYBILL, 6, 'Maji Safi Paybill', ''],
     ])
     expect(Object.values(collections.providerConfigs).map((p) => [p.id, p.pin, p.pin2, p.hasBalance, p.balance > 0, p.lastSeen <= MADE_TEXT])).toEqual([
       [TILL, '', '', true, true, true],
       [PAYBILL, '', '', true, true, true],
+      [AGENT, '', '', true, true, true],
+      [CLIENT, '', '', true, true, true],
       [BANK_ACCOUNT, '', '', true, true, true],
       [POCHI, '', '', false, false, true],
+      [MAJI_PAYBILL, '', '', false, false, true],
     ])
     const wire = Object.values(collections.transactions)
     expect(Object.keys(wire[0])).toEqual([
@@ -98,7 +103,7 @@ describe('the payments area of the stand-in', () => {
     const collections = await initialised(await admin())
     const all = Object.values(collections.transactions).map((p) => new PaymentTransaction().decode(parseJsonToSfs(JSON.stringify(p))))
     // The bank account and the client account have a last day of their own, the agent a month of its own; the month is the till's and the paybill's.
-    expect(new Set(all.map((t) => t.provider))).toEqual(new Set([TILL, PAYBILL, BANK_ACCOUNT, CLIENT, AGENT]))
+    expect(new Set(all.map((t) => t.provider))).toEqual(new Set([TILL, PAYBILL, BANK_ACCOUNT, CLIENT, AGENT, MAJI_PAYBILL]))
     const month = all.filter((t) => t.provider === TILL || t.provider === PAYBILL)
     expect(month.every((t) => effectiveDate(t) >= MONTH_START && effectiveDate(t) <= MADE_TEXT)).toBe(true)
     const customers = month.filter((t) => t.mode === 0)

@@ -3,6 +3,8 @@
 // permissions, that user signs in with the PIN, and loses the sign-in when
 // the login is turned off; then the super user broadcasts the published
 // asset pack and the Linux release, which another signed-in page receives.
+// An Android app older than the offered build shows the updater, driven
+// here through a fake of the Android shell's plug-in.
 // Screenshots are kept under build/test-reports/admin/.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises'
@@ -154,6 +156,64 @@ describe('staff users and app updates against the stand-in', () => {
     expect(other.received.find((f) => f.c === MessageCode.MESSAGE_ASSET_VERSION)).toMatchObject({ assetGeneration: 12, reason: 'broadcast' })
     expect(admin.errors).toEqual([])
     await other.page.close()
+    await page.close()
+  })
+
+  it('shows the updater to an outdated Android app, downloading and installing through the plug-in', async () => {
+    app.peer.company.builds.android = {
+      version: 240, versionName: '2.4.0', build: '240', hash: '9f2c4e1ab37d5c08e6f1aa', name: 'tillro-2.4.0.apk', url: '', sizeStr: '18.2 MB',
+    }
+    const { page, errors } = await app.open(STORED, {
+      viewport: { width: 412, height: 915 },
+      prepare: (p) =>
+        p.addInitScript(() => {
+          // The Android shell as the page sees it: its platform and the plug-in's promise and callback calls.
+          const w = window as unknown as Record<string, unknown>
+          const calls: unknown[] = []
+          const listeners: Record<string, (data: unknown) => void> = {}
+          const answers: Record<string, unknown> = {
+            getBuild: { osName: 'Android 14', build: '230', version: 230, versionName: '2.3.0', businessId: 2 },
+            checkFileExists: { exists: false },
+            getDownloadProgress: { isActive: false, progress: 0 },
+          }
+          const methods = ['getBuild', 'processWebPayload', 'checkFileExists', 'getDownloadProgress', 'downloadUpdate', 'installUpdate', 'removeListener']
+          w.CapacitorCustomPlatform = { name: 'android', plugins: {} }
+          w.Capacitor = {
+            PluginHeaders: [{ name: 'KemvarPlugin', methods: [...methods.map((name) => ({ name, rtype: 'promise' })), { name: 'addListener', rtype: 'callback' }] }],
+            nativePromise: async (_plugin: string, method: string, options: unknown) => {
+              calls.push([method, options])
+              return answers[method] ?? {}
+            },
+            nativeCallback: (_plugin: string, _method: string, options: { eventName: string }, callback: (data: unknown) => void) => {
+              listeners[options.eventName] = callback
+              return options.eventName
+            },
+          }
+          w.__fakeKemvar = { calls, emit: (event: string, data: unknown) => listeners[event]?.(data) }
+        }),
+    })
+    const updater = page.getByTestId('android-updater')
+    await updater.waitFor()
+    expect(await updater.getAttribute('data-state')).toBe('ready')
+    expect(await page.locator('[data-fact="Version:"]').textContent()).toBe('2.4.0')
+    expect(await page.locator('[data-fact="Hash:"]').textContent()).toBe('9f2c4e1ab37d5c08')
+    await shot(page, 'android-updater-ready')
+
+    await page.getByTestId('updater-download').click()
+    await expect.poll(() => updater.getAttribute('data-state')).toBe('downloading')
+    const fake = (expr: string) => page.evaluate(expr)
+    expect(await fake('JSON.stringify(__fakeKemvar.calls.filter((c) => c[0] === "downloadUpdate"))')).toBe(
+      JSON.stringify([['downloadUpdate', { url: 'https://api.tillro.africa/2/apps/tillro-2.4.0.apk', filename: 'tillro-2.4.0.apk' }]]),
+    )
+    await fake('__fakeKemvar.emit("progress", { progress: 62.4 })')
+    await expect.poll(() => page.getByTestId('updater-percent').textContent()).toBe('62%')
+    await shot(page, 'android-updater-downloading')
+    await fake('__fakeKemvar.emit("progress", { progress: 100 })')
+    await expect.poll(() => updater.getAttribute('data-state')).toBe('complete')
+    await page.getByTestId('updater-install').click()
+    await expect.poll(() => fake('__fakeKemvar.calls.filter((c) => c[0] === "installUpdate").length')).toBe(1)
+    await shot(page, 'android-updater-complete')
+    expect(errors).toEqual([])
     await page.close()
   })
 })

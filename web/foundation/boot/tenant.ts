@@ -11,7 +11,7 @@ export interface TenantConfig {
     colors: { primary: string; primaryDark?: string; secondary: string; accent: string; surface: string; ink?: string }
   }
   auth?: { title?: string; subtitle?: string; background?: string }
-  api?: { wsUrl?: string; wsPath?: string }
+  api?: { wsUrl?: string; wsPath?: string; downloadBase?: string }
 }
 
 export const tenant: TenantConfig = tenantDocument as TenantConfig

@@ -43,6 +43,32 @@ type Methods = {
   [K in keyof KemvarPluginApi as K extends 'addListener' ? never : K]: KemvarPluginApi[K]
 }
 
+export type KemvarAttempt<T> = { ok: true; value: T } | { ok: false; error: string }
+
+/** The text of a plug-in failure: its message, or "" when it has none. */
+function failureText(e: unknown): string {
+  if (typeof e === 'string') return e
+  const message = (e as { message?: unknown } | null)?.message
+  return typeof message === 'string' ? message : ''
+}
+
+/**
+ * Calls a plug-in operation and settles with its result or its failure's
+ * text (empty when it gave none), for callers that report what went wrong.
+ * Never rejects.
+ */
+export async function kemvarAttempt<K extends keyof Methods>(
+  name: K,
+  ...args: Parameters<Methods[K]>
+): Promise<KemvarAttempt<Awaited<ReturnType<Methods[K]>>>> {
+  try {
+    const fn = KemvarPlugin[name] as (...a: unknown[]) => Promise<Awaited<ReturnType<Methods[K]>>>
+    return { ok: true, value: await fn.apply(KemvarPlugin, args) }
+  } catch (e) {
+    return { ok: false, error: failureText(e) }
+  }
+}
+
 /**
  * Calls a plug-in operation and settles with its result, or with undefined
  * when the plug-in is absent or the call fails. Never rejects.
@@ -51,12 +77,8 @@ export async function kemvarCall<K extends keyof Methods>(
   name: K,
   ...args: Parameters<Methods[K]>
 ): Promise<Awaited<ReturnType<Methods[K]>> | undefined> {
-  try {
-    const fn = KemvarPlugin[name] as (...a: unknown[]) => Promise<Awaited<ReturnType<Methods[K]>>>
-    return await fn.apply(KemvarPlugin, args)
-  } catch {
-    return undefined
-  }
+  const result = await kemvarAttempt(name, ...args)
+  return result.ok ? result.value : undefined
 }
 
 /** Subscribes to a plug-in event; undefined when the plug-in is absent. Never rejects. */

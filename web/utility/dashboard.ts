@@ -190,3 +190,40 @@ export function statusSummary(customers: readonly UtilityCustomer[]): StatusLine
   ]
   return lines.map(([label, k]) => ({ label, count: k, percent: share(k) }))
 }
+
+const axisLabels = { formatter: (v: number) => axisLabel(v) }
+const tooltip = {
+  trigger: 'axis',
+  axisPointer: { type: 'shadow' },
+  formatter: (params: { name: string; value: number }[]) => (params[0] ? tooltipText(params[0].name, params[0].value) : ''),
+}
+
+/** The daily collections bar chart: green gradient bars, day labels turned 45 degrees. */
+export function dailyChartOption(bars: readonly DayBar[]) {
+  const gradient = (from: string, to: string) => ({ type: 'linear', x: 0, y: 0, x2: 0, y2: 1, colorStops: [{ offset: 0, color: from }, { offset: 1, color: to }] })
+  return {
+    grid: { left: 8, right: 12, top: 16, bottom: 8, containLabel: true },
+    tooltip,
+    xAxis: { type: 'category', data: bars.map((b) => b.label), axisLabel: { rotate: 45, fontSize: 10 } },
+    yAxis: { type: 'value', axisLabel: axisLabels },
+    series: [
+      {
+        type: 'bar',
+        data: bars.map((b) => b.total),
+        itemStyle: { color: gradient('#10b981', '#059669'), borderRadius: [3, 3, 0, 0] },
+        emphasis: { itemStyle: { color: '#34d399' } },
+      },
+    ],
+  }
+}
+
+/** The methods chart: one horizontal bar per method, in its colour, 60 % wide. */
+export function methodChartOption(bars: readonly MethodBar[]) {
+  return {
+    grid: { left: 8, right: 16, top: 8, bottom: 8, containLabel: true },
+    tooltip,
+    xAxis: { type: 'value', axisLabel: axisLabels },
+    yAxis: { type: 'category', data: bars.map((b) => b.name) },
+    series: [{ type: 'bar', barWidth: '60%', data: bars.map((b) => ({ value: b.total, itemStyle: { color: b.colour } })) }],
+  }
+}

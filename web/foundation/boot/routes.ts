@@ -130,13 +130,13 @@ export const routes: RouteRecordRaw[] = [
     page('reports', 'PosReportsPage'),
   ]),
   area('/utility/:businessId', [
-    page('dashboard', 'UtilityDashboardPage'),
+    lazy('dashboard', 'UtilityDashboardPage', () => import('../../utility/UtilityDashboardPage.vue')),
     lazy('customers', 'UtilityCustomersPage', () => import('../../utility/UtilityCustomersPage.vue')),
     lazy('readings', 'UtilityReadingsPage', () => import('../../utility/UtilityReadingsPage.vue')),
     lazy('payments', 'UtilityPaymentsPage', () => import('../../utility/UtilityPaymentsPage.vue')),
     paybills(),
     page('chat', 'BusinessMcpChatPage'),
-    page('sms', 'UtilitySmsCenterPage'),
+    lazy('sms', 'UtilitySmsCenterPage', () => import('../../utility/UtilitySmsCenterPage.vue')),
   ]),
   lazy('/portal/:kind/:businessId', 'PortalLayout', () => import('../../portal/PortalLayout.vue'), [
     { path: '', redirect: (to) => `/portal/${String(to.params.kind)}/${String(to.params.businessId)}/dashboard` },

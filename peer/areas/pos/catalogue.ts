@@ -82,7 +82,7 @@ const ROWS: Record<number, Row[]> = {
     [403, 'Mineral Water 500ml', 40, 'pcs', 96, 12, 5],
     [404, 'Mineral Water 1.5L', 80, 'pcs', 30, 5, 5],
     [405, 'Mango Juice 1L', 230, 'pcs', 12, 2, 5],
-    [406, 'Energy Drink 250ml', 120, 'pcs', 1, 2, 5],
+    [406, 'Energy Drink 250ml', 120, 'pcs', 0.00005, 2, 5],
     [407, 'Drinking Chocolate 200g', 350, 'pcs', 7, 0.5, 4],
     [408, 'Instant Coffee 100g', 450, 'pcs', 9, 0.5, 4],
     [409, 'Lemonade 1L', 180, 'pcs', 10, 1, 5, true],

@@ -452,13 +452,16 @@ function stockSheet(sessionId: number, day: number, stock: ReadonlyMap<number, D
   const sheet = new StockSheetDetails()
   for (const p of PRODUCTS) {
     const s = stock.get(p.id)![day]
+    // The days are counted in thousandths; a finer trace of stock (a last
+    // drop) is carried in today's opening, so the sheet still gives the stock held.
+    const trace = day === 0 ? p.stock - milli(p.stock) / 1000 : 0
     sheet.items.set(
       p.id,
       Object.assign(new StockSheetItem(), {
         id: p.id,
-        open: s.open / 1000,
+        open: s.open / 1000 + trace,
         add: s.add / 1000,
-        total: (s.open + s.add) / 1000,
+        total: (s.open + s.add) / 1000 + trace,
         sold: s.sold / 1000,
         // Counted at closing; the open session is not counted yet.
         close: day === 0 ? 0 : s.close / 1000,

@@ -39,8 +39,12 @@ export interface ClientAgainstPeer {
   open(stored: Record<string, string>, options?: OpenOptions): Promise<OpenedClient>
 }
 
-/** `peerOptions`: how the stand-in starts (for example `{ record: true }` to read the frames it received). */
-export function clientAgainstPeer(peerOptions: PeerOptions = {}): ClientAgainstPeer {
+/**
+ * `peerOptions`: how the stand-in starts (for example `{ record: true }` to
+ * read the frames it received); `browserArgs`: Chromium flags the file's
+ * tests need besides the stand-in's certificate (a fake camera, say).
+ */
+export function clientAgainstPeer(peerOptions: PeerOptions = {}, browserArgs: string[] = []): ClientAgainstPeer {
   let peer: Peer | undefined
   let web: WebBuild | undefined
   let server: StaticServer | undefined
@@ -50,7 +54,7 @@ export function clientAgainstPeer(peerOptions: PeerOptions = {}): ClientAgainstP
     peer = await startPeer(peerOptions)
     web = await buildWebClientFor(peer)
     server = await startStaticServer({ root: web.dir, policy: policyFor(peer) })
-    chromium = await launchChromium({ args: trustPeerCertificate() })
+    chromium = await launchChromium({ args: [...trustPeerCertificate(), ...browserArgs] })
   })
 
   afterAll(async () => {

@@ -61,7 +61,10 @@ export const routes: RouteRecordRaw[] = [
     lazy('methods', 'PaymentMethodsPage', () => import('../../payments/methods/PaymentMethodsPage.vue')),
     page('whatsapp', 'WhatsAppDevicesPage'),
   ]),
-  area('/payroll/:businessId', [page('employees', 'PayrollEmployeesPage'), page('pay-employees', 'PayrollPayEmployeesPage')]),
+  area('/payroll/:businessId', [
+    lazy('employees', 'PayrollEmployeesPage', () => import('../../operations/payroll/PayrollEmployeesPage.vue')),
+    lazy('pay-employees', 'PayrollPayEmployeesPage', () => import('../../operations/payroll/PayrollPayEmployeesPage.vue')),
+  ]),
   area('/expenses/:businessId', [
     lazy('dashboard', 'ExpensesDashboard', () => import('../../operations/expenses/ExpensesDashboard.vue')),
     lazy('favorites', 'ExpensesFavoritePage', () => import('../../operations/expenses/ExpensesFavoritePage.vue')),
@@ -70,7 +73,7 @@ export const routes: RouteRecordRaw[] = [
   area('/mpesa/:businessId', [
     withProvider('agents', 'MpesaAgentManager', 'MpesaAgentView'),
     withProvider('clients', 'MpesaClientManager', 'MpesaClientView'),
-    page('disburse', 'PayrollDisbursePage'),
+    lazy('disburse', 'PayrollDisbursePage', () => import('../../operations/payroll/PayrollDisbursePage.vue')),
   ]),
   area('/rental/:businessId', [
     lazy('dashboard', 'RentalDashboardPage', () => import('../../rentals/dashboard/RentalDashboardPage.vue')),

@@ -61,6 +61,10 @@ const filled = (over: Partial<MethodForm>): MethodForm => ({
   ...newMethodForm(), name: ' Till A ', description: ' Front counter ', device: 2, sim: 1,
   account1: ' DUKA ', account2: 'tillaspaybill', account3: '5123456', account4: ' 9051 ', ...over,
 })
+const switched = (form: MethodForm, category: number) => {
+  changeCategory(form, category)
+  return form
+}
 const body = (form: MethodForm) => JSON.parse(sfsToJsonText(methodSaveBody(form)))
 
 describe('the save request', () => {
@@ -69,7 +73,7 @@ describe('the save request', () => {
     ['a till linked to a phone', filled({ category: 7 }), { device: 2, sim: 1, accounts: ['DUKA', 'tillaspaybill', '5123456', '9051'] }],
     ['an agent with both PINs typed', filled({ category: 4, account3: '7093' }), { device: 2, sim: 1, accounts: ['DUKA', 'tillaspaybill', '7093', '9051'] }],
     ['a bank keeping its PIN (blank)', filled({ category: 2, account4: '' }), { device: 2, sim: 1, accounts: ['DUKA', 'tillaspaybill', '5123456', ''] }],
-    ['a new method typed as a till, then switched to Cash', filled({ category: 1 }), { device: 0, sim: 0, accounts: ['', '', '', ''] }],
+    ['a new method typed as a till, then switched to Cash', switched(filled({ category: 7 }), 1), { device: 0, sim: 0, accounts: ['', '', '', ''] }],
     ['credit', filled({ category: 9, sim: '3' }), { device: 0, sim: 0, accounts: ['', '', '', ''] }],
     ['card', filled({ category: 10 }), { device: 0, sim: 0, accounts: ['', '', '', ''] }],
     ['crypto', filled({ category: 11 }), { device: 0, sim: 0, accounts: ['', '', '', ''] }],

@@ -15,7 +15,7 @@ import { SEED_TIME } from '../../seed'
 import { PAYBILL, TILL } from './transactions'
 import { TILL_PHONE } from './gatewayPhones'
 import { AGENT, CLIENT, SPARE_PHONE } from './requestSeed'
-import { FIRST_REQUEST_ID } from './paybillRows'
+import { FIRST_REQUEST_ID } from './requests'
 import { sealMethodSecret } from './methodSecrets'
 
 export const BANK_ACCOUNT = 20

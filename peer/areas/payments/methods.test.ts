@@ -5,16 +5,16 @@ import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { PaymentStatus } from '../../../web/payments/enums'
 import { PaymentProvider, PaymentTransaction, ProviderConfig, TempTransaction } from '../../../web/payments/records'
-import { parseJsonToSfs } from '../../../web/foundation/sfs/index'
+import { parseJsonToSfs, sfsToJsonText } from '../../../web/foundation/sfs/index'
 import { peerPerTest, until, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
 import { BUSINESS_UNAVAILABLE } from '../../handshake'
 import { METHOD_ACCOUNT, METHOD_CATEGORY, METHOD_DESCRIPTION, METHOD_DIRECTION, METHOD_NAME, METHOD_PHONE, METHOD_SIM } from './methods'
 import { openMethodSecret } from './methodSecrets'
-import { NO_SUCH_METHOD, NOT_NOW } from './requests'
-import { FIRST_REQUEST_ID, NO_SUCH_PAYMENT } from './paybillRows'
+import { FIRST_REQUEST_ID, NO_SUCH_METHOD, NOT_NOW } from './requests'
+import { NO_SUCH_PAYMENT } from './paybillRows'
 import { PAYBILL } from './seed'
-import { BANK_PAYBILL } from './requestSeed'
+import { BANK_PAYBILL, CLIENT } from './requestSeed'
 
 const stand = peerPerTest()
 const PAYMENTS = 1
@@ -171,5 +171,11 @@ describe("a paybill's payments on the stand-in", () => {
     const frames = await act(admin, RETRY, failedRequest)
     expect(pushed(frames, 'tempTransactions', () => new TempTransaction()).map((t) => [t.id, t.status])).toEqual([[failedRequest.id, PAYMENT_PROCESSING]])
     expect(pushed(frames, 'transactions', () => new PaymentTransaction())).toEqual([])
+
+    // With every request gone, a new one still takes an id apart from the payments.
+    held(company, 'tempTransactions').clear()
+    const model = JSON.parse(sfsToJsonText(Object.assign(new TempTransaction(), { provider: CLIENT, amount: 300, phone: '0711000333' }).encode()))
+    const made = pushed(await admin.request({ c: MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_MANUAL_CREATE, b: PAYMENTS, model, uPin: 1234 }), 'tempTransactions', () => new TempTransaction())
+    expect(made.map((t) => t.id)).toEqual([FIRST_REQUEST_ID])
   })
 })

@@ -10,12 +10,10 @@ import { ReplyError } from '../../messageService'
 import type { DemoCompany } from '../../company'
 import type { AreaHandler, AreaRequest } from '../area'
 import { idOf } from './fields'
-import { NOT_NOW, cancelTransaction, retryTransaction } from './requests'
+import { FIRST_REQUEST_ID, NOT_NOW, cancelTransaction, retryTransaction } from './requests'
 
 export const NO_SUCH_PAYMENT = 'No such payment.'
 
-/** Payment requests are numbered from here on, above any recorded payment. */
-export const FIRST_REQUEST_ID = 100_001
 
 const isRequest = (req: SFSObject, ctx: AreaRequest) => ctx.records('tempTransactions').has(String(idOf(req, 'tId')))
 

@@ -19,6 +19,9 @@ export const PIN_NEEDED = 'Enter your PIN.'
 export const NO_SUCH_REQUEST = 'No such payment request.'
 export const NOT_NOW = 'This cannot be done to the request in its current status.'
 
+/** Payment requests are numbered from here on, apart from recorded payments, so that an id names one of them. */
+export const FIRST_REQUEST_ID = 100_001
+
 /** Which statuses each row action is offered from. */
 export const RETRY_FROM = [PaymentStatus.PAYMENT_FAILED]
 export const CANCEL_FROM = [PaymentStatus.PAYMENT_CONFIRMED, PaymentStatus.PAYMENT_PROCESSING]
@@ -61,7 +64,7 @@ export function submitTransaction(req: SFSObject, ctx: AreaRequest): void {
   }
   const held = ctx.records('tempTransactions')
   const t = Object.assign(form, {
-    id: nextId(held),
+    id: Math.max(nextId(held), FIRST_REQUEST_ID),
     status: PaymentStatus.PAYMENT_PENDING,
     uid: ctx.user.id,
     bid: ctx.business.id,

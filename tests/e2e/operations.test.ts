@@ -1,0 +1,173 @@
+// Expenses, payroll and bulk disbursement in Chromium against the stand-in
+// (company 4500, the super user, PIN 2580): record an expense and see it on
+// the dashboard, send from a favourite through its confirmation, create an
+// employee and pay two, and pay a pasted list on the M-Pesa agency's
+// Disburse page after its review. Screenshots are kept under
+// build/test-reports/operations/ for people to look at.
+import { beforeAll, describe, expect, it } from 'vitest'
+import { mkdir } from 'node:fs/promises'
+import { join } from 'node:path'
+import type { Page } from 'playwright-core'
+import { REPO_ROOT } from './support/static-server'
+import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { installedKey } from '../../web/foundation/desktop/installPrompt'
+
+const SHOTS = join(REPO_ROOT, 'build/test-reports/operations')
+const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
+
+const app = clientAgainstPeer()
+beforeAll(async () => {
+  await mkdir(SHOTS, { recursive: true })
+})
+
+async function shot(page: Page, name: string, fullPage = false) {
+  if (fullPage) await page.evaluate(() => window.scrollTo(0, 0))
+  await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage })
+}
+
+async function dismissToasts(page: Page) {
+  const toasts = page.getByTestId('notification-toast')
+  for (let n = await toasts.count(); n > 0; n = await toasts.count()) {
+    await toasts.first().locator('button').filter({ hasText: 'Dismiss' }).evaluate((b) => (b as HTMLButtonElement).click())
+    await expect.poll(() => toasts.count()).toBeLessThan(n)
+  }
+}
+
+async function choose(page: Page, trigger: string, option: string) {
+  await page.getByTestId(trigger).click()
+  await page.getByRole('option', { name: option, exact: true }).click()
+}
+
+async function openBusiness(page: Page, business: number, entry: string) {
+  await page.locator('[data-testid="menu-tile"]').first().waitFor()
+  await page.locator(`[data-testid="menu-tile"][data-business="${business}"]`).click()
+  await page.locator(`[data-testid="sidebar-entry"][data-id="${entry}"] button`).first().click()
+}
+
+async function toast(page: Page, text: string) {
+  await page.getByTestId('notification-toast').filter({ hasText: text }).first().waitFor()
+}
+
+describe('operations against the stand-in', () => {
+  it('records an expense and sends one from a favourite', async () => {
+    const { page, errors } = await app.open(STORED, { viewport: { width: 1400, height: 950 } })
+    await signInWithPin(page)
+    await openBusiness(page, 5, 'create')
+    await page.getByTestId('new-expense-page').waitFor()
+    await page.getByTestId('ne-name').fill('Wanjiru Supplies')
+    await choose(page, 'ne-payment', 'Office M-Pesa')
+    await choose(page, 'ne-category', 'Office Supplies')
+    await page.getByTestId('ne-amount').fill('1850')
+    await choose(page, 'ne-subtype', 'Till Number')
+    await page.getByTestId('ne-till').fill('5544332')
+    await page.getByTestId('ne-description').fill('Printer toner')
+    await shot(page, 'new-expense')
+    await page.getByTestId('ne-submit').click()
+    await toast(page, 'Expense created succesfully!')
+    await expect.poll(() => page.getByTestId('ne-name').inputValue()).toBe('')
+    await dismissToasts(page)
+
+    await page.locator('[data-testid="sidebar-entry"][data-id="dashboard"] button').first().click()
+    await page.getByTestId('expenses-dashboard').waitFor()
+    const row = page.getByTestId('expense-row').filter({ hasText: 'Wanjiru Supplies' })
+    await row.waitFor()
+    expect(await row.innerText()).toContain('KES 1,850.00')
+    expect(await row.innerText()).toContain('Office Supplies')
+    await page.getByTestId('expenses-loading').waitFor({ state: 'detached' })
+    expect(await page.getByTestId('expenses-total').innerText()).toContain('Total Expenses - Today')
+    await shot(page, 'dashboard', true)
+    await page.getByTestId('view-category').click()
+    await page.getByTestId('expenses-categories').waitFor()
+    await shot(page, 'dashboard-categories')
+    await page.getByTestId('view-list').click()
+
+    await page.locator('[data-testid="sidebar-entry"][data-id="favorites"] button').first().click()
+    await page.getByTestId('favorites-page').waitFor()
+    expect(await page.getByTestId('favorite-card').count()).toBe(4)
+    const fuel = page.locator('[data-testid="favorite-card"][data-favorite="2"]')
+    await page.locator('[data-testid="favorite-card"][data-favorite="1"]').getByTestId('favorite-description').fill('Office fuel')
+    await fuel.getByTestId('favorite-amount').fill('12.7')
+    expect(await fuel.getByTestId('favorite-send').innerText()).toContain('KES (12)')
+    // The description typed on the first card now shows on the second.
+    expect(await fuel.getByTestId('favorite-description').inputValue()).toBe('Office fuel')
+    await shot(page, 'favorites')
+    await fuel.getByTestId('favorite-send').click()
+    await page.getByTestId('confirm-toast').waitFor()
+    expect(await page.getByTestId('confirm-toast').innerText()).toContain('Send KES 12 to Total Energies Ngong Rd?')
+    await shot(page, 'favorite-confirm')
+    await page.getByTestId('confirm-ok').click()
+    await toast(page, 'Expense created succesfully!')
+    await expect.poll(() => fuel.getByTestId('favorite-send').innerText()).toContain('KES (0)')
+    await dismissToasts(page)
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('creates an employee and pays two', async () => {
+    const { page, errors } = await app.open(STORED, { viewport: { width: 1400, height: 950 } })
+    await signInWithPin(page)
+    await openBusiness(page, 6, 'employees')
+    await page.getByTestId('payroll-employees').waitFor()
+    await page.getByTestId('employee-row').first().waitFor()
+    await shot(page, 'employees', true)
+    await page.getByTestId('new-employee').click()
+    await page.getByTestId('em-name').fill('Zawadi Njeri')
+    await page.getByTestId('em-phone').fill('0712000999')
+    await page.getByTestId('em-position').fill('Baker')
+    await page.getByTestId('em-salary').fill('18000')
+    await shot(page, 'employee-editor')
+    await page.getByTestId('em-save').click()
+    await toast(page, 'Employee created successfully!')
+    await page.getByTestId('employee-row').filter({ hasText: 'Zawadi Njeri' }).waitFor()
+    await dismissToasts(page)
+
+    await page.locator('[data-testid="sidebar-entry"][data-id="pay-employees"] button').first().click()
+    await page.getByTestId('pay-employees').waitFor()
+    await choose(page, 'pay-method', 'Office M-Pesa (158940.5)')
+    for (const name of ['Zawadi Njeri', 'Amina Hassan']) await page.getByTestId('pay-row').filter({ hasText: name }).getByTestId('pay-select').click()
+    expect(await page.getByTestId('pay-count').innerText()).toBe('2')
+    expect(await page.getByTestId('pay-total').innerText()).toBe('83000')
+    await shot(page, 'pay-employees', true)
+    await page.getByTestId('pay-process').click()
+    await page.getByTestId('confirm-toast').waitFor()
+    expect(await page.getByTestId('confirm-toast').innerText()).toContain('Pay 2 employees a total of KES 83000 through Office M-Pesa?')
+    await page.getByTestId('confirm-ok').click()
+    await toast(page, 'Successfully processed payments for 2 employees')
+    await page.getByTestId('pay-footer').waitFor({ state: 'detached' })
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('pays a pasted list after review and confirmation', async () => {
+    const { page, errors } = await app.open(STORED, { viewport: { width: 1400, height: 950 } })
+    await signInWithPin(page)
+    await openBusiness(page, 8, 'disburse')
+    await page.getByTestId('disburse-page').waitFor()
+    await page.getByTestId('disburse-input').fill('0712345678,1500\n0723456789,1,000\n+254 734 567 890,250\n0712345678,300\nnot a phone,20')
+    await shot(page, 'disburse-input')
+    await page.getByTestId('disburse-parse').click()
+    await page.getByTestId('disburse-entry').first().waitFor()
+    expect(await page.getByTestId('disburse-entry').count()).toBe(3)
+    const rejected = await page.getByTestId('disburse-rejected').innerText()
+    expect(rejected).toContain('0723456789,1,000')
+    expect(rejected).toContain('not a phone,20')
+    expect(await page.getByTestId('disburse-entry').first().innerText()).toContain('Repeated phone')
+    // The repeated phone goes before paying.
+    await page.getByTestId('disburse-entry').nth(2).getByRole('button', { name: 'Remove' }).click()
+    expect(await page.getByTestId('disburse-total').innerText()).toBe('KES 1,750.00')
+    await choose(page, 'disburse-method', 'Office M-Pesa')
+    await choose(page, 'disburse-source', 'Duka Kuu Agent')
+    await choose(page, 'disburse-category', 'Staff Payments')
+    await page.getByTestId('disburse-description').fill('Weekend casuals')
+    await shot(page, 'disburse-review', true)
+    await page.getByTestId('disburse-submit').click()
+    await page.getByTestId('confirm-toast').waitFor()
+    expect(await page.getByTestId('confirm-toast').innerText()).toContain('Pay 2 entries a total of KES 1,750.00 through Office M-Pesa?')
+    await page.getByTestId('confirm-ok').click()
+    await toast(page, 'Bulk disburse started succesfully!')
+    await expect.poll(() => page.getByTestId('disburse-input').inputValue()).toBe('')
+    await shot(page, 'disburse-sent')
+    expect(errors).toEqual([])
+    await page.close()
+  })
+})

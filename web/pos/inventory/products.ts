@@ -28,8 +28,10 @@ export const PRODUCT_ID_LIMIT = 2_000_000_000
 export const categoryName = (categories: ReadonlyMap<number, PosCategory>, id: number): string => categories.get(id)?.name ?? 'Unknown'
 
 export interface MergedProducts {
-  /** Synced products with the staged copies laid over them (unfiltered, unsorted). */
-  merged: PosProduct[]
+  /** Synced products with the staged copies laid over them: how many, how many enabled, their summed quantity. */
+  total: number
+  active: number
+  stock: number
   /** After filter, sort by `did` and search. */
   filtered: PosProduct[]
   /** The rows of the current page. */
@@ -40,31 +42,38 @@ export interface MergedProducts {
 /** The merged, filtered, searched and paged product list. */
 export function mergedProducts(store: Pick<ProductsStore, 'inventory' | 'products' | 'categories'>): MergedProducts {
   const { tempProducts, filterStatus, searchQuery, currentPage, pageSize } = store.inventory
-  const byId = new Map(store.products)
-  for (const [id, copy] of tempProducts) byId.set(id, copy)
-  const merged = [...byId.values()]
-  let filtered =
-    filterStatus === 'modified'
-      ? merged.filter((p) => tempProducts.has(p.id))
-      : filterStatus === 'enabled'
-        ? merged.filter((p) => p.enabled)
-        : filterStatus === 'disabled'
-          ? merged.filter((p) => !p.enabled)
-          : merged.slice()
-  filtered.sort((a, b) => a.did - b.did)
   const query = searchQuery.trim().toLowerCase()
-  if (query !== '') {
-    filtered = filtered.filter(
-      (p) =>
-        p.name.toLowerCase().includes(query) ||
-        String(p.id).includes(query) ||
-        p.sku.toLowerCase().includes(query) ||
-        categoryName(store.categories, p.category).toLowerCase().includes(query),
-    )
+  // The categories whose names match, found once rather than per product;
+  // "Unknown" stands for any id without a category.
+  const matchingCategories = new Set<number>()
+  for (const c of store.categories.values()) if (c.name.toLowerCase().includes(query)) matchingCategories.add(c.id)
+  const unknownMatches = 'unknown'.includes(query)
+  const idMatters = /\d/.test(query)
+  const categoryMatches = (id: number): boolean => matchingCategories.has(id) || (unknownMatches && !store.categories.has(id))
+  const keep = (p: PosProduct): boolean => {
+    if (filterStatus === 'modified' ? !tempProducts.has(p.id) : filterStatus === 'enabled' ? !p.enabled : filterStatus === 'disabled' ? p.enabled : false) return false
+    if (query === '') return true
+    return p.name.toLowerCase().includes(query) || (idMatters && String(p.id).includes(query)) || p.sku.toLowerCase().includes(query) || categoryMatches(p.category)
   }
+  // One pass over the synced products with the staged copies laid over them,
+  // counting as it filters: the merged list itself is never built.
+  const filtered: PosProduct[] = []
+  let total = 0
+  let active = 0
+  let stock = 0
+  const visit = (p: PosProduct) => {
+    total++
+    if (p.enabled) active++
+    if (Number.isFinite(p.quantity)) stock += p.quantity
+    if (keep(p)) filtered.push(p)
+  }
+  const staged = tempProducts.size > 0
+  for (const synced of store.products.values()) visit(staged ? (tempProducts.get(synced.id) ?? synced) : synced)
+  for (const [id, copy] of tempProducts) if (!store.products.has(id)) visit(copy)
+  filtered.sort((a, b) => a.did - b.did)
   const size = pageSize > 0 ? pageSize : 20
   const start = (Math.max(1, currentPage) - 1) * size
-  return { merged, filtered, page: filtered.slice(start, start + size), pages: Math.ceil(filtered.length / size) }
+  return { total, active, stock, filtered, page: filtered.slice(start, start + size), pages: Math.ceil(filtered.length / size) }
 }
 
 export interface ProductStats {
@@ -77,13 +86,7 @@ export interface ProductStats {
 }
 
 export function productStats(store: Pick<ProductsStore, 'inventory'>, list: MergedProducts): ProductStats {
-  let active = 0
-  let stock = 0
-  for (const p of list.merged) {
-    if (p.enabled) active++
-    if (Number.isFinite(p.quantity)) stock += p.quantity
-  }
-  return { total: list.merged.length, filtered: list.filtered.length, modified: store.inventory.tempProducts.size, active, stock }
+  return { total: list.total, filtered: list.filtered.length, modified: store.inventory.tempProducts.size, active: list.active, stock: list.stock }
 }
 
 /** The fields of a product the page may stage. */

@@ -4,7 +4,7 @@
 // sheet pushed meanwhile (every worker sale pushes one) loses none of them;
 // they go with the next stock sheet save and are dropped once it succeeds.
 import { StockTransfer, transferKey, type PosProduct, type StockSheetDetails } from '../core/records/index'
-import type { StockSheetRow } from './stocksheet'
+import type { StockSheetRow } from './stocksheetRows'
 
 /** Typed "Given" and "Taken" of one key; a field not typed keeps the sheet's value. */
 export interface TransferEdit {

@@ -19,9 +19,13 @@ import { installArea, type AreaHost, type AreaRequest } from '../area'
 import { commit } from './commit'
 import { PREMISES_RULES, TENANT_NOT_FOUND, UNIT_NOT_FOUND, saveBuilding, saveUnit, tenantSmsHandler, vacateTenant } from './premises'
 import { NOT_SET, seedRentals } from './seed'
+import { SMS_RULES, bulkSmsHandler } from './sms'
+import { kraReportHandler } from './kra'
 
 export { FORMER_TENANT } from './seed'
 export * from './premises'
+export * from './sms'
+export * from './kra'
 
 export const UNIT_NOT_VACANT = 'That unit already has a tenant.'
 export const BAD_PHONE = 'Phone number must be 10 digits starting with 07 or 01'
@@ -136,6 +140,7 @@ export function installRentalsArea(peer: AreaHost): void {
       repairs: { dateField: 'created', filterField: 'uid' },
       units: { filterField: 'bid' },
       ...PREMISES_RULES,
+      ...SMS_RULES,
     },
     requests: {
       [MessageCode.MESSAGE_ADMIN_TENANT_CREATE]: createTenant,
@@ -148,6 +153,8 @@ export function installRentalsArea(peer: AreaHost): void {
       [MessageCode.MESSAGE_ADMIN_UNIT_UPDATE]: saveUnit,
       [MessageCode.MESSAGE_ADMIN_TENANT_VACATE]: vacateTenant,
       [MessageCode.MESSAGE_ADMIN_TENANT_SMS]: tenantSmsHandler(peer.company),
+      [MessageCode.MESSAGE_ADMIN_TENANT_BULK_SMS]: bulkSmsHandler(peer.company),
+      [MessageCode.MESSAGE_ADMIN_TENANT_KRA_EXCEL_REPORT]: kraReportHandler(peer.company),
     },
   })
 }

@@ -3,7 +3,7 @@
 import { hasPermissionIn, type PermissionSource } from '../foundation/shell/permissions'
 import type { BusinessRegistry } from '../foundation/business/registry'
 
-export type PaymentRight = 'transact' | 'stk_push'
+export type PaymentRight = 'transact' | 'stk_push' | 'change_pin' | 'move_money'
 
 /** "payments.<right>-<provider id>", looked up in the payments business; false without one. */
 export function hasPaymentPermission(registry: Pick<BusinessRegistry, 'paymentBusinessId' | 'getBusiness'>, right: PaymentRight, providerId: number): boolean {

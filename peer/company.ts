@@ -72,6 +72,11 @@ export class DemoCompany {
    * the collection is taken from there).
    */
   readonly history = new Map<number, Map<string, Map<string, SFSObject>>>()
+  /**
+   * Business id → collection name → the record field naming each record's
+   * owner: such records reach their owner's sessions only.
+   */
+  readonly ownedCollections = new Map<number, Map<string, string>>()
 
   constructor(code: string = DEMO_COMPANY_CODE, now: Date = new Date()) {
     this.code = code

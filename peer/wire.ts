@@ -55,10 +55,19 @@ export function userCollections(c: DemoCompany, user: DemoUser): Map<string, Col
   return own
 }
 
-/** A business's collections as this user may receive them (the system business's partly per user). */
+/** The records of an owned collection that belong to `uid`. */
+export function ownedBy(col: Collection, ownerField: string, uid: number): Collection {
+  if (col.kind !== 'records') return col
+  return { kind: 'records', records: new Map([...col.records].filter(([, r]) => r.getLong(ownerField) === uid)) }
+}
+
+/** A business's collections as this user may receive them (the system business's partly per user, owned records only to their owner). */
 export function collectionsSeenBy(c: DemoCompany, businessId: number, user: DemoUser): Map<string, Collection> {
   const held = c.collectionsOf(businessId)
-  return businessId === 0 ? new Map([...held, ...userCollections(c, user)]) : held
+  if (businessId === 0) return new Map([...held, ...userCollections(c, user)])
+  const owned = c.ownedCollections.get(businessId)
+  if (!owned) return held
+  return new Map([...held].map(([name, col]) => [name, owned.has(name) ? ownedBy(col, owned.get(name)!, user.id) : col]))
 }
 
 /** One `MESSAGE_STORE_SYNC` update that upserts a whole collection (or the records given). */

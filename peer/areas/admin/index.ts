@@ -18,10 +18,12 @@ import { ConnectionTimes, companyLive, pushSessions, sessionsArray } from './liv
 import { DEMO_CREDIT, DEMO_PARTNER_ID, NO_SUCH_CAMPAIGN, campaignFigures, checkSend, type Campaign } from './sms'
 import { staffUserHandler } from './staffUsers'
 import { appUpdateHandlers, newAppUpdatesState, type AppUpdatesState } from './appUpdates'
+import { installAssistant } from './assistant'
 
 export * from './sms'
 export * from './staffUsers'
 export * from './appUpdates'
+export * from './assistant'
 
 export const ADMIN_ONLY = 'Only a system administrator may do this.'
 export const NO_SUCH_SESSION = 'That session is no longer connected.'
@@ -192,6 +194,7 @@ export function installAdminArea(host: AreaHost, options: AdminOptions = {}): Ad
   }))
 
   messages.handle(MessageCode.MESSAGE_ADMIN_CREATE_UPDATE_USER, staffUserHandler(company, sessions, { now }))
+  installAssistant(host, { now })
 
   const updates = appUpdateHandlers(company, sessions, state.updates, now)
   messages.handle(MessageCode.MESSAGE_ASSET_VERSION_GET, updates.assetGet)

@@ -132,7 +132,7 @@ describe('start-up handshake against the stand-in', () => {
     expect(registry.getBusiness(0)!.model.name).toBe('System Management')
     expect([registry.paymentBusinessId, registry.expensesBusinessId, registry.payrollBusinessId]).toEqual([1, 5, 6])
     expect(registry.getBusiness(2)!.model.type).toBe(ModuleType.SUITE_USER_POS)
-    expect(registry.getBusiness(2)!.paybillProviders).toEqual([1, 2, 4])
+    expect(registry.getBusiness(2)!.paybillProviders).toEqual([1, 2, 4, 20])
     expect(registry.getBusiness(8)!.adminRoutes.map((r) => r.id)).toEqual(['agents', 'clients', 'disburse'])
     for (const [, s] of registry.stores()) expect([s.dataReady, s.dataRequestBusy]).toEqual([true, false])
     expect(registry.usersMap.get(3)).toBe('Akinyi Cashier')

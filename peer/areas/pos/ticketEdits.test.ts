@@ -14,7 +14,7 @@ import { peerPerTest, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
 import type { Peer } from '../../server'
 import { posOf } from './index'
-import { ITEM_DROPPED, NOT_YOUR_TICKET, RETURNED_TOO_MUCH, SAVED_HISTORY_CHANGED, STOCK_SHORT } from './ticketEdits'
+import { BAD_SALE_TIME, ITEM_DROPPED, NOT_YOUR_TICKET, RETURNED_TOO_MUCH, SAVED_HISTORY_CHANGED, STOCK_SHORT } from './ticketEdits'
 import { BAD_RELEASE, HOLD_NOT_OPEN, KEEP_TOO_MUCH, NOT_REGISTERED_CUSTOMER } from './holds'
 import { TOTALS_OFF, UNKNOWN_METHOD } from './sales'
 
@@ -107,6 +107,7 @@ describe('changing a sold ticket (2004)', () => {
     ['more returned than on the ticket', (copy) => copy.items.get(SUGAR)!.adjustments.push({ type: '-', quantity: 9 }), RETURNED_TOO_MUCH],
     ['totals that do not add up', (copy) => (copy.total = 1), TOTALS_OFF],
     ['a payment by an unknown method', (copy) => copy.payments.set(77, 1), UNKNOWN_METHOD],
+    ['a sale time that is not one', (copy) => (copy.created = '15/01/2026'), BAD_SALE_TIME],
   ])('refuses %s', async (_name, spoil, error) => {
     const peer = await shop()
     const sold = await soldByCashier(peer)

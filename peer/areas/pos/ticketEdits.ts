@@ -38,6 +38,7 @@ export const ITEM_DROPPED = 'An item of the ticket cannot be taken off it; retur
 export const NEW_ITEM_WITH_GOODS = 'A product new to the ticket must come with an added quantity, not a base quantity.'
 export const BAD_ADJUSTMENT = 'Every change must be a quantity above zero.'
 export const STOCK_SHORT = 'There is not enough stock for the goods added.'
+export const BAD_SALE_TIME = 'The sale time must be a local date and time (YYYY-MM-DD HH:MM:SS).'
 export const RETURNED_TOO_MUCH = 'You cannot return more than the actual quantity on this ticket.'
 
 const TOLERANCE = 0.00001
@@ -196,6 +197,7 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
     const savedDetails = decodeTicketDetails(stored)
     if (sentDetails.failed || savedDetails.failed) throw new ReplyError(UNREADABLE_TICKET)
     if (!ctx.records('customers').has(String(sent.cid))) throw new ReplyError(UNKNOWN_CUSTOMER)
+    if (sent.created !== '' && !/^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/.test(sent.created)) throw new ReplyError(BAD_SALE_TIME)
 
     const now = shop.now()
     const products = ctx.records('products')

@@ -120,6 +120,13 @@ describe('changing a ticket', () => {
     const before = f.sent.length
     expect(page.save()).toBe(0)
     expect(f.sent.length).toBe(before)
+    // Coming back to the page with that copy kept: still not saved over.
+    page.state.unreadable = false
+    page.mount()
+    page.unmount()
+    const mounted = f.sent.length
+    expect(page.save()).toBe(0)
+    expect(f.sent.length).toBe(mounted)
   })
 
   it('goes back to the list after a save on the phone', () => {

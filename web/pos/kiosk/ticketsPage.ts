@@ -7,6 +7,7 @@
 import { computed, reactive, watch } from 'vue'
 import type { PosBusiness } from '../core/posStore'
 import { loadSessionsForDay } from '../core/rangeRequests'
+import { decodeTicketDetails } from '../core/ticketBuilding'
 import type { PosProduct, PosTicket } from '../core/records/index'
 import { PaymentMethodCategory, type PaymentProvider } from '../../foundation/records/index'
 import {
@@ -187,6 +188,9 @@ export function createTicketsPage(store: TicketsStore, env: TicketsPageEnv) {
     cashMethod,
 
     mount(): void {
+      // A working copy kept from an earlier visit: whether its ticket can be saved over is known again.
+      const held = ed.selectedTicketId === null ? undefined : store.tickets.get(ed.selectedTicketId)
+      state.unreadable = ed.editingTicket !== null && held !== undefined && decodeTicketDetails(held).failed
       loadDay()
       store.HOLDS_SEND_DATA_REQUEST(false)
       // A new day's list with nothing chosen: the newest session.

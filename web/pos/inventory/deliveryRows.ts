@@ -88,30 +88,34 @@ export function shownBuy(item: DeliveryItem | undefined, listed: number | undefi
 
 const collator = new Intl.Collator()
 
-/** Every row, by product name. */
-export function allDeliveryRows(
+/**
+ * The rows that pass the search (lower-cased name or decimal id) and the
+ * filter ("entered": a quantity above 0), by product name. Rows are made for
+ * the matching products alone: a shop may hold tens of thousands.
+ */
+export function deliveryRowsOf(
   products: Iterable<PosProduct>,
   details: DeliveryDetails | null,
   prices: SupplierPriceList,
+  search = '',
+  filter = 'all',
 ): DeliveryRow[] {
-  const rows: DeliveryRow[] = []
+  const q = search.trim().toLowerCase()
+  const entered = filter === 'entered'
   const items = details?.items
+  // Only a query of digits can be part of an id.
+  const byId = /^\d+$/.test(q)
+  const rows: DeliveryRow[] = []
   for (const p of products) {
     if (!p.enabled) continue
+    if (q !== '' && !p.name.toLowerCase().includes(q) && !(byId && String(p.id).includes(q))) continue
     const item = items?.get(p.id)
     const quantity = finite(item?.quantity ?? 0)
+    if (entered && !(quantity > 0)) continue
     const buy = shownBuy(item, prices.items.get(p.id)?.buy, p)
     rows.push({ id: p.id, name: p.name, inStock: finite(p.quantity), quantity, buy, amount: lineAmount(quantity, buy) })
   }
   return rows.sort((a, b) => collator.compare(a.name, b.name))
-}
-
-/** The rows that pass the search (name or decimal id) and the filter. */
-export function matchingRows(rows: readonly DeliveryRow[], search: string, filter: string): DeliveryRow[] {
-  const q = search.trim().toLowerCase()
-  const entered = filter === 'entered'
-  if (q === '' && !entered) return rows.slice()
-  return rows.filter((r) => (!entered || r.quantity > 0) && (q === '' || r.name.toLowerCase().includes(q) || String(r.id).includes(q)))
 }
 
 /** One page of the matching rows. */
@@ -122,15 +126,21 @@ export function pageOfRows(matching: DeliveryRow[], page: number, pageSize: numb
   return { rows: matching.slice((current - 1) * size, current * size), matching, page: current, pages }
 }
 
-/** The figures of a delivery over all its rows, whatever page or search is shown. */
-export function deliveryTotalsOf(rows: Iterable<Pick<DeliveryRow, 'quantity' | 'buy'>>): DeliveryTotals {
+/**
+ * The figures of a delivery over all its rows, whatever page or search is
+ * shown: its items of enabled products, each at the price its row shows.
+ */
+export function deliveryTotalsOf(products: ReadonlyMap<number, PosProduct>, details: DeliveryDetails | null, prices: SupplierPriceList): DeliveryTotals {
   let items = 0
   let quantity = 0
   let amount = 0
-  for (const r of rows) {
-    if (r.quantity > 0) items++
-    quantity += finite(r.quantity)
-    amount += cents(r.quantity * r.buy)
+  for (const item of details?.items.values() ?? []) {
+    const p = products.get(item.id)
+    if (!p?.enabled) continue
+    const q = finite(item.quantity)
+    if (q > 0) items++
+    quantity += q
+    amount += cents(q * shownBuy(item, prices.items.get(item.id)?.buy, p))
   }
   return { items, quantity: Math.round(quantity * 1000) / 1000, amount: amount / 100 }
 }

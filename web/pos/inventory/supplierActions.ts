@@ -14,11 +14,10 @@ import type { SupplierState } from '../core/posState'
 import { loadSessionsForDay } from '../core/rangeRequests'
 import { NOT_SENT_ERROR } from '../core/requests'
 import {
-  allDeliveryRows,
+  deliveryRowsOf,
   deliveryAmountOf,
   deliveryDetailsOf,
   deliveryTotalsOf,
-  matchingRows,
   newDeliveryItem,
   pageOfRows,
   priceListOf,
@@ -62,10 +61,15 @@ export function createSupplierActions(store: SupplierStore, env: SupplierActions
     state().tempDeliveryDetails = null
   }
 
-  /** Every row of the working copy's delivery, by product name. */
-  function rowsOfDelivery(): DeliveryRow[] {
+  /** The working copy's rows that pass the editor's search and filter, by product name. */
+  function shownRows(): DeliveryRow[] {
     const s = state()
-    return allDeliveryRows(store.products.values(), s.tempDeliveryDetails, priceListOf(store.suppliers.get(s.activeSupplier)))
+    return deliveryRowsOf(store.products.values(), s.tempDeliveryDetails, priceListOf(store.suppliers.get(s.activeSupplier)), s.searchQuery, s.filterStatus)
+  }
+
+  function totals(): DeliveryTotals {
+    const s = state()
+    return deliveryTotalsOf(store.products, s.tempDeliveryDetails, priceListOf(store.suppliers.get(s.activeSupplier)))
   }
 
   /** The price a product's row shows while the delivery has no item of it. */
@@ -179,12 +183,12 @@ export function createSupplierActions(store: SupplierStore, env: SupplierActions
     /** The editor's rows of the page shown, after the search and filter. */
     deliveryRows(): DeliveryView {
       const s = state()
-      return pageOfRows(matchingRows(rowsOfDelivery(), s.searchQuery, s.filterStatus), s.currentPage, s.pageSize)
+      return pageOfRows(shownRows(), s.currentPage, s.pageSize)
     },
 
     /** The working copy's figures over all its rows. */
     deliveryTotals(): DeliveryTotals {
-      return deliveryTotalsOf(rowsOfDelivery())
+      return totals()
     },
 
     /** A stored delivery's amount (0 when its details cannot be read). */
@@ -199,8 +203,7 @@ export function createSupplierActions(store: SupplierStore, env: SupplierActions
     SUPPLIER_PRINT_DELIVERY(mode: DeliveryMode): void {
       const s = state()
       if (!s.activeSupplier) return
-      const all = rowsOfDelivery()
-      const lines = matchingRows(all, s.searchQuery, s.filterStatus).filter((r) => r.quantity > 0)
+      const lines = shownRows().filter((r) => r.quantity > 0)
       if (lines.length === 0) {
         env.notifier().postNotificationError('Print', 'No items to print')
         return
@@ -215,7 +218,7 @@ export function createSupplierActions(store: SupplierStore, env: SupplierActions
         deliveryId: s.selectedDeliveryId || null,
         sessionId: s.selectedSessionId,
         lines,
-        totals: deliveryTotalsOf(all),
+        totals: totals(),
       })
       env.printDocument(DELIVERY_JOBS[mode], deliveryFileName(mode, name, s.selectedDate), PageSize.A4, PageOrientation.Portrait, data)
     },

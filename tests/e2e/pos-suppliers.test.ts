@@ -1,0 +1,158 @@
+// The suppliers pages of the point of sale in Chromium against the stand-in
+// (company 4500, Duka Kuu Supermarket is business 2), as the manager (PIN
+// 3690): a delivery recorded for today's session, saved, reopened and
+// corrected; a supplier payment added, deleted and restored; and older
+// payments shown for the last month. Screenshots are kept under
+// build/test-reports/pos/ for people to look at; nothing compares pixels.
+import { beforeAll, describe, expect, it } from 'vitest'
+import { mkdir } from 'node:fs/promises'
+import { join } from 'node:path'
+import type { Page } from 'playwright-core'
+import { REPO_ROOT } from './support/static-server'
+import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { BEST_SUPPLIES } from '../../peer/areas/pos/index'
+import { Delivery, DeliveryDetails, SupplierPayment } from '../../web/pos/core/records/index'
+import { installedKey } from '../../web/foundation/desktop/installPrompt'
+
+const SHOTS = join(REPO_ROOT, 'build/test-reports/pos')
+const SHOP = 2
+const MANAGER_PIN = '3690'
+
+const app = clientAgainstPeer()
+beforeAll(async () => {
+  await mkdir(SHOTS, { recursive: true })
+})
+
+async function signIn() {
+  const opened = await app.open({ 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport: { width: 1400, height: 1000 } })
+  await signInWithPin(opened.page, MANAGER_PIN)
+  const tile = opened.page.locator(`[data-testid="menu-tile"][data-business="${SHOP}"]`)
+  if (await tile.count()) await tile.click()
+  await opened.page.getByTestId('sidebar-entry').first().waitFor()
+  return opened
+}
+
+async function openSuppliers(page: Page, child: string) {
+  const entry = page.locator(`[data-testid="sidebar-child"][data-id="suppliers/${child}"]`)
+  if ((await entry.count()) === 0) await page.locator('[data-testid="sidebar-entry"][data-id="suppliers"] button').first().click()
+  await entry.locator('button').first().click()
+}
+
+async function choose(page: Page, testId: string, option: string) {
+  await page.getByTestId(testId).click()
+  await page.getByRole('option', { name: option, exact: true }).click()
+}
+
+const toast = (page: Page, text: string) => page.getByTestId('notification-toast').filter({ hasText: text }).first().waitFor()
+// Transitions are stopped so that a button just chosen shows its final colour.
+const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true, animations: 'disabled' })
+
+function held<T>(name: string, make: () => { decode(o: never): T }): T[] {
+  const col = app.peer.company.collectionsOf(SHOP).get(name)
+  return col?.kind === 'records' ? [...col.records.values()].map((o) => make().decode(o as never)) : []
+}
+
+/** Waits for the outcome toasts to close by themselves, so that a screenshot shows the page. */
+async function toastsGone(page: Page) {
+  await expect.poll(() => page.getByTestId('notification-toast').count(), { timeout: 15_000 }).toBe(0)
+}
+
+/** Types into an editor input and leaves it, as a person moving to the next field. */
+async function enter(page: Page, row: ReturnType<Page['locator']>, testId: string, value: string) {
+  const input = row.getByTestId(testId)
+  await input.fill(value)
+  await input.press('Enter')
+}
+
+describe('suppliers against the stand-in', () => {
+  it('records a delivery for today\'s session, then reopens and corrects it', async () => {
+    const { page, errors } = await signIn()
+    await openSuppliers(page, 'deliveries')
+    await page.getByTestId('pos-deliveries').waitFor()
+    // Today has one session: it is chosen by itself.
+    await page.getByTestId('tab-deliveries').waitFor()
+    await expect.poll(() => page.getByTestId('delivery-card').count()).toBeGreaterThan(0)
+    await shot(page, 'suppliers-deliveries')
+
+    await page.getByTestId('tab-new').click()
+    await page.getByTestId('supplier-choice').waitFor()
+    await page.getByTestId('supplier-search').fill('best')
+    await expect.poll(() => page.getByTestId('supplier-option').count()).toBe(1)
+    await shot(page, 'suppliers-choose-supplier')
+    await page.getByTestId('supplier-option').click()
+    await page.getByTestId('delivery-editor').waitFor()
+
+    const rows = page.getByTestId('delivery-row')
+    await enter(page, rows.nth(0), 'row-quantity', '3')
+    await enter(page, rows.nth(2), 'row-quantity', '2.5')
+    await expect.poll(() => page.getByTestId('total-quantity').textContent()).toBe('5.5')
+    const prices = await Promise.all([0, 2].map(async (i) => Number(await rows.nth(i).getByTestId('row-buy').inputValue())))
+    const amount = Math.round((3 * prices[0] + 2.5 * prices[1]) * 100) / 100
+    expect(Number((await page.getByTestId('total-amount').textContent())!.replace(/,/g, ''))).toBe(amount)
+    await shot(page, 'suppliers-new-delivery')
+
+    const before = new Set(held('deliveries', () => new Delivery()).map((d) => d.id))
+    await page.getByTestId('delivery-save').click()
+    await toast(page, 'Delivery created successfully!')
+    await page.getByTestId('supplier-choice').waitFor()
+    const made = held('deliveries', () => new Delivery()).find((d) => !before.has(d.id))!
+    expect([...DeliveryDetails.fromBytes(made.details).items.values()].map((i) => i.quantity).sort()).toEqual([2.5, 3])
+
+    await page.getByTestId('tab-deliveries').click()
+    const card = page.getByTestId('delivery-card').first()
+    await expect.poll(() => card.textContent()).toContain(`#${made.id}`)
+    expect(await card.textContent()).toContain(BEST_SUPPLIES)
+    expect(Number((await card.getByTestId('delivery-total').textContent())!)).toBe(amount)
+
+    await card.click()
+    await expect.poll(() => page.getByTestId('delivery-title').textContent()).toContain(`Editing Delivery #${made.id}`)
+    await enter(page, rows.nth(0), 'row-buy', '99')
+    await expect.poll(() => rows.nth(0).getByTestId('row-amount').textContent()).toBe('297')
+    await page.getByTestId('delivery-save').click()
+    await toast(page, 'Delivery updated successfully!')
+    await expect.poll(() => DeliveryDetails.fromBytes(held('deliveries', () => new Delivery()).find((d) => d.id === made.id)!.details).items.size).toBe(2)
+    expect([...DeliveryDetails.fromBytes(held('deliveries', () => new Delivery()).find((d) => d.id === made.id)!.details).items.values()].map((i) => i.buy)).toContain(99)
+    await toastsGone(page)
+    await shot(page, 'suppliers-edit-delivery')
+    expect(errors).toEqual([])
+  })
+
+  it('adds, deletes and restores a payment, and shows older payments for the last month', async () => {
+    const { page, errors } = await signIn()
+    await openSuppliers(page, 'payments')
+    await page.getByTestId('pos-supplier-payments').waitFor()
+    const payments = page.getByTestId('payment-row')
+    const todays = await payments.count()
+    await page.getByTestId('payment-add').click()
+    await choose(page, 'payment-supplier', BEST_SUPPLIES)
+    await page.getByTestId('payment-hint').waitFor()
+    await page.getByTestId('payment-amount').fill('4321')
+    await choose(page, 'payment-method', 'Cash')
+    await page.locator('#payment-notes').fill('Crates of milk')
+    await shot(page, 'suppliers-payment-editor')
+    await page.getByTestId('payment-save').click()
+    await toast(page, 'Supplier Payment Created')
+    const mine = payments.filter({ hasText: 'Crates of milk' })
+    await mine.waitFor()
+    expect(await payments.count()).toBe(todays + 1)
+    const kept = held('supplierPayments', () => new SupplierPayment()).find((p) => p.notes === 'Crates of milk')!
+    expect([kept.amount, kept.uid, kept.deleted]).toEqual([4321, 2, false])
+
+    await mine.getByTestId('payment-delete').click()
+    await page.getByTestId('confirm-toast').filter({ hasText: 'Delete Payment?' }).waitFor()
+    await page.getByTestId('confirm-ok').click()
+    await toast(page, 'Payment has been marked as deleted.')
+    await expect.poll(() => mine.getAttribute('data-deleted')).toBe('true')
+    await toastsGone(page)
+    await shot(page, 'suppliers-payment-deleted')
+    await mine.getByTestId('payment-restore').click()
+    await toast(page, 'Payment has been restored.')
+    await expect.poll(() => mine.getAttribute('data-deleted')).toBe('false')
+
+    await page.getByTestId('payment-ranges').getByRole('button', { name: 'Last Month' }).click()
+    await expect.poll(() => payments.count()).toBeGreaterThan(todays + 5)
+    await expect.poll(() => page.getByTestId('payment-row').filter({ has: page.getByTestId('payment-restore') }).count()).toBeGreaterThan(0)
+    await shot(page, 'suppliers-payments-month')
+    expect(errors).toEqual([])
+  })
+})

@@ -231,10 +231,12 @@ describe('typing in a line', () => {
   })
 
   it('a total with a price of 0 cannot give a quantity', () => {
-    const { c } = till()
+    const { c, page } = till('phone')
     addProduct(c(), product(5, 0, 3))
     expect(applyLineTotal(c().cart.items[0], 50, true)).toEqual({ ok: false, message: 'Cannot calculate quantity: price is zero' })
-    expect(c().cart.items[0].quantity).toBe(1)
+    expect(page.typeTotal(0, 50)).toBe(false)
+    expect(page.state.notice).toMatchObject({ title: 'Cannot Calculate', message: 'Cannot calculate quantity: price is zero', type: 'warning', ms: 1000 })
+    expect(c().cart.items[0]).toMatchObject({ quantity: 1, subtotal: 0 })
   })
 
   it('a total buys its quantity at the price, within the stock', () => {

@@ -231,7 +231,8 @@ export function createCashierPage(pos: CashierHost, options: CashierPageOptions)
       recomputeCart(c())
       return true
     }
-    const ok = typedRefusal(applyLineTotal(line, v, !c().quoteMode), 'Stock Limit')
+    // A price of 0 is no stock matter: it is told under its own title.
+    const ok = typedRefusal(applyLineTotal(line, v, !c().quoteMode), line.unitPrice === 0 ? 'Cannot Calculate' : 'Stock Limit')
     if (ok) recomputeCart(c())
     return ok
   }

@@ -71,8 +71,12 @@ export const routes: RouteRecordRaw[] = [
     lazy('create', 'NewExpensePage', () => import('../../operations/expenses/NewExpensePage.vue')),
   ]),
   area('/mpesa/:businessId', [
-    withProvider('agents', 'MpesaAgentManager', 'MpesaAgentView'),
-    withProvider('clients', 'MpesaClientManager', 'MpesaClientView'),
+    lazy('agents', 'MpesaAgentManager', () => import('../../payments/mpesa/MpesaAgentManager.vue'), [
+      lazy('provider/:providerId', 'MpesaAgentView', () => import('../../payments/mpesa/MpesaAgentView.vue')),
+    ]),
+    lazy('clients', 'MpesaClientManager', () => import('../../payments/mpesa/MpesaClientManager.vue'), [
+      lazy('provider/:providerId', 'MpesaClientView', () => import('../../payments/mpesa/MpesaClientView.vue')),
+    ]),
     lazy('disburse', 'PayrollDisbursePage', () => import('../../operations/payroll/PayrollDisbursePage.vue')),
   ]),
   area('/rental/:businessId', [

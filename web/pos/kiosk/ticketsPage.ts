@@ -230,6 +230,8 @@ export function createTicketsPage(store: TicketsStore, env: TicketsPageEnv) {
       for (const stop of stopWatches.splice(0)) stop()
     },
 
+    /** A payment's method by name, "Method " + id when the payments business has none of that id. */
+    methodName: (id: number): string => env.providers().get(id)?.name ?? `Method ${id}`,
     loadDay,
     setDate,
     selectSession,

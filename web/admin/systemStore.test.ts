@@ -197,16 +197,16 @@ describe('SMS manager', () => {
 })
 
 describe('audio transcription', () => {
-  it('sends the rate and the bytes and answers through the window events, a failure with a toast too', () => {
+  it('sends the rate and the bytes and answers through the window events naming the request, a failure with a toast too', () => {
     const { store, sent, events, toasts, reply } = environment()
-    store.API_TRANSCRIBE_AUDIO(new Uint8Array([0, 0, 128, 63]), 16000)
+    expect(store.API_TRANSCRIBE_AUDIO(new Uint8Array([0, 0, 128, 63]), 16000)).toBe(1)
     expect(sent[0]).toMatchObject({ code: MessageCode.MESSAGE_AUDIO_TRANSCRIBE, json: { sampleRate: 16000, b: 0 } })
     sent[0].onSuccess!(reply({ transcription: 'add two sodas' }))
     store.API_TRANSCRIBE_AUDIO(new Uint8Array(4), 16000)
     sent[1].onFailed!('Audio too long')
     expect(events).toEqual([
-      ['transcriptionReceived', { transcription: 'add two sodas' }],
-      ['transcriptionError', { error: 'Audio too long' }],
+      ['transcriptionReceived', { requestId: 1, transcription: 'add two sodas' }],
+      ['transcriptionError', { requestId: 2, error: 'Audio too long' }],
     ])
     expect(toasts).toEqual(['Audio Transcription:Audio too long'])
   })

@@ -263,20 +263,26 @@ export function createAdminSystemBusiness(ctx: BusinessStoreContext, env: () => 
       })
     },
 
-    /** Answers through the window events that voice ordering waits for. */
+    /**
+     * Answers through the window events that dictation waits for, each
+     * naming the request it answers, so that a late answer is never taken
+     * for the next one's.
+     */
     API_TRANSCRIBE_AUDIO(audio: Uint8Array, sampleRate: number): number {
       const body = new SFSObject()
       body.putInt('sampleRate', sampleRate)
       body.putByteArray('audioData', audio)
-      return send(
+      let requestId = 0
+      requestId = send(
         MessageCode.MESSAGE_AUDIO_TRANSCRIBE,
         body,
-        (reply) => env().dispatchWindowEvent(TRANSCRIPTION_RECEIVED, { transcription: readText(reply, 'transcription') }),
+        (reply) => env().dispatchWindowEvent(TRANSCRIPTION_RECEIVED, { requestId, transcription: readText(reply, 'transcription') }),
         (text) => {
-          env().dispatchWindowEvent(TRANSCRIPTION_ERROR, { error: text })
+          env().dispatchWindowEvent(TRANSCRIPTION_ERROR, { requestId, error: text })
           env().postNotificationError('Audio Transcription', text)
         },
       )
+      return requestId
     },
 
     /** Saves the form as a new user with the ticked permissions. */

@@ -28,6 +28,7 @@ function area(path: string, children: RouteRecordRaw[]): RouteRecordRaw {
 const rentalTenantProfile = () => import('../../rentals/tenants/RentalTenantProfilePage.vue')
 const rentalTenantCreate = () => import('../../rentals/tenants/RentalTenantCreateProfilePage.vue')
 
+const assistantChat = () => lazy('chat', 'BusinessMcpChatPage', () => import('../../admin/assistant/BusinessMcpChatPage.vue'))
 const withProvider = (path: string, name: string, child: string) => page(path, name, {}, [page('provider/:providerId', child)])
 const paybills = (path = 'paybills') =>
   lazy(path, 'PaybillManager', () => import('../../payments/paybills/PaybillManager.vue'), [
@@ -52,7 +53,7 @@ export const routes: RouteRecordRaw[] = [
     lazy('portal', 'PortalManagerPage', () => import('../../portal/PortalManagerPage.vue')),
     lazy('app-updates', 'AppUpdatesPage', () => import('../../admin/AppUpdatesPage.vue')),
   ]),
-  area('/integration/:businessId', [page('chat', 'BusinessMcpChatPage'), page('speech', 'BusinessSpeechPage')]),
+  area('/integration/:businessId', [assistantChat(), lazy('speech', 'BusinessSpeechPage', () => import('../../admin/assistant/BusinessSpeechPage.vue'))]),
   area('/payments/:businessId', [
     lazy('dashboard', 'PaymentsDashboardPage', () => import('../../payments/claims/PaymentsDashboardPage.vue')),
     lazy('devices', 'PaymentsDevicesPage', () => import('../../payments/devices/PaymentsDevicesPage.vue'), [
@@ -97,10 +98,10 @@ export const routes: RouteRecordRaw[] = [
     lazy('tenants', 'RentalTenantsPage', () => import('../../rentals/tenants/RentalTenantsPage.vue'), [lazy('tenant/:tenantId', 'RentalTenantProfilePage', rentalTenantProfile)]),
     page('reports', 'RentalReportsPage'),
     page('maintenance', 'RentalMaintenancePage'),
-    page('kra', 'RentalKraPage'),
-    page('chat', 'BusinessMcpChatPage'),
-    page('sms', 'RentalSmsCenterPage'),
-    area('settings', [lazy('unit-types', 'RentalSettingsPage', () => import('../../rentals/premises/RentalSettingsPage.vue')), page('sms-templates', 'RentalSmsTemplatesPage')]),
+    lazy('kra', 'RentalKraPage', () => import('../../rentals/kra/RentalKraPage.vue')),
+    assistantChat(),
+    lazy('sms', 'RentalSmsCenterPage', () => import('../../rentals/messaging/RentalSmsCenterPage.vue')),
+    area('settings', [lazy('unit-types', 'RentalSettingsPage', () => import('../../rentals/premises/RentalSettingsPage.vue')), lazy('sms-templates', 'RentalSmsTemplatesPage', () => import('../../rentals/messaging/RentalSmsTemplatesPage.vue'))]),
   ]),
   area('/carwash/:businessId', [
     page('dashboard', 'CarwashDashboardPage'),
@@ -121,7 +122,7 @@ export const routes: RouteRecordRaw[] = [
     page('customers/listing', 'PosCustomersPage'),
     page('customers/deposits', 'PosCustomerDeposits'),
     lazy('customers/holds', 'PosHoldsPage', () => import('../../pos/customers/PosHoldsPage.vue')),
-    page('chat', 'BusinessMcpChatPage'),
+    assistantChat(),
     page('sms', 'PosSmsCenterPage'),
     payments('payments/transactions'),
     paybills('payments/paybills'),
@@ -142,7 +143,7 @@ export const routes: RouteRecordRaw[] = [
     lazy('readings', 'UtilityReadingsPage', () => import('../../utility/UtilityReadingsPage.vue')),
     lazy('payments', 'UtilityPaymentsPage', () => import('../../utility/UtilityPaymentsPage.vue')),
     paybills(),
-    page('chat', 'BusinessMcpChatPage'),
+    assistantChat(),
     lazy('sms', 'UtilitySmsCenterPage', () => import('../../utility/UtilitySmsCenterPage.vue')),
   ]),
   lazy('/portal/:kind/:businessId', 'PortalLayout', () => import('../../portal/PortalLayout.vue'), [

@@ -3,7 +3,7 @@
 // debtors and the status summary. Deleted payments count nowhere here.
 import { formatLocalDate } from '../foundation/format/date'
 import { parseDateTime } from '../foundation/kit/dates'
-import type { PaymentProvider } from '../payments/index'
+import type { PaymentProvider } from '../payments/records'
 import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import { amountOwed, balanceClass } from './customerFilters'
 import { paymentDate } from './paymentList'

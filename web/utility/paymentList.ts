@@ -1,7 +1,8 @@
 // The payments page as plain functions: when a payment counts, the list and
 // its summary, the methods to filter by, the paybill transactions still to
 // assign, a payment's generated reference, and what a receipt says.
-import { PaymentStatus, type PaymentProvider, type PaymentTransaction } from '../payments/index'
+import { PaymentStatus } from '../payments/enums'
+import type { PaymentProvider, PaymentTransaction } from '../payments/records'
 import { formatDateTime } from '../foundation/format/date'
 import { parseDateTime, localTimeText } from '../foundation/kit/dates'
 import type { UtilityCustomer, UtilityCustomerPayment } from './records'

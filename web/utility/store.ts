@@ -368,7 +368,7 @@ export function createUtilityBusiness(ctx: BusinessStoreContext, env: UtilityEnv
           stateKey: 'utilityReadings',
           editorKey: 'utilityReadingEditor',
           displayName: 'Utility Reading',
-          displayProperty: 'readingDate',
+          displayProperty: 'rdate',
           newFunc: () => new UtilityReading(),
         }, notifier),
         ...makeCrudEditor(store, {

@@ -4,6 +4,7 @@
 #include "framework/app.h"
 #include "framework/log.h"
 #include "framework/navigation.h"
+#include "framework/permissions.h"
 #include "framework/owned.h"
 #include "framework/page_bridge.h"
 
@@ -72,6 +73,7 @@ WebKitWebView* App::new_web_view(const WindowConfig& wc) {
   webkit_settings_set_enable_developer_extras(settings, TRUE);
   PageBridge::watch(*this, view);
   guard_navigation(*this, view);
+  guard_permissions(*this, view);
   for (const auto& hook : view_hooks_) hook(view);
   return view;
 }

@@ -202,4 +202,30 @@ describe('inventory against the stand-in', () => {
     expect(errors).toEqual([])
     await page.close()
   })
+
+  it('shows the inventory pages as cards on a phone', async () => {
+    const { page, errors } = await app.open(
+      { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1', currentRoute: `/pos/${SHOP}/inventory/products` },
+      { viewport: { width: 390, height: 844 } },
+    )
+    await signInWithPin(page, MANAGER_PIN)
+    const go = (path: string) =>
+      page.evaluate((to) => {
+        const vue = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $router: { push(p: string): Promise<unknown> } } } } }).__vue_app__
+        return vue.config.globalProperties.$router.push(to).then(() => true)
+      }, `/pos/${SHOP}/inventory/${path}`)
+    await page.getByTestId('product-card').first().waitFor()
+    await shot(page, 'inventory-products-phone')
+    await go('stocksheets')
+    await page.getByTestId('pos-stocksheet-mobile').getByText('Fresh Milk 500ml').waitFor()
+    await shot(page, 'inventory-stocksheet-phone')
+    await go('transfer')
+    await page.getByTestId('pos-transfers-mobile').waitFor()
+    await shot(page, 'inventory-transfers-phone')
+    await go('reconciliation')
+    await page.getByTestId('pos-reconciliation-mobile').getByText('Fresh Milk 500ml').waitFor()
+    await shot(page, 'inventory-reconciliation-phone')
+    expect(errors).toEqual([])
+    await page.close()
+  })
 })

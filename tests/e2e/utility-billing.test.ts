@@ -1,0 +1,206 @@
+// The water utility's billing and collections in Chromium (with its fake
+// camera) against the stand-in (company 4500, business 4, Maji Safi Water):
+// the super user bills a customer from a photographed meter reading, assigns
+// a paybill payment, deletes and restores a payment, reads the dashboard and
+// messages chosen customers. Screenshots are kept under
+// build/test-reports/utility/ for people to look at; nothing compares pixels.
+import { beforeAll, describe, expect, it } from 'vitest'
+import { mkdir } from 'node:fs/promises'
+import { request as httpsRequest } from 'node:https'
+import { join } from 'node:path'
+import type { Page, Route } from 'playwright-core'
+import { REPO_ROOT } from './support/static-server'
+import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { loadLocalTls } from '../../peer/tls'
+import { UNASSIGNED, utilityOutbox } from '../../peer/areas/utility/index'
+import { installedKey } from '../../web/foundation/desktop/installPrompt'
+import { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from '../../web/utility/records'
+import { dashboardCards, periodPayments, periodReadings } from '../../web/utility/dashboard'
+
+const SHOTS = join(REPO_ROOT, 'build/test-reports/utility')
+const WATER = 4
+const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
+
+const app = clientAgainstPeer({}, ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'])
+beforeAll(async () => {
+  await mkdir(SHOTS, { recursive: true })
+})
+
+/** Dismisses the toasts on show, so the screenshot shows the page under them. */
+async function shot(page: Page, name: string) {
+  const toasts = page.getByTestId('notification-toast')
+  for (let i = 0; i < 10 && (await toasts.count()) > 0; i++) {
+    // A toast may go by itself while it is clicked.
+    await toasts.first().getByRole('button', { name: 'Dismiss' }).click({ timeout: 2000 }).catch(() => {})
+  }
+  await toasts.first().waitFor({ state: 'detached', timeout: 5000 }).catch(() => {})
+  await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+}
+
+function held<R extends { decode(o: never): R }>(name: string, make: () => R): R[] {
+  const col = app.peer.company.collectionsOf(WATER).get(name)
+  return col?.kind === 'records' ? [...col.records.values()].map((o) => make().decode(o as never)) : []
+}
+const customers = () => held('utilityCustomers', () => new UtilityCustomer())
+const readings = () => held('utilityReadings', () => new UtilityReading())
+const payments = () => held('utilityCustomerPayments', () => new UtilityCustomerPayment())
+
+const puts: string[] = []
+
+/** Forwards a request of the page's /uploads/ to the stand-in, which serves that path on the service's host. */
+function forward(route: Route): Promise<void> {
+  const req = route.request()
+  const url = new URL(req.url())
+  const body = req.postDataBuffer()
+  if (req.method() === 'PUT') puts.push(url.pathname)
+  return new Promise((resolve, reject) => {
+    const headers: Record<string, string> = {}
+    for (const k of ['content-type', 'authorization']) if (req.headers()[k]) headers[k] = req.headers()[k]
+    const out = httpsRequest(
+      { host: app.peer.host, port: app.peer.port, path: url.pathname, method: req.method(), headers, ca: loadLocalTls().ca, servername: 'localhost' },
+      (res) => {
+        const chunks: Buffer[] = []
+        res.on('data', (c: Buffer) => chunks.push(c))
+        res.on('end', () => {
+          route.fulfill({ status: res.statusCode ?? 500, contentType: String(res.headers['content-type'] ?? ''), body: Buffer.concat(chunks) }).then(resolve, reject)
+        })
+      },
+    )
+    out.on('error', reject)
+    out.end(body ?? undefined)
+  })
+}
+
+async function openWater(viewport = { width: 1600, height: 1000 }) {
+  const opened = await app.open(STORED, { viewport, prepare: (page) => page.route('**/uploads/**', forward) })
+  await signInWithPin(opened.page)
+  await opened.page.locator(`[data-testid="menu-tile"][data-business="${WATER}"]`).click()
+  return opened
+}
+async function sidebar(page: Page, id: string) {
+  await page.locator(`[data-testid="sidebar-entry"][data-id="${id}"] button`).click()
+}
+/** The number in a figure's text, whatever the locale's grouping. */
+const figure = async (page: Page, testId: string) => Number((await page.getByTestId(testId).textContent())!.replace(/[^0-9.]/g, ''))
+
+describe('water billing and collections against the stand-in', () => {
+  it('bills a customer from a photographed meter reading and lists the invoice under Today', async () => {
+    const { page, errors } = await openWater()
+    await sidebar(page, 'readings')
+    await page.getByTestId('utility-readings-page').waitFor()
+    await shot(page, 'readings-today')
+    await page.getByTestId('reading-add').click()
+
+    const grace = customers().find((c) => c.id === 42)!
+    const last = readings().filter((r) => r.cid === 42).sort((a, b) => (a.created < b.created ? 1 : -1))[0]
+    await page.getByTestId('customer-select-trigger').click()
+    await page.getByTestId('customer-select-search').fill('Grace Wam')
+    await page.getByTestId('customer-select-option').first().click()
+    await expect.poll(() => page.getByTestId('reading-prev').inputValue()).toBe(String(last.reading))
+    await page.getByTestId('reading-current').fill(String(last.reading + 12))
+    await expect.poll(() => page.getByTestId('reading-units').textContent()).toBe('12')
+    expect(Number(await page.getByTestId('reading-amount').inputValue())).toBe(12 * grace.rate)
+    expect(await page.getByTestId('reading-save').isDisabled()).toBe(true)
+
+    await page.getByTestId('reading-take-photo').click()
+    await page.waitForFunction(() => (document.querySelector('[data-testid="reading-camera"]') as HTMLVideoElement | null)?.videoWidth)
+    await shot(page, 'reading-camera')
+    await page.getByTestId('reading-capture').click()
+    await page.getByTestId('reading-photo-preview').waitFor()
+    await page.getByTestId('reading-photo-upload').click()
+    await page.getByTestId('reading-photo-stored').waitFor()
+    expect(puts).toHaveLength(1)
+    const stored = puts[0].replace(/^\/uploads\//, '')
+    expect(app.peer.uploads.files.get(stored)?.subarray(8, 12).toString()).toBe('WEBP')
+    await shot(page, 'reading-editor')
+
+    const before = readings().length
+    await page.getByTestId('reading-save').click()
+    await page.getByTestId('readings-table').waitFor()
+    expect(readings()).toHaveLength(before + 1)
+    const saved = readings().find((r) => r.photo === puts[0])!
+    expect(saved).toMatchObject({ cid: 42, prev: last.reading, reading: last.reading + 12, units: 12, amount: 12 * grace.rate })
+    const row = page.locator(`[data-testid="reading-row"][data-id="${saved.id}"]`)
+    await row.waitFor()
+    expect(await row.textContent()).toContain('Grace Wambui')
+    await shot(page, 'readings-new-invoice')
+
+    await row.getByTestId('reading-print').click()
+    await page.getByText('Water bill sent to printer').waitFor()
+    expect(errors).toEqual([])
+  })
+
+  it('assigns a paybill payment to a customer, then deletes and restores it', async () => {
+    const { page, errors } = await openWater()
+    await sidebar(page, 'payments')
+    await page.getByTestId('utility-payments-page').waitFor()
+    await page.getByTestId('time-filter-week').click()
+    await expect.poll(() => page.getByTestId('tab-unassigned').textContent()).toBe(`Unassigned (${UNASSIGNED.length})`)
+    await page.getByTestId('tab-unassigned').click()
+    await page.getByTestId('unassigned-row').first().waitFor()
+    await shot(page, 'payments-unassigned')
+
+    const code = (await page.getByTestId('unassigned-row').first().getAttribute('data-reference'))!
+    await page.getByTestId('unassigned-assign').first().click()
+    await expect.poll(() => page.getByTestId('payment-reference').inputValue()).toBe(code)
+    await page.getByTestId('customer-select-trigger').click()
+    await page.getByTestId('customer-select-search').fill('MS-0005')
+    await page.getByTestId('customer-select-option').first().click()
+    await page.getByTestId('payment-after').waitFor()
+    await shot(page, 'payment-editor-assign')
+    await page.getByTestId('payment-save').click()
+    await page.getByTestId('payments-table').waitFor()
+    await expect.poll(() => page.getByTestId('tab-unassigned').textContent()).toBe(`Unassigned (${UNASSIGNED.length - 1})`)
+    const paid = payments().find((p) => p.reference === code)!
+    expect(paid).toMatchObject({ cid: 5, deleted: false, method: 30 })
+
+    const row = page.locator(`[data-testid="payment-row"][data-reference="${code}"]`)
+    await row.getByTestId('payment-delete').click()
+    await page.getByTestId('confirm-ok').click()
+    await expect.poll(() => row.getByTestId('payment-status').textContent()).toBe('Deleted')
+    expect(payments().find((p) => p.id === paid.id)!.deleted).toBe(true)
+    await shot(page, 'payments-deleted')
+    await row.getByTestId('payment-restore').click()
+    await expect.poll(() => row.getByTestId('payment-status').textContent()).toBe('Active')
+    expect(payments().find((p) => p.id === paid.id)!.deleted).toBe(false)
+    expect(errors).toEqual([])
+  })
+
+  it('shows the dashboard\'s cards as the stand-in\'s records add up', async () => {
+    const { page, errors } = await openWater()
+    await sidebar(page, 'dashboard')
+    await page.getByTestId('utility-dashboard').waitFor()
+    await page.getByTestId('dashboard-loading').waitFor({ state: 'detached' })
+    const now = new Date()
+    const cards = dashboardCards(customers(), periodPayments(payments(), 60, now), periodReadings(readings(), 60, now))
+    expect(await figure(page, 'card-customers')).toBe(cards.customers)
+    expect(await figure(page, 'card-collected')).toBeCloseTo(cards.collected, 2)
+    expect(await figure(page, 'card-debt')).toBeCloseTo(cards.debt, 2)
+    expect(await figure(page, 'card-credit')).toBeCloseTo(cards.credit, 2)
+    expect(await figure(page, 'card-invoices')).toBe(cards.invoices)
+    await page.locator('[data-testid="utility-chart"] canvas').first().waitFor()
+    await shot(page, 'dashboard')
+    expect(errors).toEqual([])
+  })
+
+  it('sends one message to the customers chosen, and clears the form when it is sent', async () => {
+    const { page, errors } = await openWater()
+    await sidebar(page, 'sms')
+    await page.getByTestId('utility-sms-center').waitFor()
+    await page.getByTestId('sms-search').fill('MS-001')
+    const shown = await page.getByTestId('sms-recipient').count()
+    expect(shown).toBeGreaterThan(1)
+    await page.getByTestId('sms-select-all').click()
+    await page.getByTestId('sms-message').fill('Dear {name}, water will be off on Saturday.')
+    await expect.poll(() => page.getByTestId('sms-send').textContent()).toContain(`Send Message (${shown})`)
+    await shot(page, 'sms-center')
+    const ids = await page.getByTestId('sms-recipient').evaluateAll((els) => els.map((e) => Number(e.getAttribute('data-id'))))
+    await page.getByTestId('sms-send').click()
+    await expect.poll(() => page.getByTestId('sms-message').inputValue()).toBe('')
+    expect(await page.getByTestId('sms-recipients').textContent()).toBe('0 recipients selected')
+    const box = utilityOutbox(app.peer.company).filter((m) => m.type === 'custom')
+    expect(box.map((m) => m.customerId).sort((a, b) => a - b)).toEqual(ids.sort((a, b) => a - b))
+    expect(box[0].text).toMatch(/^Dear .+, water will be off on Saturday\.$/)
+    expect(errors).toEqual([])
+  })
+})

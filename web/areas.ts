@@ -5,6 +5,7 @@ import { registerModuleStore, registerSystemStore } from './foundation/business/
 import { ModuleType } from './foundation/business/types'
 import { createPaymentsBusiness } from './payments/store'
 import { createAdminSystemBusiness } from './admin/systemStore'
+import { createIntegrationBusiness } from './admin/assistant/store'
 import { createPosBusiness } from './pos/core/posStore'
 import { registerPosPrintTemplates } from './pos/core/print/registerTemplates'
 import { createUtilityBusiness } from './utility/store'
@@ -16,6 +17,7 @@ import { createPayrollBusiness } from './operations/payroll/store'
 
 export function registerAreaStores(): void {
   registerSystemStore((ctx) => createAdminSystemBusiness(ctx))
+  registerModuleStore(ModuleType.SUITE_USER_INTEGRATION, (ctx) => createIntegrationBusiness(ctx))
   registerModuleStore(ModuleType.SUITE_USER_PAYMENTS, createPaymentsBusiness)
   registerModuleStore(ModuleType.SUITE_USER_POS, (ctx) => createPosBusiness(ctx))
   registerPosPrintTemplates()

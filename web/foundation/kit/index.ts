@@ -11,6 +11,7 @@ export { chipVariants, toneTextVariants, tonePanelVariants, type ChipVariants, t
 export { parseDateTime, formatDatePart, formatTimePart, localDateText, localTimeText } from './dates'
 export { default as Button } from './Button.vue'
 export { default as SpinnerButton } from './SpinnerButton.vue'
+export { default as FileButton } from './FileButton.vue'
 export { default as Checkbox } from './Checkbox.vue'
 export { default as Label } from './Label.vue'
 export { default as Input } from './Input.vue'

@@ -199,12 +199,15 @@ export function createRecorder<S extends RecorderState>(
     detach,
     speak,
 
-    async start(): Promise<void> {
+    /** False when the recorder is missing or refused. */
+    async start(): Promise<boolean> {
       state.recordingDuration = 0
       try {
         await deps.startRecording()
+        return true
       } catch {
         state.isListening = false
+        return false
       }
     },
 

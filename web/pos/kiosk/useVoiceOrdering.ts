@@ -38,7 +38,7 @@ export function createVoiceOrdering(deps: VoiceDeps) {
     hasRecordedAudio: false,
   })
   let handler: VoiceHandler | null = null
-  const recorder = createRecorder(deps, () => recorder.speak('No audio recorded'), state)
+  const recorder = createRecorder(deps, (): void => recorder.speak('No audio recorded'), state)
   const speak = recorder.speak
 
   return {

@@ -96,7 +96,7 @@ export const routes: RouteRecordRaw[] = [
     },
     paybills(),
     lazy('tenants', 'RentalTenantsPage', () => import('../../rentals/tenants/RentalTenantsPage.vue'), [lazy('tenant/:tenantId', 'RentalTenantProfilePage', rentalTenantProfile)]),
-    page('reports', 'RentalReportsPage'),
+    lazy('reports', 'RentalReportsPage', () => import('../../rentals/reports/RentalReportsPage.vue')),
     page('maintenance', 'RentalMaintenancePage'),
     lazy('kra', 'RentalKraPage', () => import('../../rentals/kra/RentalKraPage.vue')),
     assistantChat(),

@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest'
 import { RentalTenant } from '../records'
 import {
-  MAX_SMS_LENGTH, activeTenantsOf, appendPlaceholder, listedTenants, matchesStatus, quickLabel, recipientsText, smsBadge, toggleListed, unsignedTenants, withAdded,
+  MAX_SMS_LENGTH, activeTenantsOf, appendPlaceholder, listedTenants, matchesStatus, quickLabel, quickLabels, recipientsText, smsBadge, toggleListed, unsignedTenants, withAdded,
 } from './smsCenter'
 
 const NOT_SET = '1970-01-01 03:00:00'
@@ -72,6 +72,11 @@ describe('the selection', () => {
     expect(activeTenantsOf(ALL, { id: 1 }).map((t) => t.id)).toEqual([1, 3])
     expect([...withAdded(new Set([2]), activeTenantsOf(ALL, { id: 1 }))].sort()).toEqual([1, 2, 3])
     expect(quickLabel(' Riverside  Court ')).toBe('Riverside')
+  })
+
+  it('labels Quick Select by first word, or by the whole name where the first word is shared', () => {
+    const labels = quickLabels([{ id: 1, name: 'Block A' }, { id: 2, name: 'Block B' }, { id: 3, name: 'Riverside Court' }])
+    expect([...labels.values()]).toEqual(['Block A', 'Block B', 'Riverside'])
   })
 })
 

@@ -109,6 +109,16 @@ export const unsignedTenants = <T extends Tenant>(tenants: Iterable<T>): T[] => 
 /** A Quick Select button's label: the first word of the building's name. */
 export const quickLabel = (name: string): string => name.trim().split(/\s+/)[0] ?? ''
 
+/**
+ * The Quick Select labels by building id: the first word of each name, or
+ * the whole name where that word would not tell two buildings apart.
+ */
+export function quickLabels(buildings: readonly Pick<RentalBuilding, 'id' | 'name'>[]): Map<number, string> {
+  const count = new Map<string, number>()
+  for (const b of buildings) count.set(quickLabel(b.name), (count.get(quickLabel(b.name)) ?? 0) + 1)
+  return new Map(buildings.map((b) => [b.id, (count.get(quickLabel(b.name)) ?? 0) > 1 ? b.name.trim() : quickLabel(b.name)]))
+}
+
 /** The message with a placeholder appended, unless that would pass the limit. */
 export function appendPlaceholder(message: string, token: string): string {
   const next = message + token

@@ -3,7 +3,9 @@
 // the dashboard, send from a favourite through its confirmation, create an
 // employee and pay two, and pay a pasted list on the M-Pesa agency's
 // Disburse page after its review. Screenshots are kept under
-// build/test-reports/operations/ for people to look at.
+// build/test-reports/operations/ for people to look at. The agency's road:
+// move float on the agent view and see both balances follow, then open the
+// client account, whose debits its paybill view shows as well.
 import { beforeAll, describe, expect, it } from 'vitest'
 import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
@@ -42,6 +44,13 @@ async function openBusiness(page: Page, business: number, entry: string) {
   await page.locator('[data-testid="menu-tile"]').first().waitFor()
   await page.locator(`[data-testid="menu-tile"][data-business="${business}"]`).click()
   await page.locator(`[data-testid="sidebar-entry"][data-id="${entry}"] button`).first().click()
+}
+
+/** With one account the chooser opens it straight away; with several, the account is picked. */
+async function chooseAccount(page: Page, view: string, name: string) {
+  await page.getByTestId(view).or(page.getByTestId('mpesa-chooser')).first().waitFor()
+  if (await page.getByTestId('mpesa-chooser').isVisible()) await page.getByTestId('mpesa-provider').filter({ hasText: name }).click()
+  await page.getByTestId(view).waitFor()
 }
 
 async function toast(page: Page, text: string) {
@@ -167,6 +176,56 @@ describe('operations against the stand-in', () => {
     await toast(page, 'Bulk disburse started succesfully!')
     await expect.poll(() => page.getByTestId('disburse-input').inputValue()).toBe('')
     await shot(page, 'disburse-sent')
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('moves float on the agent view, and the client view turns its paybill view to the debits', async () => {
+    // The office M-Pesa account is also one of the water utility's paybills here, so that its paybill view can be opened.
+    app.peer.company.businesses.get(4)!.paybillProviders = '3,6'
+    const { page, errors } = await app.open(STORED, { viewport: { width: 1500, height: 950 } })
+    await signInWithPin(page)
+    await openBusiness(page, 8, 'agents')
+    await chooseAccount(page, 'agent-view', 'Duka Kuu Agent')
+    await page.getByTestId('agent-figures').waitFor()
+    const balance = (id: string) => page.getByTestId(id).getByTestId('balance-amount').innerText()
+    expect([await balance('float-balance'), await balance('working-balance')]).toEqual(['KES 84,320.00', 'KES 36,500.00'])
+    await page.getByTestId('time-filter-month').click()
+    await page.getByTestId('agent-row').first().waitFor()
+    await shot(page, 'agent-view', true)
+    await page.getByTestId('move-amount').fill('0')
+    await page.getByTestId('move-submit').click()
+    await toast(page, 'Move amount must be more than 0')
+    await dismissToasts(page)
+    await page.getByTestId('move-amount').fill('1500')
+    await page.getByTestId('move-submit').click()
+    await toast(page, 'Move float started succesfully!')
+    await expect.poll(() => balance('float-balance')).toBe('KES 85,820.00')
+    expect(await balance('working-balance')).toBe('KES 35,000.00')
+    expect(await page.getByTestId('move-amount').inputValue()).toBe('')
+    await dismissToasts(page)
+    await shot(page, 'agent-float-moved')
+    await page.getByTestId('tab-settings').click()
+    await page.getByTestId('agent-settings').waitFor()
+    await shot(page, 'agent-settings')
+
+    await page.locator('[data-testid="sidebar-entry"][data-id="clients"] button').first().click()
+    await chooseAccount(page, 'client-view', 'Office M-Pesa')
+    await page.getByTestId('client-figures').waitFor()
+    expect(await page.getByTestId('client-list-title').innerText()).toBe('Debit History')
+    await page.getByTestId('time-filter-week').click()
+    await page.getByTestId('client-row').first().waitFor()
+    const debits = Number((await page.getByTestId('mode-1').innerText()).replace(/\D+/g, ''))
+    expect(debits).toBeGreaterThan(0)
+    expect(await page.locator('[data-testid="client-row"]:not([data-mode="1"])').count()).toBe(0)
+    await shot(page, 'client-view', true)
+
+    await page.getByTestId('main-menu').click()
+    await openBusiness(page, 4, 'paybills')
+    await page.getByText('Office M-Pesa').first().click()
+    await page.getByTestId('paybill-view').waitFor()
+    await expect.poll(() => page.getByTestId('paybill-row').count()).toBe(Math.min(debits, 20))
+    await shot(page, 'client-paybill-view', true)
     expect(errors).toEqual([])
     await page.close()
   })

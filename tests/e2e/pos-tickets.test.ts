@@ -5,7 +5,7 @@
 // returns goods, adds and reprices a product, sets the table, takes the due
 // in cash, saves and sees the receipt's updates; prints two tickets as one
 // bill; keeps goods for the customer and hands them over on the holds page.
-// On a phone: list, ticket, change, save, back on the list. Screenshots are
+// On a phone: list, ticket, change, save, back on the list, and the holds as cards. Screenshots are
 // kept under build/test-reports/pos/; nothing compares pixels.
 import { beforeAll, describe, expect, it } from 'vitest'
 import { mkdir } from 'node:fs/promises'
@@ -85,7 +85,9 @@ async function signIn(viewport: { width: number; height: number }) {
 async function openFromSidebar(page: Page, entry: string, child: string) {
   const button = page.locator(`[data-testid="sidebar-entry"][data-id="${entry}"] button`).first()
   await button.waitFor({ state: 'attached' })
-  if (!(await button.isVisible())) await page.getByTestId('toggle-sidebar').click()
+  // On a phone the sidebar slides out of view once a page opens.
+  const box = await button.boundingBox()
+  if (!box || box.x + box.width <= 0) await page.getByTestId('toggle-sidebar').click()
   const childButton = page.locator(`[data-testid="sidebar-child"][data-id="${entry}/${child}"] button`).first()
   if (!(await childButton.isVisible())) await button.click()
   await childButton.click()
@@ -218,7 +220,7 @@ describe('changing a sold ticket and keeping goods for the customer', () => {
     await page.close()
   }, 180_000)
 
-  it('on a phone: the list, a ticket, a change, "Save Changes", and back on the list', async () => {
+  it('on a phone: the list, a ticket, a change, "Save Changes", back on the list, and the holds as cards', async () => {
     const { page, errors } = await signIn({ width: 390, height: 844 })
     await openFromSidebar(page, 'kiosk', 'tickets')
     await page.getByTestId('pos-tickets-phone').waitFor()
@@ -237,6 +239,12 @@ describe('changing a sold ticket and keeping goods for the customer', () => {
     await page.getByTestId('ticket-filters').waitFor()
     expect(framesOf(MessageCode.MESSAGE_POS_UPDATE_TICKET)).toHaveLength(saves + 1)
     await shot(page, 'tickets-phone-saved')
+
+    // The holds as cards on a phone.
+    await settle(page)
+    await openFromSidebar(page, 'customers', 'holds')
+    await page.getByTestId('hold-card').first().waitFor()
+    await shot(page, 'holds-phone')
     expect(errors).toEqual([])
     await page.close()
   }, 120_000)

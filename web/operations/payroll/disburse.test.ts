@@ -24,6 +24,7 @@ describe('reading a pasted list', () => {
     ['client: a phone alone is dropped without a default', '0712345678', 'client', 0, []],
     ['client: a phone alone takes a default of 500', '0712345678', 'client', 500, [{ phone: '0712345678', amount: 500, kid: '' }]],
     ['client: spaces around parts and blank lines', '\n  +254 722 000 111 , 250.5 \n\n', 'client', 0, [{ phone: '0722000111', amount: 250.5, kid: '' }]],
+    ['client: lines ended by carriage returns too', '0712345678,10\r\n0722000111,20\r0733000222,30', 'client', 0, [{ phone: '0712345678', amount: 10, kid: '' }, { phone: '0722000111', amount: 20, kid: '' }, { phone: '0733000222', amount: 30, kid: '' }]],
     ['client: a thousands comma is not taken', '0712345678,1,000', 'client', 0, []],
     ['client: nor one with decimals', '0712345678,12,000.50', 'client', 0, []],
     ['client: amounts are read strictly', '0712345678,100abc', 'client', 0, []],

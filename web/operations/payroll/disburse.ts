@@ -47,7 +47,9 @@ export function parseDisburseLines(text: string, mode: DisburseMode, defaultAmou
   const entries: DisburseEntry[] = []
   const rejected: string[] = []
   const amountAt = mode === 'agent' ? 2 : 1
-  for (const raw of text.split(/\r?\n|\r/)) {
+  // Most pastes hold plain line feeds; the regular expression is only for text with carriage returns.
+  const rows = text.includes('\r') ? text.split(/\r?\n|\r/) : text.split('\n')
+  for (const raw of rows) {
     const line = raw.trim()
     if (line === '') continue
     const parts = line.split(',')

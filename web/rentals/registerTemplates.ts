@@ -2,7 +2,11 @@
 // when the area's store is registered.
 import { registerPrintTemplate } from '../foundation/print/printTemplates'
 import PrintTenantStatement from './tenants/PrintTenantStatement.vue'
+import PrintAdvocateInvoice from './advocate/PrintAdvocateInvoice.vue'
+import PrintAdvocatePaymentReceipt from './advocate/PrintAdvocatePaymentReceipt.vue'
 
 export function registerRentalPrintTemplates(): void {
   registerPrintTemplate('PrintTenantStatement', PrintTenantStatement)
+  registerPrintTemplate('PrintAdvocateInvoice', PrintAdvocateInvoice)
+  registerPrintTemplate('PrintAdvocatePaymentReceipt', PrintAdvocatePaymentReceipt)
 }

@@ -49,6 +49,20 @@ describe('totals and the amount due', () => {
     expect([c().discountAmount, c().cart.total, amountDue(c())]).toEqual([0, 166, 66])
   })
 
+  it('keeps the discount within the goods when lines are taken off after it was typed', () => {
+    const { c, page } = till()
+    cart146(c())
+    page.setDiscount(500)
+    expect(c().discountAmount).toBe(150)
+    page.setDiscount(20)
+    page.askRemove(0)
+    page.answer(true)
+    expect([c().discountAmount, c().cart.total]).toEqual([20, 46])
+    page.askRemove(0)
+    page.answer(true)
+    expect([c().discountAmount, c().cart.total]).toEqual([0, 16])
+  })
+
   it.each([
     { owed: 0.1 + 0.2, due: 0.3 },
     { owed: 145.999, due: 146 },

@@ -47,6 +47,9 @@ export const onlyAvailable = (p: PosProduct): string => `Only ${formatNumber(sto
 export function recomputeCart(c: CashierState): void {
   const cart = c.cart
   cart.subtotal = cart.items.reduce((sum, line) => sum + finite(line.subtotal), 0)
+  // A discount never exceeds the goods: lines taken off after it was typed
+  // would otherwise leave a negative total that no sale can be booked at.
+  if (c.discountAmount > cart.subtotal) c.discountAmount = Math.max(0, cart.subtotal)
   cart.discount = c.discountEnabled ? finite(c.discountAmount) : 0
   cart.tax = c.taxEnabled ? finite(c.taxAmount) : 0
   cart.total = cart.subtotal - cart.discount + cart.tax

@@ -105,8 +105,14 @@ describe('inventory against the stand-in', () => {
     await page.getByTestId('category-name-input').fill('Spices & Herbs')
     await page.getByTestId('category-save').click()
     await expect.poll(() => card.getByTestId('category-name').textContent()).toBe('Spices & Herbs')
-    for (const toast of await page.getByTestId('notification-toast').all()) await toast.getByRole('button', { name: 'Dismiss' }).click()
-    await expect.poll(() => page.getByTestId('notification-toast').count()).toBe(0)
+    // The outcome toasts cover the page: dismissed one by one (one may leave by itself meanwhile).
+    const toasts = page.getByTestId('notification-toast')
+    await expect
+      .poll(async () => {
+        if ((await toasts.count()) > 0) await toasts.first().getByRole('button', { name: 'Dismiss' }).click({ timeout: 1000 }).catch(() => {})
+        return toasts.count()
+      })
+      .toBe(0)
     await shot(page, 'inventory-categories')
     const count = await page.getByTestId('category-card').count()
     await card.getByTestId('category-delete').click()

@@ -5,11 +5,25 @@
 import { computed, onMounted, onUnmounted, ref, watch } from 'vue'
 import { useTlrState } from '../../foundation/state/tlrState'
 import type { PosBusiness } from '../core/posStore'
+import type { PosNotifier } from '../core/requests'
 import { clampedDay, deliveriesOfSession, loneSession, LONE_SESSION_DELAY_MS, sessionsOfDay, suppliersMatching, supplierName } from './deliveryPage'
 import type { DeliveryMode } from './deliveryPrint'
 
-export function useDeliveryPage(pos: PosBusiness) {
-  const comm = useTlrState().comm
+/** What the page needs besides its store: the toasts and the timers (tests pass fakes). */
+export interface DeliveryPageEnv {
+  notifier(): Pick<PosNotifier, 'postNotificationError'>
+  setTimeout(fn: () => void, ms: number): ReturnType<typeof setTimeout>
+  clearTimeout(id: ReturnType<typeof setTimeout> | undefined): void
+}
+
+const browserEnv = (): DeliveryPageEnv => ({
+  notifier: () => useTlrState().comm,
+  setTimeout: (fn, ms) => globalThis.setTimeout(fn, ms),
+  clearTimeout: (id) => globalThis.clearTimeout(id),
+})
+
+export function useDeliveryPage(pos: PosBusiness, env: DeliveryPageEnv = browserEnv()) {
+  const comm = { postNotificationError: (title: string, text: string) => env.notifier().postNotificationError(title, text) }
   const s = pos.supplier
   const tab = ref<'deliveries' | 'new'>('deliveries')
   const supplierSearch = ref('')
@@ -29,9 +43,9 @@ export function useDeliveryPage(pos: PosBusiness) {
   }
 
   function chooseLoneSession(delay: number): void {
-    clearTimeout(timer)
+    env.clearTimeout(timer)
     if (!loneSession(daySessions.value, pos.supplier.selectedSessionId)) return
-    timer = setTimeout(() => {
+    timer = env.setTimeout(() => {
       const id = loneSession(daySessions.value, pos.supplier.selectedSessionId)
       if (id) selectSession(id)
     }, delay)
@@ -110,7 +124,7 @@ export function useDeliveryPage(pos: PosBusiness) {
     loadSessions()
     chooseLoneSession(LONE_SESSION_DELAY_MS.opening)
   })
-  onUnmounted(() => clearTimeout(timer))
+  onUnmounted(() => env.clearTimeout(timer))
 
   return {
     s,

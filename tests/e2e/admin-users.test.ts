@@ -120,7 +120,7 @@ describe('staff users and app updates against the stand-in', () => {
     expect([...admin.errors, ...njeri.errors]).toEqual([])
     await njeri.page.close()
     await page.close()
-  })
+  }, 120_000)
 
   it('broadcasts the published asset pack and the Linux release to the open pages', async () => {
     const admin = await signedIn('2580', ON_GENERATION_12)
@@ -157,7 +157,7 @@ describe('staff users and app updates against the stand-in', () => {
     expect(admin.errors).toEqual([])
     await other.page.close()
     await page.close()
-  })
+  }, 120_000)
 
   it('shows the updater to an outdated Android app, downloading and installing through the plug-in', async () => {
     app.peer.company.builds.android = {

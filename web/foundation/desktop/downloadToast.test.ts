@@ -153,6 +153,22 @@ describe('download toast', () => {
     expect(toast.state).toMatchObject({ visible: true, message: 'Downloading c.pdf · 50%' })
   })
 
+  it('ends a download the page started, with no command answering it, at its "done"', async () => {
+    const shell = new FakeShell()
+    const toast = createDownloadToast(shell.env())
+    await toast.ensureProgressListener()
+    shell.emit('tillro-download-progress', { fileName: 'Rent Jan.xlsx', downloaded: 0, total: null, percent: null, state: 'downloading' })
+    expect(toast.state).toMatchObject({ visible: true, busy: true, message: 'Downloading Rent Jan.xlsx' })
+    shell.emit('tillro-download-progress', { fileName: 'Rent Jan.xlsx', downloaded: 5, total: 5, percent: 100, state: 'done' })
+    expect(toast.state).toEqual({ visible: true, busy: false, error: false, message: 'Saved to ~/tillro', percent: 100 })
+    await shell.advance(7000)
+    expect(toast.state.visible).toBe(false)
+    // A save waits for its own answer: its "done" does not end it.
+    toast.showBusy('Saving document…')
+    shell.emit('tillro-download-progress', { fileName: 'a.pdf', downloaded: 4, total: 4, percent: 100, state: 'done' })
+    expect(toast.state).toMatchObject({ busy: true, percent: 100 })
+  })
+
   it('tries to register again after a refused registration', async () => {
     const shell = new FakeShell()
     shell.failListen = true

@@ -7,6 +7,8 @@ import { isAndroidShell } from './userAgent'
 
 export const DOWNLOAD_PROGRESS_EVENT = 'tillro-download-progress'
 export const FALLBACK_FAILURE = 'Could not download this document.'
+/** Where the desktop shell stores documents, as the person reads it. */
+export const SHELL_DOCUMENTS_FOLDER = '~/tillro'
 
 export interface DownloadToastState {
   visible: boolean
@@ -76,6 +78,10 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
   // The shell's last progress events of a command can arrive after its
   // answer; while that answer shows, they would turn it back into progress.
   let settled = false
+  // A command (a save, a print) is showing its progress; its answer ends the
+  // toast. Without one, the shell is storing a download the page started
+  // (a link with `download`) and its "done" is the outcome.
+  let commandOwns = false
 
   function cancelHide(): void {
     if (hideTimer !== null) env.timers.clearTimeout(hideTimer)
@@ -93,8 +99,10 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
 
   function onProgress(p: Partial<DownloadProgress> | null | undefined): void {
     if (!p) return
-    if (p.state === 'preparing') settled = false
-    else if (settled) return
+    if (p.state === 'preparing') {
+      settled = false
+      commandOwns = true
+    } else if (settled) return
     state.visible = true
     state.error = false
     if (p.state === 'preparing') {
@@ -107,7 +115,8 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
       state.percent = percent
       state.message = `Downloading ${p.fileName ?? ''}${percent !== null ? ` · ${percent}%` : ''}`
     } else if (p.state === 'done') {
-      state.percent = 100
+      if (!commandOwns) reportSuccess({ folder: SHELL_DOCUMENTS_FOLDER })
+      else state.percent = 100
     }
   }
 
@@ -124,6 +133,7 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
   function showBusy(message: string): void {
     cancelHide()
     settled = false
+    commandOwns = true
     state.visible = true
     state.busy = true
     state.error = false
@@ -133,6 +143,7 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
 
   function reportSuccess(result: Partial<DocumentDownloadResult> | null | undefined): void {
     settled = true
+    commandOwns = false
     state.visible = true
     state.busy = false
     state.error = false
@@ -151,6 +162,7 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
 
   function reportFailure(error: unknown): void {
     settled = true
+    commandOwns = false
     state.visible = true
     state.busy = false
     state.error = true
@@ -163,6 +175,7 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
   function hide(): void {
     cancelHide()
     settled = false
+    commandOwns = false
     state.visible = false
   }
 

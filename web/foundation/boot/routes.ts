@@ -60,7 +60,7 @@ export const routes: RouteRecordRaw[] = [
       lazy('device/:deviceId', 'PaymentsDeviceViewPage', () => import('../../payments/devices/PaymentsDeviceViewPage.vue')),
     ]),
     lazy('methods', 'PaymentMethodsPage', () => import('../../payments/methods/PaymentMethodsPage.vue')),
-    page('whatsapp', 'WhatsAppDevicesPage'),
+    lazy('whatsapp', 'WhatsAppDevicesPage', () => import('../../payments/mpesa/WhatsAppDevicesPage.vue')),
   ]),
   area('/payroll/:businessId', [
     lazy('employees', 'PayrollEmployeesPage', () => import('../../operations/payroll/PayrollEmployeesPage.vue')),

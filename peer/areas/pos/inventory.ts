@@ -136,7 +136,8 @@ export function seedInventory(business: DemoBusiness, company: DemoCompany): voi
   const holds = recordsOf(company, business.id, 'customerHolds')
   const first = holds.get('1')
   if (first) {
-    const voided = Object.assign(new CustomerHold().decode(first), { id: holds.size + 1, remaining: 0, status: 2, note: 'Voided: the sale was refunded' })
+    const id = Math.max(0, ...[...holds.keys()].map(Number).filter(Number.isSafeInteger)) + 1
+    const voided = Object.assign(new CustomerHold().decode(first), { id, remaining: 0, status: 2, note: 'Voided: the sale was refunded' })
     holds.set(String(voided.id), voided.encode())
   }
 }

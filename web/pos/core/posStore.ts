@@ -44,6 +44,7 @@ import { createRangeRequests } from './rangeRequests'
 import { createInventoryActions, type InventoryStore } from '../inventory/inventoryActions'
 import { createSupplierActions, type SupplierStore } from '../inventory/supplierActions'
 import { invoicePrintData, INVOICE_JOB, type InvoiceInput } from './print/invoiceModel'
+import { createInvoiceActions } from '../backoffice/invoiceActions'
 
 /** What the store needs of the page and the rest of the client. */
 export interface PosEnvironment {
@@ -204,6 +205,7 @@ export function createPosBusiness(ctx: BusinessStoreContext, env: PosEnvironment
         ...createBackOfficeActions(store, notifier),
         ...createDeviceActions(store, notifier, env.now),
         ...createRangeRequests(store),
+        ...createInvoiceActions(store),
         ...createInventoryActions(store as unknown as InventoryStore, env),
         // Its calls of the editors and the delivery request go to the finished store.
         ...createSupplierActions(store as unknown as SupplierStore, { notifier, printDocument: env.printDocument }),

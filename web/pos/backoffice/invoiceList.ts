@@ -1,0 +1,196 @@
+// What the invoices and quotes lists show: the records of the chosen range
+// (newest first, searched from three characters), their customer and items
+// labels, the summary cards, the numbered page buttons, the details panel
+// and the invoice document data of a record.
+import { parseDateTime } from '../../foundation/kit/dates'
+import { formatDateTime, formatLocalDate, resolveDateRange, type DateRange, type DateRangeFilter } from '../../foundation/format/date'
+import type { PosCustomer, PosProduct, PosTicket, TicketItem } from '../core/records/index'
+import { decodeTicketDetails } from '../core/ticketBuilding'
+import type { InvoiceInput } from '../core/print/invoiceModel'
+
+export interface Lookups {
+  customers: ReadonlyMap<number, PosCustomer>
+  products: ReadonlyMap<number, PosProduct>
+}
+
+export const PAGE_SIZES = [10, 20, 50, 100] as const
+export const SEARCH_MIN = 3
+/** How long a printed quote or invoice holds. */
+const VALID_DAYS = 30
+
+/** "Customer #<cid>" when the customer is not held; the ticket's label (or "Cash Customer") without one. */
+export function customerLabel(t: PosTicket, customers: ReadonlyMap<number, PosCustomer>): string {
+  if (t.cid > 0) return customers.get(t.cid)?.name || `Customer #${t.cid}`
+  return t.address || 'Cash Customer'
+}
+
+/** "No items", the lone product's name ("1 item" when not held), "<n> items", or "Error loading items". */
+export function itemsLabel(t: PosTicket, products: ReadonlyMap<number, PosProduct>): string {
+  const d = decodeTicketDetails(t)
+  if (d.failed) return 'Error loading items'
+  if (d.items.size === 0) return 'No items'
+  if (d.items.size === 1) {
+    const [item] = d.items.values()
+    return products.get(item.id)?.name || '1 item'
+  }
+  return `${d.items.size} items`
+}
+
+const createdMs = (t: PosTicket): number => {
+  const ms = parseDateTime(t.created).getTime()
+  return Number.isNaN(ms) ? -Infinity : ms
+}
+
+/** The range of the shared date filter, as of `now`. */
+export function rangeOf(filter: DateRangeFilter, now: Date): DateRange {
+  return resolveDateRange(filter, now)
+}
+
+const inRange = (ms: number, range: DateRange) => ms >= range.start.getTime() && ms <= range.end.getTime()
+
+/**
+ * The records created in the range, newest first; a search of three or more
+ * characters keeps those whose customer label, id or items label holds it.
+ * Each record's time is read once: sorting re-reads it otherwise.
+ */
+export function listRecords(records: Iterable<PosTicket>, range: DateRange, search: string, look: Lookups): PosTicket[] {
+  const needle = search.trim().length >= SEARCH_MIN ? search.trim().toLowerCase() : ''
+  const kept: { t: PosTicket; ms: number }[] = []
+  for (const t of records) {
+    const ms = createdMs(t)
+    if (!inRange(ms, range)) continue
+    if (needle && !matches(t, needle, look)) continue
+    kept.push({ t, ms })
+  }
+  kept.sort((a, b) => b.ms - a.ms)
+  return kept.map((k) => k.t)
+}
+
+function matches(t: PosTicket, needle: string, look: Lookups): boolean {
+  return (
+    customerLabel(t, look.customers).toLowerCase().includes(needle) ||
+    String(t.id).includes(needle) ||
+    itemsLabel(t, look.products).toLowerCase().includes(needle)
+  )
+}
+
+/** Ids of held records created inside the range: the range fetch leaves them out. */
+export function heldIdsInRange(records: Iterable<PosTicket>, range: DateRange): number[] {
+  const ids: number[] = []
+  for (const t of records) if (inRange(createdMs(t), range)) ids.push(t.id)
+  return ids
+}
+
+/** The range as the service's texts. */
+export const rangeTexts = (range: DateRange) => ({ startDate: formatDateTime(range.start), endDate: formatDateTime(range.end) })
+
+export interface ListSummary {
+  count: number
+  /** In cents, summed exactly. */
+  totalCents: number
+  averageCents: number
+}
+
+export function listSummary(list: readonly PosTicket[]): ListSummary {
+  const totalCents = list.reduce((s, t) => s + Math.round(t.total * 100), 0)
+  return { count: list.length, totalCents, averageCents: list.length ? Math.round(totalCents / list.length) : 0 }
+}
+
+/** "<n> invoice found " / "<n> invoices found ". */
+export const foundText = (n: number, noun: string) => `${n} ${noun}${n === 1 ? '' : 's'} found `
+
+/** The numbered buttons: every page up to 7, else 1, "...", the pages around p, "...", P. */
+export function pageButtons(page: number, pages: number): (number | '...')[] {
+  if (pages <= 7) return Array.from({ length: Math.max(0, pages) }, (_, i) => i + 1)
+  const out: (number | '...')[] = [1]
+  if (page > 3) out.push('...')
+  for (let p = Math.max(2, page - 1); p <= Math.min(pages - 1, page + 1); p++) out.push(p)
+  if (page < pages - 2) out.push('...')
+  out.push(pages)
+  return out
+}
+
+export interface Paging {
+  pages: number
+  page: number
+  from: number
+  to: number
+}
+
+/** The page clamped to what there is, and the 1-based range it shows. */
+export function paging(count: number, page: number, size: number): Paging {
+  const pages = Math.max(1, Math.ceil(count / size))
+  const p = Math.min(Math.max(1, page), pages)
+  return { pages, page: p, from: count === 0 ? 0 : (p - 1) * size + 1, to: Math.min(count, p * size) }
+}
+
+export interface DetailLine {
+  name: string
+  quantity: number
+  unitPrice: number
+  amount: number
+}
+
+export interface RecordDetails {
+  subtotal: number
+  discount: number
+  tax: number
+  total: number
+  lines: DetailLine[]
+}
+
+const productName = (item: TicketItem, products: ReadonlyMap<number, PosProduct>) => products.get(item.id)?.name || `Product #${item.id}`
+
+/** The details panel: totals and each item with quantity × unit price. */
+export function recordDetails(t: PosTicket, products: ReadonlyMap<number, PosProduct>): RecordDetails {
+  const lines = [...decodeTicketDetails(t).items.values()].map((item) => ({
+    name: productName(item, products),
+    quantity: item.quantity,
+    unitPrice: item.unit,
+    amount: Math.round(item.quantity * item.unit * 100) / 100,
+  }))
+  return { subtotal: subtotalOf(t), discount: t.discount, tax: t.tax, total: t.total, lines }
+}
+
+/** total − tax + discount, to the cent. */
+const subtotalOf = (t: PosTicket) => (Math.round(t.total * 100) - Math.round(t.tax * 100) + Math.round(t.discount * 100)) / 100
+
+/**
+ * The invoice document of a record: items numbered from "1" in stored
+ * order, the held customer's particulars (or the ticket's label), the
+ * date of `created` and a validity of 30 days from today. Throws when the
+ * details cannot be read: an invoice without its lines would be wrong.
+ */
+export function invoiceData(t: PosTicket, look: Lookups, now: Date): InvoiceInput {
+  const d = decodeTicketDetails(t)
+  if (d.failed) throw new Error('The items of this record cannot be read.')
+  const items = [...d.items.values()].map((item, i) => ({
+    id: String(i + 1),
+    description: productName(item, look.products),
+    quantity: item.quantity,
+    unit: item.unittype || 'pcs',
+    unitPrice: item.unit,
+    amount: item.total,
+  }))
+  const customer = t.cid > 0 ? look.customers.get(t.cid) : undefined
+  const created = parseDateTime(t.created)
+  if (Number.isNaN(created.getTime())) throw new Error(`Not a date: ${t.created}`)
+  const valid = new Date(now.getFullYear(), now.getMonth(), now.getDate() + VALID_DAYS)
+  return {
+    items,
+    invoiceNumber: `INV-${t.id}`,
+    date: formatLocalDate(created),
+    validThrough: formatLocalDate(valid),
+    clientName: customer ? customer.name : t.address || 'Cash Customer',
+    clientAddress: customer?.address ?? '',
+    clientPhone: customer?.phone ?? '',
+    clientEmail: customer?.email ?? '',
+    subtotal: subtotalOf(t),
+    tax: t.tax,
+    total: t.total,
+  }
+}
+
+/** A number the WhatsApp form may send: 10 characters or more. */
+export const PHONE_MIN = 10
+export const phoneSendable = (phone: string) => phone.trim().length >= PHONE_MIN

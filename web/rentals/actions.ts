@@ -48,7 +48,8 @@ export interface RentalReceiptInput {
   customerPhone: string
   customerAccount: string
   amount: number
-  balanceAfter: number
+  /** Printed only when given: the page knows no balance after a past payment. */
+  balanceAfter?: number
   paymentMethod: string
   buildingName: string
   unitName: string

@@ -8,7 +8,7 @@ import { peerPerTest, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
 import { AGENT, CLIENT } from '../payments/requestSeed'
 import { TILL } from '../payments/transactions'
-import { BAD_SOURCE, NOT_A_PAYING_METHOD, PAYBILL_NEEDED, UNKNOWN_CATEGORY } from './expenses'
+import { BAD_SOURCE, ID_NEEDED as EXPENSE_ID_NEEDED, NAMES_NEEDED, NOT_A_PAYING_METHOD, PAYBILL_NEEDED, UNKNOWN_CATEGORY } from './expenses'
 import { BAD_PHONE, BAD_CHOICE, DUPLICATE_BATCH, EMPLOYEE_TWICE, ID_NEEDED, NOT_ACTIVE, PHONE_TWICE, TOTAL_MISMATCH, WRONG_METHOD } from './payroll'
 
 const stand = peerPerTest()
@@ -43,8 +43,13 @@ describe('expenses on the stand-in', () => {
     expect((await send(EXPENSES, MessageCode.MESSAGE_ADMIN_EXPENSE_CREATE, bad)).error).toBe(BAD_SOURCE)
   })
 
-  it('archives a favourite', async () => {
+  it('adds a favourite with both names and the targets of its method, then archives one', async () => {
     const send = await client()
+    const agentFav = { nickname: 'Loader', name: 'Joseph Kamau', payment: AGENT, phone: '0711328806', kid: '28814503', category: 4 }
+    const made = await send(EXPENSES, MessageCode.MESSAGE_ADMIN_EXPENSE_FAVORITE_CREATE, { model: agentFav }, 'favorites')
+    expect([made.error, made.pushed.map((f) => [f.id, f.status, f.nickname])]).toEqual([undefined, [[6, 0, 'Loader']]])
+    expect((await send(EXPENSES, MessageCode.MESSAGE_ADMIN_EXPENSE_FAVORITE_CREATE, { model: { ...agentFav, nickname: ' ' } })).error).toBe(NAMES_NEEDED)
+    expect((await send(EXPENSES, MessageCode.MESSAGE_ADMIN_EXPENSE_FAVORITE_CREATE, { model: { ...agentFav, kid: '' } })).error).toBe(EXPENSE_ID_NEEDED)
     const fav = { id: 3, nickname: 'Staff lunch', name: 'Mama Oliech Kitchen', payment: CLIENT, subtype: 0, phone: '0722614380', category: 1, status: 1 }
     const archived = await send(EXPENSES, MessageCode.MESSAGE_ADMIN_EXPENSE_FAVORITE_EDIT, { model: fav }, 'favorites')
     expect(archived.pushed.map((f) => [f.id, f.status, f.created])).toEqual([[3, 1, '2026-01-05 08:30:00']])

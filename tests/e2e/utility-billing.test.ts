@@ -16,6 +16,7 @@ import { UNASSIGNED, utilityOutbox } from '../../peer/areas/utility/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from '../../web/utility/records'
 import { dashboardCards, periodPayments, periodReadings } from '../../web/utility/dashboard'
+import { encodeLosslessWebp } from '../../web/foundation/camera/webp'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/utility')
 const WATER = 4
@@ -202,5 +203,22 @@ describe('water billing and collections against the stand-in', () => {
     expect(box.map((m) => m.customerId).sort((a, b) => a - b)).toEqual(ids.sort((a, b) => a - b))
     expect(box[0].text).toMatch(/^Dear .+, water will be off on Saturday\.$/)
     expect(errors).toEqual([])
+  })
+
+  it('decodes the lossless WebP written where a canvas cannot encode WebP to the very pixels', async () => {
+    const { page } = await app.open(STORED)
+    const [width, height] = [37, 5]
+    const rgba = new Uint8ClampedArray(width * height * 4)
+    for (let i = 0; i < width * height; i++) rgba.set([(i * 37) % 256, (i * 91 + 7) % 256, (i * 13 + 200) % 256, 255], i * 4)
+    const file = [...encodeLosslessWebp(rgba, width, height)]
+    const decoded = await page.evaluate(async ({ file, width, height }) => {
+      const bitmap = await createImageBitmap(new Blob([new Uint8Array(file)], { type: 'image/webp' }))
+      const canvas = new OffscreenCanvas(width, height)
+      const ctx = canvas.getContext('2d')!
+      ctx.drawImage(bitmap, 0, 0)
+      return [bitmap.width, bitmap.height, ...ctx.getImageData(0, 0, width, height).data]
+    }, { file, width, height })
+    expect(decoded.slice(0, 2)).toEqual([width, height])
+    expect(decoded.slice(2)).toEqual([...rgba])
   })
 })

@@ -1,6 +1,7 @@
 // The meter photo: the centre of the picture, where the meter sits in the
 // camera's frame, scaled to a width the bill and the service need, as WebP.
 // The geometry is a plain function; drawing it is one canvas step.
+import { canvasToWebp } from '../foundation/camera/webp'
 
 export const METER_PHOTO_WIDTH = 800
 export const METER_PHOTO_QUALITY = 0.85
@@ -39,7 +40,7 @@ export function processMeterPhoto(
   const ctx = canvas.getContext('2d')
   if (!ctx) throw new Error('no 2d canvas')
   ctx.drawImage(source, g.sx, g.sy, g.sw, g.sh, 0, 0, g.width, g.height)
-  return canvas.toDataURL('image/webp', METER_PHOTO_QUALITY)
+  return canvasToWebp(canvas, METER_PHOTO_QUALITY)
 }
 
 /** A chosen image file, loaded and processed the same way. */

@@ -3,6 +3,9 @@
 // switch to the next one, take a snapshot, stop. Desktop webcams report no
 // facing, so an exact facing that cannot be met is dropped rather than
 // leaving the page without a camera.
+import { canvasToWebp } from './webp'
+
+export { canvasToWebp, encodeLosslessWebp } from './webp'
 
 export type Facing = 'user' | 'environment'
 
@@ -62,11 +65,8 @@ export function stopCamera(stream: MediaStream | null): void {
   for (const t of stream?.getTracks() ?? []) t.stop()
 }
 
-/**
- * A still of the video at 1920 × 1080 as a WebP data address, with the
- * canvas it was drawn on (for callers that process it further).
- */
-export function snapshot(video: HTMLVideoElement, makeCanvas: () => HTMLCanvasElement = () => document.createElement('canvas')): { canvas: HTMLCanvasElement; dataUrl: string } {
+/** A still of the video at 1920 × 1080, on a canvas for the caller to process or encode. */
+export function snapshot(video: HTMLVideoElement, makeCanvas: () => HTMLCanvasElement = () => document.createElement('canvas')): HTMLCanvasElement {
   if (video.videoWidth === 0 || video.videoHeight === 0) throw new Error('the camera has no picture yet')
   const canvas = makeCanvas()
   canvas.width = SNAPSHOT_WIDTH
@@ -74,5 +74,8 @@ export function snapshot(video: HTMLVideoElement, makeCanvas: () => HTMLCanvasEl
   const ctx = canvas.getContext('2d')
   if (!ctx) throw new Error('no 2d canvas')
   ctx.drawImage(video, 0, 0, SNAPSHOT_WIDTH, SNAPSHOT_HEIGHT)
-  return { canvas, dataUrl: canvas.toDataURL('image/webp', SNAPSHOT_QUALITY) }
+  return canvas
 }
+
+/** A snapshot as a WebP data address, as it is kept unprocessed. */
+export const snapshotWebp = (canvas: HTMLCanvasElement): string => canvasToWebp(canvas, SNAPSHOT_QUALITY)

@@ -21,11 +21,13 @@ import { PREMISES_RULES, TENANT_NOT_FOUND, UNIT_NOT_FOUND, saveBuilding, saveUni
 import { NOT_SET, seedRentals } from './seed'
 import { SMS_RULES, bulkSmsHandler } from './sms'
 import { kraReportHandler } from './kra'
+import { PAYMENT_RULES, createPayment, saveRepair, updatePayment } from './payments'
 
 export { FORMER_TENANT } from './seed'
 export * from './premises'
 export * from './sms'
 export * from './kra'
+export * from './payments'
 
 export const UNIT_NOT_VACANT = 'That unit already has a tenant.'
 export const BAD_PHONE = 'Phone number must be 10 digits starting with 07 or 01'
@@ -135,9 +137,7 @@ export function installRentalsArea(peer: AreaHost): void {
     moduleType: ModuleType.SUITE_USER_TENANT,
     seed: seedRentals,
     collections: {
-      payments: { dateField: 'received', filterField: 'uid' },
-      penalties: { filterField: 'uid' },
-      repairs: { dateField: 'created', filterField: 'uid' },
+      ...PAYMENT_RULES,
       units: { filterField: 'bid' },
       ...PREMISES_RULES,
       ...SMS_RULES,
@@ -155,6 +155,9 @@ export function installRentalsArea(peer: AreaHost): void {
       [MessageCode.MESSAGE_ADMIN_TENANT_SMS]: tenantSmsHandler(peer.company),
       [MessageCode.MESSAGE_ADMIN_TENANT_BULK_SMS]: bulkSmsHandler(peer.company),
       [MessageCode.MESSAGE_ADMIN_TENANT_KRA_EXCEL_REPORT]: kraReportHandler(peer.company),
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_CREATE]: createPayment,
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_UPDATE]: updatePayment,
+      [MessageCode.MESSAGE_ADMIN_REPAIR_UPDATE]: saveRepair,
     },
   })
 }

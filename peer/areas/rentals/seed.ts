@@ -15,6 +15,8 @@ import { SmsTemplate } from '../../../web/foundation/records/foundation'
 import { RentPayment, RentalBuilding, RentalTenant, RentalUnit, RepairRequest, TenantPenalty, UnitRent, UnitType } from '../../../web/rentals/records'
 import { records, type DemoBusiness, type DemoCompany } from '../../company'
 import { recomputeAll } from './ledger'
+import { PaymentStatus } from '../../../web/payments/enums'
+import { PAYBILL, demoTransactions } from '../payments/transactions'
 
 /** The service's time for "not set". */
 export const NOT_SET = '1970-01-01 03:00:00'
@@ -94,7 +96,13 @@ export function seedRentals(business: DemoBusiness, company: DemoCompany): void 
   const tenants: RentalTenant[] = []
   const payments: RentPayment[] = []
   let paymentId = 100
-  const code = (n: number) => `S${String.fromCharCode(65 + (n % 26))}K${(n * 7919).toString(36).toUpperCase().padStart(6, '0')}`
+  // Rent arrives on the Riverside paybill: the payments carry its completed
+  // transactions' references as codes, newest first, while they last.
+  const references = demoTransactions(made)
+    .filter((t) => t.provider === PAYBILL && t.status === PaymentStatus.PAYMENT_COMPLETED)
+    .sort((a, b) => (a.completed < b.completed ? 1 : a.completed > b.completed ? -1 : 0))
+    .map((t) => t.reference)
+  const code = (n: number) => references.shift() ?? `S${String.fromCharCode(65 + (n % 26))}K${(n * 7919).toString(36).toUpperCase().padStart(6, '0')}`
   for (const t of TENANTS) {
     const unit = unitById.get(t.unit)!
     const movedIn = firstOfMonthsAgo(made, t.since)
@@ -122,6 +130,9 @@ export function seedRentals(business: DemoBusiness, company: DemoCompany): void 
   // A payment nobody has claimed yet.
   const loose = daysAgo(2, 14)
   payments.push(Object.assign(new RentPayment(), { id: ++paymentId, pid: 3, bid: 0, hid: 0, uid: 0, amount: 7_500, created: at(loose), received: at(loose), name: 'SAMUEL OTIENO', code: code(paymentId) }))
+  // And one saved without a tenant whose code reached no paybill.
+  const stray = daysAgo(4, 11)
+  payments.push(Object.assign(new RentPayment(), { id: ++paymentId, pid: 3, bid: 0, hid: 0, uid: 0, amount: 3_000, created: at(stray), received: at(stray), name: 'KEVIN OMONDI', code: 'SXQ0NOPAY1' }))
 
   const f = FORMER_TENANT
   tenants.push(Object.assign(new RentalTenant(), {
@@ -145,6 +156,7 @@ export function seedRentals(business: DemoBusiness, company: DemoCompany): void 
     Object.assign(new RepairRequest(), { id: 1, uid: 4, status: 0, priority: 2, category: 0, title: 'Kitchen sink leaking', description: 'Water pools under the sink after every use.', created: at(daysAgo(2)), resolved: NOT_SET }),
     Object.assign(new RepairRequest(), { id: 2, uid: 7, status: 2, priority: 1, category: 1, cost: 1_800, title: 'Bedroom socket dead', description: 'No power at the socket by the bed.', created: at(daysAgo(25)), resolved: at(daysAgo(22)) }),
     Object.assign(new RepairRequest(), { id: 3, uid: 16, status: 1, priority: 3, category: 3, title: 'Cracked balcony slab', description: 'A crack runs across the balcony floor.', created: at(daysAgo(5)), resolved: NOT_SET }),
+    Object.assign(new RepairRequest(), { id: 4, uid: 9, status: 0, priority: 0, category: 4, title: 'Gate hinge squeaks', description: 'The compound gate squeaks when opened.', created: at(daysAgo(12)), resolved: NOT_SET }),
   ]
   const templates = [
     Object.assign(new SmsTemplate(), { id: 1, name: 'Rent reminder', message: 'Dear {name}, your rent of KES {rent} is due on the {day}th. Pay through paybill 400200, account {unit}.' }),

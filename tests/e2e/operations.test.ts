@@ -246,4 +246,27 @@ describe('operations against the stand-in', () => {
     expect(errors).toEqual([])
     await page.close()
   })
+
+  it('shows the expense, employee and agency lists as cards on a phone', async () => {
+    const { page, errors } = await app.open({ ...STORED, currentRoute: '/expenses/5/dashboard' }, { viewport: { width: 390, height: 844 } })
+    await signInWithPin(page)
+    const go = (path: string) =>
+      page.evaluate((to) => {
+        const vue = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $router: { push(p: string): Promise<unknown> } } } } }).__vue_app__
+        return vue.config.globalProperties.$router.push(to).then(() => true)
+      }, path)
+    await page.getByTestId('expenses-dashboard').waitFor()
+    await page.getByTestId('time-filter-month').click()
+    await page.getByTestId('expense-card').first().waitFor()
+    await shot(page, 'dashboard-phone')
+    await go('/payroll/6/employees')
+    await page.getByTestId('employee-card').first().waitFor()
+    await shot(page, 'employees-phone')
+    await go('/mpesa/8/agents/provider/5')
+    await page.getByTestId('time-filter-month').click()
+    await page.getByTestId('agent-row').first().waitFor()
+    await shot(page, 'agent-view-phone')
+    expect(errors).toEqual([])
+    await page.close()
+  })
 })

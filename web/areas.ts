@@ -14,6 +14,7 @@ import { createRentalBusiness } from './rentals/store'
 import { registerRentalPrintTemplates } from './rentals/registerTemplates'
 import { createExpensesBusiness } from './operations/expenses/store'
 import { createPayrollBusiness } from './operations/payroll/store'
+import { createCarwashBusiness } from './operations/carwash/store'
 
 export function registerAreaStores(): void {
   registerSystemStore((ctx) => createAdminSystemBusiness(ctx))
@@ -27,4 +28,5 @@ export function registerAreaStores(): void {
   registerRentalPrintTemplates()
   registerModuleStore(ModuleType.SUITE_USER_EXPENSES, (ctx) => createExpensesBusiness(ctx))
   registerModuleStore(ModuleType.SUITE_USER_PAYROLL, (ctx) => createPayrollBusiness(ctx))
+  registerModuleStore(ModuleType.SUITE_USER_CARWASH, (ctx) => createCarwashBusiness(ctx))
 }

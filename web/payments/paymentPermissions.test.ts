@@ -20,6 +20,8 @@ describe('payment rights', () => {
     ['granted for another method', 1, [['payments.transact-5', 1]], 'transact', 6, false],
     ['the other right', 1, [['payments.transact-5', 1]], 'stk_push', 5, false],
     ['no payments business', 0, [['payments.transact-5', 0]], 'transact', 5, false],
+    ['moving money is read in the payments business, not in business 2', 1, [['payments.move_money-5', 2]], 'move_money', 5, false],
+    ['moving money granted in the payments business', 1, [['payments.move_money-5', 1]], 'move_money', 5, true],
   ] as const)('%s', (_, business, rights, right, provider, want) => {
     expect(hasPaymentPermission(registry(business, rights as unknown as [string, number][]), right, provider)).toBe(want)
   })

@@ -31,6 +31,7 @@ import { createHolds, releaseHold } from './holds'
 import { seedTicketEdits } from './ticketEditsSeed'
 import { inventoryHandlers, runInventoryControl, seedInventory } from './inventory'
 import { saveDelivery, seedSuppliers, supplierCollectionRules } from './suppliers'
+import { invoiceHandlers, seedInvoices } from './invoices'
 
 export * from './sales'
 export * from './drawer'
@@ -38,6 +39,7 @@ export { NOT_PERMITTED, NO_LIVE_SESSION, SESSION_IS_LIVE, NO_SESSION_TO_RESUME, 
 export { SIDEBAR_PERMISSIONS } from './seed'
 export { workerSale, inventoryOf, runInventoryControl, LOOSE_GOODS } from './inventory'
 export * from './suppliers'
+export * from './invoices'
 
 export const TICKET_NOT_FOUND = 'The ticket was not found.'
 export const NOTHING_TO_REPRINT = 'Name a ticket to reprint.'
@@ -262,6 +264,7 @@ export function installPosArea(host: AreaHost): PosAreaState {
       seedTicketEdits(business, company)
       seedInventory(business, company)
       seedSuppliers(business, company)
+      seedInvoices(business, company)
     },
     collections: {
       sessions: { dateField: 'started' },
@@ -270,6 +273,7 @@ export function installPosArea(host: AreaHost): PosAreaState {
       customerHolds: { filterField: 'cid' },
       customerHoldMovements: { filterField: 'hold' },
       customerDeposits: { filterField: 'cid' },
+      tickets: { filterField: 'cid' },
       ...supplierCollectionRules(host.company),
     },
     requests: {
@@ -281,6 +285,7 @@ export function installPosArea(host: AreaHost): PosAreaState {
       [MessageCode.MESSAGE_POS_RELEASE_CUSTOMER_HOLD]: releaseHold(host.company, () => new Date()),
       [MessageCode.MESSAGE_POS_CREATE_UPDATE_DELIVERY]: saveDelivery(host.company, () => new Date()),
       ...inventoryHandlers(host),
+      ...invoiceHandlers(host.company),
       ...backOfficeHandlers({ host, ledger, sessionStarts: state.sessionStarts, now: () => new Date(), recorded: (entry) => keepEntry(state, entry) }),
     },
   })

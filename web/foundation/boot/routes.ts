@@ -92,7 +92,11 @@ export const routes: RouteRecordRaw[] = [
     ]),
     {
       path: 'payments',
-      children: [page('', 'RentalListingPaymentsPage'), page('create', 'RentalNewPaymentsPage'), page('edit/:paymentId', 'RentalEditPaymentsPage')],
+      children: [
+        lazy('', 'RentalListingPaymentsPage', () => import('../../rentals/payments/RentalListingPaymentsPage.vue')),
+        lazy('create', 'RentalNewPaymentsPage', () => import('../../rentals/payments/RentalNewPaymentsPage.vue')),
+        lazy('edit/:paymentId', 'RentalEditPaymentsPage', () => import('../../rentals/payments/RentalEditPaymentsPage.vue')),
+      ],
     },
     paybills(),
     lazy('tenants', 'RentalTenantsPage', () => import('../../rentals/tenants/RentalTenantsPage.vue'), [lazy('tenant/:tenantId', 'RentalTenantProfilePage', rentalTenantProfile)]),

@@ -1,0 +1,104 @@
+// The car wash on the stand-in: its seed, a wash recorded and corrected
+// against the price list, the washers and the uploads, a receipt checked and
+// kept, the payment status set, and the price list's own checks.
+import { describe, expect, it } from 'vitest'
+import { MessageCode } from '../../../web/foundation/messageCodes'
+import { StoreOp } from '../../../web/foundation/business/types'
+import { peerPerTest, type Json } from '../../testing/testPeer'
+import { seedDemoCompany } from '../../seed'
+import {
+  BAD_RECEIPT, NAME_NEEDED, NOT_ENOUGH_PAID, NO_SUCH_SERVICE, NO_SUCH_WASH, NO_SUCH_WASHER, PAYABLE_MISMATCH, PHOTO_NOT_FOUND,
+  PRICE_NEEDED, RECEIPT_NAME_NEEDED, sentReceipts,
+} from './carwash'
+
+const stand = peerPerTest()
+const WASH = 7
+const WASHER_USER = 4
+
+async function client() {
+  await stand.start({ company: seedDemoCompany(new Date(2026, 2, 15, 12, 0, 0)) })
+  const c = await stand.signedIn(stand.peer, WASHER_USER)
+  const cols = stand.peer.company.collectionsOf(WASH)
+  const held = (name: string) => {
+    const col = cols.get(name)
+    return col?.kind === 'records' ? col.records : new Map()
+  }
+  const photo = [...held('washManual').values()][0].getUtfString('photo') as string
+  const send = async (code: number, body: Json, name = 'washManual') => {
+    const frames = await c.request({ c: code, b: WASH, ...body })
+    const pushed = frames.slice(0, -1).flatMap((f: Json) => (f.updates ?? []).filter((u: Json) => u.k === name).flatMap((u: Json) => Object.values(u.p)))
+    return { error: frames[frames.length - 1].error as string | undefined, pushed: pushed as Json[] }
+  }
+  return { send, held, photo }
+}
+
+describe('the car wash on the stand-in', () => {
+  it('seeds the price list, the washers and a month of washes with stored photos', async () => {
+    const { held } = await client()
+    const services = [...held('washServices').values()]
+    expect(services.map((s) => s.getLong('id'))).toEqual([1, 2, 3, 4, 5, 6, 7])
+    expect(services.filter((s) => s.getBool('enabled') === false).length).toBe(1)
+    expect([...held('washWashers').values()].map((w) => w.getBool('enabled'))).toEqual([true, true, true, false])
+    const washes = [...held('washManual').values()]
+    const days = new Set(washes.map((w) => (w.getUtfString('washtime') ?? '').slice(0, 10)))
+    expect(days.has('2026-03-15') && days.has('2026-02-13')).toBe(true)
+    expect(washes.some((w) => w.getBool('is_paid') === false)).toBe(true)
+    for (const w of washes) {
+      const m = /^\/uploads\/7\/(wash-\d+-[0-9a-f]{32}\.webp)$/.exec(w.getUtfString('photo') ?? '')
+      expect(m && stand.peer.uploads.files.has(`7/${m[1]}`), w.getUtfString('photo')).toBe(true)
+    }
+  })
+
+  it('records a wash with the service time, refusing what does not add up, and corrects it keeping its times', async () => {
+    const { send, photo } = await client()
+    const wash = { name: ' KCA 123X ', washer: 1, services: '1,3', payable_amount: 800, paid_amount: 800, photo, is_paid: true }
+    for (const [change, error] of [
+      [{ name: '  ' }, NAME_NEEDED],
+      [{ washer: 4 }, NO_SUCH_WASHER],
+      [{ washer: 99 }, NO_SUCH_WASHER],
+      [{ services: '1,99' }, NO_SUCH_SERVICE],
+      [{ services: '' }, NO_SUCH_SERVICE],
+      [{ payable_amount: 700 }, PAYABLE_MISMATCH],
+      [{ paid_amount: 799.99 }, NOT_ENOUGH_PAID],
+      [{ photo: photo.replace('/7/', '/4/') }, PHOTO_NOT_FOUND],
+      [{ photo: '/uploads/7/wash-1-00000000000000000000000000000000.webp' }, PHOTO_NOT_FOUND],
+    ] as const) {
+      expect((await send(MessageCode.MESSAGE_ADMIN_CARWASH_CREATE_MANUAL, { model: { ...wash, ...change } })).error, JSON.stringify(change)).toBe(error)
+    }
+    const made = await send(MessageCode.MESSAGE_ADMIN_CARWASH_CREATE_MANUAL, { model: wash })
+    expect(made.error).toBeUndefined()
+    const saved = made.pushed[0]
+    expect([saved.name, saved.services, saved.washtime !== '', saved.washtime === saved.created]).toEqual(['KCA 123X', '1,3', true, true])
+
+    const fixed = await send(MessageCode.MESSAGE_ADMIN_CARWASH_UPDATE_MANUAL, { model: { ...saved, name: 'KCA 124X', washtime: '', created: '' } })
+    expect(fixed.pushed.map((w) => [w.id, w.name, w.washtime, w.created])).toEqual([[saved.id, 'KCA 124X', saved.washtime, saved.created]])
+    expect((await send(MessageCode.MESSAGE_ADMIN_CARWASH_UPDATE_MANUAL, { model: { ...saved, id: 9999 } })).error).toBe(NO_SUCH_WASH)
+  })
+
+  it('takes a receipt of a known wash with its number and a name, and sets the payment status', async () => {
+    const { send } = await client()
+    const receipt = (wid: number, data: unknown) => send(MessageCode.MESSAGE_ADMIN_CARWASH_USER_RECEIPT, { wid, data: typeof data === 'string' ? data : JSON.stringify(data) })
+    expect((await receipt(57, { receiptNumber: 'w-#57', name: 'Jane' })).error).toBeUndefined()
+    expect(sentReceipts(stand.peer.company).map((r) => [r.businessId, r.wid, r.data.name])).toEqual([[WASH, 57, 'Jane']])
+    for (const [wid, data, error] of [
+      [9999, { receiptNumber: 'w-#9999', name: 'Jane' }, NO_SUCH_WASH],
+      [57, { receiptNumber: 'w-#58', name: 'Jane' }, BAD_RECEIPT],
+      [57, { receiptNumber: 'w-#57', name: ' ' }, RECEIPT_NAME_NEEDED],
+      [57, '{not json', BAD_RECEIPT],
+      [57, { receiptNumber: 'w-#57', name: 'Jane', pad: 'x'.repeat(17_000) }, BAD_RECEIPT],
+    ] as const) {
+      expect((await receipt(wid, data)).error, String(wid)).toBe(error)
+    }
+    const paid = await send(MessageCode.MESSAGE_ADMIN_CARWASH_PAYMENT_UPDATE, { wid: 7, isPaid: true })
+    expect(paid.pushed.map((w) => [w.id, w.is_paid])).toEqual([[7, true]])
+    expect((await send(MessageCode.MESSAGE_ADMIN_CARWASH_PAYMENT_UPDATE, { wid: 0, isPaid: true })).error).toBe(NO_SUCH_WASH)
+  })
+
+  it('keeps services with a name and a price of 0 or more', async () => {
+    const { send } = await client()
+    const upsert = (item: Json) => send(MessageCode.MESSAGE_STORE_CRUD_REQUEST, { command: StoreOp.STORE_UPSERT, key: 'washServices', item }, 'washServices')
+    expect((await upsert({ id: 0, name: 'Tyre Shine', price: 0, enabled: true })).pushed.map((s) => [s.name, s.price])).toEqual([['Tyre Shine', 0]])
+    expect((await upsert({ id: 0, name: ' ', price: 100, enabled: true })).error).toBe(PRICE_NEEDED)
+    expect((await upsert({ id: 0, name: 'Odd', price: -1, enabled: true })).error).toBe(PRICE_NEEDED)
+  })
+})

@@ -9,6 +9,7 @@ import { MessageCode } from '../../../web/foundation/messageCodes'
 import { installArea, type AreaHost } from '../area'
 import { createExpense, createFavorite, editFavorite, seedExpenses } from './expenses'
 import { bulkDisburse, saveEmployee, seedPayroll, sendPayments } from './payroll'
+import { installCarwash } from './carwash'
 
 export function installOperationsArea(peer: AreaHost): void {
   const { company } = peer
@@ -31,4 +32,5 @@ export function installOperationsArea(peer: AreaHost): void {
       [MessageCode.MESSAGE_ADMIN_PAYROLL_BULK_DISBURSE]: bulkDisburse(company),
     },
   })
+  installCarwash(peer)
 }

@@ -14,7 +14,10 @@ import { installArea, NOT_FOR_THIS_BUSINESS, type AreaHandler } from './area'
 
 const stand = peerPerTest()
 
-const CODE = MessageCode.MESSAGE_ADMIN_CARWASH_CREATE_MANUAL
+// Codes the car wash's own stand-in area leaves unanswered, so the test's
+// handlers are the only ones for the demo car wash.
+const CODE = MessageCode.MESSAGE_ADMIN_CARWASH_MANUAL_CHANGES
+const REMOVE = MessageCode.MESSAGE_ADMIN_CARWASH_STK_PUSH
 const WASH = 7 // Sparkle Car Wash in the demo company
 const POS = 2
 const NO_SUCH_WASH = 'No such wash.'
@@ -28,7 +31,7 @@ const carWash: Record<number, AreaHandler> = {
     ctx.save('washes', [[7, wash]])
     return { id: 7 }
   },
-  [MessageCode.MESSAGE_ADMIN_CARWASH_UPDATE_MANUAL]: (req, ctx) => {
+  [REMOVE]: (req, ctx) => {
     if (ctx.remove('washes', [req.getLong('id') ?? 0]).length === 0) throw new ReplyError(NO_SUCH_WASH)
   },
 }
@@ -61,9 +64,9 @@ describe('areas of the stand-in', () => {
     expect(saved[1]).toMatchObject({ status: true, id: 7 })
     expect(pushes(saved)[0].updates).toEqual([{ b: WASH, k: 'washes', o: 2, p: { '7': { id: 7, plate: 'KDA 123A', by: 4, business: 'Sparkle Car Wash' } } }])
 
-    const removed = await washer.request({ c: MessageCode.MESSAGE_ADMIN_CARWASH_UPDATE_MANUAL, b: WASH, id: 7 })
+    const removed = await washer.request({ c: REMOVE, b: WASH, id: 7 })
     expect(pushes(removed)[0].updates).toEqual([{ b: WASH, k: 'washes', o: 4, p: { '7': {} } }])
-    expect(await washer.reply({ c: MessageCode.MESSAGE_ADMIN_CARWASH_UPDATE_MANUAL, b: WASH, id: 7 })).toMatchObject({ status: false, error: NO_SUCH_WASH })
+    expect(await washer.reply({ c: REMOVE, b: WASH, id: 7 })).toMatchObject({ status: false, error: NO_SUCH_WASH })
     expect(peer.company.collectionsOf(WASH).get('washes')).toEqual({ kind: 'records', records: new Map() })
 
     await admin.reply({ c: MessageCode.MESSAGE_PING, t: 1 }) // everything pushed before has arrived
@@ -84,11 +87,12 @@ describe('areas of the stand-in', () => {
   })
 
   it('seeds only the businesses of its type that hold nothing yet, and registers its range collections', async () => {
+    // A module type that no area of the stand-in seeds, so only this test's area fills it.
     const company = new DemoCompany()
     company.setBusinesses([
       business(0, ModuleType.SUITE_USER_ADMIN, 'System'),
-      business(7, ModuleType.SUITE_USER_CARWASH, 'Fresh wash'),
-      business(8, ModuleType.SUITE_USER_CARWASH, 'Wash with data'),
+      business(7, ModuleType.SUITE_USER_FLEET, 'Fresh wash'),
+      business(8, ModuleType.SUITE_USER_FLEET, 'Wash with data'),
       business(9, ModuleType.SUITE_USER_POS, 'Shop'),
     ])
     const kept = new SFSObject()
@@ -96,7 +100,7 @@ describe('areas of the stand-in', () => {
     const peer = await stand.start({ company })
     const seeded: number[] = []
     installArea(peer, {
-      moduleType: ModuleType.SUITE_USER_CARWASH,
+      moduleType: ModuleType.SUITE_USER_FLEET,
       seed: (b, c) => {
         seeded.push(b.id)
         c.collectionsOf(b.id).set('washes', { kind: 'records', records: new Map([['1', objectToSfs({ id: 1, day: '2026-01-10 09:00:00' })]]) })
@@ -105,6 +109,6 @@ describe('areas of the stand-in', () => {
     })
     expect(seeded).toEqual([7])
     expect(company.collectionsOf(8).get('washes')).toEqual({ kind: 'dict', record: kept })
-    expect(peer.collectionRules.get(ModuleType.SUITE_USER_CARWASH, 'washes')).toEqual({ dateField: 'day' })
+    expect(peer.collectionRules.get(ModuleType.SUITE_USER_FLEET, 'washes')).toEqual({ dateField: 'day' })
   })
 })

@@ -140,8 +140,8 @@ function ticketOf(id: number, cid: number, created: string, lines: Line[], uid: 
 const MANAGER_UID = 2
 
 /**
- * Two quotes of kilogram products priced in grams (one made this morning,
- * one yesterday), and a customer carrying a debt of 500 from the previous
+ * Two quotes of kilogram products priced in grams (one made yesterday,
+ * one this morning), and a customer carrying a debt of 500 from the previous
  * system with an unpaid ticket, a paid one and a deposit.
  */
 export function seedInvoices(business: DemoBusiness, company: DemoCompany): void {
@@ -162,8 +162,8 @@ export function seedInvoices(business: DemoBusiness, company: DemoCompany): void
   const invoices = recordsOf(company, business.id, 'invoices')
   let quoteId = nextKey(company, business.id, 'invoices')
   for (const [daysAgo, lines] of [
-    [0, [[byKg[0], 0.75, 'g'], [byKg[1], 0.25, 'g'], [byPiece[0], 3, 'pcs']]],
     [1, [[byKg[1], 1.5, 'kg'], [byKg[0], 0.5, 'g']]],
+    [0, [[byKg[0], 0.75, 'g'], [byKg[1], 0.25, 'g'], [byPiece[0], 3, 'pcs']]],
   ] as [number, Line[]][]) {
     const q = ticketOf(quoteId, quoteFor, at(daysAgo, 9, 15), lines, MANAGER_UID)
     invoices.set(String(q.id), q.encode())

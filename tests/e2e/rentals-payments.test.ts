@@ -1,0 +1,107 @@
+// Rent payments in Chromium against the stand-in: the super user opens
+// Riverside Apartments from the staff menu, goes to Payments → Unassigned,
+// assigns a paybill transaction to a unit (it leaves the unassigned list and
+// shows among the assigned payments once the stand-in pushes it), and prints
+// its receipt through the browser's print. Screenshots go to
+// build/test-reports/rentals/.
+import { beforeAll, describe, expect, it } from 'vitest'
+import { mkdir } from 'node:fs/promises'
+import { join } from 'node:path'
+import type { Page } from 'playwright-core'
+import { REPO_ROOT } from './support/static-server'
+import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { installedKey } from '../../web/foundation/desktop/installPrompt'
+import { RentPayment } from '../../web/rentals/records'
+import { PaymentTransaction } from '../../web/payments/records'
+import { PaymentStatus } from '../../web/payments/enums'
+
+const SHOTS = join(REPO_ROOT, 'build/test-reports/rentals')
+const RENTALS = 3
+const PAYMENTS = 1
+const RIVERSIDE_PAYBILL = 3
+const app = clientAgainstPeer()
+beforeAll(async () => {
+  await mkdir(SHOTS, { recursive: true })
+})
+
+const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
+const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+
+function held<R>(business: number, name: string, make: () => { decode(o: never): R }): R[] {
+  const col = app.peer.company.collectionsOf(business).get(name)
+  return col?.kind === 'records' ? [...col.records.values()].map((o) => make().decode(o as never)) : []
+}
+const rentalPayments = () => held(RENTALS, 'payments', () => new RentPayment())
+
+async function signIn() {
+  const opened = await app.open(STORED, {
+    viewport: { width: 1440, height: 900 },
+    prepare: (page) =>
+      page.addInitScript(() => {
+        const w = window as unknown as { __printed: string[]; print: () => void }
+        w.__printed = []
+        w.print = () => void w.__printed.push(document.querySelector('[data-testid="print-rental-receipt"]')?.textContent ?? '')
+      }),
+  })
+  await signInWithPin(opened.page)
+  return opened
+}
+
+describe('rent payments against the stand-in', () => {
+  it('assigns paybill money to a unit, sees it among the assigned payments and prints its receipt', async () => {
+    const { page, errors } = await signIn()
+    await page.locator(`[data-testid="menu-tile"][data-business="${RENTALS}"]`).click()
+    await page.locator('[data-testid="sidebar-entry"][data-id="payments"] button').click()
+    await page.getByTestId('rental-payments').waitFor()
+    await shot(page, 'payments-assigned')
+
+    // A completed paybill transaction that no rental payment carries: it needs a new payment.
+    const codes = new Set(rentalPayments().map((p) => p.code))
+    const waiting = held(PAYMENTS, 'transactions', () => new PaymentTransaction()).filter(
+      (t) => t.provider === RIVERSIDE_PAYBILL && t.status === PaymentStatus.PAYMENT_COMPLETED && !codes.has(t.reference),
+    )
+    expect(waiting.length).toBeGreaterThan(0)
+    const t = waiting[0]
+    await page.getByTestId('tab-unassigned').click()
+    await page.getByTestId(`unassigned-${t.reference}`).waitFor()
+    expect(await page.getByTestId('saved-without-tenant').textContent()).toContain('SXQ0NOPAY1')
+    const countBefore = await page.getByTestId('tab-unassigned').textContent()
+    await shot(page, 'payments-unassigned')
+
+    await page.getByTestId(`assign-${t.reference}`).click()
+    await page.getByTestId('payment-create-page').waitFor()
+    expect(await page.getByTestId('payment-code').inputValue()).toBe(t.reference)
+    // Without a unit the form refuses to send.
+    await page.getByTestId('payment-submit').click()
+    expect(await page.getByTestId('payment-form').textContent()).toContain('Building is required')
+    await page.getByTestId('payment-building-select').click()
+    await page.getByRole('option', { name: 'Block A' }).click()
+    await page.getByTestId('payment-unit-select').click()
+    await page.getByRole('option').first().click()
+    await shot(page, 'payment-create')
+    await page.getByTestId('payment-submit').click()
+    await expect.poll(() => rentalPayments().find((p) => p.code === t.reference)?.uid ?? 0).toBeGreaterThan(0)
+    const saved = rentalPayments().find((p) => p.code === t.reference)!
+    expect(saved.amount).toBe(t.amount)
+
+    // Back on the list the transaction has moved to the assigned payments.
+    await page.getByTestId('back-to-payments').click()
+    await page.getByTestId('rental-payments').waitFor()
+    await expect.poll(() => page.getByTestId(`unassigned-${t.reference}`).count()).toBe(0)
+    expect(await page.getByTestId('tab-unassigned').textContent()).not.toBe(countBefore)
+    await page.getByTestId('tab-assigned').click()
+    await page.getByTestId('time-filter-alltime').click()
+    await page.getByTestId('payment-search').fill(t.reference.toLowerCase())
+    await page.getByTestId(`payment-row-${t.reference}`).waitFor()
+    await shot(page, 'payments-after-assign')
+
+    await page.getByTestId(`print-${saved.id}`).click()
+    const printedTexts = () => page.evaluate(() => (window as unknown as { __printed: string[] }).__printed)
+    await expect.poll(async () => (await printedTexts()).length).toBe(1)
+    const [printed] = await printedTexts()
+    for (const text of ['PAYMENT RECEIPT', `RPT-${saved.id}`, 'KES ', 'Block A']) expect(printed).toContain(text)
+    expect(printed).not.toContain('Balance After Payment')
+    expect(errors).toEqual([])
+    await page.close()
+  })
+})

@@ -1,0 +1,275 @@
+// The four ledgers of the reports page, worked out from the held records of
+// a period: the general sales ledger, a customer's ledger with the debt
+// brought from a previous system, a product's sales and a supplier's
+// deliveries and payments. Amounts are summed in cents; entries are ordered
+// by their parsed time, never by their texts (an ISO date and a local
+// date-time text do not sort together).
+import { parseDateTime } from '../../foundation/kit/dates'
+import { resolveDateRange, type DateRange } from '../../foundation/format/date'
+import type { CustomerDeposit, Delivery, PosCustomer, PosProduct, PosTicket, SupplierPayment } from '../core/records/index'
+import { decodeDeliveryDetails, decodeTicketDetails } from '../core/ticketBuilding'
+
+export type LedgerType = 'general' | 'customer' | 'product' | 'suppliers'
+
+const cents = (x: number) => (Number.isFinite(x) ? Math.round(x * 100) : 0)
+const amount = (c: number) => c / 100
+const timeOf = (text: string): number => {
+  const ms = parseDateTime(text).getTime()
+  return Number.isNaN(ms) ? 0 : ms
+}
+
+/** "alltime" has no period; "custom" with a date missing is today. */
+export function ledgerPeriod(timeFilter: string, customStart: string, customEnd: string, now: Date): DateRange | null {
+  if (timeFilter === 'alltime') return null
+  if (timeFilter === 'custom' && (!customStart || !customEnd)) return resolveDateRange({ timeFilter: 'today', startDate: '', endDate: '' }, now)
+  return resolveDateRange({ timeFilter, startDate: customStart, endDate: customEnd }, now)
+}
+
+export function inPeriod(created: string, period: DateRange | null): boolean {
+  if (!period) return true
+  const ms = parseDateTime(created).getTime()
+  return ms >= period.start.getTime() && ms <= period.end.getTime()
+}
+
+/** Held tickets of the period (of one customer when `cid` is given), newest first. */
+export function periodTickets(tickets: Iterable<PosTicket>, period: DateRange | null, cid?: number): PosTicket[] {
+  const out: { t: PosTicket; ms: number }[] = []
+  for (const t of tickets) {
+    if (cid !== undefined && t.cid !== cid) continue
+    if (!inPeriod(t.created, period)) continue
+    out.push({ t, ms: timeOf(t.created) })
+  }
+  return out.sort((a, b) => b.ms - a.ms).map((x) => x.t)
+}
+
+/** Σ of a ticket's payments in cents; 0 when its details cannot be read. */
+export function ticketCreditCents(t: PosTicket): number {
+  let c = 0
+  for (const v of decodeTicketDetails(t).payments.values()) c += cents(v)
+  return c
+}
+
+// --- general ---------------------------------------------------------------
+
+export interface GeneralRow {
+  ticket: PosTicket
+  debit: number
+  credit: number
+  balance: number
+}
+
+export interface GeneralLedger {
+  rows: GeneralRow[]
+  totalSales: number
+  paidAmount: number
+  outstanding: number
+  transactions: number
+}
+
+/** `tickets` newest first, as `periodTickets` gives them. */
+export function generalLedger(tickets: readonly PosTicket[]): GeneralLedger {
+  let balance = 0
+  let sales = 0
+  let paid = 0
+  const rows: GeneralRow[] = []
+  for (let i = tickets.length - 1; i >= 0; i--) {
+    const t = tickets[i]
+    const debit = cents(t.total)
+    const credit = ticketCreditCents(t)
+    balance += credit - debit
+    sales += debit
+    if (t.status === 1) paid += debit
+    rows.push({ ticket: t, debit: amount(debit), credit: amount(credit), balance: amount(balance) })
+  }
+  return { rows: rows.reverse(), totalSales: amount(sales), paidAmount: amount(paid), outstanding: amount(sales - paid), transactions: tickets.length }
+}
+
+// --- customer and supplier entries -----------------------------------------
+
+export type EntryType = 'sale' | 'deposit' | 'delivery' | 'payment'
+
+export interface LedgerEntry {
+  key: string
+  type: EntryType
+  date: string
+  reference: string
+  description: string
+  debit: number
+  credit: number
+  balance: number
+}
+
+export interface EntryLedger {
+  /** Newest first. */
+  entries: LedgerEntry[]
+  totalDebit: number
+  totalCredit: number
+  /** credit − debit. */
+  net: number
+}
+
+export const OPENING_KEY = 'opening-debt'
+
+/** Oldest first by parsed time, the opening entry first among equals; running balance += credit − debit. */
+function settle(entries: Omit<LedgerEntry, 'balance'>[]): EntryLedger {
+  const sorted = entries
+    .map((e, i) => ({ e, ms: timeOf(e.date), i }))
+    .sort((a, b) => a.ms - b.ms || Number(b.e.key === OPENING_KEY) - Number(a.e.key === OPENING_KEY) || a.i - b.i)
+  let balance = 0
+  let debit = 0
+  let credit = 0
+  const out: LedgerEntry[] = []
+  for (const { e } of sorted) {
+    balance += cents(e.credit) - cents(e.debit)
+    debit += cents(e.debit)
+    credit += cents(e.credit)
+    out.push({ ...e, balance: amount(balance) })
+  }
+  return { entries: out.reverse(), totalDebit: amount(debit), totalCredit: amount(credit), net: amount(credit - debit) }
+}
+
+export interface CustomerLedger extends EntryLedger {
+  depositsTotal: number
+  depositsCount: number
+}
+
+/**
+ * A customer's ledger: the opening debt (dated a second before the oldest
+ * ticket of the period, or at 1970-01-01 UTC without one), the tickets of
+ * the period and its deposits that were not deleted.
+ */
+export function customerLedger(
+  customer: Pick<PosCustomer, 'id' | 'debt'>,
+  tickets: readonly PosTicket[],
+  deposits: Iterable<CustomerDeposit>,
+  period: DateRange | null,
+  methodName: (id: number) => string,
+): CustomerLedger {
+  const entries: Omit<LedgerEntry, 'balance'>[] = []
+  if (customer.debt > 0) {
+    const oldest = tickets.length ? Math.min(...tickets.map((t) => timeOf(t.created))) : null
+    entries.push({
+      key: OPENING_KEY,
+      type: 'sale',
+      date: new Date(oldest === null ? 0 : oldest - 1000).toISOString(),
+      reference: 'B/F',
+      description: 'Opening Balance (Previous System)',
+      debit: customer.debt,
+      credit: 0,
+    })
+  }
+  for (const t of tickets) {
+    entries.push({ key: `sale-${t.id}`, type: 'sale', date: t.created, reference: `INV-${t.id}`, description: `Sale - ${decodeTicketDetails(t).items.size} items`, debit: t.total, credit: amount(ticketCreditCents(t)) })
+  }
+  let depositCents = 0
+  let depositCount = 0
+  for (const d of deposits) {
+    if (d.cid !== customer.id || d.deleted || !inPeriod(d.created, period)) continue
+    depositCents += cents(d.amount)
+    depositCount++
+    entries.push({ key: `deposit-${d.id}`, type: 'deposit', date: d.created, reference: `DEP-${d.id}`, description: d.notes ? `Deposit - ${d.notes}` : `Deposit (${methodName(d.method)})`, debit: 0, credit: d.amount })
+  }
+  return { ...settle(entries), depositsTotal: amount(depositCents), depositsCount: depositCount }
+}
+
+export interface SupplierLedger extends EntryLedger {
+  deliveries: number
+  payments: number
+}
+
+export function supplierLedger(
+  supplierId: number,
+  deliveries: Iterable<Delivery>,
+  payments: Iterable<SupplierPayment>,
+  period: DateRange | null,
+  now: Date,
+  methodName: (id: number) => string,
+): SupplierLedger {
+  const entries: Omit<LedgerEntry, 'balance'>[] = []
+  const mine = [...deliveries].filter((d) => d.supplier === supplierId && inPeriod(d.created, period)).sort((a, b) => b.id - a.id)
+  for (const d of mine) {
+    const decoded = decodeDeliveryDetails(d)
+    entries.push({ key: `delivery-${d.id}`, type: 'delivery', date: d.created || now.toISOString(), reference: `DEL-${d.id}`, description: `Delivery - ${decoded.items.size} items`, debit: amount(cents(decoded.total)), credit: 0 })
+  }
+  let paymentCount = 0
+  for (const p of payments) {
+    if (p.supplier !== supplierId || p.deleted || !inPeriod(p.created, period)) continue
+    paymentCount++
+    entries.push({ key: `payment-${p.id}`, type: 'payment', date: p.created, reference: `PAY-${p.id}`, description: p.notes ? `Payment - ${p.notes}` : `Payment (${methodName(p.method)})`, debit: 0, credit: p.amount })
+  }
+  return { ...settle(entries), deliveries: mine.length, payments: paymentCount }
+}
+
+/** The supplier balance card's word: "Owed" when the net (credit − debit) is 0 or more, else "Credit". */
+export const supplierBalanceWord = (net: number): 'Owed' | 'Credit' => (net >= 0 ? 'Owed' : 'Credit')
+
+// --- product ----------------------------------------------------------------
+
+export interface ProductRow {
+  key: string
+  ticketId: number
+  date: string
+  product: string
+  customer: string
+  quantity: number
+  unit: string
+  unitPrice: number
+  total: number
+}
+
+export interface ProductLedger {
+  rows: ProductRow[]
+  totalQuantity: number
+  totalAmount: number
+  averagePrice: number
+}
+
+/** "Walk-in Customer" without one; the held name or "Customer #<id>". */
+export function ticketCustomerName(t: Pick<PosTicket, 'cid'>, customers: ReadonlyMap<number, PosCustomer>): string {
+  if (!t.cid) return 'Walk-in Customer'
+  return customers.get(t.cid)?.name || `Customer #${t.cid}`
+}
+
+/** `tickets` newest first; every product's items, or only those of `productId`. */
+export function productLedger(tickets: readonly PosTicket[], productId: number | null, products: ReadonlyMap<number, PosProduct>, customers: ReadonlyMap<number, PosCustomer>): ProductLedger {
+  const rows: ProductRow[] = []
+  let quantity = 0
+  let total = 0
+  for (const t of tickets) {
+    for (const item of decodeTicketDetails(t).items.values()) {
+      if (productId !== null && item.id !== productId) continue
+      quantity += item.quantity
+      total += cents(item.total)
+      rows.push({
+        key: `${t.id}-${item.id}`,
+        ticketId: t.id,
+        date: t.created,
+        product: products.get(item.id)?.name || `Product #${item.id}`,
+        customer: ticketCustomerName(t, customers),
+        quantity: item.quantity,
+        unit: item.unittype || 'pcs',
+        unitPrice: item.unit,
+        total: item.total,
+      })
+    }
+  }
+  const totalQuantity = Math.round(quantity * 1000) / 1000
+  return { rows, totalQuantity, totalAmount: amount(total), averagePrice: totalQuantity === 0 ? 0 : amount(total) / totalQuantity }
+}
+
+// --- statements -------------------------------------------------------------
+
+/** The entity's name with every character but A-Z, a-z and 0-9 as "_", cut to 20 characters. */
+export const fileStem = (name: string): string => name.replace(/[^A-Za-z0-9]/g, '_').slice(0, 20)
+
+/**
+ * A statement's period: the chosen one, or with "All Time" from the oldest
+ * entry's date (the opening entry's placeholder date left out; the
+ * statement date when there is none) to now.
+ */
+export function statementPeriod(period: DateRange | null, entries: readonly LedgerEntry[], now: Date): { periodStart: string; periodEnd: string } {
+  if (period) return { periodStart: period.start.toISOString(), periodEnd: period.end.toISOString() }
+  const dated = entries.filter((e) => !(e.key === OPENING_KEY && timeOf(e.date) === 0)).map((e) => timeOf(e.date))
+  const start = dated.length ? new Date(Math.min(...dated)) : now
+  return { periodStart: start.toISOString(), periodEnd: now.toISOString() }
+}

@@ -108,12 +108,12 @@ export const routes: RouteRecordRaw[] = [
     area('settings', [lazy('unit-types', 'RentalSettingsPage', () => import('../../rentals/premises/RentalSettingsPage.vue')), lazy('sms-templates', 'RentalSmsTemplatesPage', () => import('../../rentals/messaging/RentalSmsTemplatesPage.vue'))]),
   ]),
   area('/carwash/:businessId', [
-    page('dashboard', 'CarwashDashboardPage'),
-    page('new-wash', 'CarwashNewPage'),
+    lazy('dashboard', 'CarwashDashboardPage', () => import('../../operations/carwash/CarwashDashboardPage.vue')),
+    lazy('new-wash', 'CarwashNewPage', () => import('../../operations/carwash/CarwashNewPage.vue')),
     payments('payments'),
     paybills(),
-    page('settings/services', 'CarwashServicesPage'),
-    page('settings/washers', 'CarwashWashersPage'),
+    lazy('settings/services', 'CarwashServicesPage', () => import('../../operations/carwash/CarwashServicesPage.vue')),
+    lazy('settings/washers', 'CarwashWashersPage', () => import('../../operations/carwash/CarwashWashersPage.vue')),
   ]),
   area('/pos/:businessId', [
     lazy('sessions', 'PosSessionsPage', () => import('../../pos/backoffice/PosSessionsPage.vue')),

@@ -101,7 +101,10 @@ describe('preparing photos', () => {
       drawn,
       decode: async () => ({ width, height, source: {} as CanvasImageSource }),
       canvas: (w, h) => ({
-        context: { drawImage: (_s: unknown, x: number, y: number, dw: number, dh: number) => void drawn.push([w, h, dw, dh]) } as unknown as CanvasRenderingContext2D,
+        context: {
+          drawImage: (_s: unknown, x: number, y: number, dw: number, dh: number) => void drawn.push([w, h, dw, dh]),
+          getImageData: (_x: number, _y: number, gw: number, gh: number) => ({ data: new Uint8ClampedArray(gw * gh * 4) }),
+        } as unknown as CanvasRenderingContext2D,
         toBlob: async (t, q) => new Blob([`${t} ${q}`], { type }),
       }),
     }
@@ -116,7 +119,15 @@ describe('preparing photos', () => {
     expect(small.drawn).toEqual([[400, 300, 400, 300]])
   })
 
-  it('fails a canvas that yields no WebP', async () => {
-    await expect(preparePhoto(new Blob(), drawing(400, 300, 'image/png'))).rejects.toThrow(COULD_NOT_PREPARE)
+  it('writes the pixels as a lossless WebP where the canvas yields another type, and fails when that cannot be done', async () => {
+    const png = drawing(400, 300, 'image/png')
+    const seen: number[][] = []
+    png.lossless = (rgba, w, h) => (seen.push([rgba.length, w, h]), new Uint8Array([82, 73, 70, 70]))
+    const blob = await preparePhoto(new Blob(), png)
+    expect([blob.type, seen]).toEqual(['image/webp', [[400 * 300 * 4, 400, 300]]])
+    png.lossless = () => {
+      throw new Error('bad image size')
+    }
+    await expect(preparePhoto(new Blob(), png)).rejects.toThrow(COULD_NOT_PREPARE)
   })
 })

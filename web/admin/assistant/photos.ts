@@ -1,6 +1,10 @@
 // Photos sent to the assistant: decoded, scaled so that the longer side is at
 // most 1,600 pixels, encoded as WebP and uploaded for the chosen business.
+// Where the canvas cannot write WebP (WebKitGTK hands back PNG), the pixels
+// are written as a lossless WebP by the foundation: never PNG bytes under a
+// WebP name.
 import { uploadImage } from '../../foundation/format/media'
+import { encodeLosslessWebp } from '../../foundation/camera/index'
 import { scaledSize } from './chatView'
 
 export const CANVAS_UNAVAILABLE = 'Canvas is not available'
@@ -12,6 +16,8 @@ export interface Drawing {
   decode(file: Blob): Promise<{ width: number; height: number; source: CanvasImageSource; close?: () => void }>
   /** A canvas of that size, or null when there is none. */
   canvas(width: number, height: number): { context: CanvasRenderingContext2D | null; toBlob(type: string, quality: number): Promise<Blob | null> } | null
+  /** The lossless encoder for a canvas without WebP. */
+  lossless?: (rgba: Uint8ClampedArray, width: number, height: number) => Uint8Array
 }
 
 export const browserDrawing: Drawing = {
@@ -45,9 +51,16 @@ export async function preparePhoto(file: Blob, drawing: Drawing = browserDrawing
     if (!canvas || !canvas.context) throw new Error(CANVAS_UNAVAILABLE)
     canvas.context.drawImage(image.source, 0, 0, size.width, size.height)
     const blob = await canvas.toBlob('image/webp', WEBP_QUALITY)
-    // A canvas that cannot write WebP hands back another type: that is no photo to send.
-    if (!blob || blob.type !== 'image/webp') throw new Error(COULD_NOT_PREPARE)
-    return blob
+    if (blob && blob.type === 'image/webp') return blob
+    // Another type is no photo to send as it is: its pixels go as a lossless WebP.
+    const encode = drawing.lossless ?? encodeLosslessWebp
+    let webp: Uint8Array
+    try {
+      webp = encode(canvas.context.getImageData(0, 0, size.width, size.height).data, size.width, size.height)
+    } catch {
+      throw new Error(COULD_NOT_PREPARE)
+    }
+    return new Blob([webp as Uint8Array<ArrayBuffer>], { type: 'image/webp' })
   } finally {
     image.close?.()
   }

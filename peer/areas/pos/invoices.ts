@@ -56,7 +56,7 @@ const sendWhatsApp = (company: DemoCompany, now: () => Date): AreaHandler => (re
   const list = sends.get(company) ?? []
   list.push({ invoiceId: id, phoneNumber: phone, uid: ctx.user.id, at: formatDateTime(now()) })
   sends.set(company, list)
-  return null
+  return {}
 }
 
 /** 2018: the lines must name known products and the total follow from them to the cent. */
@@ -73,7 +73,7 @@ const updateQuote = (): AreaHandler => (req, ctx) => {
   const quote = new PosTicket().decode(stored)
   Object.assign(quote, { cid: ticket.cid, address: ticket.address, total: ticket.total, discount: ticket.discount, tax: ticket.tax, details: ticket.details })
   ctx.save('invoices', [[quote.id, quote.encode()]])
-  return null
+  return {}
 }
 
 /** The live session of the business, or null. */
@@ -95,7 +95,7 @@ const convertQuote = (company: DemoCompany, now: () => Date): AreaHandler => (re
   Object.assign(ticket, { id: nextId(company, ctx, 'tickets'), session, status: 0, uid: ctx.user.id, created: formatDateTime(now()) })
   ctx.save('tickets', [[ticket.id, ticket.encode()]])
   ctx.remove('invoices', [id])
-  return null
+  return {}
 }
 
 export function invoiceHandlers(company: DemoCompany, now: () => Date = () => new Date()): Record<number, AreaHandler> {

@@ -1,5 +1,8 @@
 // The wash photo: scaled so that a phone's or webcam's picture stays small
-// on the service, encoded as WebP, and turned into bytes for the upload.
+// on the service, encoded as WebP (on every platform: where the canvas has
+// no WebP encoder the foundation writes one), and turned into bytes for the
+// upload.
+import { canvasToWebp } from '../../foundation/camera/index'
 
 export const WASH_PHOTO_MAX_WIDTH = 1280
 export const WASH_PHOTO_MAX_HEIGHT = 720
@@ -26,7 +29,7 @@ export function scaleWashPhoto(
   const ctx = canvas.getContext('2d')
   if (!ctx) throw new Error('no 2d canvas')
   ctx.drawImage(source, 0, 0, size.width, size.height)
-  return canvas.toDataURL('image/webp', WASH_PHOTO_QUALITY)
+  return canvasToWebp(canvas, WASH_PHOTO_QUALITY)
 }
 
 /** A chosen image file scaled the same way. */

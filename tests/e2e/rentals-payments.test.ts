@@ -33,6 +33,12 @@ function held<R>(business: number, name: string, make: () => { decode(o: never):
 }
 const rentalPayments = () => held(RENTALS, 'payments', () => new RentPayment())
 
+/** Dismisses the toasts one by one, whichever is in front. */
+async function dismissToasts(page: Page) {
+  const dismiss = page.getByRole('button', { name: 'Dismiss' })
+  while ((await dismiss.count()) > 0) await dismiss.first().click().catch(() => undefined)
+}
+
 async function signIn() {
   const opened = await app.open(STORED, {
     viewport: { width: 1440, height: 900 },
@@ -101,6 +107,51 @@ describe('rent payments against the stand-in', () => {
     const [printed] = await printedTexts()
     for (const text of ['PAYMENT RECEIPT', `RPT-${saved.id}`, 'KES ', 'Block A']) expect(printed).toContain(text)
     expect(printed).not.toContain('Balance After Payment')
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('fines a tenant on the profile, deletes and restores the fine while the statement follows', async () => {
+    const { page, errors } = await signIn()
+    await page.locator(`[data-testid="menu-tile"][data-business="${RENTALS}"]`).click()
+    await page.locator('[data-testid="sidebar-entry"][data-id="tenants"] button').click()
+    await page.getByTestId('view-10').click()
+    await page.getByTestId('tenant-profile').waitFor()
+    const totalDue = () => page.getByTestId('pf-Total Due').textContent()
+    const penaltiesFigure = () => page.getByTestId('pf-Penalties').textContent()
+    const before = await penaltiesFigure()
+    await page.getByRole('tab', { name: 'Penalties' }).click()
+    await page.getByTestId('new-penalty').click()
+    await page.getByTestId('penalty-category').click()
+    await page.getByRole('option', { name: 'Noise Complaint Fine' }).click()
+    await page.getByTestId('penalty-amount').fill('750.50')
+    await page.getByTestId('penalty-remarks').fill('Party after midnight')
+    await shot(page, 'penalty-editor')
+    await page.getByTestId('penalty-save').click()
+    await page.getByTestId('penalty-editor').waitFor({ state: 'detached' })
+    const fine = page.locator('[data-testid^="penalty-"]', { hasText: 'Party after midnight' }).first()
+    await fine.waitFor()
+    expect(await fine.textContent()).toContain('Noise complaint Fine')
+    const id = Number((await fine.getAttribute('data-testid'))!.replace('penalty-', ''))
+    await page.getByRole('tab', { name: 'Payments' }).click()
+    await expect.poll(penaltiesFigure).not.toBe(before)
+    const dueWithFine = await totalDue()
+
+    await page.getByRole('tab', { name: 'Penalties' }).click()
+    await page.getByTestId(`penalty-delete-${id}`).click()
+    await page.getByTestId(`penalty-restore-${id}`).waitFor()
+    expect(await page.getByTestId(`penalty-${id}`).textContent()).toContain('Deleted')
+    await dismissToasts(page)
+    await shot(page, 'penalty-deleted')
+    await page.getByRole('tab', { name: 'Payments' }).click()
+    await expect.poll(penaltiesFigure).toBe(before)
+    expect(await totalDue()).not.toBe(dueWithFine)
+
+    await page.getByRole('tab', { name: 'Penalties' }).click()
+    await page.getByTestId(`penalty-restore-${id}`).click()
+    await page.getByTestId(`penalty-delete-${id}`).waitFor()
+    await page.getByRole('tab', { name: 'Payments' }).click()
+    await expect.poll(totalDue).toBe(dueWithFine)
     expect(errors).toEqual([])
     await page.close()
   })

@@ -139,7 +139,7 @@ export const routes: RouteRecordRaw[] = [
     lazy('suppliers/payments', 'PosSupplierPayments', () => import('../../pos/inventory/PosSupplierPayments.vue')),
     { ...lazy('suppliers/manage', 'PosManageSuppliersPage', () => import('../../pos/inventory/PosManageSuppliersPage.vue')), name: 'pos-management-suppliers' },
     page('settings', 'PosSettingsPage'),
-    page('reports', 'PosReportsPage'),
+    lazy('reports', 'PosReportsPage', () => import('../../pos/backoffice/PosReportsPage.vue')),
   ]),
   area('/utility/:businessId', [
     lazy('dashboard', 'UtilityDashboardPage', () => import('../../utility/UtilityDashboardPage.vue')),

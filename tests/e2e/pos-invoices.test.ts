@@ -2,14 +2,15 @@
 // (company 4500, Duka Kuu Supermarket is business 2), as the manager (PIN
 // 3690): a quote edited line by line and saved, loaded into the cashier,
 // converted into a sale that then shows on the invoices, and an invoice
-// sent by WhatsApp. Screenshots go under build/test-reports/pos/.
+// sent by WhatsApp; and the ledger of the customer who brought a debt from a
+// previous system. Screenshots go under build/test-reports/pos/.
 import { beforeAll, describe, expect, it } from 'vitest'
 import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
-import { whatsAppSendsOf } from '../../peer/areas/pos/index'
+import { OPENING_DEBT_CUSTOMER, whatsAppSendsOf } from '../../peer/areas/pos/index'
 import { PosTicket } from '../../web/pos/core/records/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 
@@ -108,6 +109,31 @@ describe('quotes and invoices against the stand-in', () => {
     await toast(page, 'WhatsApp Sent').waitFor()
     await dialog.waitFor({ state: 'detached' })
     expect(whatsAppSendsOf(app.peer.company)).toEqual([expect.objectContaining({ invoiceId: sale.id, phoneNumber: '+254712345678' })])
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('the manager generates the ledger of the customer whose debt came from the previous system', async () => {
+    const { page, errors } = await app.open({ 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport: { width: 1400, height: 1000 } })
+    await signInWithPin(page, MANAGER_PIN)
+    const tile = page.locator(`[data-testid="menu-tile"][data-business="${SHOP}"]`)
+    if (await tile.count()) await tile.click()
+    await page.locator('[data-testid="sidebar-entry"][data-id="reports"] button').first().click()
+    await page.getByTestId('pos-reports').waitFor()
+    await page.getByTestId('ledger-type').click()
+    await page.getByRole('option', { name: 'Customer' }).click()
+    await page.getByTestId('ledger-search').fill('Kamau')
+    await page.getByTestId('ledger-suggestion').filter({ hasText: OPENING_DEBT_CUSTOMER }).click()
+    await page.getByTestId('ledger-filter-alltime').click()
+    await page.getByTestId('ledger-generate').click()
+    await poll(() => page.getByTestId('ledger-title').textContent()).toBe(OPENING_DEBT_CUSTOMER)
+    const opening = page.locator('[data-testid="ledger-row"][data-key="opening-debt"]')
+    await poll(() => opening.textContent()).toContain('B/F')
+    // The debt brought forward, two tickets and a deposit, newest first.
+    await poll(() => page.getByTestId('ledger-row').count()).toBe(4)
+    expect(await page.getByTestId('ledger-row').last().getAttribute('data-key')).toBe('opening-debt')
+    await page.getByTestId('print-statement').waitFor()
+    await shot(page, 'customer-ledger')
     expect(errors).toEqual([])
     await page.close()
   })

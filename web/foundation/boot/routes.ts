@@ -101,7 +101,7 @@ export const routes: RouteRecordRaw[] = [
     paybills(),
     lazy('tenants', 'RentalTenantsPage', () => import('../../rentals/tenants/RentalTenantsPage.vue'), [lazy('tenant/:tenantId', 'RentalTenantProfilePage', rentalTenantProfile)]),
     lazy('reports', 'RentalReportsPage', () => import('../../rentals/reports/RentalReportsPage.vue')),
-    page('maintenance', 'RentalMaintenancePage'),
+    lazy('maintenance', 'RentalMaintenancePage', () => import('../../rentals/maintenance/RentalMaintenancePage.vue')),
     lazy('kra', 'RentalKraPage', () => import('../../rentals/kra/RentalKraPage.vue')),
     assistantChat(),
     lazy('sms', 'RentalSmsCenterPage', () => import('../../rentals/messaging/RentalSmsCenterPage.vue')),

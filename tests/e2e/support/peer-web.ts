@@ -14,10 +14,10 @@
  */
 import { execFile } from 'node:child_process'
 import { createHash, X509Certificate } from 'node:crypto'
-import { mkdtemp, rm } from 'node:fs/promises'
-import { readFileSync } from 'node:fs'
+import { copyFile, mkdir, mkdtemp, readFile, readdir, rename, rm, writeFile } from 'node:fs/promises'
+import { existsSync, readFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
-import { join } from 'node:path'
+import { dirname, join } from 'node:path'
 import { promisify } from 'node:util'
 import { REPO_ROOT, schemePolicy } from './static-server'
 import { LOCAL_DIR } from '../../../peer/tls'
@@ -36,18 +36,88 @@ export interface WebBuild {
   remove(): Promise<void>
 }
 
+/** The service host the shared build is made with, swapped for each test's peer when it is served. */
+export const PEER_HOST_MARK = 'e2e-peer.invalid:1'
+
+const SHARED_BUILDS = join(REPO_ROOT, 'build/e2e-web')
+const HOST_FILES = /\.(?:js|mjs|html|json|css|webmanifest)$/
+
+/** Every file below `dir` (relative paths), sorted. */
+async function filesBelow(dir: string, prefix = ''): Promise<string[]> {
+  const out: string[] = []
+  for (const e of (await readdir(join(dir, prefix), { withFileTypes: true })).sort((a, b) => a.name.localeCompare(b.name))) {
+    const rel = prefix === '' ? e.name : `${prefix}/${e.name}`
+    if (e.isDirectory()) out.push(...(await filesBelow(dir, rel)))
+    else if (e.isFile()) out.push(rel)
+  }
+  return out
+}
+
+/** A digest of everything a web build is made from: the client's sources and the build's own settings. */
+async function sourceDigest(): Promise<string> {
+  const hash = createHash('sha256')
+  for (const root of ['web']) {
+    for (const rel of await filesBelow(join(REPO_ROOT, root))) {
+      hash.update(`${root}/${rel}\0`)
+      hash.update(await readFile(join(REPO_ROOT, root, rel)))
+    }
+  }
+  for (const file of ['package-lock.json', 'tsconfig.json']) {
+    try {
+      hash.update(await readFile(join(REPO_ROOT, file)))
+    } catch {
+      // not every checkout has it
+    }
+  }
+  return hash.digest('hex').slice(0, 24)
+}
+
 /**
- * Builds the web client into a temporary folder with the service host set to
- * the peer. Each build writes only its own folder, so builds of test files
- * running side by side need not wait for Vite's project-wide lock.
+ * One build of the web client for every test file of a run: made once per
+ * state of the sources (with a mark for the service host), kept under
+ * build/e2e-web/, and reused while the sources stay the same. A build is
+ * written to a folder of its own and renamed into place, so a file that
+ * finds it finds it whole.
  */
-export async function buildWebClientFor(peer: PeerLike): Promise<WebBuild> {
-  const dir = await mkdtemp(join(tmpdir(), 'tillro-web-'))
-  const args = ['build', '--config', 'web/vite.config.ts', '--outDir', dir, '--emptyOutDir', '--logLevel', 'error', '--bypass-lock']
+async function sharedBuild(): Promise<string> {
+  const digest = await sourceDigest()
+  const dir = join(SHARED_BUILDS, digest)
+  if (existsSync(join(dir, 'index.html'))) return dir
+  await mkdir(SHARED_BUILDS, { recursive: true })
+  const work = await mkdtemp(join(SHARED_BUILDS, 'building-'))
+  const args = ['build', '--config', 'web/vite.config.ts', '--outDir', work, '--emptyOutDir', '--logLevel', 'error', '--bypass-lock']
   await run(join(REPO_ROOT, 'node_modules/.bin/vite'), args, {
     cwd: REPO_ROOT,
-    env: { ...process.env, VITE_SERVICE_HOST: peerHost(peer), VITE_CONFIG_NATIVE_IGNORE_WARNING: 'true' },
+    env: { ...process.env, VITE_SERVICE_HOST: PEER_HOST_MARK, VITE_CONFIG_NATIVE_IGNORE_WARNING: 'true' },
   })
+  try {
+    await rename(work, dir)
+  } catch (e) {
+    // Another file built the same sources first: theirs serves as well.
+    if (!existsSync(join(dir, 'index.html'))) throw e
+    await rm(work, { recursive: true, force: true })
+  }
+  // Builds of older sources are not needed again.
+  for (const old of await readdir(SHARED_BUILDS)) if (old !== digest && !old.startsWith('building-')) await rm(join(SHARED_BUILDS, old), { recursive: true, force: true })
+  return dir
+}
+
+/**
+ * The web client with its service host set to the peer, in a temporary
+ * folder: a copy of the shared build with the host mark swapped for the
+ * peer's host (each test file's peer listens on a port of its own).
+ */
+export async function buildWebClientFor(peer: PeerLike): Promise<WebBuild> {
+  const shared = await sharedBuild()
+  const dir = await mkdtemp(join(tmpdir(), 'tillro-web-'))
+  const host = peerHost(peer)
+  for (const rel of await filesBelow(shared)) {
+    const from = join(shared, rel)
+    const to = join(dir, rel)
+    await mkdir(dirname(to), { recursive: true })
+    if (HOST_FILES.test(rel)) await writeFile(to, (await readFile(from, 'utf8')).split(PEER_HOST_MARK).join(host))
+    else await copyFile(from, to)
+  }
   return { dir, remove: () => rm(dir, { recursive: true, force: true }) }
 }
 

@@ -11,7 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
-import { RentPayment } from '../../web/rentals/records'
+import { RentPayment, RepairRequest } from '../../web/rentals/records'
 import { PaymentTransaction } from '../../web/payments/records'
 import { PaymentStatus } from '../../web/payments/enums'
 
@@ -152,6 +152,46 @@ describe('rent payments against the stand-in', () => {
     await page.getByTestId(`penalty-delete-${id}`).waitFor()
     await page.getByRole('tab', { name: 'Payments' }).click()
     await expect.poll(totalDue).toBe(dueWithFine)
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('adds a repair for a tenant, changes its status and opens its details', async () => {
+    const { page, errors } = await signIn()
+    await page.locator(`[data-testid="menu-tile"][data-business="${RENTALS}"]`).click()
+    await page.locator('[data-testid="sidebar-entry"][data-id="maintenance"] button').click()
+    await page.getByTestId('rental-maintenance').waitFor()
+    await page.getByTestId('time-filter-alltime').click()
+    await page.locator('[data-testid^="repair-row-"]').first().waitFor()
+    await shot(page, 'maintenance')
+
+    await page.getByTestId('add-maintenance').click()
+    await page.getByTestId('repair-submit').click()
+    expect(await page.getByTestId('repair-form-error').textContent()).toBe('Tenant is required')
+    await page.getByTestId('repair-tenant').click()
+    await page.getByRole('option', { name: /Lucy Wanjiru/ }).click()
+    await page.getByTestId('repair-title').fill('Water heater not working')
+    await page.getByTestId('repair-priority').click()
+    await page.getByRole('option', { name: 'Emergency' }).click()
+    await page.getByTestId('repair-description').fill('No hot water since Monday.')
+    await shot(page, 'maintenance-form')
+    await page.getByTestId('repair-submit').click()
+    await page.getByTestId('repairs-table').waitFor()
+    const row = page.locator('[data-testid^="repair-row-"]', { hasText: 'Water heater not working' })
+    await row.waitFor()
+    const id = Number((await row.getAttribute('data-testid'))!.replace('repair-row-', ''))
+    const heldStatus = () => held(RENTALS, 'repairs', () => new RepairRequest()).find((r) => r.id === id)?.status
+
+    await page.getByTestId(`repair-status-${id}`).click()
+    await page.getByRole('option', { name: 'Completed' }).click()
+    await expect.poll(heldStatus).toBe(2)
+    await expect.poll(() => row.textContent()).toContain('completed')
+
+    await page.getByTestId(`repair-view-${id}`).click()
+    const details = page.getByTestId('repair-details')
+    await details.waitFor()
+    for (const text of ['Lucy Wanjiru', 'Emergency', 'No hot water since Monday.', 'Completed']) expect(await details.textContent()).toContain(text)
+    await shot(page, 'maintenance-details')
     expect(errors).toEqual([])
     await page.close()
   })

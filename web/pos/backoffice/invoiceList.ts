@@ -5,7 +5,8 @@
 import { parseDateTime } from '../../foundation/kit/dates'
 import { formatDateTime, formatLocalDate, resolveDateRange, type DateRange, type DateRangeFilter } from '../../foundation/format/date'
 import type { PosCustomer, PosProduct, PosTicket, TicketItem } from '../core/records/index'
-import { decodeTicketDetails } from '../core/ticketBuilding'
+import { decodeTicketDetails, type DecodedTicketDetails } from '../core/ticketBuilding'
+import { ticketFacts } from './ticketFacts'
 import type { InvoiceInput } from '../core/print/invoiceModel'
 
 export interface Lookups {
@@ -26,7 +27,10 @@ export function customerLabel(t: PosTicket, customers: ReadonlyMap<number, PosCu
 
 /** "No items", the lone product's name ("1 item" when not held), "<n> items", or "Error loading items". */
 export function itemsLabel(t: PosTicket, products: ReadonlyMap<number, PosProduct>): string {
-  const d = decodeTicketDetails(t)
+  return itemsLabelOf(ticketFacts(t).details, products)
+}
+
+function itemsLabelOf(d: DecodedTicketDetails, products: ReadonlyMap<number, PosProduct>): string {
   if (d.failed) return 'Error loading items'
   if (d.items.size === 0) return 'No items'
   if (d.items.size === 1) {
@@ -37,7 +41,7 @@ export function itemsLabel(t: PosTicket, products: ReadonlyMap<number, PosProduc
 }
 
 const createdMs = (t: PosTicket): number => {
-  const ms = parseDateTime(t.created).getTime()
+  const ms = ticketFacts(t).ms
   return Number.isNaN(ms) ? -Infinity : ms
 }
 
@@ -51,27 +55,31 @@ const inRange = (ms: number, range: DateRange) => ms >= range.start.getTime() &&
 /**
  * The records created in the range, newest first; a search of three or more
  * characters keeps those whose customer label, id or items label holds it.
- * Each record's time is read once: sorting re-reads it otherwise.
+ * Each record's time and details are read once (see ticketFacts.ts).
  */
 export function listRecords(records: Iterable<PosTicket>, range: DateRange, search: string, look: Lookups): PosTicket[] {
   const needle = search.trim().length >= SEARCH_MIN ? search.trim().toLowerCase() : ''
+  const [from, to] = [range.start.getTime(), range.end.getTime()]
+  // A customer's lower-cased label is worked out once per listing, not once per ticket.
+  const labels = new Map<number, boolean>()
+  const matches = (t: PosTicket, details: DecodedTicketDetails): boolean => {
+    let hit: boolean | undefined
+    if (t.cid > 0) {
+      hit = labels.get(t.cid)
+      if (hit === undefined) labels.set(t.cid, (hit = customerLabel(t, look.customers).toLowerCase().includes(needle)))
+    } else hit = (t.address || 'Cash Customer').toLowerCase().includes(needle)
+    return hit || String(t.id).includes(needle) || itemsLabelOf(details, look.products).toLowerCase().includes(needle)
+  }
   const kept: { t: PosTicket; ms: number }[] = []
   for (const t of records) {
-    const ms = createdMs(t)
-    if (!inRange(ms, range)) continue
-    if (needle && !matches(t, needle, look)) continue
+    const facts = ticketFacts(t)
+    const ms = facts.ms
+    if (!(ms >= from && ms <= to)) continue
+    if (needle && !matches(t, facts.details)) continue
     kept.push({ t, ms })
   }
   kept.sort((a, b) => b.ms - a.ms)
   return kept.map((k) => k.t)
-}
-
-function matches(t: PosTicket, needle: string, look: Lookups): boolean {
-  return (
-    customerLabel(t, look.customers).toLowerCase().includes(needle) ||
-    String(t.id).includes(needle) ||
-    itemsLabel(t, look.products).toLowerCase().includes(needle)
-  )
 }
 
 /** Ids of held records created inside the range: the range fetch leaves them out. */

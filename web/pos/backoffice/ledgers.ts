@@ -7,7 +7,8 @@
 import { parseDateTime } from '../../foundation/kit/dates'
 import { resolveDateRange, type DateRange } from '../../foundation/format/date'
 import type { CustomerDeposit, Delivery, PosCustomer, PosProduct, PosTicket, SupplierPayment } from '../core/records/index'
-import { decodeDeliveryDetails, decodeTicketDetails } from '../core/ticketBuilding'
+import { decodeDeliveryDetails } from '../core/ticketBuilding'
+import { ticketFacts } from './ticketFacts'
 
 export type LedgerType = 'general' | 'customer' | 'product' | 'suppliers'
 
@@ -36,17 +37,16 @@ export function periodTickets(tickets: Iterable<PosTicket>, period: DateRange | 
   const out: { t: PosTicket; ms: number }[] = []
   for (const t of tickets) {
     if (cid !== undefined && t.cid !== cid) continue
-    if (!inPeriod(t.created, period)) continue
-    out.push({ t, ms: timeOf(t.created) })
+    const ms = ticketFacts(t).ms
+    if (period && !(ms >= period.start.getTime() && ms <= period.end.getTime())) continue
+    out.push({ t, ms: Number.isNaN(ms) ? 0 : ms })
   }
   return out.sort((a, b) => b.ms - a.ms).map((x) => x.t)
 }
 
 /** Σ of a ticket's payments in cents; 0 when its details cannot be read. */
 export function ticketCreditCents(t: PosTicket): number {
-  let c = 0
-  for (const v of decodeTicketDetails(t).payments.values()) c += cents(v)
-  return c
+  return ticketFacts(t).creditCents
 }
 
 // --- general ---------------------------------------------------------------
@@ -159,7 +159,7 @@ export function customerLedger(
     })
   }
   for (const t of tickets) {
-    entries.push({ key: `sale-${t.id}`, type: 'sale', date: t.created, reference: `INV-${t.id}`, description: `Sale - ${decodeTicketDetails(t).items.size} items`, debit: t.total, credit: amount(ticketCreditCents(t)) })
+    entries.push({ key: `sale-${t.id}`, type: 'sale', date: t.created, reference: `INV-${t.id}`, description: `Sale - ${ticketFacts(t).details.items.size} items`, debit: t.total, credit: amount(ticketCreditCents(t)) })
   }
   let depositCents = 0
   let depositCount = 0
@@ -236,7 +236,7 @@ export function productLedger(tickets: readonly PosTicket[], productId: number |
   let quantity = 0
   let total = 0
   for (const t of tickets) {
-    for (const item of decodeTicketDetails(t).items.values()) {
+    for (const item of ticketFacts(t).details.items.values()) {
       if (productId !== null && item.id !== productId) continue
       quantity += item.quantity
       total += cents(item.total)

@@ -60,15 +60,24 @@ const inRange = (ms: number, range: DateRange) => ms >= range.start.getTime() &&
 export function listRecords(records: Iterable<PosTicket>, range: DateRange, search: string, look: Lookups): PosTicket[] {
   const needle = search.trim().length >= SEARCH_MIN ? search.trim().toLowerCase() : ''
   const [from, to] = [range.start.getTime(), range.end.getTime()]
-  // A customer's lower-cased label is worked out once per listing, not once per ticket.
-  const labels = new Map<number, boolean>()
+  // Whether a customer's or an items label holds the text is worked out once
+  // per listing, not once per ticket; an id can only hold a text of digits.
+  const customerHits = new Map<number, boolean>()
+  const itemHits = new Map<string, boolean>()
+  const digits = /^\d+$/.test(needle)
+  const itemsHit = (d: DecodedTicketDetails): boolean => {
+    const key = d.failed ? 'failed' : d.items.size === 1 ? `p${d.items.keys().next().value}` : `n${d.items.size}`
+    let hit = itemHits.get(key)
+    if (hit === undefined) itemHits.set(key, (hit = itemsLabelOf(d, look.products).toLowerCase().includes(needle)))
+    return hit
+  }
   const matches = (t: PosTicket, details: DecodedTicketDetails): boolean => {
     let hit: boolean | undefined
     if (t.cid > 0) {
-      hit = labels.get(t.cid)
-      if (hit === undefined) labels.set(t.cid, (hit = customerLabel(t, look.customers).toLowerCase().includes(needle)))
+      hit = customerHits.get(t.cid)
+      if (hit === undefined) customerHits.set(t.cid, (hit = customerLabel(t, look.customers).toLowerCase().includes(needle)))
     } else hit = (t.address || 'Cash Customer').toLowerCase().includes(needle)
-    return hit || String(t.id).includes(needle) || itemsLabelOf(details, look.products).toLowerCase().includes(needle)
+    return hit || (digits && String(t.id).includes(needle)) || itemsHit(details)
   }
   const kept: { t: PosTicket; ms: number }[] = []
   for (const t of records) {

@@ -34,6 +34,11 @@ describe('unassigned paybill money', () => {
     expect(unmatchedTransactions(transactions, [3], [...payments, pay({ id: 5, uid: 2, code: 'QWE123ABC' })]).map((t) => t.id)).toEqual([11])
   })
 
+  it('orders by the completed time whatever its written form', () => {
+    const mixed = [tx({ id: 1, reference: 'AAA111', completed: '2024-03-02T10:00' }), tx({ id: 2, reference: 'BBB222', completed: '2024-03-01 23:00:00' }), tx({ id: 3, reference: 'CCC333', completed: '2024-03-03 01:00:00' })]
+    expect(unmatchedTransactions(mixed, [3], []).map((t) => t.id)).toEqual([3, 1, 2])
+  })
+
   it('keeps tenantless payments that match no transaction, latest received first; the count adds both lists', () => {
     const saved = savedWithoutTenant(payments, transactions)
     expect(saved.map((p) => p.id)).toEqual([4, 3])

@@ -6,7 +6,8 @@
 // a single walk.
 import { DataRequest } from '../../foundation/business/dataRequest'
 import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../../foundation/format/date'
-import { PaymentStatus, type PaymentTransaction } from '../../payments/index'
+import { PaymentStatus } from '../../payments/enums'
+import type { PaymentTransaction } from '../../payments/records'
 import type { RentPayment, RentalBuilding, RentalTenant, RentalUnit } from '../records'
 import { parseRecordTime } from '../time'
 import { toCents } from '../tenants/statement'
@@ -15,7 +16,14 @@ import type { RentalReceiptInput } from '../actions'
 /** The first moment the payments page asks for. */
 export const PAYMENTS_FROM = new Date(2000, 0, 1, 0, 0, 0)
 
-const timeOf = (text: string): number => parseRecordTime(text)?.getTime() ?? 0
+const SERVICE_TIME = /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/
+/** A time's sort key: the service's own form sorts as text; anything else is read and rewritten in that form ("" when unreadable). */
+function timeKey(text: string): string {
+  if (SERVICE_TIME.test(text)) return text
+  const d = parseRecordTime(text)
+  return d ? formatDateTime(d) : ''
+}
+const latestFirst = (a: string, b: string): number => (a < b ? 1 : a > b ? -1 : 0)
 
 export interface AssignedFilter {
   search: string
@@ -85,12 +93,12 @@ export function unmatchedTransactions<T extends PaymentTransaction>(
   const providers = new Set(paybillProviders)
   const claimed = new Set<string>()
   for (const p of payments) if (p.uid > 0) claimed.add(p.code)
-  const keyed: { t: T; at: number }[] = []
+  const keyed: { t: T; at: string }[] = []
   for (const t of transactions) {
     if (t.status !== PaymentStatus.PAYMENT_COMPLETED || !providers.has(t.provider) || claimed.has(t.reference)) continue
-    keyed.push({ t, at: timeOf(t.completed) })
+    keyed.push({ t, at: timeKey(t.completed) })
   }
-  keyed.sort((a, b) => b.at - a.at || b.t.id - a.t.id)
+  keyed.sort((a, b) => latestFirst(a.at, b.at) || b.t.id - a.t.id)
   return keyed.map((k) => k.t)
 }
 
@@ -98,9 +106,9 @@ export function unmatchedTransactions<T extends PaymentTransaction>(
 export function savedWithoutTenant(payments: Iterable<RentPayment>, transactions: Iterable<PaymentTransaction>): RentPayment[] {
   const references = new Set<string>()
   for (const t of transactions) references.add(t.reference)
-  const keyed: { p: RentPayment; at: number }[] = []
-  for (const p of payments) if (p.uid === 0 && !references.has(p.code)) keyed.push({ p, at: timeOf(p.received) })
-  keyed.sort((a, b) => b.at - a.at || b.p.id - a.p.id)
+  const keyed: { p: RentPayment; at: string }[] = []
+  for (const p of payments) if (p.uid === 0 && !references.has(p.code)) keyed.push({ p, at: timeKey(p.received) })
+  keyed.sort((a, b) => latestFirst(a.at, b.at) || b.p.id - a.p.id)
   return keyed.map((k) => k.p)
 }
 

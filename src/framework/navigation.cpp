@@ -21,14 +21,38 @@ const char* request_uri(WebKitNavigationAction* action) {
   return request ? webkit_uri_request_get_uri(request) : nullptr;
 }
 
-// A new window: a web address goes to the browser, anything else nowhere.
-void new_window_request(App& app, const char* uri) {
-  const std::string address = web_address(uri ? uri : "");
+// A document of the app's own page: a blob: address of the app's origin, or
+// a data: address asked for by a view that shows the app.
+bool app_document(const std::string& uri, WebKitWebView* view, const std::string& app_origin) {
+  const std::string scheme = scheme_of(uri);
+  if (scheme == "blob") return origin_of(uri.substr(scheme.size() + 1).c_str()) == app_origin;
+  if (scheme != "data" || !view) return false;
+  const char* page = webkit_web_view_get_uri(view);
+  return page && origin_of(page) == app_origin;
+}
+
+// A new window: a web address goes to the browser, a document of the app's
+// page is downloaded (stored in the documents folder), anything else goes
+// nowhere.
+void new_window_request(App& app, WebKitWebView* view, const char* uri) {
+  const std::string text = uri ? uri : "";
+  if (view && app_document(text, view, app.config().capability.local_origin)) {
+    webkit_web_view_download_uri(view, text.c_str());
+    return;
+  }
+  const std::string address = web_address(text);
   if (address.empty()) {
-    app.navigation_refused(uri ? uri : "");
+    app.navigation_refused(text);
     return;
   }
   app.open_in_browser(address);
+}
+
+// A link followed or a form sent: what the person asked for.
+bool by_the_user(WebKitNavigationAction* action) {
+  if (!action) return false;
+  const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
+  return type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
 }
 
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -39,20 +63,23 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = request_uri(action);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    new_window_request(app, uri);
+    new_window_request(app, view, uri);
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
   if (uri && navigation_allowed(uri, app.config().capability.local_origin, webkit_web_view_get_uri(view)))
     return FALSE;
-  app.navigation_refused(uri ? uri : "");
   webkit_policy_decision_ignore(decision);
+  app.navigation_refused(uri ? uri : "");
+  // The window stays on the app; a web page the person asked for opens in the browser.
+  if (const std::string address = web_address(uri ? uri : ""); !address.empty() && by_the_user(action))
+    app.open_in_browser(address);
   return TRUE;
 }
 
 // window.open(): no view is ever made.
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  new_window_request(*static_cast<App*>(data), request_uri(action));
+GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
+  new_window_request(*static_cast<App*>(data), view, request_uri(action));
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "documents/documents_dir.h"
+#include "documents/page_downloads.h"
 #include "documents/receipt_print.h"
 #include "lib/dispatcher.h"
 #include "lib/scheme_glue.h"
@@ -59,6 +60,7 @@ Status setup_app(App& app) {
   if (auto st = setup_asset_store(app); !st) return st;
   documents::ensure_documents_dir(app);
   documents::install_receipt_printing(app);
+  documents::install_page_downloads(app);
   const auto& windows = app.config().windows;
   if (windows.empty()) return err("missing main window configuration");
   return app.create_window(windows.front());

@@ -1,7 +1,9 @@
 // New windows and navigation in the real window: a web address asked for in
 // a new window opens in the system browser (a launcher of the test's own
-// here) and no view is made; any other address opens nowhere; a page never
-// takes the window off the app.
+// here) and no view is made; any other address opens nowhere (the app's own
+// blob: and data: documents are downloads, in page_downloads_test.cpp); a
+// page never takes the window off the app, and a web page a link or a form
+// asks for opens in the browser instead.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,7 +68,6 @@ TEST_F(Navigation, AnyOtherAddressAskedForInANewWindowOpensNowhere) {
   const char* addresses[] = {
       "javascript:document.title='ran'",
       "file:///etc/passwd",
-      "data:text/html,<p>hello</p>",
       "tillro://localhost/index.html",
   };
   for (const char* address : addresses) {
@@ -81,29 +82,34 @@ TEST_F(Navigation, AnyOtherAddressAskedForInANewWindowOpensNowhere) {
 }
 
 TEST_F(Navigation, APageNeverTakesTheWindowOffTheApp) {
+  // A link followed or a form sent asks for that page: it opens in the
+  // browser; a script moving the page asks for nothing.
   struct Case {
     const char* what;
     const char* script;
     const char* target;
+    const char* launched;
   } cases[] = {
-      {"location.href", "location.href = 'https://example.org/'; return true", "https://example.org/"},
+      {"location.href", "location.href = 'https://example.org/'; return true", "https://example.org/", nullptr},
       {"a link in the same window",
        "const a = document.createElement('a'); a.href = 'http://example.net/page'; document.body.append(a); a.click();"
        "return true",
-       "http://example.net/page"},
+       "http://example.net/page", "http://example.net/page"},
       {"a form", R"(
          const f = document.createElement('form'); f.method = 'get'; f.action = 'https://example.org/collect';
          document.body.append(f); f.submit(); return true)",
-       "https://example.org/collect?"},
+       "https://example.org/collect?", "https://example.org/collect?"},
   };
+  std::vector<std::string> opened;
   for (const auto& c : cases) {
     const std::size_t before = refused.size();
     EXPECT_EQ(js(c.script), "true") << c.what;
     ASSERT_TRUE(h.wait_until([&] { return refused.size() > before; })) << c.what;
     EXPECT_EQ(refused.back(), c.target) << c.what;
     EXPECT_EQ(h.uri(), start_uri) << c.what;
+    if (c.launched) opened.push_back(c.launched);
+    EXPECT_EQ(launched, opened) << c.what;
   }
-  EXPECT_EQ(launched, std::vector<std::string>{});
   // The page is still there, and may still move within the app.
   js("location.href = '/index.html'; return true");
   EXPECT_TRUE(h.wait_for_page([](const std::string& u) { return u == "tillro://localhost/index.html"; }));

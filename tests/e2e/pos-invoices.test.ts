@@ -134,6 +134,13 @@ describe('quotes and invoices against the stand-in', () => {
     expect(await page.getByTestId('ledger-row').last().getAttribute('data-key')).toBe('opening-debt')
     await page.getByTestId('print-statement').waitFor()
     await shot(page, 'customer-ledger')
+    // On a phone the rows are cards.
+    await page.setViewportSize({ width: 390, height: 844 })
+    await poll(() => page.getByTestId('ledger-card').count()).toBe(4)
+    const sidebar = await page.getByTestId('sidebar').boundingBox()
+    if (sidebar && sidebar.x + sidebar.width > 0) await page.getByTestId('toggle-sidebar').click()
+    await poll(async () => { const b = await page.getByTestId('sidebar').boundingBox(); return !b || b.x + b.width <= 0 }).toBe(true)
+    await shot(page, 'customer-ledger-phone')
     expect(errors).toEqual([])
     await page.close()
   })

@@ -37,6 +37,17 @@ async function openFromSidebar(page: Page, entry: string, child: string) {
   await childButton.click()
 }
 
+/** Narrows the window to a phone's and slides the menu away if it opened over the page. */
+async function phone(page: Page) {
+  await page.setViewportSize({ width: 390, height: 844 })
+  const sidebar = await page.getByTestId('sidebar').boundingBox()
+  if (sidebar && sidebar.x + sidebar.width > 0) await page.getByTestId('toggle-sidebar').click()
+  await poll(async () => {
+    const b = await page.getByTestId('sidebar').boundingBox()
+    return !b || b.x + b.width <= 0
+  }).toBe(true)
+}
+
 /** The shop's quotes and tickets as the stand-in holds them. */
 function held(name: 'invoices' | 'tickets'): PosTicket[] {
   const col = app.peer.company.collectionsOf(SHOP).get(name)
@@ -109,6 +120,15 @@ describe('quotes and invoices against the stand-in', () => {
     await toast(page, 'WhatsApp Sent').waitFor()
     await dialog.waitFor({ state: 'detached' })
     expect(whatsAppSendsOf(app.peer.company)).toEqual([expect.objectContaining({ invoiceId: sale.id, phoneNumber: '+254712345678' })])
+
+    // On a phone each record is a card; its details open under it.
+    await page.getByTestId('notification-toast').waitFor({ state: 'detached' })
+    await phone(page)
+    const card = page.locator(`[data-testid="invoice-card"][data-id="${sale.id}"]`)
+    await card.waitFor()
+    await card.getByRole('button', { name: 'Details' }).click()
+    await card.getByTestId('invoice-details').waitFor()
+    await shot(page, 'invoices-phone')
     expect(errors).toEqual([])
     await page.close()
   })
@@ -135,11 +155,8 @@ describe('quotes and invoices against the stand-in', () => {
     await page.getByTestId('print-statement').waitFor()
     await shot(page, 'customer-ledger')
     // On a phone the rows are cards.
-    await page.setViewportSize({ width: 390, height: 844 })
+    await phone(page)
     await poll(() => page.getByTestId('ledger-card').count()).toBe(4)
-    const sidebar = await page.getByTestId('sidebar').boundingBox()
-    if (sidebar && sidebar.x + sidebar.width > 0) await page.getByTestId('toggle-sidebar').click()
-    await poll(async () => { const b = await page.getByTestId('sidebar').boundingBox(); return !b || b.x + b.width <= 0 }).toBe(true)
     await shot(page, 'customer-ledger-phone')
     expect(errors).toEqual([])
     await page.close()

@@ -167,6 +167,16 @@ describe('the car wash against the stand-in', () => {
     expect(await page.getByTestId('detail-paid').textContent()).toContain('650')
     expect(held('washManual', () => new WashEntry()).find((w) => w.id === saved.id)).toMatchObject({ name: 'KDK 809Z', paid_amount: 650, washtime: saved.washtime })
     await shot(page, 'detail-corrected')
+
+    // The list on a phone: its pager steps a page at a time.
+    await page.getByTestId('detail-back').click()
+    await page.getByTestId('wash-search').fill('')
+    await page.setViewportSize({ width: 390, height: 844 })
+    // Choosing a page from the sidebar closes it on a phone.
+    await sidebar(page, 'dashboard')
+    await page.getByTestId('period-month').click()
+    await page.getByRole('button', { name: 'Next' }).waitFor()
+    await shot(page, 'dashboard-phone')
     expect(errors).toEqual([])
-  })
+  }, 180_000)
 })

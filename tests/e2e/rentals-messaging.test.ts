@@ -131,6 +131,14 @@ describe('rental messages and returns against the stand-in', () => {
     expect(await page.getByTestId('kra-file-return').isDisabled()).toBe(true)
     await toastsGone(page)
     await shot(page, 'kra-filed')
+
+    // Reports (no sidebar entry): the business's own figures.
+    await page.evaluate(() => (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $router: { push(p: string): unknown } } } } }).__vue_app__.config.globalProperties.$router.push('/rental/3/reports'))
+    await page.getByTestId('rental-reports').waitFor()
+    const units = app.peer.company.collectionsOf(RENTALS).get('units')
+    expect(await page.locator('[data-testid="report-card"][data-title="Total Units"] [data-testid="report-card-value"]').textContent()).toBe(String(units?.kind === 'records' ? units.records.size : -1))
+    await expect.poll(() => page.getByTestId('rental-chart').count()).toBeGreaterThan(0)
+    await shot(page, 'reports')
     expect(errors).toEqual([])
   })
 })

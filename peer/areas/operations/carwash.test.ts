@@ -73,6 +73,13 @@ describe('the car wash on the stand-in', () => {
     const fixed = await send(MessageCode.MESSAGE_ADMIN_CARWASH_UPDATE_MANUAL, { model: { ...saved, name: 'KCA 124X', washtime: '', created: '' } })
     expect(fixed.pushed.map((w) => [w.id, w.name, w.washtime, w.created])).toEqual([[saved.id, 'KCA 124X', saved.washtime, saved.created]])
     expect((await send(MessageCode.MESSAGE_ADMIN_CARWASH_UPDATE_MANUAL, { model: { ...saved, id: 9999 } })).error).toBe(NO_SUCH_WASH)
+    // A wash by a washer who has since left can still be corrected, but not moved to one.
+    const byLeaver = { ...saved, washer: 4 }
+    const col = stand.peer.company.collectionsOf(WASH).get('washManual')
+    if (col?.kind === 'records') col.records.get(String(saved.id))!.putLong('washer', 4)
+    expect((await send(MessageCode.MESSAGE_ADMIN_CARWASH_UPDATE_MANUAL, { model: { ...byLeaver, paid_amount: 900 } })).pushed.map((w) => [w.washer, w.paid_amount])).toEqual([[4, 900]])
+    if (col?.kind === 'records') col.records.get(String(saved.id))!.putLong('washer', 1)
+    expect((await send(MessageCode.MESSAGE_ADMIN_CARWASH_UPDATE_MANUAL, { model: byLeaver })).error).toBe(NO_SUCH_WASHER)
   })
 
   it('takes a receipt of a known wash with its number and a name, and sets the payment status', async () => {

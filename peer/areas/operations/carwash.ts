@@ -93,14 +93,15 @@ export function seedCarwash(business: DemoBusiness, company: DemoCompany): Seede
 }
 
 /** The wash of a request, checked against the business's price list, washers and uploads. */
-function checkedWash(req: SFSObject, ctx: AreaRequest, uploads: UploadStore | undefined): WashEntry {
+/** `keptWasher`: the washer a corrected wash already names, taken even when since disabled. */
+function checkedWash(req: SFSObject, ctx: AreaRequest, uploads: UploadStore | undefined, keptWasher = 0): WashEntry {
   const model = req.getSFSObject('model')
   if (!model) throw new ReplyError(NAME_NEEDED)
   const e = new WashEntry().decode(model)
   e.name = e.name.trim()
   if (e.name === '') throw new ReplyError(NAME_NEEDED)
   const washer = ctx.records(WASHERS).get(String(e.washer))
-  if (!washer || !new Washer().decode(washer).enabled) throw new ReplyError(NO_SUCH_WASHER)
+  if (!washer || (!new Washer().decode(washer).enabled && e.washer !== keptWasher)) throw new ReplyError(NO_SUCH_WASHER)
   const parts = e.services.split(',').map((s) => s.trim())
   if (parts.length === 0 || parts.some((p) => !/^\d+$/.test(p))) throw new ReplyError(NO_SUCH_SERVICE)
   let payable = 0
@@ -129,10 +130,11 @@ export function createWash(uploads: UploadStore | undefined, now: () => Date = (
 /** Corrects a held wash; when it was washed and recorded stay as they were. */
 export function updateWash(uploads: UploadStore | undefined) {
   return (req: SFSObject, ctx: AreaRequest): void => {
-    const e = checkedWash(req, ctx, uploads)
-    const held = ctx.records(WASHES).get(String(e.id))
-    if (e.id <= 0 || !held) throw new ReplyError(NO_SUCH_WASH)
+    const id = req.getSFSObject('model')?.getLong('id') ?? 0
+    const held = ctx.records(WASHES).get(String(id))
+    if (id <= 0 || !held) throw new ReplyError(NO_SUCH_WASH)
     const before = new WashEntry().decode(held)
+    const e = checkedWash(req, ctx, uploads, before.washer)
     Object.assign(e, { washtime: before.washtime, created: before.created })
     ctx.save(WASHES, [[e.id, e.encode()]])
   }

@@ -29,7 +29,6 @@ const rentalTenantProfile = () => import('../../rentals/tenants/RentalTenantProf
 const rentalTenantCreate = () => import('../../rentals/tenants/RentalTenantCreateProfilePage.vue')
 
 const assistantChat = () => lazy('chat', 'BusinessMcpChatPage', () => import('../../admin/assistant/BusinessMcpChatPage.vue'))
-const withProvider = (path: string, name: string, child: string) => page(path, name, {}, [page('provider/:providerId', child)])
 const paybills = (path = 'paybills') =>
   lazy(path, 'PaybillManager', () => import('../../payments/paybills/PaybillManager.vue'), [
     lazy('provider/:providerId', 'PaybillView', () => import('../../payments/paybills/PaybillView.vue')),

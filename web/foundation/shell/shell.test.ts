@@ -146,9 +146,10 @@ describe('the staff shell', () => {
     expect(sidebarIds(w)).toEqual(['sales', 'sessions', 'kiosk'])
     await w.get('[data-testid="sidebar-entry"][data-id="kiosk"] button').trigger('click')
     expect(sidebarIds(w)).toEqual(['sales', 'sessions', 'kiosk', 'kiosk/tickets'])
+    // the page of a built area loads with its route: the move ends once it has
+    const arrived = new Promise<string>((resolve) => router.afterEach((to) => resolve(to.fullPath)))
     await w.get('[data-testid="sidebar-child"] button').trigger('click')
-    await flushPromises()
-    expect(router.currentRoute.value.fullPath).toBe('/pos/7/kiosk/tickets')
+    expect(await arrived).toBe('/pos/7/kiosk/tickets')
   })
 
   it('a group keeps the state the user gave it when a permission syncs, and follows the route again when the route changes', async () => {

@@ -32,6 +32,8 @@ import { seedTicketEdits } from './ticketEditsSeed'
 import { inventoryHandlers, runInventoryControl, seedInventory } from './inventory'
 import { saveDelivery, seedSuppliers, supplierCollectionRules } from './suppliers'
 import { invoiceHandlers, seedInvoices } from './invoices'
+import { seedCustomerExtras } from './customersSeed'
+import { posBulkSms } from './customerSms'
 
 export * from './sales'
 export * from './drawer'
@@ -40,6 +42,7 @@ export { SIDEBAR_PERMISSIONS } from './seed'
 export { workerSale, inventoryOf, runInventoryControl, LOOSE_GOODS } from './inventory'
 export * from './suppliers'
 export * from './invoices'
+export * from './customerSms'
 
 export const TICKET_NOT_FOUND = 'The ticket was not found.'
 export const NOTHING_TO_REPRINT = 'Name a ticket to reprint.'
@@ -265,6 +268,7 @@ export function installPosArea(host: AreaHost): PosAreaState {
       seedInventory(business, company)
       seedSuppliers(business, company)
       seedInvoices(business, company)
+      seedCustomerExtras(business, company)
     },
     collections: {
       sessions: { dateField: 'started' },
@@ -284,6 +288,7 @@ export function installPosArea(host: AreaHost): PosAreaState {
       [MessageCode.MESSAGE_POS_CREATE_CUSTOMER_HOLD]: createHolds(host.company, () => new Date()),
       [MessageCode.MESSAGE_POS_RELEASE_CUSTOMER_HOLD]: releaseHold(host.company, () => new Date()),
       [MessageCode.MESSAGE_POS_CREATE_UPDATE_DELIVERY]: saveDelivery(host.company, () => new Date()),
+      [MessageCode.MESSAGE_POS_BULK_SMS]: posBulkSms(host.company),
       ...inventoryHandlers(host),
       ...invoiceHandlers(host.company),
       ...backOfficeHandlers({ host, ledger, sessionStarts: state.sessionStarts, now: () => new Date(), recorded: (entry) => keepEntry(state, entry) }),

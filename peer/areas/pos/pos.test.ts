@@ -130,8 +130,8 @@ describe('the demo supermarket', () => {
     expect(products.filter((p) => !p.enabled).length).toBeGreaterThan(0)
     expect(products.filter((p) => p.enabled && p.quantity === 0).length).toBeGreaterThan(0)
     expect(products.filter((p) => p.quantity > 0 && p.quantity < 5).length).toBeGreaterThan(0)
-    // 25 of the sales seed and the walk-in, and the one whose debt came from the previous system.
-    expect(Object.keys(col.customers)).toHaveLength(27)
+    // 25 of the sales seed and the walk-in, the one whose debt came from the previous system, and one with a zero balance.
+    expect(Object.keys(col.customers)).toHaveLength(28)
     expect(col.customers['1'].name).toBe('Walk-in Customer')
     // Providers go out without their PIN fields.
     expect(Object.values<Json>(col.paymentProviders).map((p) => [p.id, p.account4])).toEqual([[CASH, ''], [TILL, '']])

@@ -171,11 +171,19 @@ export function createBackOfficeActions(store: BackOfficeStore, notifier: () => 
       return send(MessageCode.MESSAGE_POS_CREATE_UPDATE_CUSTOMER, body, [store.customersState, 'saving'], { title: 'Update Customer', text: 'Customer updated successfully!' }, 'Update Customer Error')
     },
 
-    API_BULK_SMS(message: string, customerIds: readonly number[]): number {
+    /** Queues one text to customers; `settled` learns the outcome (a page keeps its message for a retry after a failure). */
+    API_BULK_SMS(message: string, customerIds: readonly number[], settled?: (ok: boolean) => void): number {
       const body = new SFSObject()
       body.putLongArray('customers', customerIds.filter((id) => Number.isSafeInteger(id)))
       body.putUtfString('message', message)
-      return send(MessageCode.MESSAGE_POS_BULK_SMS, body, [store, 'submittingBulkSms'], { title: 'Bulk SMS', text: 'SMS queued successfully!' }, 'Bulk SMS')
+      return send(
+        MessageCode.MESSAGE_POS_BULK_SMS,
+        body,
+        [store, 'submittingBulkSms'],
+        { title: 'Bulk SMS', text: 'SMS queued successfully!', then: () => settled?.(true) },
+        'Bulk SMS',
+        () => settled?.(false),
+      )
     },
 
     /** Keeps goods of a sold ticket for a customer; lines of 0 or less are left out. */

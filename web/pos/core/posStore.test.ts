@@ -233,6 +233,18 @@ describe('back-office requests', () => {
     expect(offline.toasts).toEqual([`error:${fail}:${NOT_SENT_ERROR}`])
   })
 
+  it('a bulk SMS tells its sender how it ended: sent, refused, or never left', () => {
+    const outcomes: boolean[] = []
+    const f = posFixture()
+    f.store.API_BULK_SMS(' Hi ', [2], (ok) => outcomes.push(ok))
+    f.reply({})
+    f.store.API_BULK_SMS(' Hi ', [2], (ok) => outcomes.push(ok))
+    f.fail('Refused')
+    posFixture({ connected: false }).store.API_BULK_SMS(' Hi ', [2], (ok) => outcomes.push(ok))
+    expect(outcomes).toEqual([true, false, false])
+    expect(f.sent[0].json).toMatchObject({ message: ' Hi ' })
+  })
+
   it('a failed product save keeps the staged copies for another try', () => {
     const f = posFixture()
     f.store.inventory.tempProducts.set(17, new PosProduct())

@@ -11,20 +11,17 @@ import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
-import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
-import { installedKey } from '../../web/foundation/desktop/installPrompt'
+import { DEMO_STORAGE, screenshotsOf } from './support/pages'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { adminOf } from '../../peer/areas/admin/index'
 
-const SHOTS = join(REPO_ROOT, 'build/test-reports/admin')
-const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
+const STORED = DEMO_STORAGE
 const WIDE = { width: 1600, height: 1000 }
 
 const app = clientAgainstPeer()
 let feeds = ''
 beforeAll(async () => {
-  await mkdir(SHOTS, { recursive: true })
   feeds = await mkdtemp(join(tmpdir(), 'tillro-feeds-'))
   await mkdir(join(feeds, 'assets'))
   await mkdir(join(feeds, 'releases'))
@@ -37,7 +34,7 @@ afterAll(async () => {
   if (feeds) await rm(feeds, { recursive: true, force: true })
 })
 
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = screenshotsOf('admin')
 
 type Frame = { c?: number; [k: string]: unknown }
 

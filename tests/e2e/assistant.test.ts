@@ -4,26 +4,19 @@
 // table, tokens and cost and nothing live from the answer; replies; and
 // switches business. The speech page: type, copy, clear after confirming.
 // Screenshots are kept under build/test-reports/admin/.
-import { beforeAll, describe, expect, it } from 'vitest'
-import { mkdir } from 'node:fs/promises'
+import { describe, expect, it } from 'vitest'
 import { request as httpsRequest } from 'node:https'
-import { join } from 'node:path'
 import type { Page, Route } from 'playwright-core'
-import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
-import { installedKey } from '../../web/foundation/desktop/installPrompt'
+import { DEMO_STORAGE, screenshotsOf } from './support/pages'
 import { assistantOf } from '../../peer/areas/admin/index'
 import { ca } from '../../peer/testing/testPeer'
 
-const SHOTS = join(REPO_ROOT, 'build/test-reports/admin')
-const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
+const STORED = DEMO_STORAGE
 
 const app = clientAgainstPeer()
-beforeAll(async () => {
-  await mkdir(SHOTS, { recursive: true })
-})
 
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`) })
+const shot = screenshotsOf('admin', { fullPage: false })
 
 /**
  * In a browser the page uploads to its own host; the test hands those

@@ -5,49 +5,33 @@
 // handed to the cashier and an unsaved change that survives a worker's
 // sale, and a reconciliation as of the current date. Screenshots are kept
 // under build/test-reports/pos/ for people to look at.
-import { beforeAll, describe, expect, it } from 'vitest'
-import { mkdir } from 'node:fs/promises'
-import { join } from 'node:path'
+import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { PosProduct, StockSheet, StockSheetDetails } from '../../web/pos/core/records/index'
 import type { ReceivedFrame } from '../../peer/frameRecorder'
-import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { DEMO_STORAGE, chooseOption, openBusiness, openSidebarChild, screenshotsOf } from './support/pages'
 import { runPosControl, workerSale } from '../../peer/areas/pos/index'
-import { installedKey } from '../../web/foundation/desktop/installPrompt'
 
-const SHOTS = join(REPO_ROOT, 'build/test-reports/pos')
 const SHOP = 2
 const MANAGER_PIN = '3690'
 const CASHIER = 3
 
 const app = clientAgainstPeer({ record: true })
-beforeAll(async () => {
-  await mkdir(SHOTS, { recursive: true })
-})
 
 async function signIn() {
-  const opened = await app.open({ 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport: { width: 1400, height: 1000 } })
+  const opened = await app.open(DEMO_STORAGE, { viewport: { width: 1400, height: 1000 } })
   await signInWithPin(opened.page, MANAGER_PIN)
-  const tile = opened.page.locator(`[data-testid="menu-tile"][data-business="${SHOP}"]`)
-  if (await tile.count()) await tile.click()
-  await opened.page.getByTestId('sidebar-entry').first().waitFor()
+  await openBusiness(opened.page, SHOP)
   return opened
 }
 
-async function openInventory(page: Page, child: string) {
-  const entry = page.locator(`[data-testid="sidebar-child"][data-id="inventory/${child}"]`)
-  if ((await entry.count()) === 0) await page.locator('[data-testid="sidebar-entry"][data-id="inventory"] button').first().click()
-  await entry.locator('button').first().click()
-}
+const openInventory = (page: Page, child: string) => openSidebarChild(page, 'inventory', child)
 
-async function choose(page: Page, testId: string, option: string) {
-  await page.getByTestId(testId).click()
-  await page.getByRole('option', { name: option, exact: true }).click()
-}
+const choose = chooseOption
 
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = screenshotsOf('pos')
 
 const records = (name: string): Map<string, import('../../web/foundation/sfs/index').SFSObject> => {
   const col = app.peer.company.collectionsOf(SHOP).get(name)
@@ -211,7 +195,7 @@ describe('inventory against the stand-in', () => {
 
   it('shows the inventory pages as cards on a phone', async () => {
     const { page, errors } = await app.open(
-      { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1', currentRoute: `/pos/${SHOP}/inventory/products` },
+      { ...DEMO_STORAGE, currentRoute: `/pos/${SHOP}/inventory/products` },
       { viewport: { width: 390, height: 844 } },
     )
     await signInWithPin(page, MANAGER_PIN)

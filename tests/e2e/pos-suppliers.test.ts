@@ -4,48 +4,32 @@
 // corrected; a supplier payment added, deleted and restored; and older
 // payments shown for the last month. Screenshots are kept under
 // build/test-reports/pos/ for people to look at; nothing compares pixels.
-import { beforeAll, describe, expect, it } from 'vitest'
-import { mkdir } from 'node:fs/promises'
-import { join } from 'node:path'
+import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
-import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { DEMO_STORAGE, chooseOption, openBusiness, openSidebarChild, screenshotsOf } from './support/pages'
 import { BEST_SUPPLIES } from '../../peer/areas/pos/index'
 import { Delivery, DeliveryDetails, SupplierPayment } from '../../web/pos/core/records/index'
-import { installedKey } from '../../web/foundation/desktop/installPrompt'
 
-const SHOTS = join(REPO_ROOT, 'build/test-reports/pos')
 const SHOP = 2
 const MANAGER_PIN = '3690'
 
 const app = clientAgainstPeer()
-beforeAll(async () => {
-  await mkdir(SHOTS, { recursive: true })
-})
 
 async function signIn() {
-  const opened = await app.open({ 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport: { width: 1400, height: 1000 } })
+  const opened = await app.open(DEMO_STORAGE, { viewport: { width: 1400, height: 1000 } })
   await signInWithPin(opened.page, MANAGER_PIN)
-  const tile = opened.page.locator(`[data-testid="menu-tile"][data-business="${SHOP}"]`)
-  if (await tile.count()) await tile.click()
-  await opened.page.getByTestId('sidebar-entry').first().waitFor()
+  await openBusiness(opened.page, SHOP)
   return opened
 }
 
-async function openSuppliers(page: Page, child: string) {
-  const entry = page.locator(`[data-testid="sidebar-child"][data-id="suppliers/${child}"]`)
-  if ((await entry.count()) === 0) await page.locator('[data-testid="sidebar-entry"][data-id="suppliers"] button').first().click()
-  await entry.locator('button').first().click()
-}
+const openSuppliers = (page: Page, child: string) => openSidebarChild(page, 'suppliers', child)
 
-async function choose(page: Page, testId: string, option: string) {
-  await page.getByTestId(testId).click()
-  await page.getByRole('option', { name: option, exact: true }).click()
-}
+const choose = chooseOption
 
 const toast = (page: Page, text: string) => page.getByTestId('notification-toast').filter({ hasText: text }).first().waitFor()
 // Transitions are stopped so that a button just chosen shows its final colour.
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true, animations: 'disabled' })
+const shot = screenshotsOf('pos', { fullPage: true, animations: 'disabled' })
 
 function held<T>(name: string, make: () => { decode(o: never): T }): T[] {
   const col = app.peer.company.collectionsOf(SHOP).get(name)
@@ -190,7 +174,7 @@ describe('suppliers against the stand-in', () => {
 
   it('on a phone, lays a new delivery\'s products out as cards', async () => {
     const { page, errors } = await app.open(
-      { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1', currentRoute: `/pos/${SHOP}/suppliers/deliveries` },
+      { ...DEMO_STORAGE, currentRoute: `/pos/${SHOP}/suppliers/deliveries` },
       { viewport: { width: 390, height: 844 } },
     )
     await signInWithPin(page, MANAGER_PIN)

@@ -126,7 +126,7 @@ export const routes: RouteRecordRaw[] = [
     page('customers/deposits', 'PosCustomerDeposits'),
     lazy('customers/holds', 'PosHoldsPage', () => import('../../pos/customers/PosHoldsPage.vue')),
     assistantChat(),
-    page('sms', 'PosSmsCenterPage'),
+    lazy('sms', 'PosSmsCenterPage', () => import('../../pos/customers/PosSmsCenterPage.vue')),
     payments('payments/transactions'),
     paybills('payments/paybills'),
     lazy('inventory/categories', 'PosManageCategoriesPage', () => import('../../pos/inventory/PosManageCategoriesPage.vue')),

@@ -1,0 +1,50 @@
+// Deposits spent on a customer's open tickets, oldest first: with and
+// without what the customer overpaid, after a deposit is deleted, and the
+// tickets that never take a share.
+import { describe, expect, it } from 'vitest'
+import { allocateDeposits, ticketCoverage, type AllocationDeposit, type AllocationTicket } from './allocateDeposits'
+
+const CUSTOMER = { id: 12, debt: 300 }
+const ticket = (id: number, total: number, paid: number, status = 0, cid = CUSTOMER.id): AllocationTicket => ({ id, cid, status, total, paid })
+const deposit = (amount: number, deleted = false, cid = CUSTOMER.id): AllocationDeposit => ({ cid, amount, deleted })
+
+const OPEN = [ticket(9, 400, 0), ticket(5, 500, 100)]
+const OVERPAID_OLDER = ticket(2, 200, 250, 1)
+const DEPOSITS = [deposit(600), deposit(400), deposit(5000, true), deposit(800, false, 99)]
+
+describe('allocating deposits to open tickets', () => {
+  it.each([
+    ['without the overpaid term', OPEN, false, [[5, 400], [9, 300]]],
+    ['with it and nothing overpaid', OPEN, true, [[5, 400], [9, 300]]],
+    ['with it and an older ticket overpaid by 50', [...OPEN, OVERPAID_OLDER], true, [[5, 400], [9, 350]]],
+    ['without it, the same overpaid ticket', [...OPEN, OVERPAID_OLDER], false, [[5, 400], [9, 300]]],
+  ] as const)('%s', (_, tickets, overpaid, expected) => {
+    expect([...allocateDeposits(CUSTOMER, tickets, DEPOSITS, { overpaid })]).toEqual(expected)
+  })
+
+  it('covers the first ticket in full and the next in part, then neither once the deposit is deleted', () => {
+    const tickets = [ticket(8, 400, 0), ticket(3, 500, 0)]
+    const given = allocateDeposits(CUSTOMER, tickets, [deposit(1000)])
+    expect([...given]).toEqual([[3, 500], [8, 200]])
+    expect([ticketCoverage(500, 0, given.get(3)), ticketCoverage(400, 0, given.get(8))]).toEqual([
+      { covered: 500, status: 'paid', due: 0 },
+      { covered: 200, status: 'partial', due: 200 },
+    ])
+    expect(allocateDeposits(CUSTOMER, tickets, [deposit(1000, true)]).size).toBe(0)
+    expect(ticketCoverage(400, 0).status).toBe('pending')
+  })
+
+  it.each([
+    ['a settled ticket short of its total', { id: 12, debt: 0 }, [ticket(4, 500, 100, 1)], [deposit(1000)]],
+    ['the walk-in customer', { id: 1 }, [ticket(4, 500, 0, 0, 1)], [deposit(1000, false, 1)]],
+    ['debt above the deposits', { id: 12, debt: 2000 }, [ticket(4, 500, 0)], [deposit(1000)]],
+    ['a ticket paid in full', { id: 12 }, [ticket(4, 500, 500)], [deposit(1000)]],
+  ])('gives nothing to %s', (_, customer, tickets, deposits) => {
+    expect(allocateDeposits(customer, tickets, deposits).size).toBe(0)
+  })
+
+  it('works in cents: ten deposits of 0.10 cover exactly 1.00', () => {
+    const given = allocateDeposits({ id: 12 }, [ticket(1, 1, 0), ticket(2, 5, 0)], Array.from({ length: 10 }, () => deposit(0.1)))
+    expect([...given]).toEqual([[1, 1]])
+  })
+})

@@ -34,6 +34,7 @@ import { saveDelivery, seedSuppliers, supplierCollectionRules } from './supplier
 import { invoiceHandlers, seedInvoices } from './invoices'
 import { seedCustomerExtras } from './customersSeed'
 import { posBulkSms } from './customerSms'
+import { saveCustomer, topUpCustomer } from './customerAccounts'
 
 export * from './sales'
 export * from './drawer'
@@ -43,6 +44,7 @@ export { workerSale, inventoryOf, runInventoryControl, LOOSE_GOODS } from './inv
 export * from './suppliers'
 export * from './invoices'
 export * from './customerSms'
+export * from './customerAccounts'
 
 export const TICKET_NOT_FOUND = 'The ticket was not found.'
 export const NOTHING_TO_REPRINT = 'Name a ticket to reprint.'
@@ -289,6 +291,8 @@ export function installPosArea(host: AreaHost): PosAreaState {
       [MessageCode.MESSAGE_POS_RELEASE_CUSTOMER_HOLD]: releaseHold(host.company, () => new Date()),
       [MessageCode.MESSAGE_POS_CREATE_UPDATE_DELIVERY]: saveDelivery(host.company, () => new Date()),
       [MessageCode.MESSAGE_POS_BULK_SMS]: posBulkSms(host.company),
+      [MessageCode.MESSAGE_POS_CREATE_UPDATE_CUSTOMER]: saveCustomer(host.company, () => new Date()),
+      [MessageCode.MESSAGE_POS_TOPUP_CUSTOMER]: topUpCustomer(host.company, () => new Date()),
       ...inventoryHandlers(host),
       ...invoiceHandlers(host.company),
       ...backOfficeHandlers({ host, ledger, sessionStarts: state.sessionStarts, now: () => new Date(), recorded: (entry) => keepEntry(state, entry) }),

@@ -1,0 +1,106 @@
+// The stand-in's customer accounts: customers created and changed with the
+// balance kept by the service, deposits added, deleted and restored moving
+// the balance, each pushed before the reply; bad requests refused with
+// nothing changed.
+import { describe, expect, it } from 'vitest'
+import { MessageCode } from '../../../web/foundation/messageCodes'
+import type { SFSObject } from '../../../web/foundation/sfs/index'
+import { CustomerDeposit, PosCustomer } from '../../../web/pos/core/records/index'
+import { seedDemoCompany } from '../../seed'
+import type { Peer } from '../../server'
+import { peerPerTest, type Json } from '../../testing/testPeer'
+import {
+  CUSTOMER_NAME_REQUIRED, CUSTOMER_NOT_FOUND, CUSTOMER_PHONE_REQUIRED, DEPOSIT_ALREADY, DEPOSIT_AMOUNT_INVALID, DEPOSIT_METHOD_UNKNOWN, DEPOSIT_NOTES_TOO_LONG,
+  DEPOSIT_NOT_FOUND, NEGATIVE_OPENING_DEBT,
+} from './index'
+
+const stand = peerPerTest()
+const SHOP = 2
+const MANAGER = 2
+const JANE = 2
+const TILL = 2
+const start = () => stand.start({ company: seedDemoCompany(new Date(2026, 0, 15, 12, 0, 0)) })
+const save = (customer: Json) => ({ c: MessageCode.MESSAGE_POS_CREATE_UPDATE_CUSTOMER, b: SHOP, customer })
+const topUp = (fields: Json) => ({ c: MessageCode.MESSAGE_POS_TOPUP_CUSTOMER, b: SHOP, ...fields })
+const pushedKeys = (frames: Json[]) => frames.filter((f) => f.c === MessageCode.MESSAGE_STORE_SYNC && f.r === undefined).flatMap((p) => (p.updates as Json[]).map((u) => u.k))
+
+function held(peer: Peer, name: string): Map<string, SFSObject> {
+  const col = peer.company.collectionsOf(SHOP).get(name)
+  return col?.kind === 'records' ? col.records : new Map()
+}
+const customer = (peer: Peer, id: number) => new PosCustomer().decode(held(peer, 'customers').get(String(id))!)
+const deposits = (peer: Peer) => [...held(peer, 'customerDeposits').values()].map((o) => new CustomerDeposit().decode(o))
+
+describe('customers (2013)', () => {
+  it('creates with a new id and time, an empty e-mail allowed, and pushes the customer before the reply', async () => {
+    const peer = await start()
+    const manager = await stand.signedIn(peer, MANAGER)
+    const before = held(peer, 'customers').size
+    const frames = await manager.request(save({ id: 0, name: ' Wambui Njeri ', phone: '0712000111', email: '', balance: 150, debt: 40, smsDisabled: true }))
+    expect(frames.at(-1)).toMatchObject({ status: true })
+    expect(pushedKeys(frames)).toEqual(['customers'])
+    const ids = [...held(peer, 'customers').keys()].map(Number)
+    const made = customer(peer, Math.max(...ids))
+    expect(held(peer, 'customers').size).toBe(before + 1)
+    expect([made.name, made.email, made.balance, made.debt, made.smsDisabled, made.created]).toEqual(['Wambui Njeri', '', 150, 40, true, expect.stringMatching(/^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/)])
+  })
+
+  it('updates the details but keeps the balance the service holds', async () => {
+    const peer = await start()
+    const manager = await stand.signedIn(peer, MANAGER)
+    const was = customer(peer, JANE)
+    expect(await manager.reply(save({ id: JANE, name: 'Jane W. Wanjiru', phone: was.phone, balance: 999999, address: 'Westlands' }))).toMatchObject({ status: true })
+    const now = customer(peer, JANE)
+    expect([now.name, now.address, now.balance, now.created]).toEqual(['Jane W. Wanjiru', 'Westlands', was.balance, was.created])
+  })
+
+  it.each([
+    ['a blank name', { id: 0, name: '  ', phone: '0712' }, CUSTOMER_NAME_REQUIRED],
+    ['no phone', { id: 0, name: 'Ann', phone: '' }, CUSTOMER_PHONE_REQUIRED],
+    ['a negative opening debt', { id: 0, name: 'Ann', phone: '0712', debt: -5 }, NEGATIVE_OPENING_DEBT],
+    ['an unknown id', { id: 4242, name: 'Ann', phone: '0712' }, CUSTOMER_NOT_FOUND],
+  ])('refuses %s', async (_, sent, error) => {
+    const peer = await start()
+    const manager = await stand.signedIn(peer, MANAGER)
+    const before = held(peer, 'customers').size
+    expect(await manager.reply(save(sent))).toMatchObject({ status: false, error })
+    expect(held(peer, 'customers').size).toBe(before)
+  })
+})
+
+describe('deposits (2014)', () => {
+  it('adds, deletes and restores a deposit, moving the balance each time and pushing both collections', async () => {
+    const peer = await start()
+    const manager = await stand.signedIn(peer, MANAGER)
+    const balance = customer(peer, JANE).balance
+    let frames = await manager.request(topUp({ cid: JANE, amount: 250.5, method: TILL, notes: 'Top-up at the counter' }))
+    expect([frames.at(-1)!.status, ...pushedKeys(frames)]).toEqual([true, 'customerDeposits', 'customers'])
+    const added = deposits(peer).sort((a, b) => b.id - a.id)[0]
+    expect([added.cid, added.uid, added.method, added.amount, added.deleted, added.notes]).toEqual([JANE, MANAGER, TILL, 250.5, false, 'Top-up at the counter'])
+    expect(Math.round(customer(peer, JANE).balance * 100)).toBe(Math.round(balance * 100) + 25050)
+
+    frames = await manager.request(topUp({ id: added.id, deleted: true }))
+    expect([frames.at(-1)!.status, ...pushedKeys(frames)]).toEqual([true, 'customerDeposits', 'customers'])
+    expect(Math.round(customer(peer, JANE).balance * 100)).toBe(Math.round(balance * 100))
+    expect(await manager.reply(topUp({ id: added.id, deleted: true }))).toMatchObject({ status: false, error: DEPOSIT_ALREADY })
+    expect(Math.round(customer(peer, JANE).balance * 100)).toBe(Math.round(balance * 100))
+
+    expect(await manager.reply(topUp({ id: added.id, deleted: false }))).toMatchObject({ status: true })
+    expect(Math.round(customer(peer, JANE).balance * 100)).toBe(Math.round(balance * 100) + 25050)
+  })
+
+  it.each([
+    ['an unknown customer', { cid: 4242, amount: 100, method: TILL, notes: '' }, CUSTOMER_NOT_FOUND],
+    ['an amount of zero', { cid: JANE, amount: 0, method: TILL, notes: '' }, DEPOSIT_AMOUNT_INVALID],
+    ['a negative amount', { cid: JANE, amount: -10, method: TILL, notes: '' }, DEPOSIT_AMOUNT_INVALID],
+    ['an unknown method', { cid: JANE, amount: 100, method: 77, notes: '' }, DEPOSIT_METHOD_UNKNOWN],
+    ['129 characters of notes', { cid: JANE, amount: 100, method: TILL, notes: 'n'.repeat(129) }, DEPOSIT_NOTES_TOO_LONG],
+    ['an unknown deposit', { id: 99999, deleted: true }, DEPOSIT_NOT_FOUND],
+  ])('refuses %s and changes nothing', async (_, fields, error) => {
+    const peer = await start()
+    const manager = await stand.signedIn(peer, MANAGER)
+    const [count, balance] = [held(peer, 'customerDeposits').size, customer(peer, JANE).balance]
+    expect(await manager.reply(topUp(fields))).toMatchObject({ status: false, error })
+    expect([held(peer, 'customerDeposits').size, customer(peer, JANE).balance]).toEqual([count, balance])
+  })
+})

@@ -41,7 +41,10 @@ export function createCustomersPage(store: CustomersStore) {
     setCreatedFrom: toFirstPage((v: string) => (local.createdFrom = v)),
     setCreatedTo: toFirstPage((v: string) => (local.createdTo = v)),
     setPageSize: toFirstPage((v: number) => (cs.pageSize = v)),
-    clearFilters: toFirstPage(() => Object.assign(local, { balance: 'all', createdFrom: '', createdTo: '' })),
+    clearFilters(): void {
+      Object.assign(local, { balance: 'all', createdFrom: '', createdTo: '' })
+      cs.currentPage = 1
+    },
     goToPage(p: number): void {
       cs.currentPage = Math.min(Math.max(1, p), paged.value.pages)
     },

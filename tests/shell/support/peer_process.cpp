@@ -6,6 +6,7 @@
 #include <glib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,20 +36,35 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
 }
 
 PeerProcess::PeerProcess(PeerOptions options) : options_(std::move(options)) {
-  // Another test may hold a fixed port for a while: try again.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  if (options_.port != 0) {
+    // Tests running side by side take the fixed port in turn: the lock is
+    // held until this stand-in has exited (the descriptor is not inherited).
+    const std::string lock_file = "/tmp/tillro-stand-in-" + std::to_string(options_.port) + ".lock";
+    lock_ = ::open(lock_file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) {
+      if (lock_ >= 0) ::close(lock_);
+      throw std::runtime_error("cannot take the stand-in's port lock " + lock_file);
+    }
+  }
+  // Something outside the tests (a stand-in of `make run`) may hold the port for a while: try again.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {
     std::string seen;
     if (start(seen)) return;
     stop();
     if (options_.port == 0 || std::chrono::steady_clock::now() > deadline ||
-        seen.find("EADDRINUSE") == std::string::npos)
+        seen.find("EADDRINUSE") == std::string::npos) {
+      if (lock_ >= 0) ::close(lock_);
       throw std::runtime_error("the stand-in service did not start: " + seen);
+    }
     std::this_thread::sleep_for(std::chrono::seconds(2));
   }
 }
 
-PeerProcess::~PeerProcess() { stop(); }
+PeerProcess::~PeerProcess() {
+  stop();
+  if (lock_ >= 0) ::close(lock_);
+}
 
 void PeerProcess::control(const std::string& line) {
   std::string text = line + "\n";

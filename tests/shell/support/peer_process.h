@@ -47,6 +47,8 @@ class PeerProcess {
   pid_t pid_ = -1;
   int out_ = -1, in_ = -1;
   int port_ = 0;
+  // Held while a stand-in runs on a fixed port: tests wanting that port queue for it.
+  int lock_ = -1;
   std::thread drain_;
 };
 

@@ -1,7 +1,7 @@
 // The meter photo: the centre of the picture, where the meter sits in the
 // camera's frame, scaled to a width the bill and the service need, as WebP.
 // The geometry is a plain function; drawing it is one canvas step.
-import { canvasToWebp } from '../foundation/camera/webp'
+import { dataUrlBytes, drawWebp, withImageFile } from '../foundation/camera/index'
 
 export const METER_PHOTO_WIDTH = 800
 export const METER_PHOTO_QUALITY = 0.85
@@ -34,34 +34,10 @@ export function processMeterPhoto(
   makeCanvas: () => HTMLCanvasElement = () => document.createElement('canvas'),
 ): string {
   const g = meterPhotoGeometry(width, height)
-  const canvas = makeCanvas()
-  canvas.width = g.width
-  canvas.height = g.height
-  const ctx = canvas.getContext('2d')
-  if (!ctx) throw new Error('no 2d canvas')
-  ctx.drawImage(source, g.sx, g.sy, g.sw, g.sh, 0, 0, g.width, g.height)
-  return canvasToWebp(canvas, METER_PHOTO_QUALITY)
+  return drawWebp(source, g.width, g.height, METER_PHOTO_QUALITY, g, makeCanvas)
 }
 
 /** A chosen image file, loaded and processed the same way. */
-export async function processMeterFile(file: Blob): Promise<string> {
-  const url = URL.createObjectURL(file)
-  try {
-    const img = new Image()
-    img.src = url
-    await img.decode()
-    return processMeterPhoto(img, img.naturalWidth, img.naturalHeight)
-  } finally {
-    URL.revokeObjectURL(url)
-  }
-}
+export const processMeterFile = (file: Blob): Promise<string> => withImageFile(file, (img, w, h) => processMeterPhoto(img, w, h))
 
-/** The bytes of a base64 data address. */
-export function dataUrlBytes(dataUrl: string): Uint8Array {
-  const comma = dataUrl.indexOf(',')
-  if (!dataUrl.startsWith('data:') || comma < 0 || !dataUrl.slice(0, comma).endsWith(';base64')) throw new Error('not a base64 data address')
-  const bin = atob(dataUrl.slice(comma + 1))
-  const out = new Uint8Array(bin.length)
-  for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i)
-  return out
-}
+export { dataUrlBytes }

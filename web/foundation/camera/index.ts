@@ -79,3 +79,53 @@ export function snapshot(video: HTMLVideoElement, makeCanvas: () => HTMLCanvasEl
 
 /** A snapshot as a WebP data address, as it is kept unprocessed. */
 export const snapshotWebp = (canvas: HTMLCanvasElement): string => canvasToWebp(canvas, SNAPSHOT_QUALITY)
+
+/** The part of a picture to draw; the whole picture when absent. */
+export interface SourceRegion {
+  sx: number
+  sy: number
+  sw: number
+  sh: number
+}
+
+/** A picture (or a region of it) drawn at `width` × `height` and encoded as WebP, as a data address. */
+export function drawWebp(
+  source: CanvasImageSource,
+  width: number,
+  height: number,
+  quality: number,
+  region: SourceRegion | null = null,
+  makeCanvas: () => HTMLCanvasElement = () => document.createElement('canvas'),
+): string {
+  const canvas = makeCanvas()
+  canvas.width = width
+  canvas.height = height
+  const ctx = canvas.getContext('2d')
+  if (!ctx) throw new Error('no 2d canvas')
+  if (region) ctx.drawImage(source, region.sx, region.sy, region.sw, region.sh, 0, 0, width, height)
+  else ctx.drawImage(source, 0, 0, width, height)
+  return canvasToWebp(canvas, quality)
+}
+
+/** A chosen image file, decoded and handed to `process` with its natural size. */
+export async function withImageFile<T>(file: Blob, process: (image: HTMLImageElement, width: number, height: number) => T): Promise<T> {
+  const url = URL.createObjectURL(file)
+  try {
+    const img = new Image()
+    img.src = url
+    await img.decode()
+    return process(img, img.naturalWidth, img.naturalHeight)
+  } finally {
+    URL.revokeObjectURL(url)
+  }
+}
+
+/** The bytes of a base64 data address. */
+export function dataUrlBytes(dataUrl: string): Uint8Array {
+  const comma = dataUrl.indexOf(',')
+  if (!dataUrl.startsWith('data:') || comma < 0 || !dataUrl.slice(0, comma).endsWith(';base64')) throw new Error('not a base64 data address')
+  const bin = atob(dataUrl.slice(comma + 1))
+  const out = new Uint8Array(bin.length)
+  for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i)
+  return out
+}

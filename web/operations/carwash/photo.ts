@@ -2,7 +2,7 @@
 // on the service, encoded as WebP (on every platform: where the canvas has
 // no WebP encoder the foundation writes one), and turned into bytes for the
 // upload.
-import { canvasToWebp } from '../../foundation/camera/index'
+import { dataUrlBytes, drawWebp, withImageFile } from '../../foundation/camera/index'
 
 export const WASH_PHOTO_MAX_WIDTH = 1280
 export const WASH_PHOTO_MAX_HEIGHT = 720
@@ -23,34 +23,10 @@ export function scaleWashPhoto(
   makeCanvas: () => HTMLCanvasElement = () => document.createElement('canvas'),
 ): string {
   const size = washPhotoSize(w, h)
-  const canvas = makeCanvas()
-  canvas.width = size.width
-  canvas.height = size.height
-  const ctx = canvas.getContext('2d')
-  if (!ctx) throw new Error('no 2d canvas')
-  ctx.drawImage(source, 0, 0, size.width, size.height)
-  return canvasToWebp(canvas, WASH_PHOTO_QUALITY)
+  return drawWebp(source, size.width, size.height, WASH_PHOTO_QUALITY, null, makeCanvas)
 }
 
 /** A chosen image file scaled the same way. */
-export async function scaleWashFile(file: Blob): Promise<string> {
-  const url = URL.createObjectURL(file)
-  try {
-    const img = new Image()
-    img.src = url
-    await img.decode()
-    return scaleWashPhoto(img, img.naturalWidth, img.naturalHeight)
-  } finally {
-    URL.revokeObjectURL(url)
-  }
-}
+export const scaleWashFile = (file: Blob): Promise<string> => withImageFile(file, (img, w, h) => scaleWashPhoto(img, w, h))
 
-/** The bytes of a base64 data address. */
-export function dataUrlBytes(dataUrl: string): Uint8Array {
-  const comma = dataUrl.indexOf(',')
-  if (!dataUrl.startsWith('data:') || comma < 0 || !dataUrl.slice(0, comma).endsWith(';base64')) throw new Error('not a base64 data address')
-  const bin = atob(dataUrl.slice(comma + 1))
-  const out = new Uint8Array(bin.length)
-  for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i)
-  return out
-}
+export { dataUrlBytes }

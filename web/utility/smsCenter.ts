@@ -3,8 +3,8 @@
 // shown, and the placeholders the message may carry.
 import type { UtilityCustomer } from './records'
 import { BALANCE_EPSILON, balanceClass, matchesFilter } from './customerFilters'
+import { MAX_SMS_LENGTH, appendPlaceholder, recipientsText, toggleShownIds } from '../foundation/editor/smsCompose'
 
-export const MAX_SMS_LENGTH = 720
 export const SMS_PLACEHOLDERS = ['{name}', '{account}', '{phone}', '{balance}', '{date}'] as const
 
 export const RECIPIENT_FILTERS = [
@@ -43,21 +43,7 @@ export function quickSelect(customers: Iterable<UtilityCustomer>, filter: 'activ
   return out
 }
 
-/** "Select All": adds every shown row, or removes them all when all shown are selected already. */
-export function toggleShown(selected: ReadonlySet<number>, shown: readonly Pick<UtilityCustomer, 'id'>[]): Set<number> {
-  const next = new Set(selected)
-  const all = shown.length > 0 && shown.every((c) => selected.has(c.id))
-  for (const c of shown) {
-    if (all) next.delete(c.id)
-    else next.add(c.id)
-  }
-  return next
-}
+/** "Select All" over the shown rows. */
+export const toggleShown = toggleShownIds
 
-/** The message with a placeholder added at its end, within the length limit. */
-export function appendPlaceholder(message: string, placeholder: string): string {
-  const next = message + placeholder
-  return next.length > MAX_SMS_LENGTH ? message : next
-}
-
-export const recipientsText = (n: number) => `${n} recipient${n === 1 ? '' : 's'} selected`
+export { MAX_SMS_LENGTH, appendPlaceholder, recipientsText }

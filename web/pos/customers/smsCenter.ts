@@ -3,8 +3,8 @@
 // how the selection (ids in the order they were chosen) grows and shrinks.
 import { formatMoney } from '../../foundation/format/index'
 import type { PosCustomer } from '../core/records/index'
+import { MAX_SMS_LENGTH, appendPlaceholder, recipientsText } from '../../foundation/editor/smsCompose'
 
-export const MAX_SMS_LENGTH = 720
 export const SMS_PLACEHOLDERS = ['{name}', '{phone}', '{balance}', '{date}'] as const
 /** A balance within this of zero is zero. */
 export const BALANCE_TOLERANCE = 0.001
@@ -101,13 +101,8 @@ export function pruneSelection(selected: number[], offered: readonly Pick<SmsCus
   return selected.every((id) => ids.has(id)) ? selected : selected.filter((id) => ids.has(id))
 }
 
-/** The message with a placeholder added at its end, unless that would pass the limit. */
-export function appendPlaceholder(message: string, placeholder: string): string {
-  const next = message + placeholder
-  return next.length > MAX_SMS_LENGTH ? message : next
-}
 
 /** A template's text as the text area would take it. */
 export const templateText = (message: string): string => message.slice(0, MAX_SMS_LENGTH)
 
-export const recipientsText = (n: number): string => `${n} recipient${n === 1 ? '' : 's'} selected`
+export { MAX_SMS_LENGTH, appendPlaceholder, recipientsText }

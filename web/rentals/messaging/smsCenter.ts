@@ -4,8 +4,8 @@
 // hide: "Select All" and "Quick Select" only add or remove the ones they name.
 import type { RentalBuilding, RentalTenant } from '../records'
 import { isActiveTenant, isTimeSet } from '../time'
+import { MAX_SMS_LENGTH, appendPlaceholder, recipientsText, toggleShownIds } from '../../foundation/editor/smsCompose'
 
-export const MAX_SMS_LENGTH = 720
 export const SMS_PLACEHOLDERS = ['{name}', '{phone}', '{balance}', '{unit}', '{building}', '{date}'] as const
 /** A balance above this is owed; at or below it the tenant has paid. */
 export const OWED_ABOVE = 0.1
@@ -75,16 +75,8 @@ export function listedTenants<T extends Tenant>(tenants: Iterable<T>, filter: Sm
     .sort((a, b) => b.id - a.id)
 }
 
-/** "Select All": removes the listed tenants when all of them are selected, else adds them; others stay as they were. */
-export function toggleListed(selected: ReadonlySet<number>, listed: readonly Pick<Tenant, 'id'>[]): Set<number> {
-  const next = new Set(selected)
-  const all = listed.length > 0 && listed.every((t) => selected.has(t.id))
-  for (const t of listed) {
-    if (all) next.delete(t.id)
-    else next.add(t.id)
-  }
-  return next
-}
+/** "Select All" over the listed tenants. */
+export const toggleListed = toggleShownIds
 
 export function toggleOne(selected: ReadonlySet<number>, id: number): Set<number> {
   const next = new Set(selected)
@@ -119,10 +111,4 @@ export function quickLabels(buildings: readonly Pick<RentalBuilding, 'id' | 'nam
   return new Map(buildings.map((b) => [b.id, (count.get(quickLabel(b.name)) ?? 0) > 1 ? b.name.trim() : quickLabel(b.name)]))
 }
 
-/** The message with a placeholder appended, unless that would pass the limit. */
-export function appendPlaceholder(message: string, token: string): string {
-  const next = message + token
-  return next.length > MAX_SMS_LENGTH ? message : next
-}
-
-export const recipientsText = (n: number) => `${n} recipient${n === 1 ? '' : 's'} selected`
+export { MAX_SMS_LENGTH, appendPlaceholder, recipientsText }

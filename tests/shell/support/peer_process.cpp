@@ -47,7 +47,7 @@ PeerProcess::PeerProcess(PeerOptions options) : options_(std::move(options)) {
     }
   }
   // Something outside the tests (a stand-in of `make run`) may hold the port for a while: try again.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
   for (;;) {
     std::string seen;
     if (start(seen)) return;
@@ -137,6 +137,17 @@ void PeerProcess::stop() {
   if (pid_ > 0) {
     kill(-pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    // The stand-in runs as a grandchild (npx, then node) that closes its
+    // sockets on the signal: the port is free only once the whole group is
+    // gone. A group still there after 10 s is killed; one that lingers as
+    // unreaped zombies (nothing is listening any more) is left after 15 s.
+    const auto start = std::chrono::steady_clock::now();
+    while (kill(-pid_, 0) == 0) {
+      const auto waited = std::chrono::steady_clock::now() - start;
+      if (waited > std::chrono::seconds(15)) break;
+      if (waited > std::chrono::seconds(10)) kill(-pid_, SIGKILL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     pid_ = -1;
   }
   if (in_ >= 0) close(in_);

@@ -18,6 +18,29 @@ const char* const kPageStore =
     "const app = document.querySelector('#app')?.__vue_app__;"
     "const s = app?.config.globalProperties.$pinia?._s.get('tlrState');";
 
+std::string receipt_shown_after(const std::string& action) {
+  return R"(
+    const seen = new Promise((resolve) => {
+      const watch = new MutationObserver(() => {
+        const frame = document.getElementById('velto-receipt-print');
+        if (!frame || frame.dataset.watched) return;
+        frame.dataset.watched = '1';
+        watch.disconnect();
+        frame.addEventListener('load', () => {
+          const d = frame.contentDocument;
+          resolve({
+            number: d.getElementById('receipt-number').textContent,
+            lines: [...d.querySelectorAll('#product-rows .item-name')].map((e) => e.textContent),
+            total: d.getElementById('total-amount').textContent,
+          });
+        }, { once: true });
+      });
+      watch.observe(document.body, { childList: true });
+    });
+)" + action + R"(
+    return await seen)";
+}
+
 std::string day_text(bool utc) {
   GDateTime* now = utc ? g_date_time_new_now_utc() : g_date_time_new_now_local();
   gchar* text = g_date_time_format(now, "%Y-%m-%d");

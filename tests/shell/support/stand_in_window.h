@@ -22,6 +22,11 @@ int profile_port();
 // The client store of the page as `s`, reached the way developer tools reach it.
 extern const char* const kPageStore;
 
+// A script body that runs `action` (statements) and then answers what the
+// client's receipt frame showed — {number, lines, total} — read in the
+// frame's load, right after the client filled it.
+std::string receipt_shown_after(const std::string& action);
+
 // Today as "YYYY-MM-DD", in local time or in UTC, as file names carry it.
 std::string day_text(bool utc = false);
 

@@ -85,27 +85,7 @@ TEST_F(CashierSale, ACashSaleThroughThePagePrintsOneNarrowReceiptPdf) {
   const std::string page_line = page.substr(0, page.find('\n'));
 
   // What the receipt frame showed, read in its load, right after the client filled it.
-  Json shown = js(R"(
-    const seen = new Promise((resolve) => {
-      const watch = new MutationObserver(() => {
-        const frame = document.getElementById('velto-receipt-print');
-        if (!frame || frame.dataset.watched) return;
-        frame.dataset.watched = '1';
-        watch.disconnect();
-        frame.addEventListener('load', () => {
-          const d = frame.contentDocument;
-          resolve({
-            number: d.getElementById('receipt-number').textContent,
-            lines: [...d.querySelectorAll('#product-rows .item-name')].map((e) => e.textContent),
-            total: d.getElementById('total-amount').textContent,
-          });
-        }, { once: true });
-      });
-      watch.observe(document.body, { childList: true });
-    });
-    document.querySelector('[data-testid="checkout"]').click();
-    return await seen)",
-                  60000);
+  Json shown = js(testing::receipt_shown_after("document.querySelector('[data-testid=\"checkout\"]').click();"), 60000);
   ASSERT_TRUE(shown.is_object()) << shown.dump();
   ASSERT_EQ(shown["lines"].size(), 2u) << shown.dump();
   ASSERT_TRUE(h_->wait_until([&] { return !outcomes_.empty(); }, 60000));

@@ -67,27 +67,7 @@ class ReceiptReprint : public testing::StandInWindowTest {
   // the receipt number, the lines' names and the total. The frame is read in
   // its load, right after the client filled it.
   Json reprint(long ticket) {
-    return js(kShopStore + R"(
-      const seen = new Promise((resolve) => {
-        const watch = new MutationObserver(() => {
-          const frame = document.getElementById('velto-receipt-print');
-          if (!frame || frame.dataset.watched) return;
-          frame.dataset.watched = '1';
-          watch.disconnect();
-          frame.addEventListener('load', () => {
-            const d = frame.contentDocument;
-            resolve({
-              number: d.getElementById('receipt-number').textContent,
-              lines: [...d.querySelectorAll('#product-rows .item-name')].map((e) => e.textContent),
-              total: d.getElementById('total-amount').textContent,
-            });
-          }, { once: true });
-        });
-        watch.observe(document.body, { childList: true });
-      });
-      shop.API_REPRINT_TICKET()" + std::to_string(ticket) + R"();
-      return await seen)",
-              60000);
+    return js(kShopStore + testing::receipt_shown_after("shop.API_REPRINT_TICKET(" + std::to_string(ticket) + ");"), 60000);
   }
 
   std::string home_;
@@ -97,7 +77,10 @@ class ReceiptReprint : public testing::StandInWindowTest {
 
 TEST_F(ReceiptReprint, EachReprintOfASeededTicketIsOneNarrowPdfInOrder) {
   ASSERT_NO_FATAL_FAILURE(sign_in_as_cashier());
-  Json ids = js(kShopStore + "return [...shop.tickets.keys()].sort((a, b) => b - a).slice(0, 2)");
+  // A cashier may reprint only their own tickets.
+  Json ids = js(kShopStore +
+                "return [...shop.tickets.values()].filter((t) => t.uid === s.business.adminUser.id).map((t) => t.id)"
+                ".sort((a, b) => b - a).slice(0, 2)");
   ASSERT_TRUE(ids.is_array() && ids.size() == 2) << ids.dump();
   const std::string page = js("return document.body.innerText.trim()").get<std::string>();
   const std::string page_line = page.substr(0, page.find('\n'));

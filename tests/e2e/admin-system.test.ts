@@ -154,7 +154,7 @@ describe('System Management against the stand-in', () => {
 
     // "App Updates" opens that page of the same business
     await page.getByTestId('app-updates').click()
-    await expect.poll(() => page.getByTestId('placeholder-path').textContent()).toBe('/system/0/app-updates')
+    await page.getByTestId('app-updates-page').waitFor()
     expect(admin.errors).toEqual([])
     await page.close()
   })

@@ -108,10 +108,16 @@ describe('payment methods and paybills against the stand-in', () => {
     const { page, errors } = await signIn()
     await page.locator('[data-testid="menu-tile"][data-business="3"]').click()
     await page.locator('[data-testid="sidebar-entry"][data-id="paybills"] button').click()
-    // With one paybill the chooser goes straight to it; with more, pick it.
-    await page.locator('[data-testid="paybill-view"], [data-testid="manager-provider"]').first().waitFor()
-    if ((await page.getByTestId('paybill-view').count()) === 0) await page.getByTestId('manager-provider').filter({ hasText: 'Riverside Paybill' }).click()
-    await page.getByTestId('paybill-view').waitFor()
+    // With one paybill the chooser goes straight to it (also once its accounts arrive); with more, pick it.
+    const view = page.getByTestId('paybill-view')
+    await expect
+      .poll(async () => {
+        if ((await view.count()) > 0) return true
+        const card = page.getByTestId('manager-provider').filter({ hasText: 'Riverside Paybill' })
+        if ((await card.count()) > 0) await card.click({ timeout: 2000 }).catch(() => {})
+        return (await view.count()) > 0
+      }, { timeout: 30_000 })
+      .toBe(true)
     expect(await page.getByTestId('paybill-heading').innerText()).toBe('Riverside Paybill - Manage credits')
     await page.getByTestId('transactions-loading').waitFor({ state: 'detached' })
     await page.getByTestId('paybill-row').first().waitFor()

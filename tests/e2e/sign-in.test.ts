@@ -73,7 +73,9 @@ describe('staff sign-in against the stand-in', () => {
       'agents', 'clients', 'disburse',
     ])
     expect(await page.locator('[data-testid="sidebar-entry"][data-id="agents"] button').getAttribute('aria-current')).toBe('page')
-    expect(await page.getByTestId('placeholder-path').textContent()).toBe('/mpesa/8/agents')
+    // the agents page itself, no placeholder
+    await page.getByTestId('mpesa-chooser').or(page.getByTestId('agent-view')).first().waitFor()
+    expect(await page.getByTestId('placeholder-path').count()).toBe(0)
     await page.waitForTimeout(400) // the sidebar slides in
     await page.screenshot({ path: join(SHOTS, 'staff-shell.png') })
     expect(errors).toEqual([])

@@ -47,10 +47,17 @@ async function openBusiness(page: Page, business: number, entry: string) {
 }
 
 /** With one account the chooser opens it straight away; with several, the account is picked. */
+/** Opens an account's view: the chooser may forward to it by itself once its accounts arrive, so a click is only tried. */
 async function chooseAccount(page: Page, view: string, name: string) {
-  await page.getByTestId(view).or(page.getByTestId('mpesa-chooser')).first().waitFor()
-  if (await page.getByTestId('mpesa-chooser').isVisible()) await page.getByTestId('mpesa-provider').filter({ hasText: name }).click()
-  await page.getByTestId(view).waitFor()
+  const target = page.getByTestId(view)
+  await expect
+    .poll(async () => {
+      if ((await target.count()) > 0) return true
+      const card = page.getByTestId('mpesa-provider').filter({ hasText: name })
+      if ((await card.count()) > 0) await card.click({ timeout: 2000 }).catch(() => {})
+      return (await target.count()) > 0
+    }, { timeout: 30_000 })
+    .toBe(true)
 }
 
 async function toast(page: Page, text: string) {

@@ -372,7 +372,8 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
       // Every fifth deposit was keyed in error and deleted: it credits no one.
       const deleted = id % 5 === 0
       if (!deleted) deposits.set(cid, (deposits.get(cid) ?? 0) + amount)
-      const deposit = Object.assign(new CustomerDeposit(), { id, uid: MANAGER_UID, cid, method: rnd() < 0.5 ? CASH : TILL, amount, deleted, notes: deleted ? 'Keyed twice' : 'Account top-up', created: formatDateTime(dayAt(now, day, 10, 15)) })
+      // Every third is taken at the counter by the cashier.
+      const deposit = Object.assign(new CustomerDeposit(), { id, uid: id % 3 === 0 ? CASHIER_UID : MANAGER_UID, cid, method: rnd() < 0.5 ? CASH : TILL, amount, deleted, notes: deleted ? 'Keyed twice' : 'Account top-up', created: formatDateTime(dayAt(now, day, 10, 15)) })
       keep('customerDeposits', id, () => deposit.encode(), day)
     }
     if (day % 7 === 3) {
@@ -420,10 +421,11 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
   // --- customers, with what they owe and hold in credit ---------------------
   const owed = new Map<number, number>()
   for (const s of sales) if (s.cid !== WALK_IN) owed.set(s.cid, (owed.get(s.cid) ?? 0) + cents(s.total) - paidCents(s))
+  // `debt` is only what a previous system handed over (none here); what the
+  // sales left unpaid is already in the balance.
   const customer = (id: number, name: string, phone: string, address: string) => {
-    const debt = money(owed.get(id) ?? 0)
     const credit = money(cents(deposits.get(id) ?? 0))
-    return Object.assign(new PosCustomer(), { id, did: id, name, phone, address, debt, credit, balance: money(cents(credit) - cents(debt)), created: SEED_TIME }).encode()
+    return Object.assign(new PosCustomer(), { id, did: id, name, phone, address, debt: 0, credit, balance: money(cents(credit) - (owed.get(id) ?? 0)), created: SEED_TIME }).encode()
   }
   live.set('customers', records([[WALK_IN, customer(WALK_IN, customerNames.get(WALK_IN)!, '', '')], ...CUSTOMERS.map(([id, name, phone, address]): [number, SFSObject] => [id, customer(id, name, phone, address)])]))
 

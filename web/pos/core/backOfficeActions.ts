@@ -165,10 +165,18 @@ export function createBackOfficeActions(store: BackOfficeStore, notifier: () => 
       )
     },
 
-    API_UPDATE_USER(): number {
+    /** Sends the edit form; `settled` learns the outcome (a page ends editing only after a success). */
+    API_UPDATE_USER(settled?: (ok: boolean) => void): number {
       const body = new SFSObject()
       body.putSFSObject('customer', store.customersState.editForm.encode())
-      return send(MessageCode.MESSAGE_POS_CREATE_UPDATE_CUSTOMER, body, [store.customersState, 'saving'], { title: 'Update Customer', text: 'Customer updated successfully!' }, 'Update Customer Error')
+      return send(
+        MessageCode.MESSAGE_POS_CREATE_UPDATE_CUSTOMER,
+        body,
+        [store.customersState, 'saving'],
+        { title: 'Update Customer', text: 'Customer updated successfully!', then: () => settled?.(true) },
+        'Update Customer Error',
+        () => settled?.(false),
+      )
     },
 
     /** Queues one text to customers; `settled` learns the outcome (a page keeps its message for a retry after a failure). */

@@ -83,7 +83,7 @@ function storedDeposit(company: DemoCompany, ctx: AreaRequest, id: number): Cust
 }
 
 /** Moves a customer's balance (and the credit deposits make) by an amount in cents. */
-function moveBalance(customer: PosCustomer, byCents: number): PosCustomer {
+export function moveBalance(customer: PosCustomer, byCents: number): PosCustomer {
   customer.balance = (cents(customer.balance) + byCents) / 100
   customer.credit = (cents(customer.credit) + byCents) / 100
   return customer

@@ -35,6 +35,7 @@ import { invoiceHandlers, seedInvoices } from './invoices'
 import { seedCustomerExtras } from './customersSeed'
 import { posBulkSms } from './customerSms'
 import { saveCustomer, topUpCustomer } from './customerAccounts'
+import { customerDepositsRule } from './depositFlip'
 
 export * from './sales'
 export * from './drawer'
@@ -45,6 +46,7 @@ export * from './suppliers'
 export * from './invoices'
 export * from './customerSms'
 export * from './customerAccounts'
+export { DEPOSIT_NEVER_REMOVED, DEPOSIT_ONLY_DELETED_CHANGES } from './depositFlip'
 
 export const TICKET_NOT_FOUND = 'The ticket was not found.'
 export const NOTHING_TO_REPRINT = 'Name a ticket to reprint.'
@@ -278,7 +280,7 @@ export function installPosArea(host: AreaHost): PosAreaState {
       stocksheets: { dateOf: (record) => state.sessionStarts.get(String(record.getLong('session') ?? 0)) ?? '' },
       customerHolds: { filterField: 'cid' },
       customerHoldMovements: { filterField: 'hold' },
-      customerDeposits: { filterField: 'cid' },
+      customerDeposits: customerDepositsRule(host.company),
       tickets: { filterField: 'cid' },
       ...supplierCollectionRules(host.company),
     },

@@ -5,12 +5,9 @@
 // switches business. The speech page: type, copy, clear after confirming.
 // Screenshots are kept under build/test-reports/admin/.
 import { describe, expect, it } from 'vitest'
-import { request as httpsRequest } from 'node:https'
-import type { Page, Route } from 'playwright-core'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
-import { DEMO_STORAGE, screenshotsOf } from './support/pages'
+import { DEMO_STORAGE, UPLOADS, screenshotsOf, uploadsTo } from './support/pages'
 import { assistantOf } from '../../peer/areas/admin/index'
-import { ca } from '../../peer/testing/testPeer'
 
 const STORED = DEMO_STORAGE
 
@@ -18,35 +15,11 @@ const app = clientAgainstPeer()
 
 const shot = screenshotsOf('admin', { fullPage: false })
 
-/**
- * In a browser the page uploads to its own host; the test hands those
- * uploads to the stand-in, as the service's front does.
- */
-async function forwardUploads(route: Route): Promise<void> {
-  const req = route.request()
-  const target = new URL(new URL(req.url()).pathname, app.peer.url)
-  const body = req.postDataBuffer() ?? Buffer.alloc(0)
-  const headers = await req.allHeaders()
-  const status = await new Promise<number>((resolve, reject) => {
-    const out = httpsRequest(
-      target,
-      { method: req.method(), ca, headers: { 'content-type': headers['content-type'] ?? '', authorization: headers.authorization ?? '', 'content-length': String(body.length) } },
-      (res) => {
-        res.resume()
-        res.on('end', () => resolve(res.statusCode ?? 500))
-      },
-    )
-    out.on('error', reject)
-    out.end(body)
-  })
-  await route.fulfill({ status, body: '' })
-}
-
 describe('the assistant against the stand-in', () => {
   it('starts a conversation with a photo about the water business, shows the answer safely, replies and switches business', async () => {
     const assistant = assistantOf(app.peer.company)!
     assistant.hold = true
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1440, height: 900 }, prepare: (p) => p.route('**/uploads/**', forwardUploads) })
+    const { page, errors } = await app.open(STORED, { viewport: { width: 1440, height: 900 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
     await signInWithPin(page, '2580')
     await page.locator('[data-testid="menu-tile"][data-business="4"]').click()
     await page.locator('[data-testid="sidebar-entry"][data-id="chat"] button').click()

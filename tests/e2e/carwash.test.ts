@@ -4,62 +4,20 @@
 // seen on the dashboard and in the washers' shares, its receipt sent, marked
 // paid, corrected, each change coming back by sync. Screenshots are kept
 // under build/test-reports/carwash/ for people to look at.
-import { beforeAll, describe, expect, it } from 'vitest'
-import { mkdir } from 'node:fs/promises'
-import { request as httpsRequest } from 'node:https'
-import { join } from 'node:path'
-import type { Page, Route } from 'playwright-core'
-import { REPO_ROOT } from './support/static-server'
+import { describe, expect, it } from 'vitest'
+import type { Page } from 'playwright-core'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
-import { loadLocalTls } from '../../peer/tls'
+import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, uploadsTo } from './support/pages'
 import { sentReceipts } from '../../peer/areas/operations/carwash'
-import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { WashEntry, WashService, Washer } from '../../web/operations/carwash/records'
 
-const SHOTS = join(REPO_ROOT, 'build/test-reports/carwash')
 const WASH = 7
-const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
 
 const app = clientAgainstPeer({}, ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'])
-beforeAll(async () => {
-  await mkdir(SHOTS, { recursive: true })
-})
+const shot = clearScreenshotsOf('carwash')
 
-async function shot(page: Page, name: string) {
-  const toasts = page.getByTestId('notification-toast')
-  for (let i = 0; i < 10 && (await toasts.count()) > 0; i++) {
-    await toasts.first().getByRole('button', { name: 'Dismiss' }).click({ timeout: 2000 }).catch(() => {})
-  }
-  await toasts.first().waitFor({ state: 'detached', timeout: 5000 }).catch(() => {})
-  await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
-}
-
-function held<R extends { decode(o: never): R }>(name: string, make: () => R): R[] {
-  const col = app.peer.company.collectionsOf(WASH).get(name)
-  return col?.kind === 'records' ? [...col.records.values()].map((o) => make().decode(o as never)) : []
-}
-
-/** Forwards the page's /uploads/ requests to the stand-in, which serves them on the service's host. */
-function forward(route: Route): Promise<void> {
-  const req = route.request()
-  const url = new URL(req.url())
-  const body = req.postDataBuffer()
-  return new Promise((resolve, reject) => {
-    const headers: Record<string, string> = {}
-    for (const k of ['content-type', 'authorization']) if (req.headers()[k]) headers[k] = req.headers()[k]
-    const out = httpsRequest(
-      { host: app.peer.host, port: app.peer.port, path: url.pathname, method: req.method(), headers, ca: loadLocalTls().ca, servername: 'localhost' },
-      (res) => {
-        const chunks: Buffer[] = []
-        res.on('data', (c: Buffer) => chunks.push(c))
-        res.on('end', () => {
-          route.fulfill({ status: res.statusCode ?? 500, contentType: String(res.headers['content-type'] ?? ''), body: Buffer.concat(chunks) }).then(resolve, reject)
-        })
-      },
-    )
-    out.on('error', reject)
-    out.end(body ?? undefined)
-  })
+function held<R>(name: string, make: () => { decode(o: never): R }): R[] {
+  return heldRecords(app.peer, WASH, name, make)
 }
 
 async function sidebar(page: Page, id: string) {
@@ -72,7 +30,7 @@ async function setting(page: Page, id: string) {
 
 describe('the car wash against the stand-in', () => {
   it('adds a service and a washer, records a photographed wash, and follows it through receipt, payment and correction', async () => {
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1440, height: 1000 }, prepare: (p) => p.route('**/uploads/**', forward) })
+    const { page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1440, height: 1000 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
     await signInWithPin(page, '4747')
     await page.locator(`[data-testid="menu-tile"][data-business="${WASH}"]`).click()
     await page.getByTestId('carwash-dashboard').waitFor()

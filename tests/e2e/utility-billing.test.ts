@@ -4,76 +4,35 @@
 // a paybill payment, deletes and restores a payment, reads the dashboard and
 // messages chosen customers. Screenshots are kept under
 // build/test-reports/utility/ for people to look at; nothing compares pixels.
-import { beforeAll, describe, expect, it } from 'vitest'
-import { mkdir } from 'node:fs/promises'
-import { request as httpsRequest } from 'node:https'
-import { join } from 'node:path'
-import type { Page, Route } from 'playwright-core'
-import { REPO_ROOT } from './support/static-server'
+import { describe, expect, it } from 'vitest'
+import type { Page } from 'playwright-core'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
-import { loadLocalTls } from '../../peer/tls'
+import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, uploadsTo } from './support/pages'
 import { UNASSIGNED, utilityOutbox } from '../../peer/areas/utility/index'
-import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from '../../web/utility/records'
 import { dashboardCards, periodPayments, periodReadings } from '../../web/utility/dashboard'
 import { encodeLosslessWebp } from '../../web/foundation/camera/webp'
 
-const SHOTS = join(REPO_ROOT, 'build/test-reports/utility')
 const WATER = 4
-const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
 
 const app = clientAgainstPeer({}, ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'])
-beforeAll(async () => {
-  await mkdir(SHOTS, { recursive: true })
-})
+const shot = clearScreenshotsOf('utility')
 
-/** Dismisses the toasts on show, so the screenshot shows the page under them. */
-async function shot(page: Page, name: string) {
-  const toasts = page.getByTestId('notification-toast')
-  for (let i = 0; i < 10 && (await toasts.count()) > 0; i++) {
-    // A toast may go by itself while it is clicked.
-    await toasts.first().getByRole('button', { name: 'Dismiss' }).click({ timeout: 2000 }).catch(() => {})
-  }
-  await toasts.first().waitFor({ state: 'detached', timeout: 5000 }).catch(() => {})
-  await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
-}
-
-function held<R extends { decode(o: never): R }>(name: string, make: () => R): R[] {
-  const col = app.peer.company.collectionsOf(WATER).get(name)
-  return col?.kind === 'records' ? [...col.records.values()].map((o) => make().decode(o as never)) : []
+function held<R>(name: string, make: () => { decode(o: never): R }): R[] {
+  return heldRecords(app.peer, WATER, name, make)
 }
 const customers = () => held('utilityCustomers', () => new UtilityCustomer())
 const readings = () => held('utilityReadings', () => new UtilityReading())
 const payments = () => held('utilityCustomerPayments', () => new UtilityCustomerPayment())
 
+/** Paths the page stored pictures under. */
 const puts: string[] = []
 
-/** Forwards a request of the page's /uploads/ to the stand-in, which serves that path on the service's host. */
-function forward(route: Route): Promise<void> {
-  const req = route.request()
-  const url = new URL(req.url())
-  const body = req.postDataBuffer()
-  if (req.method() === 'PUT') puts.push(url.pathname)
-  return new Promise((resolve, reject) => {
-    const headers: Record<string, string> = {}
-    for (const k of ['content-type', 'authorization']) if (req.headers()[k]) headers[k] = req.headers()[k]
-    const out = httpsRequest(
-      { host: app.peer.host, port: app.peer.port, path: url.pathname, method: req.method(), headers, ca: loadLocalTls().ca, servername: 'localhost' },
-      (res) => {
-        const chunks: Buffer[] = []
-        res.on('data', (c: Buffer) => chunks.push(c))
-        res.on('end', () => {
-          route.fulfill({ status: res.statusCode ?? 500, contentType: String(res.headers['content-type'] ?? ''), body: Buffer.concat(chunks) }).then(resolve, reject)
-        })
-      },
-    )
-    out.on('error', reject)
-    out.end(body ?? undefined)
-  })
-}
-
 async function openWater(viewport = { width: 1600, height: 1000 }) {
-  const opened = await app.open(STORED, { viewport, prepare: (page) => page.route('**/uploads/**', forward) })
+  const opened = await app.open(DEMO_STORAGE, {
+    viewport,
+    prepare: (page) => page.route(UPLOADS, uploadsTo(app.peer, (method, path) => method === 'PUT' && puts.push(path))),
+  })
   await signInWithPin(opened.page)
   await opened.page.locator(`[data-testid="menu-tile"][data-business="${WATER}"]`).click()
   return opened
@@ -206,7 +165,7 @@ describe('water billing and collections against the stand-in', () => {
   })
 
   it('decodes the lossless WebP written where a canvas cannot encode WebP to the very pixels', async () => {
-    const { page } = await app.open(STORED)
+    const { page } = await app.open(DEMO_STORAGE)
     const [width, height] = [37, 5]
     const rgba = new Uint8ClampedArray(width * height * 4)
     for (let i = 0; i < width * height; i++) rgba.set([(i * 37) % 256, (i * 91 + 7) % 256, (i * 13 + 200) % 256, 255], i * 4)

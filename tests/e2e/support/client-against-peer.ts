@@ -19,7 +19,7 @@ import { startPeer, type Peer, type PeerOptions } from '../../../peer/server'
 export interface OpenOptions {
   viewport?: { width: number; height: number }
   /** Runs on the fresh page before its first navigation: listeners, init scripts. */
-  prepare?: (page: Page) => Promise<void> | void
+  prepare?: (page: Page) => unknown
 }
 
 export interface OpenedClient {

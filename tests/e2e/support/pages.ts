@@ -1,13 +1,18 @@
 /**
  * Steps the browser tests share once signed in: the demo company's stored
  * entries, opening a business from the menu and a page from its sidebar,
- * choosing from a kit select, and screenshots kept for people to look at.
+ * choosing from a kit select, screenshots kept for people to look at, the
+ * stand-in's records as the client decodes them, and uploads handed to the
+ * stand-in.
  */
 import { mkdirSync } from 'node:fs'
+import { request as httpsRequest } from 'node:https'
 import { join } from 'node:path'
-import type { Page, PageScreenshotOptions } from 'playwright-core'
+import type { Page, PageScreenshotOptions, Route } from 'playwright-core'
 import { REPO_ROOT } from './static-server'
 import { installedKey } from '../../../web/foundation/desktop/installPrompt'
+import { loadLocalTls } from '../../../peer/tls'
+import type { Peer } from '../../../peer/server'
 
 /** Web storage of a device linked to the demo company, its install prompt answered. */
 export const DEMO_STORAGE: Record<string, string> = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -37,4 +42,64 @@ export function screenshotsOf(area: string, defaults: Omit<PageScreenshotOptions
   const dir = join(REPO_ROOT, 'build/test-reports', area)
   mkdirSync(dir, { recursive: true })
   return (page: Page, name: string, options: Omit<PageScreenshotOptions, 'path'> = {}) => page.screenshot({ ...defaults, ...options, path: join(dir, `${name}.png`) })
+}
+
+/** Dismisses the toasts on show, so that a screenshot shows the page under them. */
+export async function dismissToasts(page: Page): Promise<void> {
+  const toasts = page.getByTestId('notification-toast')
+  for (let i = 0; i < 10 && (await toasts.count()) > 0; i++) {
+    // A toast may go by itself while it is clicked.
+    await toasts.first().getByRole('button', { name: 'Dismiss' }).click({ timeout: 2000 }).catch(() => {})
+  }
+  await toasts.first().waitFor({ state: 'detached', timeout: 5000 }).catch(() => {})
+}
+
+/** Screenshots as `screenshotsOf` takes them, the toasts dismissed first. */
+export function clearScreenshotsOf(area: string, defaults: Omit<PageScreenshotOptions, 'path'> = { fullPage: true }) {
+  const shot = screenshotsOf(area, defaults)
+  return async (page: Page, name: string, options: Omit<PageScreenshotOptions, 'path'> = {}) => {
+    await dismissToasts(page)
+    await shot(page, name, options)
+  }
+}
+
+/** A collection of records the stand-in holds for a business, decoded as the client decodes them. */
+export function heldRecords<R>(peer: Peer, businessId: number, name: string, make: () => { decode(o: never): R }): R[] {
+  const col = peer.company.collectionsOf(businessId).get(name)
+  return col?.kind === 'records' ? [...col.records.values()].map((o) => make().decode(o as never)) : []
+}
+
+/** The page's requests for uploads, as `page.route` matches them. */
+export const UPLOADS = '**/uploads/**'
+
+/**
+ * In a browser the page uploads to (and reads pictures from) its own host;
+ * routed here (`page.route(UPLOADS, uploadsTo(peer))`), they go to the
+ * stand-in, as the service's front sends them, and its reply comes back.
+ * `seen` hears each request's method and path.
+ */
+export function uploadsTo(peer: Peer, seen?: (method: string, path: string) => void): (route: Route) => Promise<void> {
+  return async (route) => {
+    const req = route.request()
+    const path = new URL(req.url()).pathname
+    seen?.(req.method(), path)
+    const body = req.postDataBuffer()
+    const asked = await req.allHeaders()
+    const headers: Record<string, string> = {}
+    for (const k of ['content-type', 'authorization']) if (asked[k]) headers[k] = asked[k]
+    const reply = await new Promise<{ status: number; type: string; body: Buffer }>((resolve, reject) => {
+      const out = httpsRequest(
+        { host: peer.host, port: peer.port, path, method: req.method(), headers, ca: loadLocalTls().ca, servername: 'localhost' },
+        (res) => {
+          const chunks: Buffer[] = []
+          res.on('data', (c: Buffer) => chunks.push(c))
+          res.on('end', () => resolve({ status: res.statusCode ?? 500, type: String(res.headers['content-type'] ?? ''), body: Buffer.concat(chunks) }))
+          res.on('error', reject)
+        },
+      )
+      out.on('error', reject)
+      out.end(body ?? undefined)
+    })
+    await route.fulfill({ status: reply.status, contentType: reply.type, body: reply.body })
+  }
 }

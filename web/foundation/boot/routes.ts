@@ -122,7 +122,7 @@ export const routes: RouteRecordRaw[] = [
     lazy('kiosk/tickets', 'PosTicketsWrapper', () => import('../../pos/kiosk/PosTicketsWrapper.vue')),
     lazy('kiosk/invoices', 'PosInvoicesPage', () => import('../../pos/backoffice/PosInvoicesPage.vue')),
     lazy('kiosk/quotes', 'PosQuotesPage', () => import('../../pos/backoffice/PosQuotesPage.vue')),
-    page('customers/listing', 'PosCustomersPage'),
+    lazy('customers/listing', 'PosCustomersPage', () => import('../../pos/customers/PosCustomersPage.vue')),
     page('customers/deposits', 'PosCustomerDeposits'),
     lazy('customers/holds', 'PosHoldsPage', () => import('../../pos/customers/PosHoldsPage.vue')),
     assistantChat(),

@@ -36,8 +36,18 @@ export interface RequestContext {
   push(message: SFSObject): void
 }
 
+/**
+ * An answer a handler gives later without holding up its socket: the
+ * socket's next requests are handled meanwhile, and this one is answered
+ * (out of turn) when `answer` settles, as a rejection's `ReplyError` or a
+ * success. Test hooks use it to return replies in an order of their choosing.
+ */
+export class LaterReply {
+  constructor(readonly answer: Promise<SFSObject | Record<string, unknown> | void>) {}
+}
+
 /** What a handler gives back: reply payload fields (status true), or nothing for an empty success. */
-export type HandlerResult = SFSObject | Record<string, unknown> | void
+export type HandlerResult = SFSObject | Record<string, unknown> | LaterReply | void
 export type Handler = (request: SFSObject, ctx: RequestContext) => HandlerResult | Promise<HandlerResult>
 
 /** Thrown by a handler to answer with status false and this "error" text (null: no "error" key). */
@@ -284,23 +294,42 @@ export class MessageService {
         if (step.fail) throw new ReplyError(step.error ?? null)
         result = step.fields
       }
-      reply.putBool('status', true)
-      if (result) {
-        const payload = toSfs(result)
-        for (const key of payload.getKeysArray()) {
-          if (key !== 'c' && key !== 'r' && key !== 'status') reply.putEntry(key, payload.getEntry(key)!)
-        }
+      if (result instanceof LaterReply) {
+        result.answer
+          .then(
+            (later) => conn.send(this.succeeded(reply, later)),
+            (e: unknown) => conn.send(this.failed(reply, code, e)),
+          )
+          .catch((e: unknown) => this.log(`socket ${conn.id}: ${(e as Error).message}`))
+        return
       }
+      this.succeeded(reply, result)
     } catch (e) {
-      reply.putBool('status', false)
-      if (e instanceof ReplyError) {
-        if (e.errorText !== null) reply.putUtfString('error', e.errorText)
-      } else {
-        this.log(`handler for ${messageCodeName(code) ?? code} failed: ${(e as Error).message}`)
-        reply.putUtfString('error', 'The request could not be completed.')
-      }
+      this.failed(reply, code, e)
     }
     for (let i = 0; i < copies; i++) conn.send(reply)
+  }
+
+  private succeeded(reply: SFSObject, result: SFSObject | Record<string, unknown> | void): SFSObject {
+    reply.putBool('status', true)
+    if (result) {
+      const payload = toSfs(result)
+      for (const key of payload.getKeysArray()) {
+        if (key !== 'c' && key !== 'r' && key !== 'status') reply.putEntry(key, payload.getEntry(key)!)
+      }
+    }
+    return reply
+  }
+
+  private failed(reply: SFSObject, code: number, e: unknown): SFSObject {
+    reply.putBool('status', false)
+    if (e instanceof ReplyError) {
+      if (e.errorText !== null) reply.putUtfString('error', e.errorText)
+    } else {
+      this.log(`handler for ${messageCodeName(code) ?? code} failed: ${(e as Error).message}`)
+      reply.putUtfString('error', 'The request could not be completed.')
+    }
+    return reply
   }
 }
 

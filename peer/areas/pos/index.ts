@@ -11,7 +11,9 @@
 // ("agentPrinted" true), as a paired controller would; it is off at start.
 // The drawer page's kicks go through the receipt printer's controller and
 // work while a printer is named; "drawer-kick fail <text>" makes the next
-// one fail with that text ("drawer-kick ok" takes it back).
+// one fail with that text ("drawer-kick ok" takes it back). The replies to
+// texts (2021) can be held and sent in a chosen order ("sms-replies ...",
+// replyHold.ts).
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { MessageCode } from '../../../web/foundation/messageCodes'
@@ -34,7 +36,10 @@ import { saveDelivery, seedSuppliers, supplierCollectionRules } from './supplier
 import { invoiceHandlers, seedInvoices } from './invoices'
 import { seedCustomerExtras } from './customersSeed'
 import { posBulkSms } from './customerSms'
+import { runSmsReplyControl, smsReplyHold } from './replyHold'
 import { saveCustomer, topUpCustomer } from './customerAccounts'
+import { saveSettings } from './settings'
+import { controllerHandlers, runControllerControl, seedControllers } from './controllers'
 import { customerDepositsRule } from './depositFlip'
 
 export * from './sales'
@@ -45,7 +50,10 @@ export { workerSale, inventoryOf, runInventoryControl, LOOSE_GOODS } from './inv
 export * from './suppliers'
 export * from './invoices'
 export * from './customerSms'
+export { smsReplyHold, type ReplyHold } from './replyHold'
 export * from './customerAccounts'
+export * from './settings'
+export * from './controllers'
 export { DEPOSIT_NEVER_REMOVED, DEPOSIT_ONLY_DELETED_CHANGES } from './depositFlip'
 
 export const TICKET_NOT_FOUND = 'The ticket was not found.'
@@ -80,10 +88,12 @@ export function posOf(company: DemoCompany): PosAreaState | undefined {
   return states.get(company)
 }
 
-/** The control lines "controller-printing on|off" and "drawer-kick fail <text>|ok"; null for any other line. */
+/** The control lines "controller-printing on|off", "drawer-kick fail <text>|ok", the stock sheet and text reply hooks; null for any other line. */
 export function runPosControl(company: DemoCompany, line: string): string | null {
-  const inventory = runInventoryControl(company, line)
+  const inventory = runInventoryControl(company, line) ?? runControllerControl(company, line)
   if (inventory !== null) return inventory
+  const sms = runSmsReplyControl(company, line)
+  if (sms !== null) return sms
   const [cmd, value, ...rest] = line.trim().split(/\s+/)
   if (cmd !== 'controller-printing' && cmd !== 'drawer-kick') return null
   const state = posOf(company)
@@ -263,6 +273,7 @@ export function installPosArea(host: AreaHost): PosAreaState {
   const state: PosAreaState = { controllerPrinting: false, drawer: new Map(), ledger, sessionStarts: new Map() }
   states.set(host.company, state)
   const shop: Shop = { company: host.company, state }
+  seedControllers(host.company, new Date())
   installArea(host, {
     moduleType: ModuleType.SUITE_USER_POS,
     seed: (business, company) => {
@@ -292,9 +303,11 @@ export function installPosArea(host: AreaHost): PosAreaState {
       [MessageCode.MESSAGE_POS_CREATE_CUSTOMER_HOLD]: createHolds(host.company, () => new Date()),
       [MessageCode.MESSAGE_POS_RELEASE_CUSTOMER_HOLD]: releaseHold(host.company, () => new Date()),
       [MessageCode.MESSAGE_POS_CREATE_UPDATE_DELIVERY]: saveDelivery(host.company, () => new Date()),
-      [MessageCode.MESSAGE_POS_BULK_SMS]: posBulkSms(host.company),
+      [MessageCode.MESSAGE_POS_BULK_SMS]: smsReplyHold(host.company).wrap(posBulkSms(host.company)),
       [MessageCode.MESSAGE_POS_CREATE_UPDATE_CUSTOMER]: saveCustomer(host.company, () => new Date()),
       [MessageCode.MESSAGE_POS_TOPUP_CUSTOMER]: topUpCustomer(host.company, () => new Date()),
+      [MessageCode.MESSAGE_POS_UPDATE_SETTINGS]: saveSettings(host),
+      ...controllerHandlers(host, () => new Date()),
       ...inventoryHandlers(host),
       ...invoiceHandlers(host.company),
       ...backOfficeHandlers({ host, ledger, sessionStarts: state.sessionStarts, now: () => new Date(), recorded: (entry) => keepEntry(state, entry) }),

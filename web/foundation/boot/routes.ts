@@ -137,7 +137,7 @@ export const routes: RouteRecordRaw[] = [
     lazy('suppliers/deliveries', 'PosSupplierWrapper', () => import('../../pos/inventory/PosSupplierWrapper.vue')),
     lazy('suppliers/payments', 'PosSupplierPayments', () => import('../../pos/inventory/PosSupplierPayments.vue')),
     { ...lazy('suppliers/manage', 'PosManageSuppliersPage', () => import('../../pos/inventory/PosManageSuppliersPage.vue')), name: 'pos-management-suppliers' },
-    page('settings', 'PosSettingsPage'),
+    lazy('settings', 'PosSettingsPage', () => import('../../pos/backoffice/PosSettingsPage.vue')),
     lazy('reports', 'PosReportsPage', () => import('../../pos/backoffice/PosReportsPage.vue')),
   ]),
   area('/utility/:businessId', [

@@ -5,6 +5,10 @@ import { PosSettings } from '../core/records/index'
 
 export const DEFAULT_SHIFT_END = '23:59'
 export const DEFAULT_IDLE_SECONDS = 60
+/** The invoice colours' default, shown as the placeholder of their text fields. */
+export const DEFAULT_COLOUR = '#000000'
+/** The placeholders of the shop's SMS templates: those the SMS centre fills. */
+export const SMS_PLACEHOLDERS: readonly string[] = ['name', 'phone', 'date', 'balance']
 
 export const INVALID_TIME_TITLE = 'Invalid auto-roll time'
 export const INVALID_TIME_TEXT = 'Choose a valid time in HH:MM format.'

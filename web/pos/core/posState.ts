@@ -448,6 +448,8 @@ export function newPosPageState(now: Date) {
     categoryEditor: newEditorState<PosCategory>() as CrudEditorState<PosCategory>,
     supplierPaymentEditor: newEditorState<SupplierPayment>() as CrudEditorState<SupplierPayment>,
     smsTemplateEditor: newEditorState<SmsTemplate>() as CrudEditorState<SmsTemplate>,
+    isSavingSmsTemplate: false,
+    isDeletingSmsTemplate: false,
     submittingBulkSms: false,
     invoiceSettings: newInvoiceSettings(),
   }

@@ -123,7 +123,7 @@ export const routes: RouteRecordRaw[] = [
     lazy('kiosk/invoices', 'PosInvoicesPage', () => import('../../pos/backoffice/PosInvoicesPage.vue')),
     lazy('kiosk/quotes', 'PosQuotesPage', () => import('../../pos/backoffice/PosQuotesPage.vue')),
     lazy('customers/listing', 'PosCustomersPage', () => import('../../pos/customers/PosCustomersPage.vue')),
-    page('customers/deposits', 'PosCustomerDeposits'),
+    lazy('customers/deposits', 'PosCustomerDeposits', () => import('../../pos/customers/PosCustomerDeposits.vue')),
     lazy('customers/holds', 'PosHoldsPage', () => import('../../pos/customers/PosHoldsPage.vue')),
     assistantChat(),
     lazy('sms', 'PosSmsCenterPage', () => import('../../pos/customers/PosSmsCenterPage.vue')),

@@ -50,6 +50,18 @@ std::string day_text(bool utc) {
   return day;
 }
 
+std::string business_store(int id, const std::string& name) {
+  return std::string(kPageStore) + "const " + name + " = s?.business.getBusiness(" + std::to_string(id) + ");";
+}
+
+std::vector<fs::path> pdfs_in(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().extension() == ".pdf") out.push_back(e.path());
+  return out;
+}
+
 void StandInWindowTest::open(const std::string& name, bool console,
                              const std::function<void(WindowHarness&)>& prepare) {
   work_ = fs::path(g_get_tmp_dir()) / (name + "-" + std::to_string(getpid()));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/json.h"
 #include "support/peer_process.h"
@@ -29,6 +30,13 @@ std::string receipt_shown_after(const std::string& action);
 
 // Today as "YYYY-MM-DD", in local time or in UTC, as file names carry it.
 std::string day_text(bool utc = false);
+
+// Statements that hold, after kPageStore, the page's store of business `id`
+// as `name`: "const shop = s?.business.getBusiness(2);".
+std::string business_store(int id, const std::string& name);
+
+// The PDFs directly in `dir` (none when it does not exist).
+std::vector<std::filesystem::path> pdfs_in(const std::filesystem::path& dir);
 
 class StandInWindowTest : public ::testing::Test {
  protected:

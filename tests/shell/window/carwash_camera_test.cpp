@@ -16,8 +16,7 @@ using testing::kPageStore;
 constexpr int kCarWash = 7;  // Sparkle Car Wash
 constexpr const char* kWasherPin = "4747";
 
-const std::string kWashStore = std::string(kPageStore) +
-    "const w = s?.business.getBusiness(" + std::to_string(kCarWash) + ");";
+const std::string kWashStore = testing::business_store(kCarWash, "w");
 
 class CarwashCamera : public testing::StandInWindowTest {};
 

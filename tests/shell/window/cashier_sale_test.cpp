@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "documents/print_pdf.h"
 #include "documents/receipt_print.h"
 #include "support/pdf_info.h"
-#include "support/stand_in_window.h"
+#include "support/receipt_window.h"
 
 namespace tillro::documents {
 namespace {
@@ -27,33 +26,16 @@ using testing::WindowHarness;
 constexpr int kShop = 2;  // Duka Kuu Supermarket
 constexpr const char* kCashierPin = "1470";
 
-const std::string kShopStore = std::string(kPageStore) +
-    "const shop = s?.business.getBusiness(" + std::to_string(kShop) + ");";
+const std::string kShopStore = testing::business_store(kShop, "shop");
 
 // Presses a control of the page, found by its selector.
 std::string press(const std::string& selector) {
   return "document.querySelector('" + selector + "').click();";
 }
 
-class CashierSale : public testing::StandInWindowTest {
+class CashierSale : public testing::ReceiptWindowTest {
  protected:
-  void SetUp() override {
-    home_ = g_getenv("HOME");
-    const fs::path settings = fs::path(home_) / "kept" / kReceiptSettingsFile;
-    fs::create_directories(settings.parent_path());
-    std::ofstream(settings) << "[Print Settings]\nprinter=" << file_printer_name() << "\n";
-
-    ASSERT_NO_FATAL_FAILURE(open("tillro-cashier", false, [&](WindowHarness& h) {
-      printer_ = std::make_shared<ReceiptPrinter>(h.app(),
-                                                  ReceiptPrintOptions{settings.string(), home_, "tillro://localhost"});
-      printer_->on_outcome([this](const ReceiptOutcome& o) { outcomes_.push_back(o); });
-      h.app().state().manage(printer_);
-    }));
-  }
-
-  std::string home_;
-  std::shared_ptr<ReceiptPrinter> printer_;
-  std::vector<ReceiptOutcome> outcomes_;
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_with_receipt_printer("tillro-cashier")); }
 };
 
 TEST_F(CashierSale, ACashSaleThroughThePagePrintsOneNarrowReceiptPdf) {

@@ -23,7 +23,7 @@ using testing::pdf_text;
 
 constexpr const char* kManagerPin = "3690";
 
-const std::string kShopStore = std::string(kPageStore) + "const shop = s?.business.getBusiness(2);";
+const std::string kShopStore = testing::business_store(2, "shop");
 
 // A delivery of 4 of the first product at 123.50 for Best Supplies & Co. in
 // the live session, dated 2 March 2026.

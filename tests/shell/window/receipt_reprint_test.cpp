@@ -10,14 +10,13 @@
 #include <gtk/gtkunixprint.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "documents/print_pdf.h"
 #include "documents/receipt_print.h"
 #include "support/pdf_info.h"
-#include "support/stand_in_window.h"
+#include "support/receipt_window.h"
 
 namespace tillro::documents {
 namespace {
@@ -31,25 +30,11 @@ using testing::WindowHarness;
 constexpr int kShop = 2;  // Duka Kuu Supermarket
 constexpr const char* kCashierPin = "1470";
 
-// The shop's store as the page holds it, reached the way developer tools do.
-const std::string kShopStore = std::string(kPageStore) +
-    "const shop = s?.business.getBusiness(" + std::to_string(kShop) + ");";
+const std::string kShopStore = testing::business_store(kShop, "shop");
 
-class ReceiptReprint : public testing::StandInWindowTest {
+class ReceiptReprint : public testing::ReceiptWindowTest {
  protected:
-  void SetUp() override {
-    home_ = g_getenv("HOME");
-    const fs::path settings = fs::path(home_) / "kept" / kReceiptSettingsFile;
-    fs::create_directories(settings.parent_path());
-    std::ofstream(settings) << "[Print Settings]\nprinter=" << file_printer_name() << "\n";
-
-    ASSERT_NO_FATAL_FAILURE(open("tillro-reprint", false, [&](WindowHarness& h) {
-      printer_ = std::make_shared<ReceiptPrinter>(h.app(),
-                                                  ReceiptPrintOptions{settings.string(), home_, "tillro://localhost"});
-      printer_->on_outcome([this](const ReceiptOutcome& o) { outcomes_.push_back(o); });
-      h.app().state().manage(printer_);
-    }));
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(open_with_receipt_printer("tillro-reprint")); }
 
   void sign_in_as_cashier() {
     sign_in(kCashierPin, kShopStore + "return !!shop && shop.tickets instanceof Map && shop.tickets.size > 0");
@@ -70,9 +55,6 @@ class ReceiptReprint : public testing::StandInWindowTest {
     return js(kShopStore + testing::receipt_shown_after("shop.API_REPRINT_TICKET(" + std::to_string(ticket) + ");"), 60000);
   }
 
-  std::string home_;
-  std::shared_ptr<ReceiptPrinter> printer_;
-  std::vector<ReceiptOutcome> outcomes_;
 };
 
 TEST_F(ReceiptReprint, EachReprintOfASeededTicketIsOneNarrowPdfInOrder) {

@@ -20,15 +20,8 @@ namespace fs = std::filesystem;
 using testing::day_text;
 using testing::kPageStore;
 using testing::pdf_info;
+using testing::pdfs_in;
 using testing::pdf_text;
-
-std::vector<fs::path> pdfs_in(const fs::path& dir) {
-  std::vector<fs::path> out;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.path().extension() == ".pdf") out.push_back(e.path());
-  return out;
-}
 
 class TenantStatement : public testing::StandInWindowTest {
  protected:

@@ -21,7 +21,7 @@ using testing::kPageStore;
 using testing::pdf_info;
 using testing::pdf_text;
 
-const std::string kWater = std::string(kPageStore) + "const u = s.business.getBusiness(4);";
+const std::string kWater = testing::business_store(4, "u");
 
 class WaterBilling : public testing::StandInWindowTest {
  protected:

@@ -9,7 +9,7 @@ import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails } from '../../..
 import { seedDemoCompany } from '../../seed'
 import type { Peer } from '../../server'
 import { peerPerTest } from '../../testing/testPeer'
-import { OPENING_DEBT_WITH_DEPOSITS } from './customersSeed'
+import { OPENING_DEBT } from './customersSeed'
 import { OPENING_DEBT_CUSTOMER } from './invoices'
 
 const stand = peerPerTest()
@@ -26,9 +26,12 @@ function all(peer: Peer, name: string): SFSObject[] {
 
 const paidOf = (t: PosTicket) => [...TicketDetails.fromBytes(t.details).payments.values()].reduce((s, x) => s + cents(x), 0)
 
-describe('the seeded customers', () => {
+// The trading seed varies with the hour it runs at: a few times of day and year.
+const TIMES = [new Date(2026, 0, 15, 12, 0, 0), new Date(2026, 5, 3, 7, 45, 0), new Date(2026, 11, 17, 15, 38, 0), new Date(2027, 1, 28, 23, 10, 0)]
+
+describe.each(TIMES)('the customers seeded at %s', (when) => {
   it('owe in their balance the unpaid tickets and the opening debt, less the deposits that stand', async () => {
-    const peer = await stand.start({ company: seedDemoCompany(new Date(2026, 0, 15, 12, 0, 0)) })
+    const peer = await stand.start({ company: seedDemoCompany(when) })
     const customers = all(peer, 'customers').map((o) => new PosCustomer().decode(o))
     const tickets = all(peer, 'tickets').map((o) => new PosTicket().decode(o))
     const deposits = all(peer, 'customerDeposits').map((o) => new CustomerDeposit().decode(o))
@@ -39,31 +42,27 @@ describe('the seeded customers', () => {
     const registered = customers.filter((c) => c.id > 1)
     expect(registered.map((c) => [c.id, cents(c.balance)])).toEqual(registered.map((c) => [c.id, expected(c)]))
     // Only two brought a debt over; the rest start from nothing.
-    expect(customers.filter((c) => c.debt !== 0).map((c) => [c.name, c.debt]).sort()).toEqual(
-      [[customers.find((c) => c.id === OPENING_DEBT_WITH_DEPOSITS.id)!.name, OPENING_DEBT_WITH_DEPOSITS.debt], [OPENING_DEBT_CUSTOMER, 500]].sort(),
-    )
+    const kamau = customers.find((c) => c.name === OPENING_DEBT_CUSTOMER)!
+    const others = customers.filter((c) => c.debt !== 0 && c !== kamau)
+    expect([kamau.debt, others.length, others[0].debt >= OPENING_DEBT]).toEqual([500, 1, true])
     // Deposits were taken by the manager and the cashier.
     expect(new Set(deposits.map((d) => d.uid))).toEqual(new Set([2, 3]))
   })
 
-  it('gives the customer with an opening debt deposits that still cover some open tickets, the last only in part', async () => {
-    const peer = await stand.start({ company: seedDemoCompany(new Date(2026, 0, 15, 12, 0, 0)) })
-    const col = peer.company.collectionsOf(SHOP)
-    const live = (name: string) => {
-      const c = col.get(name)
-      return c?.kind === 'records' ? [...c.records.values()] : []
-    }
-    const customer = live('customers').map((o) => new PosCustomer().decode(o)).find((c) => c.id === OPENING_DEBT_WITH_DEPOSITS.id)!
-    const tickets = live('tickets').map((o) => new PosTicket().decode(o)).filter((t) => t.cid === customer.id)
+  it('gives one customer an opening debt and deposits that, less it, pay their older open tickets and half the newest', async () => {
+    const peer = await stand.start({ company: seedDemoCompany(when) })
+    const customer = all(peer, 'customers').map((o) => new PosCustomer().decode(o)).find((c) => c.debt > 0 && c.name !== OPENING_DEBT_CUSTOMER)!
+    const live = peer.company.collectionsOf(SHOP).get('tickets')
+    const tickets = (live?.kind === 'records' ? [...live.records.values()] : []).map((o) => new PosTicket().decode(o)).filter((t) => t.cid === customer.id)
     const open = tickets.filter((t) => t.status !== 1).map((t) => ({ id: t.id, cid: t.cid, status: t.status, total: t.total, paid: paidOf(t) / 100 }))
     const deposits = all(peer, 'customerDeposits').map((o) => new CustomerDeposit().decode(o))
-    expect(customer.debt).toBe(OPENING_DEBT_WITH_DEPOSITS.debt)
+    expect([customer.smsDisabled, deposits.some((d) => d.cid === customer.id && !d.deleted)]).toEqual([false, true])
     const given = allocateDeposits(customer, open, deposits)
-    const standing = open.sort((a, b) => a.id - b.id).map((t) => ticketCoverage(t.total, t.paid, given.get(t.id)).status)
-    expect(standing.filter((s) => s === 'paid').length).toBeGreaterThan(0)
-    expect(standing.at(-1)).toBe('partial')
-    // Without the opening debt taken off, the same deposits would pay more.
-    const without = allocateDeposits({ id: customer.id, debt: 0 }, open, deposits)
-    expect([...without.values()].reduce((s, x) => s + cents(x), 0) - [...given.values()].reduce((s, x) => s + cents(x), 0)).toBeGreaterThan(0)
+    const standing = open.filter((t) => cents(t.total) > cents(t.paid)).sort((a, b) => a.id - b.id).map((t) => ticketCoverage(t.total, t.paid, given.get(t.id)).status)
+    expect(standing.length).toBeGreaterThanOrEqual(2)
+    expect(standing).toEqual([...standing.slice(0, -1).map(() => 'paid'), 'partial'])
+    // Were the opening debt not taken off, the same deposits would pay more.
+    const sum = (m: Map<number, number>) => [...m.values()].reduce((s, x) => s + cents(x), 0)
+    expect(sum(allocateDeposits({ id: customer.id, debt: 0 }, open, deposits))).toBeGreaterThan(sum(given))
   })
 })

@@ -2,7 +2,8 @@
 // adds a desktop controller and "Copy command" puts the pairing command on
 // the system clipboard, answering "Copied to clipboard". Inside the shell
 // the page comes from the tillro scheme, so the command must still name the
-// service (over TLS, under the company's code), never the till itself.
+// service (over TLS, under the company's code), never the till itself; and
+// the phone's Bluetooth printer is not offered.
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ class PosSettingsWindow : public testing::StandInWindowTest {
 TEST_F(PosSettingsWindow, CopyCommandPutsThePairingCommandOnTheClipboard) {
   ASSERT_NO_FATAL_FAILURE(sign_in(kManagerPin));
   ASSERT_NO_FATAL_FAILURE(open_settings());
+  // The phone's Bluetooth printer is no choice of a desktop.
+  EXPECT_EQ(js("return document.querySelector('[data-testid=settings-local]') === null"), Json(true));
 
   js("const f = document.querySelector('[data-testid=controller-new-name]'); f.value = \"Mama's till\";"
      "f.dispatchEvent(new Event('input')); return true");

@@ -255,6 +255,8 @@ export function createSalesPage(store: SalesStore, env: SalesPageEnv) {
     counters,
     selectedRows,
     allSelected,
+    providers: env.providers,
+    userName: (uid: number): string => userName(env.users(), uid),
     /** A payment method's name: cash, the deposit share, or the provider's. */
     methodName: (key: MethodKey): string => methodLabel(key, env.providers()),
 

@@ -81,9 +81,8 @@ describe('boot in Chromium against the stand-in', () => {
     const token = app.peer.sessions.issue(1, '4500')
     const { page, errors } = await app.open({ 'tillro.businessCode': '4500', token, uid: '1', bi: '0', currentRoute: '/pos/2/sales' })
     await page.getByTestId('staff-shell').waitFor()
-    const shown = page.getByTestId('placeholder-page')
-    await expect.poll(() => shown.getAttribute('data-page')).toBe('PosSalesPage')
-    expect(await page.getByTestId('placeholder-path').textContent()).toBe('/pos/2/sales')
+    // the shop's Sales page is the one the stored route names
+    await page.getByTestId('pos-sales').waitFor()
     expect(await page.getByTestId('staff-user').textContent()).toBe('Wanjiku Admin')
     // every business was loaded: the menu offers all ten
     await page.getByTestId('main-menu').click()

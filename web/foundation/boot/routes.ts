@@ -116,7 +116,7 @@ export const routes: RouteRecordRaw[] = [
   ]),
   area('/pos/:businessId', [
     lazy('sessions', 'PosSessionsPage', () => import('../../pos/backoffice/PosSessionsPage.vue')),
-    page('sales', 'PosSalesPage'),
+    lazy('sales', 'PosSalesPage', () => import('../../pos/backoffice/PosSalesPage.vue')),
     lazy('drawer', 'PosDrawerPage', () => import('../../pos/backoffice/PosDrawerPage.vue')),
     lazy('kiosk/cashier', 'PosCashierWrapper', () => import('../../pos/kiosk/PosCashierWrapper.vue')),
     lazy('kiosk/tickets', 'PosTicketsWrapper', () => import('../../pos/kiosk/PosTicketsWrapper.vue')),

@@ -8,7 +8,7 @@
 // build/test-reports/pos/; nothing compares pixels.
 import { describe, expect, it } from 'vitest'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
-import { DEMO_STORAGE, openBusiness, screenshotsOf } from './support/pages'
+import { DEMO_STORAGE, dismissToasts, openBusiness, screenshotsOf } from './support/pages'
 import { PosSettings } from '../../web/pos/core/records/index'
 import { controllerJobs, controllersOf, pairController } from '../../peer/areas/pos/index'
 
@@ -37,6 +37,7 @@ describe('the shop settings against the stand-in', () => {
     await page.getByTestId('set-kickDrawerOnSale').click()
     await page.getByTestId('settings-save').click()
     await page.getByText('POS settings have been updated successfully').waitFor()
+    await dismissToasts(page)
     expect([heldSettings().businessPhone, heldSettings().kickDrawerOnSale]).toEqual(['0722 999 000', true])
     expect(await page.getByTestId('set-businessPhone').inputValue()).toBe('0722 999 000')
 
@@ -51,7 +52,7 @@ describe('the shop settings against the stand-in', () => {
     await counter.locator('[data-printer="kitchen"]').getByTestId('printer-test').click()
     await page.getByText('Sent to kitchen').waitFor()
     expect(controllerJobs(app.peer.company).map((j) => [j.printer, j.kind])).toEqual([['kitchen', 'test']])
-    await page.getByRole('button', { name: 'Dismiss' }).click()
+    await dismissToasts(page)
 
     // A new controller: its pairing box and the command to run.
     await page.getByTestId('controller-new-name').fill("Mama's till")

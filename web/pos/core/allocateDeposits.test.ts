@@ -1,8 +1,8 @@
 // Deposits spent on a customer's open tickets, oldest first: with and
 // without what the customer overpaid, after a deposit is deleted, and the
-// tickets that never take a share.
+// tickets that never take a share; many customers walked at once.
 import { describe, expect, it } from 'vitest'
-import { allocateDeposits, ticketCoverage, type AllocationDeposit, type AllocationTicket } from './allocateDeposits'
+import { allocateDeposits, allocateDepositsOfCustomers, ticketCoverage, type AllocationDeposit, type AllocationTicket } from './allocateDeposits'
 
 const CUSTOMER = { id: 12, debt: 300 }
 const ticket = (id: number, total: number, paid: number, status = 0, cid = CUSTOMER.id): AllocationTicket => ({ id, cid, status, total, paid })
@@ -46,5 +46,31 @@ describe('allocating deposits to open tickets', () => {
   it('works in cents: ten deposits of 0.10 cover exactly 1.00', () => {
     const given = allocateDeposits({ id: 12 }, [ticket(1, 1, 0), ticket(2, 5, 0)], Array.from({ length: 10 }, () => deposit(0.1)))
     expect([...given]).toEqual([[1, 1]])
+  })
+})
+
+describe('allocating for many customers in one walk', () => {
+  // Three customers with tickets in no particular order; customer 40 is not asked about.
+  const tickets = [
+    ticket(9, 400, 0),
+    ticket(21, 100, 0, 0, 13),
+    ticket(5, 500, 100),
+    ticket(3, 80, 0, 0, 40),
+    ticket(14, 300, 50, 0, 13),
+    ticket(2, 200, 250, 1),
+    ticket(7, 60, 0, 0, 1),
+  ]
+  const deposits = [...DEPOSITS, deposit(320, false, 13), deposit(90, false, 40), deposit(500, false, 1)]
+  const customers = [CUSTOMER, { id: 13 }, { id: 1 }]
+
+  it.each([false, true])('gives each customer what their own walk gives them (overpaid %s)', (overpaid) => {
+    const together = allocateDepositsOfCustomers(customers, tickets, (t) => t.paid, deposits, { overpaid })
+    const alone = new Map(customers.flatMap((c) => [...allocateDeposits(c, tickets, deposits, { overpaid })]))
+    expect(new Map([...together].sort((a, b) => a[0] - b[0]))).toEqual(new Map([...alone].sort((a, b) => a[0] - b[0])))
+    expect(together.get(14)).toBe(250)
+    expect(together.get(21)).toBe(70)
+    expect(together.has(3)).toBe(false)
+    expect(together.has(7)).toBe(false)
+    expect(together.get(9)).toBe(overpaid ? 350 : 300)
   })
 })

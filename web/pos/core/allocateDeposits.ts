@@ -45,21 +45,58 @@ export function allocateDeposits(
   deposits: Iterable<AllocationDeposit>,
   options: AllocationOptions = {},
 ): Map<number, number> {
+  return allocateDepositsOfCustomers([customer], tickets, (t) => t.paid, deposits, options)
+}
+
+/**
+ * The same walk for many customers at once, reading every ticket and
+ * deposit once: a page that covers a whole session needs the cover of
+ * thousands of tickets per render. `paid` gives a ticket's sum of payments.
+ */
+export function allocateDepositsOfCustomers<T extends Omit<AllocationTicket, 'paid'>>(
+  customers: Iterable<{ id: number; debt?: number }>,
+  tickets: Iterable<T>,
+  paid: (ticket: T) => number,
+  deposits: Iterable<AllocationDeposit>,
+  options: AllocationOptions = {},
+): Map<number, number> {
+  // Cents left to spend per customer: deposits − debt (+ overpaid).
+  const pool = new Map<number, number>()
+  for (const c of customers) if (c.id !== WALK_IN_CUSTOMER) pool.set(c.id, -toCents(c.debt))
   const given = new Map<number, number>()
-  if (customer.id === WALK_IN_CUSTOMER) return given
-  const own = [...tickets].filter((t) => t.cid === customer.id)
-  let pool = -toCents(customer.debt)
-  for (const d of deposits) if (d.cid === customer.id && !d.deleted) pool += toCents(d.amount)
-  if (options.overpaid) {
-    for (const t of own) if (finite(t.paid) - finite(t.total) > OVERPAID_TOLERANCE) pool += toCents(t.paid) - toCents(t.total)
+  if (pool.size === 0) return given
+  // The open tickets, as flat columns: no object per ticket on a page that walks thousands.
+  const ids: number[] = []
+  const cids: number[] = []
+  const dues: number[] = []
+  let ascending = true
+  for (const t of tickets) {
+    const left = pool.get(t.cid)
+    if (left === undefined) continue
+    const p = finite(paid(t))
+    const total = finite(t.total)
+    if (options.overpaid && p - total > OVERPAID_TOLERANCE) pool.set(t.cid, left + toCents(p) - toCents(total))
+    if (t.status === SETTLED) continue
+    const due = toCents(total) - toCents(p)
+    if (due <= 0) continue
+    if (ids.length > 0 && ids[ids.length - 1] >= t.id) ascending = false
+    ids.push(t.id)
+    cids.push(t.cid)
+    dues.push(due)
   }
-  let remaining = Math.max(0, pool)
-  for (const t of own.filter((x) => x.status !== SETTLED).sort((a, b) => a.id - b.id)) {
-    const due = toCents(t.total) - toCents(t.paid)
-    if (due <= 0 || remaining <= 0) continue
-    const share = Math.min(due, remaining)
-    given.set(t.id, share / 100)
-    remaining -= share
+  for (const d of deposits) {
+    const left = d.deleted ? undefined : pool.get(d.cid)
+    if (left !== undefined) pool.set(d.cid, left + toCents(d.amount))
+  }
+  const order = ids.map((_, i) => i)
+  // Oldest first; held tickets mostly come in id order already.
+  if (!ascending) order.sort((a, b) => ids[a] - ids[b])
+  for (const i of order) {
+    const left = pool.get(cids[i])!
+    if (left <= 0) continue
+    const share = Math.min(dues[i], left)
+    given.set(ids[i], share / 100)
+    pool.set(cids[i], left - share)
   }
   return given
 }

@@ -10,7 +10,7 @@
 // its text, never a UTC date.
 import { parseDateTime, formatDatePart } from '../../foundation/kit/dates'
 import type { CustomerDeposit, PosCustomer, PosSession, PosTicket } from '../core/records/index'
-import { WALK_IN_CUSTOMER, allocateDeposits, ticketCoverage, type AllocationTicket, type CoverageStatus } from '../core/allocateDeposits'
+import { WALK_IN_CUSTOMER, allocateDepositsOfCustomers, type CoverageStatus } from '../core/allocateDeposits'
 
 // ---------------------------------------------------------------- records ---
 
@@ -66,14 +66,44 @@ export const groupedAmount = (x: number): string => finite(x).toLocaleString(und
 
 // ------------------------------------------------------------------ dates ---
 
-const LOCAL_DAY = /^\d{4}-\d{2}-\d{2}(?: |$)/
+/** Shaped as a local "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" text, whose first ten characters are its day. */
+function shapedAsLocal(text: string): boolean {
+  const n = text.length
+  return n >= 10 && text.charCodeAt(4) === 45 && text.charCodeAt(7) === 45 && (n === 10 || text.charCodeAt(10) === 32)
+}
+
+const DIGITS_DAY = /^\d{4}-\d{2}-\d{2}/
 
 /** The local day (YYYY-MM-DD) of a service date-time text; "-" when unreadable. */
 export function dayOfText(text: string | null | undefined): string {
   if (!text) return '-'
   // The service writes local "YYYY-MM-DD HH:MM:SS": its date part is the day.
-  if (LOCAL_DAY.test(text)) return text.slice(0, 10)
+  if (shapedAsLocal(text) && DIGITS_DAY.test(text)) return text.slice(0, 10)
   return formatDatePart(text)
+}
+
+/** Whether a date-time text falls on `day` (YYYY-MM-DD); read without cutting the text, thousands of times per render. */
+export function isOnDay(text: string | null | undefined, day: string): boolean {
+  if (!text) return false
+  // A local text's first ten characters are its day, so it is on `day` when it starts with it.
+  if (shapedAsLocal(text)) return startsWithDay(text, day) && isDayText(day)
+  return dayOfText(text) === day
+}
+
+/** `text.startsWith(day)` for a ten-character day, without the builtin's cost per call. */
+function startsWithDay(text: string, day: string): boolean {
+  if (day.length !== 10) return false
+  for (let i = 9; i >= 0; i--) if (text.charCodeAt(i) !== day.charCodeAt(i)) return false
+  return true
+}
+
+let lastDay = ''
+/** A YYYY-MM-DD text; the page asks about the same day for every ticket, so the last answer is kept. */
+function isDayText(day: string): boolean {
+  if (day === lastDay) return true
+  if (day.length !== 10 || !DIGITS_DAY.test(day)) return false
+  lastDay = day
+  return true
 }
 
 /** A closed session ends when it stopped; an open one (or one without a readable stop) runs until now. */
@@ -96,9 +126,9 @@ export const isLiveSession = (session: SaleSession): boolean => session.status =
  */
 export function daySessions<S extends SaleSession>(sessions: Iterable<S>, tickets: Iterable<Pick<SaleTicket, 'session' | 'created'>>, day: string): S[] {
   const sold = new Set<number>()
-  for (const t of tickets) if (dayOfText(t.created) === day) sold.add(t.session)
+  for (const t of tickets) if (isOnDay(t.created, day)) sold.add(t.session)
   const out: S[] = []
-  for (const s of sessions) if (dayOfText(s.started) === day || sold.has(s.id)) out.push(s)
+  for (const s of sessions) if (sold.has(s.id) || isOnDay(s.started, day)) out.push(s)
   return out.sort((a, b) => b.id - a.id)
 }
 
@@ -110,17 +140,44 @@ export function chooseSession(current: number, daySessionIds: readonly number[])
 
 // ------------------------------------------------------ paid and covered ---
 
-const paidMemo = new WeakMap<object, number>()
+// What the page sums of a ticket's details, kept on the decoded object
+// itself: it lives exactly as long as the cache keeps that object.
+const PAID = Symbol('paidCents')
+const METHODS = Symbol('methodCents')
+
+interface SaleFacts {
+  /** Σ payments, cents. */
+  [PAID]?: number
+  /** Provider id and amount in cents, pair after pair. */
+  [METHODS]?: number[]
+}
+
+function learnFacts(details: SaleDetails & SaleFacts): void {
+  let paid = 0
+  const methods: number[] = []
+  for (const [id, v] of details.payments) {
+    const c = toCents(v)
+    paid += c
+    methods.push(id, c)
+  }
+  Object.defineProperty(details, PAID, { value: paid, enumerable: false })
+  Object.defineProperty(details, METHODS, { value: methods, enumerable: false })
+}
 
 /** Σ of the payments of decoded details, in cents. */
 export function paidCentsOf(details: SaleDetails): number {
-  let c = paidMemo.get(details)
-  if (c === undefined) {
-    c = 0
-    for (const v of details.payments.values()) c += toCents(v)
-    paidMemo.set(details, c)
-  }
-  return c
+  const paid = (details as SaleFacts)[PAID]
+  if (paid !== undefined) return paid
+  learnFacts(details)
+  return (details as SaleFacts)[PAID]!
+}
+
+/** The payments of decoded details in cents, as provider id and amount pair after pair. */
+function methodCentsOf(details: SaleDetails): number[] {
+  const methods = (details as SaleFacts)[METHODS]
+  if (methods !== undefined) return methods
+  learnFacts(details)
+  return (details as SaleFacts)[METHODS]!
 }
 
 /** paid(t): Σ of the ticket's payment amounts. */
@@ -148,9 +205,17 @@ export interface Coverage {
 /** A ticket's standing with its deposit share counted (`allocation` by ticket id; unset is 0). */
 export function coverage(ticket: SaleTicket, allocation: ReadonlyMap<number, number>, decode: DecodeTicket): Coverage {
   const paid = paidCentsOf(decode(ticket))
-  const allocated = allocation.get(ticket.id) ?? 0
-  const { covered, status, due } = ticketCoverage(ticket.total, fromCents(paid), allocated)
-  return { paid: fromCents(paid), allocated, covered, status, due }
+  const allocated = allocation.size === 0 ? 0 : allocation.get(ticket.id) ?? 0
+  const covered = paid + toCents(allocated)
+  const total = toCents(ticket.total)
+  const status: TicketStatus = covered >= total ? 'paid' : covered > 0 ? 'partial' : 'pending'
+  return { paid: fromCents(paid), allocated, covered: fromCents(covered), status, due: fromCents(Math.max(0, total - covered)) }
+}
+
+/** The status of a ticket with its deposit share counted (coverage without the amounts). */
+export function ticketStatus(ticket: SaleTicket, allocation: ReadonlyMap<number, number>, decode: DecodeTicket): TicketStatus {
+  const covered = paidCentsOf(decode(ticket)) + (allocation.size === 0 ? 0 : toCents(allocation.get(ticket.id) ?? 0))
+  return covered >= toCents(ticket.total) ? 'paid' : covered > 0 ? 'partial' : 'pending'
 }
 
 // ---------------------------------------------------------- allocation ---
@@ -182,19 +247,13 @@ export interface AllocationInput {
  */
 export function salesAllocation({ tickets, customers, deposits, pending, decode }: AllocationInput): Map<number, number> {
   const byCustomer = byId(customers)
-  const own = new Map<number, { tickets: AllocationTicket[]; deposits: SaleDeposit[] }>()
-  for (const cid of pending) if (isAccountCustomer(cid) && byCustomer.has(cid)) own.set(cid, { tickets: [], deposits: [] })
-  const given = new Map<number, number>()
-  if (own.size === 0) return given
-  for (const t of tickets) {
-    const o = own.get(t.cid)
-    if (o) o.tickets.push({ id: t.id, cid: t.cid, status: t.status, total: t.total, paid: fromCents(paidCentsOf(decode(t))) })
+  const walking: SaleCustomer[] = []
+  for (const cid of pending) {
+    const c = isAccountCustomer(cid) ? byCustomer.get(cid) : undefined
+    if (c) walking.push(c)
   }
-  for (const d of deposits) own.get(d.cid)?.deposits.push(d)
-  for (const [cid, o] of own) {
-    for (const [id, amount] of allocateDeposits(byCustomer.get(cid)!, o.tickets, o.deposits, { overpaid: true })) given.set(id, amount)
-  }
-  return given
+  if (walking.length === 0) return new Map()
+  return allocateDepositsOfCustomers(walking, tickets, (t) => paidCentsOf(decode(t)) / 100, deposits, { overpaid: true })
 }
 
 // ---------------------------------------------------------- ticket sets ---
@@ -229,21 +288,29 @@ export interface TicketSets<T extends SaleTicket = SaleTicket> {
   allocation: Map<number, number>
 }
 
+/** Sorts by id descending; held tickets mostly come oldest first, which a reversal puts right. */
+function newestFirst(list: SaleTicket[]): void {
+  let ascending = true
+  for (let i = 1; i < list.length && ascending; i++) ascending = list[i - 1].id < list[i].id
+  if (ascending) list.reverse()
+  else list.sort((a, b) => b.id - a.id)
+}
+
 /** S, A and L with the deposit allocation they depend on; all empty with no session chosen. */
 export function ticketSets<T extends SaleTicket>(input: Omit<SetsInput, 'tickets'> & { tickets: Iterable<T> }): TicketSets<T> {
   const { session, day, cashier, status, decode } = input
   if (session === 0) return { S: [], A: [], L: [], pending: [], allocation: new Map() }
   const all = Array.isArray(input.tickets) ? (input.tickets as T[]) : [...input.tickets]
   const S: T[] = []
-  for (const t of all) if (t.session === session && dayOfText(t.created) === day) S.push(t)
+  for (const t of all) if (t.session === session && isOnDay(t.created, day)) S.push(t)
   const A = cashier === 0 ? S : S.filter((t) => t.uid === cashier)
   const pending = pendingCustomers(A, decode)
   const allocation = salesAllocation({ tickets: all, customers: input.customers, deposits: input.deposits, pending, decode })
   let L: T[]
   if (status === 'all') L = [...A]
   else if (status === 'deposit') L = A.filter((t) => (allocation.get(t.id) ?? 0) > 0)
-  else L = A.filter((t) => coverage(t, allocation, decode).status === status)
-  L.sort((a, b) => b.id - a.id)
+  else L = A.filter((t) => ticketStatus(t, allocation, decode) === status)
+  newestFirst(L)
   return { S, A, L, pending, allocation }
 }
 
@@ -281,11 +348,13 @@ export function salesFigures(tickets: Iterable<SaleTicket>, allocation: Readonly
   let partialCount = 0
   let pendingCount = 0
   const methods = new Map<number, number>()
+  const methodCents = new Map<number, number>()
+  const anyAllocation = allocation.size > 0
   for (const t of tickets) {
     const details = decode(t)
     const p = paidCentsOf(details)
     const tc = toCents(t.total)
-    const c = p + toCents(allocation.get(t.id) ?? 0)
+    const c = anyAllocation ? p + toCents(allocation.get(t.id) ?? 0) : p
     count++
     total += tc
     paid += p
@@ -296,9 +365,10 @@ export function salesFigures(tickets: Iterable<SaleTicket>, allocation: Readonly
       pendingCount++
       unpaid += tc
     }
-    for (const [id, amount] of details.payments) methods.set(id, (methods.get(id) ?? 0) + toCents(amount))
+    const m = methodCentsOf(details)
+    for (let i = 0; i < m.length; i += 2) methodCents.set(m[i], (methodCents.get(m[i]) ?? 0) + m[i + 1])
   }
-  for (const [id, c] of methods) methods.set(id, fromCents(c))
+  for (const [id, c] of methodCents) methods.set(id, fromCents(c))
   return {
     tickets: count,
     totalSales: fromCents(total),

@@ -5,7 +5,7 @@
 // the cover shown as "Deposit (from balance)"; a deposit added, which the
 // stand-in keeps and the balance shows. Screenshots go to
 // build/test-reports/pos/; nothing compares pixels.
-import { describe, expect, it } from 'vitest'
+import { beforeAll, describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { clearScreenshotsOf, DEMO_STORAGE, openBusiness, openSidebarChild } from './support/pages'
@@ -47,12 +47,20 @@ async function openListing(page: Page): Promise<void> {
 }
 
 describe('the shop\'s customers page against the stand-in', () => {
-  it('the manager creates a customer, sees the tickets a customer\'s deposits cover, and adds a deposit', async () => {
-    const { page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1440, height: 1000 } })
+  // One signed-in page for the whole file, each test going on from where the last left it.
+  let page: Page
+  let errors: string[]
+  let held: PosCustomer[]
+
+  beforeAll(async () => {
+    ;({ page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1440, height: 1000 } }))
     await signInWithPin(page, MANAGER_PIN)
     await openBusiness(page, SHOP)
     await openListing(page)
-    const held = everything('customers', () => new PosCustomer())
+    held = everything('customers', () => new PosCustomer())
+  })
+
+  it('the manager creates a customer with no e-mail from Customers > Listing', async () => {
     await expect.poll(() => page.getByTestId('figure-count').textContent()).toBe(String(held.length))
     await shot(page, 'customers-list')
 
@@ -74,14 +82,18 @@ describe('the shop\'s customers page against the stand-in', () => {
     await page.getByTestId('customers-search').fill('wambui njeri')
     await expect.poll(() => page.getByTestId('customer-row').count()).toBe(1)
     expect(await page.getByTestId('customer-row').getAttribute('data-id')).toBe(String(created!.id))
+    expect(errors).toEqual([])
+  })
 
-    // A customer whose deposits cover their oldest open tickets.
+  it('a customer\'s tickets show what their deposits cover, and a deposit added is kept by the stand-in', async () => {
     const { customer, given } = coveredCustomer()
     const covered = Math.max(...given.keys())
     await page.getByTestId('customers-search').fill(customer.phone)
     await page.locator(`[data-testid="customer-row"][data-id="${customer.id}"]`).click()
     await page.getByTestId('customer-view').waitFor()
     expect(await page.getByTestId('customer-name').textContent()).toBe(customer.name)
+    expect(await page.getByTestId('details-name').inputValue()).toBe(customer.name)
+    await shot(page, 'customer-details')
     await page.getByTestId('tab-tickets').click()
     const row = page.locator(`[data-testid="ticket-row"][data-id="${covered}"]`)
     // Newest first: the covered tickets are the older ones, some pages on.
@@ -117,6 +129,21 @@ describe('the shop\'s customers page against the stand-in', () => {
     const balance = everything('customers', () => new PosCustomer()).find((c) => c.id === customer.id)!.balance
     expect(Math.round((balance - customer.balance) * 100)).toBe(150000)
     await shot(page, 'customer-deposits')
+    expect(errors).toEqual([])
+  })
+
+  it('on a phone the customer\'s tickets and the list are cards', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    // Choosing the page from the sidebar closes it on a phone; the customer stays open.
+    await openListing(page)
+    await page.getByTestId('customer-view').waitFor()
+    await page.getByTestId('tab-tickets').click()
+    await page.getByTestId('ticket-card').first().waitFor()
+    await shot(page, 'customer-tickets-phone')
+    await page.getByTestId('customer-back').click()
+    await page.getByTestId('customers-search').fill('')
+    await page.getByTestId('customer-row').first().waitFor()
+    await shot(page, 'customers-list-phone')
     expect(errors).toEqual([])
   })
 })

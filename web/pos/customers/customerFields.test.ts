@@ -1,7 +1,7 @@
 // The customers page's control values: numbers typed, and date-time inputs
 // read and written as the service's local date-time texts.
 import { describe, expect, it } from 'vitest'
-import { fromInputDateTime, numberEntered, toInputDateTime } from './customerFields'
+import { fromInputDateTime, ksh, numberEntered, toInputDateTime } from './customerFields'
 
 describe('customer page fields', () => {
   it.each([
@@ -27,5 +27,14 @@ describe('customer page fields', () => {
 
   it('keeps the seconds a browser sends', () => {
     expect(fromInputDateTime('2026-01-05T08:30:15')).toBe('2026-01-05 08:30:15')
+  })
+
+  it.each([
+    [1234.5, 'Ksh1,234.50'],
+    [-891, '-Ksh891.00'],
+    [0, 'Ksh0.00'],
+    [Number.NaN, 'Ksh0.00'],
+  ])('writes %s as %s', (x, text) => {
+    expect(ksh(x)).toBe(text)
   })
 })

@@ -21,5 +21,5 @@ export function fromInputDateTime(value: unknown): string {
   return m ? `${m[1]} ${m[2]}:${m[3] ?? '00'}` : ''
 }
 
-/** "Ksh1,234.50" */
-export const ksh = (x: number): string => `Ksh${formatMoney(x)}`
+/** "Ksh1,234.50"; a negative amount carries its sign in front ("-Ksh891.00"). */
+export const ksh = (x: number): string => (x < 0 ? `-Ksh${formatMoney(-x)}` : `Ksh${formatMoney(x)}`)

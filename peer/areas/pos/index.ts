@@ -35,6 +35,7 @@ import { inventoryHandlers, runInventoryControl, seedInventory } from './invento
 import { saveDelivery, seedSuppliers, supplierCollectionRules } from './suppliers'
 import { invoiceHandlers, seedInvoices } from './invoices'
 import { seedCustomerExtras } from './customersSeed'
+import { seedEveningSession, seedHistoryCustomers } from './salesSeed'
 import { posBulkSms } from './customerSms'
 import { runSmsReplyControl, smsReplyHold } from './replyHold'
 import { saveCustomer, topUpCustomer } from './customerAccounts'
@@ -278,12 +279,14 @@ export function installPosArea(host: AreaHost): PosAreaState {
     moduleType: ModuleType.SUITE_USER_POS,
     seed: (business, company) => {
       seedPos(business, company, state.sessionStarts)
-      seedDrawer(ledger, business, company)
       seedTicketEdits(business, company)
+      seedEveningSession(business, company, state.sessionStarts)
+      seedDrawer(ledger, business, company)
       seedInventory(business, company)
       seedSuppliers(business, company)
       seedInvoices(business, company)
       seedCustomerExtras(business, company)
+      seedHistoryCustomers(business, company)
     },
     collections: {
       sessions: { dateField: 'started' },

@@ -130,17 +130,19 @@ describe('the demo supermarket', () => {
     expect(products.filter((p) => !p.enabled).length).toBeGreaterThan(0)
     expect(products.filter((p) => p.enabled && p.quantity === 0).length).toBeGreaterThan(0)
     expect(products.filter((p) => p.quantity > 0 && p.quantity < 5).length).toBeGreaterThan(0)
-    // 25 of the sales seed and the walk-in, the one whose debt came from the previous system, and one with a zero balance.
-    expect(Object.keys(col.customers)).toHaveLength(28)
+    // 25 of the sales seed and the walk-in, the one whose debt came from the previous system, one with a zero balance,
+    // and two whose older tickets and deposits lie before the month.
+    expect(Object.keys(col.customers)).toHaveLength(30)
     expect(col.customers['1'].name).toBe('Walk-in Customer')
     // Providers go out without their PIN fields.
     expect(Object.values<Json>(col.paymentProviders).map((p) => [p.id, p.account4])).toEqual([[CASH, ''], [TILL, '']])
 
     const sessions = Object.values<Json>(col.sessions).sort((a, b) => a.id - b.id)
-    expect(sessions).toHaveLength(LIVE_DAYS)
+    // A session a day, and yesterday's evening session.
+    expect(sessions).toHaveLength(LIVE_DAYS + 1)
     expect(sessions.filter((s) => s.status === 0).map((s) => s.id)).toEqual([sessions.at(-1)!.id])
     expect(col.activeSession.session).toBe(sessions.at(-1)!.id)
-    expect(Object.keys(col.stocksheets)).toHaveLength(LIVE_DAYS)
+    expect(Object.keys(col.stocksheets)).toHaveLength(LIVE_DAYS + 1)
     // Nothing older than the month goes out at initialisation.
     const oldest = sessions[0].started
     expect(oldest >= '2025-12-17').toBe(true)

@@ -1,7 +1,8 @@
 // The demo supermarket's records: settings, catalogue, customers, suppliers,
 // and three months of trading dated back from when the company was made:
 // one selling session a day (today's still open, yesterday's stopped after
-// midnight, two older days with an evening session as well) with its stock
+// midnight, two older days with an evening session as well; yesterday's
+// evening session, with its sales after midnight, is salesSeed.ts's) with its stock
 // sheet, 30 to 60 tickets a day by the manager and the cashier, two phone
 // orders today booked in no session, quotes, deliveries, deposits (some
 // deleted), goods kept for customers and supplier payments. The last month is what initialisation
@@ -55,6 +56,11 @@ export const LIVE_DAYS = 30
 export const OLDER_DAYS = 60
 /** Days back (all in the older months) that had an evening session after the day's. */
 const EVENING_DAYS = [30, 37]
+/**
+ * Yesterday's evening session (salesSeed.ts) is numbered between yesterday's
+ * session and today's, as it was opened between them: today's takes the next id.
+ */
+export const YESTERDAY_EVENING_SESSION = LIVE_DAYS + OLDER_DAYS
 
 const cents = (x: number) => Math.round(x * 100)
 const money = (c: number) => c / 100
@@ -98,6 +104,7 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
   const between = (lo: number, hi: number) => lo + Math.floor(rnd() * (hi - lo + 1))
   const now = company.createdAt
   const days = LIVE_DAYS + OLDER_DAYS
+  const sessionOfDay = (day: number) => (day === 0 ? YESTERDAY_EVENING_SESSION + 1 : days - day)
   const live = company.collectionsOf(business.id)
   const liveRecords = new Map<string, Map<string, SFSObject>>()
   // The older months' records are written out only when a range request
@@ -276,7 +283,7 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
   const salesByDay = new Map<number, Sale[]>()
   for (const s of sales) salesByDay.set(s.day, [...(salesByDay.get(s.day) ?? []), s])
   for (let day = days - 1; day >= 0; day--) {
-    const sessionId = days - day
+    const sessionId = sessionOfDay(day)
     const started = day === 0 ? openedToday : dayAt(now, day, 6)
     const startedText = formatDateTime(started)
     sessionStarts.set(String(sessionId), startedText)
@@ -317,11 +324,11 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
     }
   }
 
-  for (const sale of sales) keep('tickets', sale.id, () => saleTicket(sale, days).encode(), sale.day)
+  for (const sale of sales) keep('tickets', sale.id, () => saleTicket(sale, sessionOfDay(sale.day)).encode(), sale.day)
 
   // Two evening sessions in the older months, each on a day that had its
   // day session too: numbered after the others, as a session opened by hand.
-  let extraId = days
+  let extraId = YESTERDAY_EVENING_SESSION + 1
   for (const day of EVENING_DAYS) {
     const id = ++extraId
     const startedText = formatDateTime(dayAt(now, day, 22, 10))
@@ -333,11 +340,11 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
       () => {
         const details = new SessionDetails()
         for (const sale of sold) addToSession(details, sale)
-        return Object.assign(new PosSession(), { id, stocksheet: days - day, status: 1, started: startedText, stopped: formatDateTime(dayAt(now, day, 23, 50)), details: details.toBytes() }).encode()
+        return Object.assign(new PosSession(), { id, stocksheet: sessionOfDay(day), status: 1, started: startedText, stopped: formatDateTime(dayAt(now, day, 23, 50)), details: details.toBytes() }).encode()
       },
       day,
     )
-    for (const sale of sold) keep('tickets', sale.id, () => Object.assign(saleTicket(sale, days), { session: id }).encode(), day)
+    for (const sale of sold) keep('tickets', sale.id, () => Object.assign(saleTicket(sale, sessionOfDay(sale.day)), { session: id }).encode(), day)
   }
 
   // Orders taken by phone today and paid to the till, booked in no session.
@@ -345,7 +352,7 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
     const product = PRODUCTS[5 + k]
     const at = new Date(Math.max(dayAt(now, 0).getTime(), now.getTime() - (40 - k * 15) * 60_000))
     const sale: Sale = { id: ++ticketId, day: 0, at, cid: CUSTOMERS[k][0], uid: MANAGER_UID, table: '', lines: [{ product, quantity: 2, total: money(cents(2 * product.sell)) }], discount: 0, total: money(cents(2 * product.sell)), payments: new Map([[TILL, money(cents(2 * product.sell))]]) }
-    keep('tickets', sale.id, () => Object.assign(saleTicket(sale, days), { session: 0 }).encode(), 0)
+    keep('tickets', sale.id, () => Object.assign(saleTicket(sale, sessionOfDay(sale.day)), { session: 0 }).encode(), 0)
   }
 
   // --- quotes, deposits, holds, supplier payments ---------------------------
@@ -363,7 +370,7 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
       })
       const total = money(items.reduce((s, l) => s + cents(l.total), 0))
       const sale: Sale = { id: ++quoteId, day, at: dayAt(now, day, between(9, 17), between(0, 59)), cid, uid: MANAGER_UID, table: '', lines: items, discount: 0, total, payments: new Map() }
-      keep('invoices', sale.id, () => Object.assign(saleTicket(sale, days), { status: 0 }).encode(), day)
+      keep('invoices', sale.id, () => Object.assign(saleTicket(sale, sessionOfDay(sale.day)), { status: 0 }).encode(), day)
     }
     if (day % 4 === 2) {
       const cid = pick(CUSTOMERS)[0]
@@ -397,7 +404,7 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
       id: i + 1,
       cid: s.cid,
       ticket: s.id,
-      session: days - s.day,
+      session: sessionOfDay(s.day),
       product: line.product.id,
       quantity,
       remaining: collected ? 0 : quantity,
@@ -542,7 +549,7 @@ function paidCents(s: Pick<Sale, 'payments'>): number {
   return c
 }
 
-function saleTicket(s: Sale, days: number): PosTicket {
+function saleTicket(s: Sale, session: number): PosTicket {
   const details = new TicketDetails()
   for (const l of s.lines) {
     details.items.set(l.product.id, Object.assign(new TicketItem(), { id: l.product.id, quantity: l.quantity, unit: l.product.sell, unittype: l.product.unit, total: l.total }))
@@ -552,7 +559,7 @@ function saleTicket(s: Sale, days: number): PosTicket {
     id: s.id,
     cid: s.cid,
     uid: s.uid,
-    session: days - s.day,
+    session,
     status: paidCents(s) >= cents(s.total) ? 1 : 0,
     address: s.table,
     total: s.total,

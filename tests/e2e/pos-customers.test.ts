@@ -3,8 +3,9 @@
 // a customer created from Customers > Listing; a seeded customer whose
 // deposits cover open tickets, their tickets fetched from the service and
 // the cover shown as "Deposit (from balance)"; a deposit added, which the
-// stand-in keeps and the balance shows. Screenshots go to
-// build/test-reports/pos/; nothing compares pixels.
+// stand-in keeps and the balance shows, then deleted and restored. Then the
+// same on a phone. Screenshots go to build/test-reports/pos/; nothing
+// compares pixels.
 import { beforeAll, describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
@@ -129,6 +130,18 @@ describe('the shop\'s customers page against the stand-in', () => {
     const balance = everything('customers', () => new PosCustomer()).find((c) => c.id === customer.id)!.balance
     expect(Math.round((balance - customer.balance) * 100)).toBe(150000)
     await shot(page, 'customer-deposits')
+
+    // Deleted after the question, it stops counting; restored, it counts again.
+    const addedRow = page.locator(`[data-testid="deposit-row"][data-id="${added[0].id}"]`)
+    await addedRow.getByTestId('deposit-delete').click()
+    await page.getByTestId('confirm-toast').getByText('Delete Deposit?').waitFor()
+    await page.getByTestId('confirm-ok').click()
+    await addedRow.getByTestId('deposit-restore').waitFor()
+    expect(everything('customerDeposits', () => new CustomerDeposit()).find((d) => d.id === added[0].id)!.deleted).toBe(true)
+    await addedRow.getByTestId('deposit-restore').click()
+    await addedRow.getByTestId('deposit-delete').waitFor()
+    const restored = everything('customers', () => new PosCustomer()).find((c) => c.id === customer.id)!.balance
+    expect(Math.round((restored - customer.balance) * 100)).toBe(150000)
     expect(errors).toEqual([])
   })
 

@@ -5,6 +5,7 @@
 // Prints the ratio (target within 3×) and, beside it, a cold render in which
 // every ticket's details are decoded.
 // Run: npx tsx bench/web/sales-page.bench.ts
+import { SFSObject } from '../../web/foundation/sfs/index'
 import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
 import { decodeTicketDetails } from '../../web/pos/core/ticketBuilding'
 import { createTicketDecodeCache } from '../../web/pos/backoffice/ticketDecodeCache'
@@ -28,7 +29,9 @@ function tickets(): PosTicket[] {
     if (i % 3 === 1) details.payments.set(i % 2, total / 2)
     else if (i % 3 === 2) details.payments.set(4, total)
     const created = `${DAY} ${pad(7 + (i % 14))}:${pad(i % 60)}:00`
-    return Object.assign(new PosTicket(), { id: i + 1, cid: 2 + (i % CUSTOMERS), uid: 2 + (i % 4), session: SESSION, total, created, details: details.toBytes() })
+    const made = Object.assign(new PosTicket(), { id: i + 1, cid: 2 + (i % CUSTOMERS), uid: 2 + (i % 4), session: SESSION, total, created, details: details.toBytes() })
+    // Held tickets are read from the service's messages, as sync reads them.
+    return new PosTicket().decode(SFSObject.newFromBinaryData(made.encode().toBinary()))
   })
 }
 

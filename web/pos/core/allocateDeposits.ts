@@ -60,44 +60,50 @@ export function allocateDepositsOfCustomers<T extends Omit<AllocationTicket, 'pa
   deposits: Iterable<AllocationDeposit>,
   options: AllocationOptions = {},
 ): Map<number, number> {
-  // Cents left to spend per customer: deposits − debt (+ overpaid).
-  const pool = new Map<number, number>()
-  for (const c of customers) if (c.id !== WALK_IN_CUSTOMER) pool.set(c.id, -toCents(c.debt))
+  // Each customer walked gets a slot; the slot holds the cents left to spend
+  // (deposits − debt, + overpaid), so the walk itself needs no lookups.
+  const slotOf = new Map<number, number>()
+  const pool: number[] = []
+  for (const c of customers) {
+    if (c.id === WALK_IN_CUSTOMER || slotOf.has(c.id)) continue
+    slotOf.set(c.id, pool.length)
+    pool.push(-toCents(c.debt))
+  }
   const given = new Map<number, number>()
-  if (pool.size === 0) return given
+  if (pool.length === 0) return given
   // The open tickets, as flat columns: no object per ticket on a page that walks thousands.
   const ids: number[] = []
-  const cids: number[] = []
+  const slots: number[] = []
   const dues: number[] = []
   let ascending = true
   for (const t of tickets) {
-    const left = pool.get(t.cid)
-    if (left === undefined) continue
+    const slot = slotOf.get(t.cid)
+    if (slot === undefined) continue
     const p = finite(paid(t))
     const total = finite(t.total)
-    if (options.overpaid && p - total > OVERPAID_TOLERANCE) pool.set(t.cid, left + toCents(p) - toCents(total))
+    if (options.overpaid && p - total > OVERPAID_TOLERANCE) pool[slot] += toCents(p) - toCents(total)
     if (t.status === SETTLED) continue
     const due = toCents(total) - toCents(p)
     if (due <= 0) continue
     if (ids.length > 0 && ids[ids.length - 1] >= t.id) ascending = false
     ids.push(t.id)
-    cids.push(t.cid)
+    slots.push(slot)
     dues.push(due)
   }
   for (const d of deposits) {
-    const left = d.deleted ? undefined : pool.get(d.cid)
-    if (left !== undefined) pool.set(d.cid, left + toCents(d.amount))
+    const slot = d.deleted ? undefined : slotOf.get(d.cid)
+    if (slot !== undefined) pool[slot] += toCents(d.amount)
   }
-  const order = ids.map((_, i) => i)
-  // Oldest first; held tickets mostly come in id order already.
-  if (!ascending) order.sort((a, b) => ids[a] - ids[b])
-  for (const i of order) {
-    const left = pool.get(cids[i])!
-    if (left <= 0) continue
+  const walk = (i: number): void => {
+    const left = pool[slots[i]]
+    if (left <= 0) return
     const share = Math.min(dues[i], left)
     given.set(ids[i], share / 100)
-    pool.set(cids[i], left - share)
+    pool[slots[i]] = left - share
   }
+  // Oldest first; held tickets mostly come in id order already.
+  if (ascending) for (let i = 0; i < ids.length; i++) walk(i)
+  else for (const i of ids.map((_, k) => k).sort((a, b) => ids[a] - ids[b])) walk(i)
   return given
 }
 

@@ -9,7 +9,7 @@
 import { beforeAll, describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
-import { clearScreenshotsOf, DEMO_STORAGE, openBusiness, openSidebarChild } from './support/pages'
+import { chooseOption, clearScreenshotsOf, DEMO_STORAGE, openBusiness, openSidebarChild } from './support/pages'
 import type { SFSObject } from '../../web/foundation/sfs/index'
 import { CustomerDeposit, PosCustomer, PosTicket } from '../../web/pos/core/records/index'
 import { decodeTicketDetails } from '../../web/pos/core/ticketBuilding'
@@ -64,6 +64,16 @@ describe('the shop\'s customers page against the stand-in', () => {
   it('the manager creates a customer with no e-mail from Customers > Listing', async () => {
     await expect.poll(() => page.getByTestId('figure-count').textContent()).toBe(String(held.length))
     await shot(page, 'customers-list')
+
+    // Those in debt by more than a cent, then every customer again.
+    const inDebt = held.filter((c) => c.balance < -0.01).length
+    await page.getByTestId('customers-filters').click()
+    await chooseOption(page, 'customers-balance', `With Debt (${inDebt})`)
+    await expect.poll(() => page.getByTestId('pager-range').first().textContent()).toContain(`of ${inDebt} customers`)
+    await shot(page, 'customers-filtered')
+    await page.getByTestId('customers-clear-filters').click()
+    await expect.poll(() => page.getByTestId('pager-range').first().textContent()).toContain(`of ${held.length} customers`)
+    await page.getByTestId('customers-filters').click()
 
     // A new customer with no e-mail.
     await page.getByTestId('customers-new').click()

@@ -5,6 +5,7 @@
 // and restored again moves the customer's balance down and back. Screenshots
 // go to build/test-reports/pos/; nothing compares pixels.
 import { describe, expect, it } from 'vitest'
+import type { Page } from 'playwright-core'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { DEMO_STORAGE, chooseOption, clearScreenshotsOf, dismissToasts, heldRecords, openBusiness, openSidebarChild } from './support/pages'
 import { CustomerDeposit, PosCustomer } from '../../web/pos/core/records/index'
@@ -31,8 +32,11 @@ const kes = (amount: number) => `KES ${new Intl.NumberFormat('en-US', { maximumF
 const sumCents = (list: CustomerDeposit[]) => list.reduce((s, d) => s + Math.round(d.amount * 100), 0)
 
 describe('the customer deposits page against the stand-in', () => {
+  let page: Page
+  let errors: string[]
+
   it('the manager lists every deposit, filters them, and deletes one and restores it, the balance moving back', async () => {
-    const { page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1440, height: 1000 } })
+    ;({ page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1440, height: 1000 } }))
     await signInWithPin(page, MANAGER_PIN)
     await openBusiness(page, SHOP)
     await openSidebarChild(page, 'customers', 'deposits')
@@ -92,6 +96,23 @@ describe('the customer deposits page against the stand-in', () => {
     expect([deposit(target.id).deleted, balanceCents(target.cid)]).toEqual([false, balance])
     await shot(page, 'deposit-restored')
 
+    expect(errors).toEqual([])
+  })
+
+  it('on a phone the deposits are cards and the pager is the short one', async () => {
+    await page.setViewportSize({ width: 390, height: 844 })
+    // Choosing the page from the sidebar closes it on a phone.
+    await openSidebarChild(page, 'customers', 'deposits')
+    await page.getByTestId('period-alltime').click()
+    await page.getByTestId('deposits-search').fill('')
+    const every = allDeposits()
+    const pager = page.getByTestId('deposits-pager')
+    await expect.poll(() => pager.textContent()).toContain(`Page 1 of ${Math.ceil(every.length / 20)}`)
+    expect(await pager.textContent()).toContain(`${every.length} total`)
+    const first = page.getByTestId('deposit-row').first()
+    expect(await first.textContent()).toContain('Customer ID')
+    await first.scrollIntoViewIfNeeded()
+    await shot(page, 'deposits-phone')
     expect(errors).toEqual([])
   })
 })

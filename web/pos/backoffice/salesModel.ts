@@ -152,7 +152,7 @@ interface SaleFacts {
   [METHODS]?: number[]
 }
 
-function learnFacts(details: SaleDetails & SaleFacts): void {
+function learnFacts(details: SaleDetails): { paid: number; methods: number[] } {
   let paid = 0
   const methods: number[] = []
   for (const [id, v] of details.payments) {
@@ -160,24 +160,24 @@ function learnFacts(details: SaleDetails & SaleFacts): void {
     paid += c
     methods.push(id, c)
   }
-  Object.defineProperty(details, PAID, { value: paid, enumerable: false })
-  Object.defineProperty(details, METHODS, { value: methods, enumerable: false })
+  // A frozen object from some other decoder is summed again each time instead.
+  if (Object.isExtensible(details)) {
+    Object.defineProperty(details, PAID, { value: paid, enumerable: false })
+    Object.defineProperty(details, METHODS, { value: methods, enumerable: false })
+  }
+  return { paid, methods }
 }
 
 /** Σ of the payments of decoded details, in cents. */
 export function paidCentsOf(details: SaleDetails): number {
   const paid = (details as SaleFacts)[PAID]
-  if (paid !== undefined) return paid
-  learnFacts(details)
-  return (details as SaleFacts)[PAID]!
+  return paid !== undefined ? paid : learnFacts(details).paid
 }
 
 /** The payments of decoded details in cents, as provider id and amount pair after pair. */
 function methodCentsOf(details: SaleDetails): number[] {
   const methods = (details as SaleFacts)[METHODS]
-  if (methods !== undefined) return methods
-  learnFacts(details)
-  return (details as SaleFacts)[METHODS]!
+  return methods !== undefined ? methods : learnFacts(details).methods
 }
 
 /** paid(t): Σ of the ticket's payment amounts. */

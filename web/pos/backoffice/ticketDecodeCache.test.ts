@@ -1,6 +1,6 @@
 // Ticket details are decoded once per details object: renders that read the
 // same ticket again reuse it; a ticket pushed with new details is decoded
-// again.
+// again. What the details sum to holds for details that cannot keep it.
 import { describe, expect, it } from 'vitest'
 import { PosTicket, TicketDetails } from '../core/records/index'
 import { createTicketDecodeCache } from './ticketDecodeCache'
@@ -43,5 +43,14 @@ describe('ticket decode cache', () => {
     expect(calls()).toBe(30)
     render()
     expect(calls()).toBe(30)
+  })
+})
+
+describe('sums of decoded details', () => {
+  it('are the same from a frozen details object, which is summed afresh', () => {
+    const t = ticket(1, { total: 100, pay: { 0: 40.1, 4: 20.2 } })
+    const frozen = Object.freeze(TicketDetails.fromBytes(t.details))
+    const f = salesFigures([t, t], new Map(), () => frozen)
+    expect([f.paidByPayments, [...f.methods]]).toEqual([120.6, [[0, 80.2], [4, 40.4]]])
   })
 })

@@ -187,4 +187,57 @@ describe('sales page', () => {
     page.unmount()
     expect(ticks).toHaveLength(0)
   })
+
+  it('the SMS selection buttons replace the selection, and Send texts only the chosen rows their own report', () => {
+    const { page, f, s } = setUp()
+    s.model.name = 'Duka Kuu Supermarket'
+    s.customers.get(12)!.balance = -500
+    s.customers.get(13)!.balance = 300
+    s.customers.set(14, Object.assign(new PosCustomer(), { id: 14, name: 'Opted Out', smsDisabled: true, balance: -40 }))
+    s.tickets.set(105, ticket(105, { cid: 14, uid: 7 }))
+    page.mount()
+    f.reply({}, 0)
+    expect(page.rows.value.map((r) => r.customerId)).toEqual([12, 13])
+    page.selectDebt()
+    expect(page.state.smsSelection).toEqual([12])
+    page.selectCredit()
+    expect(page.state.smsSelection).toEqual([13])
+    page.toggleAll()
+    expect([page.state.smsSelection, page.allSelected.value]).toEqual([[12, 13], true])
+    page.toggleAll()
+    expect(page.state.smsSelection).toEqual([])
+    // A customer chosen and then no longer listed is never texted.
+    page.toggle(12, true)
+    page.toggle(99, true)
+    expect(page.sendReports()).toBe(true)
+    const texts = f.sent.filter((r) => r.code === MessageCode.MESSAGE_POS_BULK_SMS)
+    expect(texts.map((r) => r.json.customers)).toEqual([[12]])
+    // Juma's deposit of 200 goes to his older ticket #90 first, leaving today's unpaid.
+    expect(texts[0].json.message).toBe(
+      'Hello Juma Otieno,\n\nYour business report from Duka Kuu Supermarket for 2026-01-15:\nItems: \nTotal: KES 500\nPaid: KES 0\nOwed: KES 500\nBalance: KES 500 (Debt)',
+    )
+    expect(page.sendReports()).toBe(false)
+  })
+
+  it('decodes each ticket once however often the page works its figures out, and again only when sync brings new details', () => {
+    const { page, f, s } = setUp()
+    let decoded = 0
+    const decode = s.DECODE_TICKET_DETAILS
+    s.DECODE_TICKET_DETAILS = (t) => {
+      decoded++
+      return decode(t)
+    }
+    page.mount()
+    f.reply({}, 0)
+    void [page.figures.value, page.rows.value, page.cashierRows.value, page.summary.value]
+    const first = decoded
+    for (const status of ['paid', 'partial', 'deposit', 'all'] as const) {
+      page.state.status = status
+      void [page.figures.value, page.rows.value]
+    }
+    expect(decoded).toBe(first)
+    s.tickets.set(102, ticket(102, { cid: 13, uid: 8, paid: [[0, 200]] }))
+    expect(page.figures.value.paidByPayments).toBe(300)
+    expect(decoded).toBe(first + 1)
+  })
 })

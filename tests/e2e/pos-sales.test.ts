@@ -80,6 +80,8 @@ describe('the Sales page against the stand-in', () => {
     expect(await page.getByTestId('stat-card').count()).toBe(6)
     const cards = (await page.getByTestId('stat-card').allTextContents()).join(' | ')
     for (const title of ['Total Tickets', 'Total Sales', 'Paid (Cash)', 'Paid (Deposits)', 'Total Paid Now', 'Unpaid']) expect(cards).toContain(title)
+    // A deposit was paid in at the till during the night.
+    expect(await page.getByTestId('deposit-methods').getByTestId('method-row').allTextContents()).toEqual([expect.stringContaining('Duka Kuu Till')])
     await page.getByTestId('cashier-performance').waitFor()
     expect(await page.getByTestId('cashier-row').count()).toBe(2)
     expect(await page.getByTestId('stocksheet-analysis').textContent()).toContain(`#${YESTERDAY_EVENING_SESSION}`)

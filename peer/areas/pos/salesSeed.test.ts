@@ -75,6 +75,9 @@ describe("yesterday's evening session", () => {
       expect(cents(t.total)).toBe([...d.items.values()].reduce((s, i) => s + cents(i.quantity * i.unit), 0))
       expect(t.status).toBe(cents(paidOf(t)) >= cents(t.total) ? 1 : 0)
     }
+    // A deposit was paid in during it.
+    const inSession = [...live(peer, 'customerDeposits').values()].map((o) => new CustomerDeposit().decode(o)).filter((d) => d.created >= evening.started && d.created <= evening.stopped)
+    expect(inSession.map((d) => [d.cid, d.deleted])).toEqual([[HISTORY_CUSTOMERS[1].id, false]])
     // Its takings are its tickets', in total and by cashier.
     const details = SessionDetails.fromBytes(evening.details)
     expect(cents(details.total)).toBe(sold.reduce((s, t) => s + cents(t.total), 0))
@@ -123,8 +126,9 @@ describe('customers whose accounts reach back before the month', () => {
     // At start only the night's tickets are held, and none of their deposits.
     expect(heldTickets.length).toBeGreaterThan(0)
     expect(heldTickets.every((t) => t.session === YESTERDAY_EVENING_SESSION)).toBe(true)
+    // Of their deposits only the one paid in last night is held.
     const heldDeposits = [...live(peer, 'customerDeposits').values()].map((o) => new CustomerDeposit().decode(o)).filter((d) => ids.includes(d.cid))
-    expect(heldDeposits).toEqual([])
+    expect(heldDeposits.map((d) => d.created.slice(0, 10))).toEqual([formatDateTime(new Date(2026, 0, 14)).slice(0, 10)])
 
     const ticketUpdates = updatesOf(await c.request(history(['tickets'], ids, heldTickets.map((t) => t.id))))
     const older = ticketUpdates.flatMap((u) => Object.values<Json>(u.p))
@@ -132,7 +136,8 @@ describe('customers whose accounts reach back before the month', () => {
     expect(older.length).toBeGreaterThan(0)
     expect(older.every((t) => ids.includes(t.cid) && t.created < '2025-12-16')).toBe(true)
     expect(new Set(older.map((t) => t.cid))).toEqual(new Set(ids))
-    const deposits = updatesOf(await c.request(history(['customerDeposits'], ids, []))).flatMap((u) => Object.values<Json>(u.p))
+    const deposits = updatesOf(await c.request(history(['customerDeposits'], ids, heldDeposits.map((d) => d.id)))).flatMap((u) => Object.values<Json>(u.p))
+    expect(deposits.every((d) => d.created < '2025-12-16')).toBe(true)
     expect(new Set(deposits.map((d) => d.cid))).toEqual(new Set(ids))
     expect(deposits.some((d) => d.deleted)).toBe(true)
     // Without the filter's customers nothing else comes: a second ask with all of them held brings nothing.

@@ -4,7 +4,8 @@
 // - yesterday's evening session, opened at 20:00 and stopped after midnight,
 //   with tickets on both sides of midnight by the manager and the cashier:
 //   goods added and returned after a sale, prices changed at the till, split
-//   payments, a table, and customers who paid part or nothing; its stock
+//   payments, a table, customers who paid part or nothing and a deposit
+//   taken at the till; its stock
 //   sheet and the deliveries of the night, which brought in what it sold, so
 //   that yesterday's closing counts still open today's sheet;
 // - two customers whose older tickets (one overpaid, others open) and
@@ -43,6 +44,8 @@ export const OVERPAID_CUSTOMER = 29
 export const OPTED_OUT_WITH_OPEN_TICKET = SMS_OPTED_OUT_IDS[0]
 /** A registered customer who paid the night's ticket in full. */
 const PAID_CUSTOMER = CUSTOMERS[8][0]
+/** Paid into an account during the night: [customer, minutes after opening, amount, method]. */
+const NIGHT_DEPOSIT: [number, number, number, number] = [HISTORY_CUSTOMERS[1].id, 215, 200, TILL]
 
 type Change = { type: '+' | '-'; quantity: number; after: number }
 /** Product, quantity now, the unit price charged when changed at the till, and a change after the sale. */
@@ -196,6 +199,10 @@ export function seedEveningSession(business: DemoBusiness, company: DemoCompany,
     addToSession(details, { uid: t.uid, total: t.total, payments: new Map(sale.payments) })
     for (const [pid, quantity] of sale.lines) sold.set(pid, Math.round(((sold.get(pid) ?? 0) + quantity) * 1000) / 1000)
   }
+  const [cid, minutes, amount, method] = NIGHT_DEPOSIT
+  const deposit = Object.assign(new CustomerDeposit(), { id: nextKey(company, business.id, 'customerDeposits'), uid: C, cid, method, amount, notes: 'Paid in at the till', created: formatDateTime(at(minutes)) })
+  recordsOf(company, business.id, 'customerDeposits').set(String(deposit.id), deposit.encode())
+
   // The one who takes no texts owes the night's ticket as well.
   const customers = recordsOf(company, business.id, 'customers')
   for (const sale of NIGHT.filter((s) => s.cid === OPTED_OUT_WITH_OPEN_TICKET)) {

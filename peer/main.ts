@@ -3,7 +3,8 @@
 // The web-bundle feed is served from --feed-dir (build/local/app-assets by default).
 // With --control stdin, each input line is a control command (announcements.ts,
 // "portal-push <account id>" of the customer portal, "controller-printing
-// on|off" of the point of sale, and "transcription <text>" of the system business),
+// on|off" and "sms-replies hold|release <n>|go" of the point of sale, and
+// "transcription <text>" of the system business),
 // for tests that run the stand-in as a process of its own.
 import { startPeer } from './server'
 import { localPort } from './tls'

@@ -229,7 +229,7 @@ describe('sales page', () => {
     }
     page.mount()
     f.reply({}, 0)
-    void [page.figures.value, page.rows.value, page.cashierRows.value, page.summary.value]
+    void [page.figures.value, page.rows.value, page.cashierRows.value, page.quick.value, page.products.value]
     const first = decoded
     for (const status of ['paid', 'partial', 'deposit', 'all'] as const) {
       page.state.status = status

@@ -118,17 +118,19 @@ export function createSalesPage(store: SalesStore, env: SalesPageEnv) {
     }),
   )
   const figures = computed(() => salesFigures(sets.value.L, sets.value.allocation, decode))
-  const deposits = computed(() => sessionDeposits(store.customerDeposits.values(), session.value, now.value))
+  // Only a live session's window moves with the clock; a closed one's figures stay put between ticks.
+  const deposits = computed(() => {
+    const s = session.value
+    return sessionDeposits(store.customerDeposits.values(), s, s && s.status === 0 ? now.value : env.now())
+  })
   const combined = computed(() => combinedMethods(figures.value.methods, deposits.value.methods))
 
   /** The chosen session's cashiers for the cashier select, by name. */
   const cashierOptions = computed(() => sessionCashiers(session.value).map((id) => ({ id, name: userName(env.users(), id) })))
 
-  const summary = computed(() => ({
-    quick: session.value ? quickStats(sets.value.S, session.value, now.value, decode) : null,
-    products: productsSold(sets.value.S, store.products, decode),
-    deliveries: deliveriesSummary(store.deliveries.values(), state.session, store.suppliers, (d) => store.DECODE_DELIVERY_DETAILS(d)),
-  }))
+  const quick = computed(() => (session.value ? quickStats(sets.value.S, session.value, now.value, decode) : null))
+  const products = computed(() => productsSold(sets.value.S, store.products, decode))
+  const deliveries = computed(() => deliveriesSummary(store.deliveries.values(), state.session, store.suppliers, (d) => store.DECODE_DELIVERY_DETAILS(d)))
   const cashierRows = computed(() => cashierPerformance(sets.value.S, sets.value.allocation, decode))
   const stocksheet = computed(() => stocksheetAnalysis(store.stocksheets.values(), state.session, store.products))
 
@@ -248,7 +250,9 @@ export function createSalesPage(store: SalesStore, env: SalesPageEnv) {
     deposits,
     combined,
     cashierOptions,
-    summary,
+    quick,
+    products,
+    deliveries,
     cashierRows,
     stocksheet,
     rows,

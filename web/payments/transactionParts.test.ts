@@ -53,7 +53,7 @@ describe('TransactionFilterBar', () => {
     expect(state.customDateRange.timeFilter).toBe('custom')
     expect(w.get('[data-testid="custom-range"]').text()).toContain('Start Date')
     expect(w.get('[data-testid="custom-range"]').text()).toContain('End Date')
-    const start = w.get('#transactions-start-date')
+    const start = w.get('#transactions-start')
     await start.setValue('2026-02-01')
     expect(state.customDateRange.startDate).toBe('2026-02-01 00:00:00')
 

@@ -149,8 +149,14 @@ describe('sales page', () => {
     // The reply's sessions arrive as pushes before it.
     f.push({ k: 'sessions', p: { '27': { id: 27, status: 1, started: '2026-01-13 06:00:00', stopped: '2026-01-13 20:00:00' } } })
     f.push({ k: 'sessions', p: { '28': { id: 28, status: 1, started: '2026-01-13 21:00:00', stopped: '2026-01-13 23:00:00' } } })
-    f.reply({}, f.sent.length - 1)
+    // Pushes come in messages of their own: the page may choose before the reply.
+    await nextTick()
     expect(page.state.session).toBe(28)
+    const load = f.sent.findLastIndex((r) => r.code === MessageCode.MESSAGE_STORE_DATA_REQUEST && (r.json.request as { keys: string[] }).keys[0] === 'sessions')
+    f.reply({}, load)
+    expect(page.state.session).toBe(28)
+    // Its deposits were asked for once, when it was chosen.
+    expect(requests().filter((r) => r.startDate === '2026-01-13 21:00:00')).toHaveLength(1)
     // A chosen session that leaves the day is let go; the next change of the day's sessions chooses again.
     s.sessions.delete(28)
     await nextTick()

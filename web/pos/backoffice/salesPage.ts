@@ -93,6 +93,8 @@ export function createSalesPage(store: SalesStore, env: SalesPageEnv) {
   // sync hands a ticket new details.
   const decode = createTicketDecodeCache((t: SaleTicket): SaleDetails => store.DECODE_TICKET_DETAILS(t))
   let loadSeq = 0
+  /** The session whose deposits were asked for since the current load began. */
+  let depositsAsked: number | null = null
   let timer: unknown = null
   let scope: ReturnType<typeof effectScope> | null = null
 
@@ -150,6 +152,7 @@ export function createSalesPage(store: SalesStore, env: SalesPageEnv) {
     if (!s) return
     const started = parseLocalDateTime(s.started)
     if (Number.isNaN(started)) return
+    depositsAsked = s.id
     const request = new DataRequest()
     request.keys = ['customerDeposits']
     request.filters = [0]
@@ -192,6 +195,7 @@ export function createSalesPage(store: SalesStore, env: SalesPageEnv) {
 
   function load(): void {
     const seq = ++loadSeq
+    depositsAsked = null
     state.loading = true
     loadSessionsForDay(
       store,
@@ -201,9 +205,10 @@ export function createSalesPage(store: SalesStore, env: SalesPageEnv) {
         // A later day's load has taken over.
         if (seq !== loadSeq) return
         state.loading = false
-        const changed = applyChoice()
+        applyChoice()
         requestCustomerHistory()
-        if (!changed) requestSessionDeposits()
+        // The session may have been chosen, and its deposits asked for, as the day's sessions arrived.
+        if (depositsAsked !== state.session) requestSessionDeposits()
       },
       (error) => {
         if (seq !== loadSeq) return

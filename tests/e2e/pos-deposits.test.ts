@@ -28,7 +28,7 @@ const customer = (id: number) => heldRecords(app.peer, SHOP, 'customers', () => 
 const balanceCents = (id: number) => Math.round(customer(id).balance * 100)
 const deposit = (id: number) => allDeposits().find((d) => d.id === id)!
 const plural = (n: number) => `Showing ${n} deposit${n === 1 ? '' : 's'}`
-const kes = (amount: number) => `KES ${new Intl.NumberFormat('en-US', { maximumFractionDigits: 2 }).format(amount)}`
+const kes = (amount: number) => `KES ${new Intl.NumberFormat('en-US', { minimumFractionDigits: Number.isInteger(amount) ? 0 : 2, maximumFractionDigits: 2 }).format(amount)}`
 const sumCents = (list: CustomerDeposit[]) => list.reduce((s, d) => s + Math.round(d.amount * 100), 0)
 
 describe('the customer deposits page against the stand-in', () => {

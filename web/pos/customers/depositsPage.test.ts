@@ -12,7 +12,7 @@ import { NOT_SENT_ERROR } from '../core/requests'
 import { posFixture } from '../testing/posFixture'
 import { DELETE_DEPOSIT_TITLE } from './depositRequests'
 import {
-  createDepositsPage, depositFigures, depositMethods, listDeposits, newDepositsFilters, recordingUsers, requestPeriodDeposits, type DepositsFilters,
+  createDepositsPage, depositFigures, depositMethods, kes, listDeposits, newDepositsFilters, recordingUsers, requestPeriodDeposits, type DepositsFilters,
 } from './depositsPage'
 
 const NOW = new Date(2026, 0, 15, 12, 0)
@@ -78,6 +78,16 @@ describe('the deposits listed', () => {
       total: 100.3, count: 3, customers: 2, average: 33, monthTotal: 180.3, monthCount: 5, listedTotal: 1100.3,
     })
     expect(depositFigures([], [], NOW)).toMatchObject({ total: 0, count: 0, average: 0 })
+  })
+
+  it.each([
+    [1234, 'KES 1,234'],
+    [1234.5, 'KES 1,234.50'],
+    [0.1 + 0.2, 'KES 0.30'],
+    [1999.999, 'KES 2,000'],
+    [Number.NaN, 'KES 0'],
+  ])('writes %s as %s', (amount, text) => {
+    expect(kes(amount)).toBe(text)
   })
 })
 

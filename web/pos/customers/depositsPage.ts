@@ -145,9 +145,13 @@ export function depositFigures(listed: readonly CustomerDeposit[], held: Iterabl
   }
 }
 
-const kesFormat = new Intl.NumberFormat('en-US', { maximumFractionDigits: 2 })
-/** "KES 1,234.5" */
-export const kes = (amount: number): string => `KES ${kesFormat.format(Number.isFinite(amount) ? amount : 0)}`
+const wholeKes = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 })
+const centsKes = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 })
+/** "KES 1,234", or "KES 1,234.50" when there are cents. */
+export function kes(amount: number): string {
+  const c = cents(amount)
+  return `KES ${c % 100 === 0 ? wholeKes.format(c / 100) : centsKes.format(c / 100)}`
+}
 export const showingCountText = (n: number): string => `Showing ${n} deposit${n === 1 ? '' : 's'}`
 export const depositCountText = (n: number): string => `${n} deposits`
 

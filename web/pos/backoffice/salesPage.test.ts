@@ -152,8 +152,8 @@ describe('sales page', () => {
     // Pushes come in messages of their own: the page may choose before the reply.
     await nextTick()
     expect(page.state.session).toBe(28)
-    const load = f.sent.findLastIndex((r) => r.code === MessageCode.MESSAGE_STORE_DATA_REQUEST && (r.json.request as { keys: string[] }).keys[0] === 'sessions')
-    f.reply({}, load)
+    const isLoad = (r: (typeof f.sent)[number]) => r.code === MessageCode.MESSAGE_STORE_DATA_REQUEST && (r.json.request as { keys: string[] }).keys[0] === 'sessions'
+    f.reply({}, f.sent.length - 1 - [...f.sent].reverse().findIndex(isLoad))
     expect(page.state.session).toBe(28)
     // Its deposits were asked for once, when it was chosen.
     expect(requests().filter((r) => r.startDate === '2026-01-13 21:00:00')).toHaveLength(1)

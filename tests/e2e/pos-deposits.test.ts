@@ -8,12 +8,12 @@ import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { DEMO_STORAGE, chooseOption, clearScreenshotsOf, dismissToasts, heldRecords, openBusiness, openSidebarChild } from './support/pages'
+import { PaymentProvider } from '../../web/foundation/records/index'
 import { CustomerDeposit, PosCustomer } from '../../web/pos/core/records/index'
 
 const SHOP = 2
 const MANAGER_PIN = '3690'
 const CASHIER = 3
-const CASH = 1
 const app = clientAgainstPeer()
 const shot = clearScreenshotsOf('pos')
 
@@ -58,14 +58,15 @@ describe('the customer deposits page against the stand-in', () => {
     expect(await page.getByTestId('deposits-showing').textContent()).toContain(`Showing 1 to 20 of ${every.length} deposits`)
     await shot(page, 'deposits-all-time')
 
-    // The cashier's cash deposits, then a customer's name among them.
+    // The cashier's deposits by one method, then a customer's name among them.
+    const method = every.find((d) => d.uid === CASHIER)!.method
     await chooseOption(page, 'deposits-user', 'Akinyi Cashier')
-    await chooseOption(page, 'deposits-method', 'Cash')
-    const cashierCash = every.filter((d) => d.uid === CASHIER && d.method === CASH)
-    await expect.poll(() => count.textContent()).toBe(plural(cashierCash.length))
-    const someone = customer(cashierCash[0].cid).name
+    await chooseOption(page, 'deposits-method', heldRecords(app.peer, SHOP, 'paymentProviders', () => new PaymentProvider()).find((p) => p.id === method)!.name)
+    const byCashier = every.filter((d) => d.uid === CASHIER && d.method === method)
+    await expect.poll(() => count.textContent()).toBe(plural(byCashier.length))
+    const someone = customer(byCashier[0].cid).name
     await page.getByTestId('deposits-search').fill(someone.split(' ')[0].toLowerCase())
-    const named = cashierCash.filter((d) => customer(d.cid).name.toLowerCase().includes(someone.split(' ')[0].toLowerCase()))
+    const named = byCashier.filter((d) => customer(d.cid).name.toLowerCase().includes(someone.split(' ')[0].toLowerCase()))
     await expect.poll(() => count.textContent()).toBe(plural(named.length))
     expect(await page.getByTestId('deposit-row').first().textContent()).toContain(someone)
     await shot(page, 'deposits-filtered')

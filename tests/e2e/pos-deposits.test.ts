@@ -55,20 +55,22 @@ describe('the customer deposits page against the stand-in', () => {
     const standing = every.filter((d) => !d.deleted)
     expect(await page.getByTestId('deposit-card-total').getByTestId('figure-value').textContent()).toBe(kes(sumCents(standing) / 100))
     expect(await page.getByTestId('deposit-card-total').getByTestId('figure-note').textContent()).toBe(`${standing.length} deposits`)
-    expect(await page.getByTestId('deposits-showing').textContent()).toContain(`Showing 1 to 20 of ${every.length} deposits`)
+    expect(await page.getByTestId('deposits-showing').textContent()).toContain(`Showing 1 to ${Math.min(20, every.length)} of ${every.length} deposits`)
     await shot(page, 'deposits-all-time')
 
     // The cashier's deposits by one method, then a customer's name among them.
-    const method = every.find((d) => d.uid === CASHIER)!.method
+    const chosen = every.find((d) => d.uid === CASHIER && !d.deleted)!
+    const method = chosen.method
     await chooseOption(page, 'deposits-user', 'Akinyi Cashier')
     await chooseOption(page, 'deposits-method', heldRecords(app.peer, SHOP, 'paymentProviders', () => new PaymentProvider()).find((p) => p.id === method)!.name)
     const byCashier = every.filter((d) => d.uid === CASHIER && d.method === method)
     await expect.poll(() => count.textContent()).toBe(plural(byCashier.length))
-    const someone = customer(byCashier[0].cid).name
-    await page.getByTestId('deposits-search').fill(someone.split(' ')[0].toLowerCase())
-    const named = byCashier.filter((d) => customer(d.cid).name.toLowerCase().includes(someone.split(' ')[0].toLowerCase()))
+    const someone = customer(chosen.cid).name
+    const typed = someone.split(' ')[0].toLowerCase()
+    await page.getByTestId('deposits-search').fill(typed)
+    const named = byCashier.filter((d) => customer(d.cid).name.toLowerCase().includes(typed) || d.notes.toLowerCase().includes(typed))
     await expect.poll(() => count.textContent()).toBe(plural(named.length))
-    expect(await page.getByTestId('deposit-row').first().textContent()).toContain(someone)
+    expect((await page.getByTestId('deposit-row').allTextContents()).some((text) => text.includes(someone))).toBe(true)
     await shot(page, 'deposits-filtered')
 
     // Back to every user and method; the newest standing deposit of that customer is deleted after a yes.

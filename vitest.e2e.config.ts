@@ -11,5 +11,8 @@ export default defineConfig({
     fileParallelism: false,
     testTimeout: 60000,
     hookTimeout: 60000,
+    // A poll waits on a condition; its bound only says when to give up, and
+    // a busy two-core machine can take seconds to ease a colour or answer.
+    expect: { poll: { timeout: 15000 } },
   },
 })

@@ -11,6 +11,10 @@ import { CASHIER_UID, MANAGER_UID } from './seed'
 /** Sessions back from the newest that have a drawer. */
 const DRAWER_SESSIONS = 5
 
+const HOUR_MS = 3_600_000
+const DAY_START_HOUR = 6
+const DAY_SPAN_MS = 16 * HOUR_MS
+
 const MOVEMENTS: [credit: number, debit: number, note: string, hour: number][] = [
   [200_000, 0, 'Change float', 7],
   [0, 150_000, 'M-Pesa withdrawal', 11],
@@ -24,10 +28,15 @@ export function seedDrawer(ledger: DrawerLedger, business: DemoBusiness, company
   const order = sessions.map((s) => s.id)
   const recent = sessions.slice(-DRAWER_SESSIONS)
   const user = (uid: number) => ({ id: uid, username: company.users.get(uid)?.username ?? `User ${uid}` })
+  // The movements' hours are those of a day's session (06:00 to 22:00), laid
+  // over each session's own span, so an evening session's cash moves while
+  // it is open and not before it started.
   const at = (s: PosSession, hour: number, minute = 0) => {
-    const d = new Date(s.started.replace(' ', 'T'))
-    d.setHours(hour, minute, 0, 0)
-    return d
+    const start = new Date(s.started.replace(' ', 'T')).getTime()
+    const end = s.stopped ? new Date(s.stopped.replace(' ', 'T')).getTime() : start + DAY_SPAN_MS
+    const span = Number.isFinite(end) && end > start ? end - start : DAY_SPAN_MS
+    const offset = Math.round((((hour - DAY_START_HOUR) * HOUR_MS) / DAY_SPAN_MS) * span / 60_000) * 60_000
+    return new Date(start + offset + minute * 60_000)
   }
   const now = company.createdAt.getTime()
 

@@ -1,18 +1,9 @@
 // The route table and the router. Routing never leaves the page: history is
-// kept in memory, so the address bar keeps the entry page's address. Pages
-// of areas that are not built yet are placeholders named like the page they
-// stand in for.
+// kept in memory, so the address bar keeps the entry page's address. Area
+// pages are loaded when first opened.
 import { createMemoryHistory, createRouter, type RouteRecordRaw, type Router } from 'vue-router'
 import RouterViewLayout from './screens/RouterViewLayout.vue'
-import PlaceholderPage from './screens/PlaceholderPage.vue'
 import AdminMenuPage from '../shell/AdminMenuPage.vue'
-
-/** A route to the page of this name (a placeholder until its area lands). */
-function page(path: string, name: string, extra: Record<string, unknown> = {}, children?: RouteRecordRaw[]): RouteRecordRaw {
-  const r = { path, component: PlaceholderPage, props: { page: name, ...extra }, meta: { page: name } } as RouteRecordRaw
-  if (children) (r as { children?: RouteRecordRaw[] }).children = children
-  return r
-}
 
 /** A route to a built area's page, loaded when first opened. */
 function lazy(path: string, name: string, component: () => Promise<unknown>, children?: RouteRecordRaw[]): RouteRecordRaw {

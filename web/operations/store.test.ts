@@ -4,7 +4,7 @@
 import { describe, expect, it } from 'vitest'
 import { SFSDataType as T, SFSObject, parseJsonToSfs, type SFSDataTypeId } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
-import { moduleStoreFor } from '../foundation/business/moduleStores'
+import { loadModuleStores, moduleStoreFor } from '../foundation/business/moduleStores'
 import { ModuleType, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import { registerAreaStores } from '../areas'
 import { recordRequests } from '../testing/recordRequests'
@@ -71,8 +71,9 @@ function environment(connected = true) {
 }
 
 describe('expenses store', () => {
-  it('is the store of expenses businesses, with its three collections and sidebar', () => {
+  it('is the store of expenses businesses, with its three collections and sidebar', async () => {
     registerAreaStores()
+    await loadModuleStores([ModuleType.SUITE_USER_EXPENSES])
     const store = moduleStoreFor(ModuleType.SUITE_USER_EXPENSES, { now: () => 0, sendMessageRequest: () => 1 })
     expect(Object.keys(store.storeMap)).toEqual(['categories', 'expenses', 'favorites'])
     store.makeAdminRoutes()
@@ -129,8 +130,9 @@ describe('expenses store', () => {
 })
 
 describe('payroll store', () => {
-  it('is the store of payroll businesses, with its register, page states and sidebar', () => {
+  it('is the store of payroll businesses, with its register, page states and sidebar', async () => {
     registerAreaStores()
+    await loadModuleStores([ModuleType.SUITE_USER_PAYROLL])
     const store = moduleStoreFor(ModuleType.SUITE_USER_PAYROLL, { now: () => 0, sendMessageRequest: () => 1 }) as ReturnType<typeof createPayrollBusiness>
     expect(Object.keys(store.storeMap)).toEqual(['employees'])
     expect([store.employeesState.viewMode, store.disburseState.activeTab, store.disburseState.paymentMode]).toEqual([0, 'input', 'client'])

@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest'
 import { SFSObject, parseJsonToSfs } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { createBusinessRegistry } from '../foundation/business/registry'
-import { moduleStoreFor } from '../foundation/business/moduleStores'
+import { loadModuleStores, moduleStoreFor } from '../foundation/business/moduleStores'
 import { KeyKind, ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import { fakeService } from '../testing/fakeService'
 import { registerAreaStores } from '../areas'
@@ -103,9 +103,10 @@ describe('payments business store', () => {
     ])
   })
 
-  it('is what a payments business gets once the areas are registered, a new one each time', () => {
+  it('is what a payments business gets once the areas are registered, a new one each time', async () => {
     const ctx = { now: () => 0, sendMessageRequest: () => 0 }
     registerAreaStores()
+    await loadModuleStores([ModuleType.SUITE_USER_PAYMENTS])
     const a = moduleStoreFor(ModuleType.SUITE_USER_PAYMENTS, ctx) as PaymentsBusiness
     const b = moduleStoreFor(ModuleType.SUITE_USER_PAYMENTS, ctx) as PaymentsBusiness
     expect(Object.keys(a.storeMap)).toEqual(['categories', 'providerModels', 'providerConfigs', 'transactions', 'tempTransactions', 'devices', 'smsMessages'])

@@ -5,7 +5,7 @@ import { describe, expect, it } from 'vitest'
 import { SFSObject, parseJsonToSfs, sfsToJsonText } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { createBusinessRegistry } from '../foundation/business/registry'
-import { moduleStoreFor } from '../foundation/business/moduleStores'
+import { loadModuleStores, moduleStoreFor } from '../foundation/business/moduleStores'
 import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import { registerAreaStores } from '../areas'
 import { createRentalBusiness, type RentalBusiness } from './store'
@@ -92,8 +92,9 @@ describe('rental records', () => {
 })
 
 describe('rental business store', () => {
-  it('is the store of rental businesses, with its nine collections, sidebar and editors', () => {
+  it('is the store of rental businesses, with its nine collections, sidebar and editors', async () => {
     registerAreaStores()
+    await loadModuleStores([ModuleType.SUITE_USER_TENANT])
     const ctx = { now: () => 0, sendMessageRequest: () => 0 }
     const store = moduleStoreFor(ModuleType.SUITE_USER_TENANT, ctx) as RentalBusiness
     expect(Object.keys(store.storeMap)).toEqual(['buildings', 'units', 'tenants', 'payments', 'penalties', 'repairs', 'unitTypes', 'smsTemplates', 'unitRents'])

@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest'
 import { SFSObject, parseJsonToSfs } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { createBusinessRegistry } from '../foundation/business/registry'
-import { moduleStoreFor } from '../foundation/business/moduleStores'
+import { loadModuleStores, moduleStoreFor } from '../foundation/business/moduleStores'
 import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import type { CrudNotifier } from '../foundation/editor/index'
 import { registerAreaStores } from '../areas'
@@ -43,8 +43,9 @@ function environment(options: { connected?: boolean; now?: Date; upload?: Utilit
 }
 
 describe('utility business store', () => {
-  it('is the store of utility businesses, with its four collections filled by sync', () => {
+  it('is the store of utility businesses, with its four collections filled by sync', async () => {
     registerAreaStores()
+    await loadModuleStores([ModuleType.SUITE_USER_UTILITY])
     const ctx = { now: () => 0, sendMessageRequest: () => 1 }
     expect(Object.keys(moduleStoreFor(ModuleType.SUITE_USER_UTILITY, ctx).storeMap)).toEqual(['utilityCustomers', 'utilityReadings', 'utilityCustomerPayments', 'smsTemplates'])
 

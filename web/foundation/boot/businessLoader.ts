@@ -1,7 +1,8 @@
 // Loading the businesses after sign-in: one at a time, lowest id first, each
 // through its own store's `MESSAGE_INIT_ADMIN`. The system business's reply
 // lists the others, which get stores by module type; when the last one is
-// ready the page is complete and the last route comes back.
+// ready the page is complete and the last route comes back. The listed
+// businesses' stores are made only once their areas' code has arrived.
 import { SFSObject } from '../sfs/index'
 import { MessageCode } from '../messageCodes'
 import { BusinessDescriptor, StaffUser } from '../records/foundation'
@@ -31,6 +32,8 @@ export interface LoaderRegistry {
   register(id: number, store: LoadableStore): void
   /** A new store for a module type (a plain store for types without their own). */
   moduleStoreFor(type: number): LoadableStore
+  /** Runs `ready` once stores of these module types can be made; pushes meanwhile wait for it. */
+  withModuleStores(types: number[], ready: () => void, failed: (error: unknown) => void): void
 }
 
 /**
@@ -48,6 +51,9 @@ export function parsePaybillProviders(text: string): number[] {
   return ids
 }
 
+export const LOAD_FAILED_TITLE = 'Loading Failed'
+export const LOAD_FAILED_MESSAGE = 'Part of the app could not be downloaded. Check the connection and reload the page.'
+
 export interface BusinessLoader {
   checkBusinessReady(): void
 }
@@ -56,6 +62,7 @@ export function createBusinessLoader(
   registry: LoaderRegistry,
   auth: Pick<AuthSlice, 'pageLoadState' | 'loadingBusinessName'>,
   restoreCurrentRoute: () => void,
+  reportLoadFailure: (title: string, message: string) => void = () => {},
 ): BusinessLoader {
   function next(): [number, LoadableStore] | undefined {
     let best: [number, LoadableStore] | undefined
@@ -66,15 +73,22 @@ export function createBusinessLoader(
     return best
   }
 
-  function applySystemReply(system: LoadableStore, reply: SFSObject): void {
-    registry.paymentBusinessId = reply.getLong('paymentBusinessId') ?? 0
-    registry.expensesBusinessId = reply.getLong('expensesBusinessId') ?? 0
-    registry.payrollBusinessId = reply.getLong('payrollBusinessId') ?? 0
+  /** The businesses the system business's reply lists, decoded. */
+  function listedBusinesses(reply: SFSObject): BusinessDescriptor[] {
+    const found: BusinessDescriptor[] = []
     const list = reply.getSFSArray('businesses')
     for (let i = 0; list && i < list.size(); i++) {
       const o = list.getSFSObject(i)
-      if (!o) continue
-      const d = new BusinessDescriptor().decode(o)
+      if (o) found.push(new BusinessDescriptor().decode(o))
+    }
+    return found
+  }
+
+  function applySystemReply(system: LoadableStore, reply: SFSObject, listed: BusinessDescriptor[]): void {
+    registry.paymentBusinessId = reply.getLong('paymentBusinessId') ?? 0
+    registry.expensesBusinessId = reply.getLong('expensesBusinessId') ?? 0
+    registry.payrollBusinessId = reply.getLong('payrollBusinessId') ?? 0
+    for (const d of listed) {
       if (d.id === 0) {
         system.model = d
         continue
@@ -106,15 +120,33 @@ export function createBusinessLoader(
     store.dataRequestBusy = true
     auth.loadingBusinessName = store.model.name
     auth.pageLoadState = PageLoadState.BUSINESS_INIT
+    const loaded = () => {
+      store.dataReady = true
+      store.dataRequestBusy = false
+      store.makeAdminRoutes()
+      checkBusinessReady()
+    }
     store.GLOBAL_REQUEST(
       MessageCode.MESSAGE_INIT_ADMIN,
       new SFSObject(),
       (reply) => {
-        if (id === 0) applySystemReply(store, reply)
-        store.dataReady = true
-        store.dataRequestBusy = false
-        store.makeAdminRoutes()
-        checkBusinessReady()
+        if (id !== 0) return loaded()
+        // The listed businesses' stores come with their areas' code, fetched
+        // now if this page has not yet: none is made before its code is in.
+        const listed = listedBusinesses(reply)
+        registry.withModuleStores(
+          listed.filter((d) => d.id !== 0).map((d) => d.type),
+          () => {
+            applySystemReply(store, reply, listed)
+            loaded()
+          },
+          // Like a failed initialisation, nothing further loads; the user
+          // is told why the loader stays.
+          (error) => {
+            console.error('business stores could not be loaded', error)
+            reportLoadFailure(LOAD_FAILED_TITLE, LOAD_FAILED_MESSAGE)
+          },
+        )
       },
       // A failed initialisation leaves this business busy: nothing further
       // loads and the loader keeps its name until the page is reloaded.

@@ -60,6 +60,7 @@ export function createBootSlices(comm: CommSlice, business: BusinessRegistry, op
     business,
     auth,
     () => routeMemory.restoreCurrentRoute(device.deviceType),
+    (title, message) => comm.postNotificationError(title, message),
   )
 
   const system = () => business.getBusiness(0)!

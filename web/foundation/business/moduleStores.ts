@@ -1,12 +1,14 @@
 // The store each module type gets. Areas register their stores from the
-// app's entry (the foundation never imports an area); a type without one
-// gets a plain copy of the base, so a business of any type (even one this
-// client does not know) has a store.
+// app's entry (the foundation never imports an area), each fetched when a
+// business of its type is first listed; a type without one gets a plain copy
+// of the base, so a business of any type (even one this client does not
+// know) has a store.
 import type { SFSObject } from '../sfs/index'
 import { MessageCode } from '../messageCodes'
 import { Permission, PermissionGrants, StaffUser } from '../records/foundation'
 import { KeyKind, ModuleType, type BusinessStoreContext } from './types'
 import { defineBusinessStore, dictCollection, recordCollection, type BusinessStore } from './store'
+import { Lazy } from '../lazy'
 
 export type BusinessStoreFactory = (ctx: BusinessStoreContext) => BusinessStore
 
@@ -60,8 +62,13 @@ export const moduleStoreFactories: Partial<Record<number, BusinessStoreFactory>>
   [ModuleType.SUITE_USER_MPESA]: createMpesaBusiness,
 }
 
+// Area stores registered to be fetched on first need, by module type, until
+// they arrive.
+const moduleStoreLoaders = new Map<number, Lazy<BusinessStoreFactory>>()
+
 // The administration area gives business 0 its pages' state and actions on
 // top of the foundation's system store; without it the plain one serves.
+// It is needed before anyone signs in, so it comes with the entry.
 let systemStoreFactory: BusinessStoreFactory = createSystemBusiness
 
 /** Gives business 0 the administration area's store (built on `createSystemBusiness`); registered before the registry is made. */
@@ -74,13 +81,52 @@ export function systemStoreFor(ctx: BusinessStoreContext): BusinessStore {
   return systemStoreFactory(ctx)
 }
 
-/** Gives a module type its area's store; registered before the first sign-in, so every business of the type gets it. */
-export function registerModuleStore(type: number, factory: BusinessStoreFactory): void {
-  moduleStoreFactories[type] = factory
+/**
+ * Gives a module type its area's store: the factory itself, or (from the
+ * app's entry) a `lazy` import of it that `loadModuleStores` fetches when a
+ * business of the type is listed. Registered before the first sign-in, so
+ * every business of the type gets it.
+ */
+export function registerModuleStore(type: number, store: BusinessStoreFactory | Lazy<BusinessStoreFactory>): void {
+  if (store instanceof Lazy) {
+    delete moduleStoreFactories[type]
+    moduleStoreLoaders.set(type, store)
+  } else {
+    moduleStoreFactories[type] = store
+    moduleStoreLoaders.delete(type)
+  }
 }
 
-/** A new, independent store for a business of this module type. */
+/** Whether a business of this type can get its store now (nothing of its area is left to fetch). */
+export function moduleStoreReady(type: number): boolean {
+  return moduleStoreLoaders.get(type)?.loaded ?? true
+}
+
+/**
+ * Fetches the area stores of these module types that have not arrived yet.
+ * Rejects when one cannot be fetched; asking again tries it again.
+ */
+export async function loadModuleStores(types: Iterable<number>): Promise<void> {
+  const waits: Promise<unknown>[] = []
+  for (const type of new Set(types)) {
+    const loader = moduleStoreLoaders.get(type)
+    if (loader && !loader.loaded) waits.push(loader.load())
+  }
+  await Promise.all(waits)
+}
+
+/**
+ * A new, independent store for a business of this module type. A type whose
+ * area store has not been fetched is a fault of the caller, never a reason
+ * to hand out a plain store that would drop the business's collections.
+ */
 export function moduleStoreFor(type: number, ctx: BusinessStoreContext): BusinessStore {
+  const loader = moduleStoreLoaders.get(type)
+  if (loader) {
+    const factory = loader.get()
+    if (!factory) throw new Error(`The store of module type ${type} has not been loaded`)
+    return factory(ctx)
+  }
   const factory = Object.hasOwn(moduleStoreFactories, type) ? moduleStoreFactories[type] : undefined
   return (factory ?? createPlainBusiness)(ctx)
 }

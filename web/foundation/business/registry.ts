@@ -8,7 +8,7 @@ import { StaffUser } from '../records/foundation'
 import type { BusinessStore } from './store'
 import type { BusinessStoreContext } from './types'
 import { applySyncPush } from './sync'
-import { moduleStoreFor, systemStoreFor } from './moduleStores'
+import { loadModuleStores, moduleStoreFor, moduleStoreReady, systemStoreFor } from './moduleStores'
 
 export interface BusinessRegistry {
   paymentBusinessId: number
@@ -28,6 +28,13 @@ export interface BusinessRegistry {
   moduleStoreFor(type: number): BusinessStore
   /** Registers a store under its id, replacing any store of that id. */
   register(id: number, store: BusinessStore): void
+  /**
+   * Runs `ready` once the stores of these module types can be made: at once
+   * when they can, else when their areas' code has arrived. Pushes that come
+   * meanwhile wait and are handed on, in order, right after `ready` (which
+   * registers the new stores) or `failed` (the code could not be fetched).
+   */
+  withModuleStores(types: number[], ready: () => void, failed: (error: unknown) => void): void
   /** Where the system business hands a pushed `MESSAGE_VERSION` (the handshake's version comparison). */
   onVersionPush: ((message: SFSObject) => void) | null
   /** Every push that is not the portal's or an announcement, from the connection. */
@@ -35,6 +42,15 @@ export interface BusinessRegistry {
 }
 
 export function createBusinessRegistry(context: BusinessStoreContext): BusinessRegistry {
+  // Pushes held while area stores are being fetched; null when none are.
+  let held: [number, number, SFSObject][] | null = null
+  let fetching = 0
+  function release(): void {
+    if (--fetching > 0 || !held) return
+    const pushes = held
+    held = null
+    for (const [code, businessId, message] of pushes) registry.processMessage(code, businessId, message)
+  }
   const ctx: BusinessStoreContext = {
     ...context,
     processVersionPush: (message) => {
@@ -68,7 +84,36 @@ export function createBusinessRegistry(context: BusinessStoreContext): BusinessR
       registry.businesses[id] = store
     },
 
+    withModuleStores(types: number[], ready: () => void, failed: (error: unknown) => void): void {
+      if (types.every(moduleStoreReady)) {
+        ready()
+        return
+      }
+      fetching++
+      held ??= []
+      loadModuleStores(types).then(
+        () => {
+          try {
+            ready()
+          } finally {
+            release()
+          }
+        },
+        (error: unknown) => {
+          try {
+            failed(error)
+          } finally {
+            release()
+          }
+        },
+      )
+    },
+
     processMessage(code: number, businessId: number, message: SFSObject): void {
+      if (held) {
+        held.push([code, businessId, message])
+        return
+      }
       const target = registry.getBusiness(businessId)
       if (!target) return
       if (code === MessageCode.MESSAGE_STORE_SYNC) {

@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest'
 import { SFSDataType as T, SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
-import { moduleStoreFor } from '../../foundation/business/moduleStores'
+import { loadModuleStores, moduleStoreFor } from '../../foundation/business/moduleStores'
 import { ModuleType, type OnFailed, type OnSuccess } from '../../foundation/business/types'
 import { registerAreaStores } from '../../areas'
 import { recordRequests } from '../../testing/recordRequests'
@@ -55,8 +55,9 @@ function environment(upload?: CarwashEnvironment['upload']) {
 const READY = { name: 'KCA 123X', services: '1', payable_amount: 300, paid_amount: 300, photo: '/uploads/7/wash-1.webp', washer: 2 }
 
 describe('the car-wash store', () => {
-  it('is the store of module type 8, with its collections, state and sidebar', () => {
+  it('is the store of module type 8, with its collections, state and sidebar', async () => {
     registerAreaStores()
+    await loadModuleStores([ModuleType.SUITE_USER_CARWASH])
     const s = moduleStoreFor(ModuleType.SUITE_USER_CARWASH, { now: () => 0, sendMessageRequest: () => 0 }) as ReturnType<typeof createCarwashBusiness>
     expect(Object.keys(s.storeMap)).toEqual(['washManual', 'washServices', 'washWashers'])
     expect([s.photoPreview, s.cameraActive, s.isUploadingPhoto, s.submittingCreateWash, s.customDateRange]).toEqual(['', false, false, false, { timeFilter: 'today', startDate: '', endDate: '' }])

@@ -9,7 +9,7 @@ import { SFSObject, parseJsonToSfs } from '../../foundation/sfs/index'
 import { useTlrState } from '../../foundation/state/tlrState'
 import { MessageCode } from '../../foundation/messageCodes'
 import { ModuleType, StoreOp } from '../../foundation/business/types'
-import { moduleStoreFor } from '../../foundation/business/moduleStores'
+import { loadModuleStores, moduleStoreFor } from '../../foundation/business/moduleStores'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { registerAreaStores } from '../../areas'
 import { posFixture } from '../testing/posFixture'
@@ -114,8 +114,9 @@ describe('point-of-sale store', () => {
     })
   })
 
-  it('is the store the app builds for a point-of-sale business once the areas are registered', () => {
+  it('is the store the app builds for a point-of-sale business once the areas are registered', async () => {
     registerAreaStores()
+    await loadModuleStores([ModuleType.SUITE_USER_POS])
     const f = posFixture()
     const ctx = { now: () => 0, sendMessageRequest: () => 0 }
     const s = moduleStoreFor(ModuleType.SUITE_USER_POS, ctx)
@@ -398,7 +399,8 @@ describe('cash drawer', () => {
 })
 
 describe('usePosBusiness', () => {
-  it('gives the route\'s point-of-sale business, and its own payment methods when the company has no payments business', () => {
+  it('gives the route\'s point-of-sale business, and its own payment methods when the company has no payments business', async () => {
+    await loadModuleStores([ModuleType.SUITE_USER_TENANT])
     setActivePinia(createPinia())
     const store = useTlrState()
     const pos = createPosBusiness({ now: () => 0, sendMessageRequest: () => 0 })

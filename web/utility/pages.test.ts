@@ -3,7 +3,7 @@
 // person uses it.
 import { describe, expect, it } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { printTemplateFor } from '../foundation/print/printTemplates'
+import { loadPrintTemplate, printTemplateFor } from '../foundation/print/printTemplates'
 import { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import { buildStatement } from './statement'
 import { statementJob, type StatementPrintData } from './printing'
@@ -24,9 +24,10 @@ function printed(balance: number, debt: number, letterhead = { companyName: 'Maj
 }
 
 describe('printed statement', () => {
-  it('is the job of the statement template, A4 portrait, under the customer\'s file name', () => {
+  it('is the job of the statement template, A4 portrait, under the customer\'s file name', async () => {
     registerUtilityPrintTemplates()
     const { job } = printed(-1000, 1000)
+    await loadPrintTemplate(job.name)
     expect([job.name, job.filename, job.pageSize, job.orientation]).toEqual(['utility-customer-statement', 'Statement_Peter_Koech_2026-11-20.pdf', 7, 0])
     expect(printTemplateFor(job.name)).toBe(PrintUtilityCustomerStatement)
     expect(job.data).toMatchObject({ openingBalance: 1000, readingTotal: 4240, paymentTotal: 4240, closingBalance: -1000, statementDate: '2026-11-20T06:30:00.000Z' })

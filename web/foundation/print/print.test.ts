@@ -1,13 +1,13 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { mount, type VueWrapper } from '@vue/test-utils'
-import { defineComponent, h, nextTick } from 'vue'
+import { defineComponent, h, nextTick, type Component } from 'vue'
 import { createPinia, setActivePinia, type Pinia } from 'pinia'
 import { useTlrState } from '../state/tlrState'
 import { FakeClock } from '../../testing/fakeClock'
 import { DeviceType } from '../device/deviceType'
 import { createPrinterState, PageOrientation, PageSize, PrintJobState, printAreaSize } from './printerState'
-import { PRINT_JOB_TEMPLATES, registerPrintTemplate } from './printTemplates'
+import { PRINT_JOB_TEMPLATES, lazyTemplate, registerPrintTemplate } from './printTemplates'
 import { TEMPLATE_FAILED, printRoute, type PrintHostDeps } from './printHost'
 import PrinterManager from './PrinterManager.vue'
 
@@ -188,6 +188,68 @@ describe('PrinterManager', () => {
     await flush(100)
     expect(calls.map((c) => c.args.fileName)).toEqual(['Next.pdf'])
     expect(errors).toHaveBeenCalled()
+    errors.mockRestore()
+  })
+
+  /** A template registered as code still to fetch; the test settles the fetch. */
+  function fetchedTemplate(name: Parameters<typeof registerPrintTemplate>[0]) {
+    let settleFetch!: { resolve: (m: { default: Component }) => void; reject: (e: unknown) => void }
+    let fetches = 0
+    registerPrintTemplate(
+      name,
+      lazyTemplate(() => {
+        fetches++
+        return new Promise((resolve, reject) => (settleFetch = { resolve, reject }))
+      }),
+    )
+    return { fetches: () => fetches, settle: () => settleFetch }
+  }
+
+  it('lets a job whose template is still being fetched wait for it, and starts the print delay only once it rendered', async () => {
+    const statement = fetchedTemplate('PrintTenantStatement')
+    const store = mountManager()
+    store.printer.printDocument('tenant-statement', 'Statement.pdf', PageSize.A4, PageOrientation.Portrait, { tenant: 'Wanjiru' })
+    await flush(60_000)
+    expect(statement.fetches()).toBe(1)
+    expect(calls).toEqual([])
+    expect(area()?.dataset.job).toBe('tenant-statement')
+    statement.settle().resolve({
+      default: defineComponent({ props: { printData: { type: Object, required: true } }, setup: (p) => () => h('p', { class: 'stmt' }, p.printData.tenant) }),
+    })
+    await flush()
+    expect(area()?.querySelector('.stmt')?.textContent).toBe('Wanjiru')
+    await flush(99)
+    expect(calls).toEqual([])
+    await flush(1)
+    expect(calls.map((c) => c.args.fileName)).toEqual(['Statement.pdf'])
+    // Fetched once: the next job of the template renders at once.
+    settle[0]({ folder: '~/tillro' })
+    await flush()
+    store.printer.printDocument('tenant-statement', 'Again.pdf', PageSize.A4, PageOrientation.Portrait, { tenant: 'Otieno' })
+    await flush(100)
+    expect(calls.map((c) => c.args.fileName)).toEqual(['Statement.pdf', 'Again.pdf'])
+    expect(statement.fetches()).toBe(1)
+  })
+
+  it('ends a job whose template cannot be fetched with the template failure, and goes on with the next', async () => {
+    const receipt = fetchedTemplate('PrintRentalPaymentReceipt')
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
+    const store = mountManager()
+    store.printer.printDocument('rentalPaymentReceipt', 'Receipt.pdf', PageSize.A4, PageOrientation.Portrait, {})
+    store.printer.printDocument('advocateInvoice', 'Next.pdf', PageSize.A4, PageOrientation.Portrait, {})
+    await flush(100)
+    receipt.settle().reject(new TypeError('Failed to fetch dynamically imported module'))
+    await flush()
+    expect(toastLog).toEqual([`failed: ${TEMPLATE_FAILED}`])
+    expect(area()?.dataset.job).toBe('advocateInvoice')
+    await flush(100)
+    expect(calls.map((c) => c.args.fileName)).toEqual(['Next.pdf'])
+    expect(errors).toHaveBeenCalled()
+    // A later job of the template fetches it again.
+    settle[0]({ folder: '~/tillro' })
+    store.printer.printDocument('rentalPaymentReceipt', 'Retry.pdf', PageSize.A4, PageOrientation.Portrait, {})
+    await flush()
+    expect(receipt.fetches()).toBe(2)
     errors.mockRestore()
   })
 

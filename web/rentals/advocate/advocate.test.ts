@@ -3,14 +3,15 @@
 // their job data with its amounts and payment details, missing parts left out.
 import { describe, expect, it } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { printTemplateFor } from '../../foundation/print/printTemplates'
+import { loadPrintTemplate, printTemplateFor } from '../../foundation/print/printTemplates'
 import { registerRentalPrintTemplates } from '../registerTemplates'
 import PrintAdvocateInvoice from './PrintAdvocateInvoice.vue'
 import PrintAdvocatePaymentReceipt from './PrintAdvocatePaymentReceipt.vue'
 
 describe('advocate print templates', () => {
-  it('are the templates of "advocateInvoice" and "advocatePaymentReceipt"', () => {
+  it('are the templates of "advocateInvoice" and "advocatePaymentReceipt"', async () => {
     registerRentalPrintTemplates()
+    await Promise.all([loadPrintTemplate('advocateInvoice'), loadPrintTemplate('advocatePaymentReceipt')])
     expect(printTemplateFor('advocateInvoice')).toBe(PrintAdvocateInvoice)
     expect(printTemplateFor('advocatePaymentReceipt')).toBe(PrintAdvocatePaymentReceipt)
   })

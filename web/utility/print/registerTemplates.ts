@@ -1,12 +1,9 @@
 // The utility's print templates, registered with the print pipeline when the
-// area's store is registered.
-import { registerPrintTemplate } from '../../foundation/print/printTemplates'
-import PrintUtilityCustomerStatement from './PrintUtilityCustomerStatement.vue'
-import PrintWaterBill from './PrintWaterBill.vue'
-import PrintPaymentReceipt from './PrintPaymentReceipt.vue'
+// area's store is registered; each is fetched when a job first needs it.
+import { lazyTemplate, registerPrintTemplate } from '../../foundation/print/printTemplates'
 
 export function registerUtilityPrintTemplates(): void {
-  registerPrintTemplate('PrintUtilityCustomerStatement', PrintUtilityCustomerStatement)
-  registerPrintTemplate('PrintWaterBill', PrintWaterBill)
-  registerPrintTemplate('PrintPaymentReceipt', PrintPaymentReceipt)
+  registerPrintTemplate('PrintUtilityCustomerStatement', lazyTemplate(() => import('./PrintUtilityCustomerStatement.vue')))
+  registerPrintTemplate('PrintWaterBill', lazyTemplate(() => import('./PrintWaterBill.vue')))
+  registerPrintTemplate('PrintPaymentReceipt', lazyTemplate(() => import('./PrintPaymentReceipt.vue')))
 }

@@ -1,18 +1,13 @@
 // The point of sale's print templates, registered with the print pipeline
-// when the area's store is registered.
-import { registerPrintTemplate } from '../../../foundation/print/printTemplates'
-import PrintKemvarInvoice from './PrintKemvarInvoice.vue'
-import PrintCustomerLedgerInfo from './PrintCustomerLedgerInfo.vue'
-import PrintCustomerLedgerDetails from './PrintCustomerLedgerDetails.vue'
-import PrintStocksheetComponent from './PrintStocksheetComponent.vue'
-import PrintDeliveryPage from './PrintDeliveryPage.vue'
-import PrintReceipt from './PrintReceipt.vue'
+// when the area's store is registered; each is fetched when a job first
+// needs it.
+import { lazyTemplate, registerPrintTemplate } from '../../../foundation/print/printTemplates'
 
 export function registerPosPrintTemplates(): void {
-  registerPrintTemplate('PrintKemvarInvoice', PrintKemvarInvoice)
-  registerPrintTemplate('PrintCustomerLedgerInfo', PrintCustomerLedgerInfo)
-  registerPrintTemplate('PrintCustomerLedgerDetails', PrintCustomerLedgerDetails)
-  registerPrintTemplate('PrintStocksheetComponent', PrintStocksheetComponent)
-  registerPrintTemplate('PrintDeliveryPage', PrintDeliveryPage)
-  registerPrintTemplate('PrintReceipt', PrintReceipt)
+  registerPrintTemplate('PrintKemvarInvoice', lazyTemplate(() => import('./PrintKemvarInvoice.vue')))
+  registerPrintTemplate('PrintCustomerLedgerInfo', lazyTemplate(() => import('./PrintCustomerLedgerInfo.vue')))
+  registerPrintTemplate('PrintCustomerLedgerDetails', lazyTemplate(() => import('./PrintCustomerLedgerDetails.vue')))
+  registerPrintTemplate('PrintStocksheetComponent', lazyTemplate(() => import('./PrintStocksheetComponent.vue')))
+  registerPrintTemplate('PrintDeliveryPage', lazyTemplate(() => import('./PrintDeliveryPage.vue')))
+  registerPrintTemplate('PrintReceipt', lazyTemplate(() => import('./PrintReceipt.vue')))
 }

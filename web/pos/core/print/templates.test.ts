@@ -3,7 +3,7 @@
 // which template each job name gets, and the figures and texts each prints.
 import { describe, expect, it } from 'vitest'
 import { mount } from '@vue/test-utils'
-import { printTemplateFor } from '../../../foundation/print/printTemplates'
+import { loadPrintTemplate, printTemplateFor } from '../../../foundation/print/printTemplates'
 import { CustomerHold, PosProduct, PosSession, StockSheetDetails, StockSheetItem } from '../records/index'
 import { newInvoiceSettings } from '../posState'
 import { registerPosPrintTemplates } from './registerTemplates'
@@ -31,10 +31,12 @@ function text(w: { element: Node }): string {
 }
 
 describe('template registry', () => {
-  it('gives every point-of-sale job name its template', () => {
+  it('gives every point-of-sale job name its template', async () => {
     registerPosPrintTemplates()
+    const jobs = ['invoice', 'customer-info-ledger', 'customer-detail0-ledger', 'stocksheet', 'delivery-order', 'delivery-note', 'receipt']
+    for (const n of jobs) await loadPrintTemplate(n)
     expect(
-      ['invoice', 'customer-info-ledger', 'customer-detail0-ledger', 'stocksheet', 'delivery-order', 'delivery-note', 'receipt'].map((n) => printTemplateFor(n)),
+      jobs.map((n) => printTemplateFor(n)),
     ).toEqual([PrintKemvarInvoice, PrintCustomerLedgerInfo, PrintCustomerLedgerDetails, PrintStocksheetComponent, PrintDeliveryPage, PrintDeliveryPage, PrintReceipt])
   })
 })

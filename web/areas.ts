@@ -1,32 +1,40 @@
-// The areas' stores by module type, registered once by the app's entry
-// before anything signs in. Only the stores live here: an area's pages are
-// loaded by the router when first opened.
+// The areas' stores by module type and their print templates, registered
+// once by the app's entry before anything signs in. Nothing of an area comes
+// with the entry but the administration store business 0 needs from the
+// start: each other store is fetched when a business of its type is first
+// listed, each template when a job first needs it, and an area's pages when
+// the router first opens them.
 import { registerModuleStore, registerSystemStore } from './foundation/business/moduleStores'
 import { ModuleType } from './foundation/business/types'
-import { createPaymentsBusiness } from './payments/store'
+import { lazy } from './foundation/lazy'
 import { createAdminSystemBusiness } from './admin/systemStore'
-import { createIntegrationBusiness } from './admin/assistant/store'
-import { createPosBusiness } from './pos/core/posStore'
 import { registerPosPrintTemplates } from './pos/core/print/registerTemplates'
-import { createUtilityBusiness } from './utility/store'
 import { registerUtilityPrintTemplates } from './utility/print/registerTemplates'
-import { createRentalBusiness } from './rentals/store'
 import { registerRentalPrintTemplates } from './rentals/registerTemplates'
-import { createExpensesBusiness } from './operations/expenses/store'
-import { createPayrollBusiness } from './operations/payroll/store'
-import { createCarwashBusiness } from './operations/carwash/store'
 
 export function registerAreaStores(): void {
   registerSystemStore((ctx) => createAdminSystemBusiness(ctx))
-  registerModuleStore(ModuleType.SUITE_USER_INTEGRATION, (ctx) => createIntegrationBusiness(ctx))
-  registerModuleStore(ModuleType.SUITE_USER_PAYMENTS, createPaymentsBusiness)
-  registerModuleStore(ModuleType.SUITE_USER_POS, (ctx) => createPosBusiness(ctx))
+  registerModuleStore(
+    ModuleType.SUITE_USER_INTEGRATION,
+    lazy(() => import('./admin/assistant/store').then((m) => (ctx) => m.createIntegrationBusiness(ctx))),
+  )
+  registerModuleStore(ModuleType.SUITE_USER_PAYMENTS, lazy(() => import('./payments/store').then((m) => (ctx) => m.createPaymentsBusiness(ctx))))
+  registerModuleStore(ModuleType.SUITE_USER_POS, lazy(() => import('./pos/core/posStore').then((m) => (ctx) => m.createPosBusiness(ctx))))
   registerPosPrintTemplates()
-  registerModuleStore(ModuleType.SUITE_USER_UTILITY, (ctx) => createUtilityBusiness(ctx))
+  registerModuleStore(ModuleType.SUITE_USER_UTILITY, lazy(() => import('./utility/store').then((m) => (ctx) => m.createUtilityBusiness(ctx))))
   registerUtilityPrintTemplates()
-  registerModuleStore(ModuleType.SUITE_USER_TENANT, (ctx) => createRentalBusiness(ctx))
+  registerModuleStore(ModuleType.SUITE_USER_TENANT, lazy(() => import('./rentals/store').then((m) => (ctx) => m.createRentalBusiness(ctx))))
   registerRentalPrintTemplates()
-  registerModuleStore(ModuleType.SUITE_USER_EXPENSES, (ctx) => createExpensesBusiness(ctx))
-  registerModuleStore(ModuleType.SUITE_USER_PAYROLL, (ctx) => createPayrollBusiness(ctx))
-  registerModuleStore(ModuleType.SUITE_USER_CARWASH, (ctx) => createCarwashBusiness(ctx))
+  registerModuleStore(
+    ModuleType.SUITE_USER_EXPENSES,
+    lazy(() => import('./operations/expenses/store').then((m) => (ctx) => m.createExpensesBusiness(ctx))),
+  )
+  registerModuleStore(
+    ModuleType.SUITE_USER_PAYROLL,
+    lazy(() => import('./operations/payroll/store').then((m) => (ctx) => m.createPayrollBusiness(ctx))),
+  )
+  registerModuleStore(
+    ModuleType.SUITE_USER_CARWASH,
+    lazy(() => import('./operations/carwash/store').then((m) => (ctx) => m.createCarwashBusiness(ctx))),
+  )
 }

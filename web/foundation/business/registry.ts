@@ -49,7 +49,14 @@ export function createBusinessRegistry(context: BusinessStoreContext): BusinessR
     if (--fetching > 0 || !held) return
     const pushes = held
     held = null
-    for (const [code, businessId, message] of pushes) registry.processMessage(code, businessId, message)
+    for (const [code, businessId, message] of pushes) {
+      // One push that fails must not cost the ones after it.
+      try {
+        registry.processMessage(code, businessId, message)
+      } catch (e) {
+        console.error('a held push failed', e)
+      }
+    }
   }
   const ctx: BusinessStoreContext = {
     ...context,

@@ -82,19 +82,19 @@ export function dayOfText(text: string | null | undefined): string {
   return formatDatePart(text)
 }
 
-/** Whether a date-time text falls on `day` (YYYY-MM-DD); read without cutting the text, thousands of times per render. */
+/** Whether a date-time text falls on `day` (YYYY-MM-DD); asked thousands of times per render. */
 export function isOnDay(text: string | null | undefined, day: string): boolean {
   if (!text) return false
-  // A local text's first ten characters are its day, so it is on `day` when it starts with it.
-  if (shapedAsLocal(text)) return startsWithDay(text, day) && isDayText(day)
+  // A local text's first ten characters are its day, so it is on `day` when they are `day`.
+  // Texts read from the service are built a character at a time, and reading
+  // such a text character by character costs more than cutting its day once.
+  const n = text.length
+  if (n >= 10 && (n === 10 || text.charCodeAt(10) === 32)) {
+    const head = n === 10 ? text : text.slice(0, 10)
+    if (head === day && isDayText(day)) return true
+    if (head.charCodeAt(4) === 45 && head.charCodeAt(7) === 45) return false
+  }
   return dayOfText(text) === day
-}
-
-/** `text.startsWith(day)` for a ten-character day, without the builtin's cost per call. */
-function startsWithDay(text: string, day: string): boolean {
-  if (day.length !== 10) return false
-  for (let i = 9; i >= 0; i--) if (text.charCodeAt(i) !== day.charCodeAt(i)) return false
-  return true
 }
 
 let lastDay = ''
@@ -223,10 +223,9 @@ export function ticketStatus(ticket: SaleTicket, allocation: ReadonlyMap<number,
 /** Customers with a ticket among `tickets` that its payments leave open, ascending; never "none" or walk-in. */
 export function pendingCustomers(tickets: Iterable<SaleTicket>, decode: DecodeTicket): number[] {
   const ids = new Set<number>()
-  for (const t of tickets) {
-    if (!isAccountCustomer(t.cid) || ids.has(t.cid)) continue
-    if (statusByPayments(t, decode) !== 'paid') ids.add(t.cid)
-  }
+  // Every ticket is read in turn, which the decode cache follows without a
+  // lookup; asking first whether its customer is known would cost more.
+  for (const t of tickets) if (isAccountCustomer(t.cid) && statusByPayments(t, decode) !== 'paid') ids.add(t.cid)
   return [...ids].sort((a, b) => a - b)
 }
 
@@ -337,6 +336,30 @@ export interface SalesFigures {
   methods: Map<number, number>
 }
 
+/** Cents by provider id, in the order the ids were first seen; the usual small ids are summed without a lookup. */
+class MethodCents {
+  private static readonly DENSE = 64
+  private readonly dense: number[] = []
+  private readonly other = new Map<number, number>()
+  private readonly order: number[] = []
+
+  add(id: number, cents: number): void {
+    if (id >= 0 && id < MethodCents.DENSE && Number.isInteger(id)) {
+      const had = this.dense[id]
+      if (had === undefined) this.order.push(id)
+      this.dense[id] = (had ?? 0) + cents
+    } else {
+      const had = this.other.get(id)
+      if (had === undefined) this.order.push(id)
+      this.other.set(id, (had ?? 0) + cents)
+    }
+  }
+
+  forEach(f: (id: number, cents: number) => void): void {
+    for (const id of this.order) f(id, id >= 0 && id < MethodCents.DENSE && Number.isInteger(id) ? this.dense[id] : this.other.get(id)!)
+  }
+}
+
 /** The figures of a list of tickets (L). */
 export function salesFigures(tickets: Iterable<SaleTicket>, allocation: ReadonlyMap<number, number>, decode: DecodeTicket): SalesFigures {
   let count = 0
@@ -348,7 +371,7 @@ export function salesFigures(tickets: Iterable<SaleTicket>, allocation: Readonly
   let partialCount = 0
   let pendingCount = 0
   const methods = new Map<number, number>()
-  const methodCents = new Map<number, number>()
+  const sums = new MethodCents()
   const anyAllocation = allocation.size > 0
   for (const t of tickets) {
     const details = decode(t)
@@ -366,9 +389,9 @@ export function salesFigures(tickets: Iterable<SaleTicket>, allocation: Readonly
       unpaid += tc
     }
     const m = methodCentsOf(details)
-    for (let i = 0; i < m.length; i += 2) methodCents.set(m[i], (methodCents.get(m[i]) ?? 0) + m[i + 1])
+    for (let i = 0; i < m.length; i += 2) sums.add(m[i], m[i + 1])
   }
-  for (const [id, c] of methodCents) methods.set(id, fromCents(c))
+  sums.forEach((id, c) => methods.set(id, fromCents(c)))
   return {
     tickets: count,
     totalSales: fromCents(total),

@@ -6,7 +6,8 @@ import { parseDateTime } from '../../foundation/kit/dates'
 import { formatDateTime, formatLocalDate, resolveDateRange, type DateRange, type DateRangeFilter } from '../../foundation/format/date'
 import type { PosCustomer, PosProduct, PosTicket, TicketItem } from '../core/records/index'
 import { decodeTicketDetails, type DecodedTicketDetails } from '../core/ticketBuilding'
-import { ticketFacts } from './ticketFacts'
+import { eachTicketFacts, ticketFacts, type TicketFacts } from './ticketFacts'
+import { newestFirst } from './newestFirst'
 import type { InvoiceInput } from '../core/print/invoiceModel'
 
 export interface Lookups {
@@ -60,35 +61,43 @@ const inRange = (ms: number, range: DateRange) => ms >= range.start.getTime() &&
 export function listRecords(records: Iterable<PosTicket>, range: DateRange, search: string, look: Lookups): PosTicket[] {
   const needle = search.trim().length >= SEARCH_MIN ? search.trim().toLowerCase() : ''
   const [from, to] = [range.start.getTime(), range.end.getTime()]
-  // Whether a customer's or an items label holds the text is worked out once
-  // per listing, not once per ticket; an id can only hold a text of digits.
+  // Whether a customer's, a ticket label's or an items label holds the text
+  // is worked out once per listing, not once per ticket; an items label
+  // depends only on the lone product or on the number of items. An id can
+  // only hold a text of digits.
   const customerHits = new Map<number, boolean>()
-  const itemHits = new Map<string, boolean>()
+  const addressHits = new Map<string, boolean>()
+  const productHits = new Map<number, boolean>()
+  const countHits = new Map<number, boolean>()
   const digits = /^\d+$/.test(needle)
-  const itemsHit = (d: DecodedTicketDetails): boolean => {
-    const key = d.failed ? 'failed' : d.items.size === 1 ? `p${d.items.keys().next().value}` : `n${d.items.size}`
-    let hit = itemHits.get(key)
-    if (hit === undefined) itemHits.set(key, (hit = itemsLabelOf(d, look.products).toLowerCase().includes(needle)))
+  const holds = (label: string) => label.toLowerCase().includes(needle)
+  const itemsHit = (f: TicketFacts): boolean => {
+    const hits = f.itemCount === 1 ? productHits : countHits
+    const key = f.itemCount === 1 ? f.soleItem : f.itemCount
+    let hit = hits.get(key)
+    if (hit === undefined) hits.set(key, (hit = holds(itemsLabelOf(f.details, look.products))))
     return hit
   }
-  const matches = (t: PosTicket, details: DecodedTicketDetails): boolean => {
+  const matches = (t: PosTicket, f: TicketFacts): boolean => {
     let hit: boolean | undefined
     if (t.cid > 0) {
       hit = customerHits.get(t.cid)
-      if (hit === undefined) customerHits.set(t.cid, (hit = customerLabel(t, look.customers).toLowerCase().includes(needle)))
-    } else hit = (t.address || 'Cash Customer').toLowerCase().includes(needle)
-    return hit || (digits && String(t.id).includes(needle)) || itemsHit(details)
+      if (hit === undefined) customerHits.set(t.cid, (hit = holds(customerLabel(t, look.customers))))
+    } else {
+      const label = t.address || 'Cash Customer'
+      hit = addressHits.get(label)
+      if (hit === undefined) addressHits.set(label, (hit = holds(label)))
+    }
+    return hit || (digits && String(t.id).includes(needle)) || itemsHit(f)
   }
-  const kept: { t: PosTicket; ms: number }[] = []
-  for (const t of records) {
-    const facts = ticketFacts(t)
+  const kept: TicketFacts[] = []
+  eachTicketFacts(records, (facts, t) => {
     const ms = facts.ms
-    if (!(ms >= from && ms <= to)) continue
-    if (needle && !matches(t, facts.details)) continue
-    kept.push({ t, ms })
-  }
-  kept.sort((a, b) => b.ms - a.ms)
-  return kept.map((k) => k.t)
+    if (!(ms >= from && ms <= to)) return
+    if (needle && !matches(t, facts)) return
+    kept.push(facts)
+  })
+  return newestFirst(kept, (f) => f.ms).map((f) => f.ticket)
 }
 
 /** Ids of held records created inside the range: the range fetch leaves them out. */

@@ -8,7 +8,8 @@ import { parseDateTime } from '../../foundation/kit/dates'
 import { resolveDateRange, type DateRange } from '../../foundation/format/date'
 import type { CustomerDeposit, Delivery, PosCustomer, PosProduct, PosTicket, SupplierPayment } from '../core/records/index'
 import { decodeDeliveryDetails } from '../core/ticketBuilding'
-import { ticketFacts } from './ticketFacts'
+import { eachTicketFacts, factsOfList, keepFactsOfList, ticketFacts, type TicketFacts } from './ticketFacts'
+import { newestFirst } from './newestFirst'
 
 export type LedgerType = 'general' | 'customer' | 'product' | 'suppliers'
 
@@ -34,14 +35,19 @@ export function inPeriod(created: string, period: DateRange | null): boolean {
 
 /** Held tickets of the period (of one customer when `cid` is given), newest first. */
 export function periodTickets(tickets: Iterable<PosTicket>, period: DateRange | null, cid?: number): PosTicket[] {
-  const out: { t: PosTicket; ms: number }[] = []
-  for (const t of tickets) {
-    if (cid !== undefined && t.cid !== cid) continue
-    const ms = ticketFacts(t).ms
-    if (period && !(ms >= period.start.getTime() && ms <= period.end.getTime())) continue
-    out.push({ t, ms: Number.isNaN(ms) ? 0 : ms })
+  const [from, to] = period ? [period.start.getTime(), period.end.getTime()] : [-Infinity, Infinity]
+  const facts: TicketFacts[] = []
+  const take = (f: TicketFacts): void => {
+    if (!period || (f.ms >= from && f.ms <= to)) facts.push(f)
   }
-  return out.sort((a, b) => b.ms - a.ms).map((x) => x.t)
+  // One customer's tickets are read alone; the others' details are never needed.
+  if (cid !== undefined) for (const t of tickets) t.cid === cid && take(ticketFacts(t))
+  else eachTicketFacts(tickets, take)
+  const ordered = newestFirst(facts, (f) => (Number.isNaN(f.ms) ? 0 : f.ms))
+  const list = ordered.map((f) => f.ticket)
+  // The ledgers read these tickets' facts next: leave them beside the list.
+  keepFactsOfList(list, ordered)
+  return list
 }
 
 /** Σ of a ticket's payments in cents; 0 when its details cannot be read. */
@@ -71,17 +77,18 @@ export function generalLedger(tickets: readonly PosTicket[]): GeneralLedger {
   let balance = 0
   let sales = 0
   let paid = 0
-  const rows: GeneralRow[] = []
+  const rows: GeneralRow[] = new Array(tickets.length)
+  const factsAt = factsOfList(tickets)
   for (let i = tickets.length - 1; i >= 0; i--) {
     const t = tickets[i]
     const debit = cents(t.total)
-    const credit = ticketCreditCents(t)
+    const credit = factsAt(i).creditCents
     balance += credit - debit
     sales += debit
     if (t.status === 1) paid += debit
-    rows.push({ ticket: t, debit: amount(debit), credit: amount(credit), balance: amount(balance) })
+    rows[i] = { ticket: t, debit: amount(debit), credit: amount(credit), balance: amount(balance) }
   }
-  return { rows: rows.reverse(), totalSales: amount(sales), paidAmount: amount(paid), outstanding: amount(sales - paid), transactions: tickets.length }
+  return { rows, totalSales: amount(sales), paidAmount: amount(paid), outstanding: amount(sales - paid), transactions: tickets.length }
 }
 
 // --- customer and supplier entries -----------------------------------------

@@ -196,6 +196,22 @@ describe('figures over the listed tickets', () => {
     })
   })
 
+  it('sums payments by method in the order the methods first appear, whatever their ids', () => {
+    const { decode } = countingDecode()
+    const tickets = [
+      ticket(1, { total: 100, pay: { 70000: 10, 4: 5 } }),
+      ticket(2, { total: 100, pay: { 63: 1, 64: 2 } }),
+      ticket(3, { total: 100, pay: { 4: 5, 70000: 0.1, 0: 3 } }),
+    ]
+    expect([...salesFigures(tickets, new Map(), decode).methods]).toEqual([
+      [4, 10],
+      [70000, 10.1],
+      [63, 1],
+      [64, 2],
+      [0, 3],
+    ])
+  })
+
   it('adds cents without a binary tail', () => {
     const { decode } = countingDecode()
     const tickets = Array.from({ length: 10 }, (_, i) => ticket(i + 1, { total: 0.1, pay: { 0: 0.1 } }))

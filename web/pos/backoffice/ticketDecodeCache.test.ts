@@ -46,6 +46,47 @@ describe('ticket decode cache', () => {
   })
 })
 
+describe('ticket decode cache along repeated walks', () => {
+  const counting = () => {
+    const decoded: number[] = []
+    const decode = createTicketDecodeCache((t: Pick<PosTicket, 'id' | 'details'>) => {
+      decoded.push(t.id)
+      return TicketDetails.fromBytes(t.details)
+    })
+    return { decode, decoded }
+  }
+  const paidOf = (decode: (t: PosTicket) => TicketDetails, list: PosTicket[]) => list.map((t) => decode(t).payments.get(0))
+
+  it('gives each ticket its own details walking forwards, backwards and skipping, decoding each once', () => {
+    const { decode, decoded } = counting()
+    const tickets = Array.from({ length: 6 }, (_, i) => ticket(i + 1, { total: 100, pay: { 0: i + 1 } }))
+    const forwards = [1, 2, 3, 4, 5, 6]
+    for (const order of [forwards, [6, 5, 4, 3, 2, 1], forwards, [1, 3, 4, 6], [6, 5, 4, 3, 2, 1], [2, 2, 5, 1]]) {
+      expect(paidOf(decode, order.map((id) => tickets[id - 1]))).toEqual(order)
+    }
+    expect(decoded).toEqual(forwards)
+  })
+
+  it('decodes a ticket replaced between walks again, and never serves a pruned one from a walk', () => {
+    const { decode, decoded } = counting()
+    const tickets = [1, 2, 3].map((id) => ticket(id, { total: 100, pay: { 0: id } }))
+    paidOf(decode, tickets)
+    paidOf(decode, tickets)
+    // Sync pushes ticket 2 with new details: the walk passes its old place.
+    tickets[1] = ticket(2, { total: 100, pay: { 0: 20 } })
+    expect(paidOf(decode, tickets)).toEqual([1, 20, 3])
+    expect(paidOf(decode, [...tickets].reverse())).toEqual([3, 20, 1])
+    expect(decoded).toEqual([1, 2, 3, 2])
+
+    decode.prune([1, 3])
+    expect(paidOf(decode, tickets)).toEqual([1, 20, 3])
+    expect(decoded).toEqual([1, 2, 3, 2, 2])
+    decode.clear()
+    expect(paidOf(decode, tickets)).toEqual([1, 20, 3])
+    expect(decoded).toEqual([1, 2, 3, 2, 2, 1, 2, 3])
+  })
+})
+
 describe('sums of decoded details', () => {
   it('are the same from a frozen details object, which is summed afresh', () => {
     const t = ticket(1, { total: 100, pay: { 0: 40.1, 4: 20.2 } })

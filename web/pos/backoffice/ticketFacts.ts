@@ -71,8 +71,9 @@ export function eachTicketFacts(tickets: Iterable<PosTicket>, visit: (f: TicketF
     else {
       r = remembered.get(t)
       if (!current(r, t)) r = learn(t)
-      // Back in step where the ticket was met on the last walk.
-      if (before[r.at] === r) at = r.at + 1
+      // Back in step after the ticket's place on the last walk; a ticket
+      // pushed in place of another takes over its place.
+      at = before[r.at] === r ? r.at + 1 : at + 1
     }
     if (walk === null && before[n] !== r) walk = before.slice(0, n)
     if (walk !== null) {

@@ -143,16 +143,19 @@ export function chooseSession(current: number, daySessionIds: readonly number[])
 // What the page sums of a ticket's details, kept on the decoded object
 // itself: it lives exactly as long as the cache keeps that object.
 const PAID = Symbol('paidCents')
+const SOLE = Symbol('soleMethod')
 const METHODS = Symbol('methodCents')
 
 interface SaleFacts {
   /** Σ payments, cents. */
   [PAID]?: number
+  /** The provider id of the only payment; NaN with none or several. Most tickets are paid one way, and their sums need nothing more. */
+  [SOLE]?: number
   /** Provider id and amount in cents, pair after pair. */
   [METHODS]?: number[]
 }
 
-function learnFacts(details: SaleDetails): { paid: number; methods: number[] } {
+function learnFacts(details: SaleDetails): { paid: number; sole: number; methods: number[] } {
   let paid = 0
   const methods: number[] = []
   for (const [id, v] of details.payments) {
@@ -160,18 +163,26 @@ function learnFacts(details: SaleDetails): { paid: number; methods: number[] } {
     paid += c
     methods.push(id, c)
   }
+  const sole = methods.length === 2 ? methods[0] : NaN
   // A frozen object from some other decoder is summed again each time instead.
   if (Object.isExtensible(details)) {
     Object.defineProperty(details, PAID, { value: paid, enumerable: false })
+    Object.defineProperty(details, SOLE, { value: sole, enumerable: false })
     Object.defineProperty(details, METHODS, { value: methods, enumerable: false })
   }
-  return { paid, methods }
+  return { paid, sole, methods }
 }
 
 /** Σ of the payments of decoded details, in cents. */
 export function paidCentsOf(details: SaleDetails): number {
   const paid = (details as SaleFacts)[PAID]
   return paid !== undefined ? paid : learnFacts(details).paid
+}
+
+/** The provider id of the only payment of decoded details (which is then all they paid); NaN otherwise. */
+function soleMethodOf(details: SaleDetails): number {
+  const sole = (details as SaleFacts)[SOLE]
+  return sole !== undefined ? sole : learnFacts(details).sole
 }
 
 /** The payments of decoded details in cents, as provider id and amount pair after pair. */
@@ -388,8 +399,12 @@ export function salesFigures(tickets: Iterable<SaleTicket>, allocation: Readonly
       pendingCount++
       unpaid += tc
     }
-    const m = methodCentsOf(details)
-    for (let i = 0; i < m.length; i += 2) sums.add(m[i], m[i + 1])
+    const sole = soleMethodOf(details)
+    if (!Number.isNaN(sole)) sums.add(sole, p)
+    else {
+      const m = methodCentsOf(details)
+      for (let i = 0; i < m.length; i += 2) sums.add(m[i], m[i + 1])
+    }
   }
   sums.forEach((id, c) => methods.set(id, fromCents(c)))
   return {

@@ -44,7 +44,8 @@ export function periodTickets(tickets: Iterable<PosTicket>, period: DateRange | 
   if (cid !== undefined) for (const t of tickets) t.cid === cid && take(ticketFacts(t))
   else eachTicketFacts(tickets, take)
   const ordered = newestFirst(facts, (f) => (Number.isNaN(f.ms) ? 0 : f.ms))
-  const list = ordered.map((f) => f.ticket)
+  const list: PosTicket[] = new Array(ordered.length)
+  for (let i = 0; i < ordered.length; i++) list[i] = ordered[i].ticket
   // The ledgers read these tickets' facts next: leave them beside the list.
   keepFactsOfList(list, ordered)
   return list

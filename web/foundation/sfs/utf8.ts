@@ -73,13 +73,11 @@ export function utf8Encode(s: string): Uint8Array {
 /** Decodes bytes[start, start+len) as UTF-8 (invalid sequences become U+FFFD). */
 export function utf8Read(bytes: Uint8Array, start: number, len: number): string {
   if (len <= SHORT) {
-    let s = ''
-    for (let i = start, end = start + len; i < end; i++) {
-      const c = bytes[i]
-      if (c >= 0x80) return decoder.decode(bytes.subarray(start, start + len))
-      s += String.fromCharCode(c)
-    }
-    return s
+    const end = start + len
+    for (let i = start; i < end; i++) if (bytes[i] >= 0x80) return decoder.decode(bytes.subarray(start, end))
+    // One call makes a flat string; adding a character at a time leaves a
+    // chain of pieces that every later read of the text walks again.
+    return String.fromCharCode.apply(null, bytes.subarray(start, end) as unknown as number[])
   }
   return decoder.decode(bytes.subarray(start, start + len))
 }

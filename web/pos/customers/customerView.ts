@@ -3,20 +3,13 @@
 // what their deposits cover, and the range requests that fetch their
 // records. Plain functions over records; amounts are summed in cents.
 import { parseDateTime } from '../../foundation/kit/dates'
-import { formatDateTime, resolveDateRange } from '../../foundation/format/date'
+import { TIME_FILTERS, formatDateTime, resolveDateRange } from '../../foundation/format/date'
 import { DataRequest } from '../../foundation/business/dataRequest'
 import { allocateDeposits, ticketCoverage, type CoverageStatus } from '../core/allocateDeposits'
 import type { CustomerDeposit, PosCustomer, PosTicket } from '../core/records/index'
 
-/** The period buttons of a customer's tabs. */
-export const CUSTOMER_PERIODS = [
-  { value: 'today', label: 'Today' },
-  { value: 'yesterday', label: 'Yesterday' },
-  { value: 'week', label: 'Last Week' },
-  { value: 'month', label: 'Last Month' },
-  { value: 'alltime', label: 'All Time' },
-  { value: 'custom', label: 'Custom Range' },
-] as const
+/** The period buttons of a customer's tabs: the named periods but the last six months. */
+export const CUSTOMER_PERIODS = TIME_FILTERS.filter((f) => f.value !== '6months')
 
 /** The method key under which a ticket shows its share of the deposits. */
 export const DEPOSIT_METHOD = -1

@@ -4,10 +4,10 @@
 // answered, so the buttons stay disabled throughout and a second press
 // cannot text anyone twice; the store's single-request action would clear
 // it at the first reply and toast every success.
-import { SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
 import type { BusinessStore } from '../../foundation/business/store'
 import { sendPosRequest, type PosNotifier } from '../core/requests'
+import { bulkSmsBody } from '../core/backOfficeActions'
 
 export const BULK_SMS_TITLE = 'Bulk SMS'
 export const BULK_SMS_QUEUED = 'SMS queued successfully!'
@@ -20,14 +20,6 @@ export interface BulkSmsStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {
 export interface DailyReport {
   customer: number
   message: string
-}
-
-/** The body of a text to customers, as the bulk SMS request carries it. */
-function bulkSmsBody(customerIds: readonly number[], message: string): SFSObject {
-  const body = new SFSObject()
-  body.putLongArray('customers', [...customerIds])
-  body.putUtfString('message', message)
-  return body
 }
 
 /**

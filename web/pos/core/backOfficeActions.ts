@@ -36,6 +36,14 @@ export interface HoldLine {
 
 type BusyFlag = [object, string]
 
+/** The body of a text to customers: the ids (whole numbers only) and the message as typed. */
+export function bulkSmsBody(customerIds: readonly number[], message: string): SFSObject {
+  const body = new SFSObject()
+  body.putLongArray('customers', customerIds.filter((id) => Number.isSafeInteger(id)))
+  body.putUtfString('message', message)
+  return body
+}
+
 export function createBackOfficeActions(store: BackOfficeStore, notifier: () => PosNotifier) {
   const error = (title: string, text: string) => notifier().postNotificationError(title, text)
   const success = (title: string, text: string) => notifier().postNotificationSuccess(title, text)
@@ -181,12 +189,9 @@ export function createBackOfficeActions(store: BackOfficeStore, notifier: () => 
 
     /** Queues one text to customers; `settled` learns the outcome (a page keeps its message for a retry after a failure). */
     API_BULK_SMS(message: string, customerIds: readonly number[], settled?: (ok: boolean) => void): number {
-      const body = new SFSObject()
-      body.putLongArray('customers', customerIds.filter((id) => Number.isSafeInteger(id)))
-      body.putUtfString('message', message)
       return send(
         MessageCode.MESSAGE_POS_BULK_SMS,
-        body,
+        bulkSmsBody(customerIds, message),
         [store, 'submittingBulkSms'],
         { title: 'Bulk SMS', text: 'SMS queued successfully!', then: () => settled?.(true) },
         'Bulk SMS',

@@ -152,6 +152,38 @@ describe('binary form', () => {
     }
   })
 
+  it('reads a key only when its bytes are valid UTF-8, so every key read can be written back as the same bytes', () => {
+    const keyed = (keyHex: string) => {
+      const k = keyHex.replace(/\s+/g, '')
+      return bytes(`120001 ${(k.length / 2).toString(16).padStart(4, '0')} ${k} 00`)
+    }
+    const bad: [string, string][] = [
+      ['a lone continuation byte', '61 80'],
+      ['a sequence cut short', '61 c3'],
+      ['an overlong encoding', 'c0 af'],
+      ['an encoded surrogate', 'ed a0 80'],
+      ['a byte never used in UTF-8', 'ff'],
+      ['a bad byte in a long key', '61'.repeat(100) + 'fe' + '61'.repeat(100)],
+      ['255 bad bytes (three times the limit once replaced)', '80'.repeat(255)],
+    ]
+    for (const [name, keyHex] of bad) {
+      expect(() => SFSObject.newFromBinaryData(keyed(keyHex)), name).toThrow(/Object key is not valid UTF-8/)
+    }
+    const good: [string, string, string][] = [
+      ['ascii', '6b', 'k'],
+      ['two-byte', '68 c3 a9', 'hé'],
+      ['surrogate pair', 'f0 9f 98 80', '😀'],
+      ['a leading byte-order mark is kept', 'ef bb bf 61', '\ufeffa'],
+      ['255 bytes of multi-byte text', 'e2 82 ac'.repeat(85), '€'.repeat(85)],
+    ]
+    for (const [name, keyHex, key] of good) {
+      const bin = keyed(keyHex)
+      const back = SFSObject.newFromBinaryData(bin)
+      expect(back.getKeysArray(), name).toEqual([key])
+      expect(hex(back.toBinary()), name).toBe(hex(bin))
+    }
+  })
+
   it('round trips a typed array on its own', () => {
     const a = new SFSArray()
     a.addLong(-1)

@@ -11,7 +11,7 @@ import {
   keySizeError,
   nestingError,
 } from './types'
-import { utf8Read, utf8Write } from './utf8'
+import { utf8Read, utf8ReadStrict, utf8Write } from './utf8'
 import { DetailBytes, link } from './conversion'
 import { SFSObject } from './object'
 import { SFSArray } from './array'
@@ -349,6 +349,18 @@ class Reader {
     this.pos += len
     return s
   }
+  /** A key: its bytes must be valid UTF-8, or it could not be written back as read. */
+  key(len: number): string {
+    this.need(len)
+    let s: string
+    try {
+      s = utf8ReadStrict(this.buf, this.pos, len)
+    } catch {
+      throw new Error(`Object key is not valid UTF-8 (at byte ${this.pos})`)
+    }
+    this.pos += len
+    return s
+  }
   utf(): string {
     const n = this.i16()
     if (n < 0) throw new Error(`Negative string length: ${n}`)
@@ -443,7 +455,7 @@ function readObject(r: Reader, depth: number): SFSObject {
   for (let i = 0; i < n; i++) {
     const len = r.i16()
     if (len < 0 || len > MAX_KEY_BYTES) throw keySizeError(len)
-    const key = r.str(len)
+    const key = r.key(len)
     o.putEntry(key, readValue(r, depth))
   }
   return o

@@ -2,6 +2,10 @@
 // loop beats the TextEncoder/TextDecoder call overhead by a wide margin.
 const encoder = new TextEncoder()
 const decoder = new TextDecoder('utf-8')
+// Keys must survive being written back byte for byte: a bad byte turned into
+// U+FFFD grows from one byte to three (and may push the key past its limit),
+// and a leading byte-order mark would silently vanish from the key.
+const strictDecoder = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true })
 const SHORT = 48
 
 /** UTF-8 byte length, counting a lone surrogate as U+FFFD (3 bytes) like TextEncoder. */
@@ -80,4 +84,18 @@ export function utf8Read(bytes: Uint8Array, start: number, len: number): string 
     return String.fromCharCode.apply(null, bytes.subarray(start, end) as unknown as number[])
   }
   return decoder.decode(bytes.subarray(start, start + len))
+}
+
+/**
+ * Decodes bytes[start, start+len) as UTF-8, throwing on any invalid sequence
+ * and keeping a leading byte-order mark, so the text writes back as the same
+ * bytes. Same single pass as utf8Read.
+ */
+export function utf8ReadStrict(bytes: Uint8Array, start: number, len: number): string {
+  const end = start + len
+  if (len <= SHORT) {
+    for (let i = start; i < end; i++) if (bytes[i] >= 0x80) return strictDecoder.decode(bytes.subarray(start, end))
+    return String.fromCharCode.apply(null, bytes.subarray(start, end) as unknown as number[])
+  }
+  return strictDecoder.decode(bytes.subarray(start, end))
 }

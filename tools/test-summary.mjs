@@ -18,6 +18,20 @@ if (existsSync(junit)) {
   }
 } else missing.push('ctest')
 
+// One line per type-checked project: "<tsconfig>\t<passed|failed>".
+const typecheck = join(dir, 'typecheck.tsv')
+if (existsSync(typecheck)) {
+  for (const line of readFileSync(typecheck, 'utf8').split('\n')) {
+    const [project, result] = line.split('\t')
+    if (!project) continue
+    if (result === 'passed') passed++
+    else {
+      failed++
+      console.log(`type check failed: ${project}`)
+    }
+  }
+} else missing.push('type check')
+
 for (const name of ['vitest-unit.json', 'vitest-e2e.json']) {
   const file = join(dir, name)
   if (!existsSync(file)) {

@@ -180,4 +180,54 @@ describe('customer portal against the stand-in', () => {
     expect(errors).toEqual([])
     await page.close()
   })
+
+  it('a kind without a label of its own is grey in the wide table and in the cards alike', async () => {
+    const { page, errors } = await app.open(STORED, { viewport: { width: 1600, height: 900 } })
+    await signInWithPin(page)
+    await page.locator('[data-testid="menu-tile"][data-business="0"]').click()
+    await page.locator('[data-testid="sidebar-entry"][data-id="portal"] button').click()
+    await page.getByTestId('portal-manager').waitFor()
+    await page.getByTestId('show-all').click()
+    await expect.poll(() => page.getByTestId('manager-summary').textContent()).toMatch(/^All businesses/)
+    const kindColours = (item: 'account-row' | 'account-card') =>
+      page.getByTestId(item).evaluateAll((els) =>
+        Object.fromEntries(
+          els.map((el) => {
+            const kind = el.querySelector('[data-testid="account-kind"]')!
+            return [kind.textContent!.trim(), getComputedStyle(kind).color]
+          }),
+        ),
+      )
+    // a quiet grey for the muted words of the page, whatever the theme holds
+    const grey = await page.getByTestId('manager-summary').evaluate((el) => {
+      const probe = document.createElement('span')
+      probe.className = 'text-muted-foreground'
+      el.append(probe)
+      const colour = getComputedStyle(probe).color
+      probe.remove()
+      return colour
+    })
+    await page.getByTestId('account-row').first().waitFor()
+    const table = await kindColours('account-row')
+    expect(Object.keys(table)).toEqual(expect.arrayContaining(['carwash', 'Shop', 'Tenant', 'Water']))
+    expect(table.carwash).toBe(grey)
+    expect(table.Shop).not.toBe(grey)
+    await shot(page, 'manager-kinds-table', true)
+
+    await page.setViewportSize({ width: 1280, height: 800 })
+    await page.getByTestId('account-card').first().waitFor()
+    expect(await kindColours('account-card')).toEqual(table)
+    await shot(page, 'manager-kinds-cards', true)
+    await page.setViewportSize({ width: 390, height: 844 })
+    const overlay = page.getByTestId('sidebar-overlay')
+    if (await overlay.isVisible()) await overlay.click({ position: { x: 380, y: 400 } })
+    await overlay.waitFor({ state: 'hidden' })
+    // the closing menu slides away before the picture is taken
+    await expect.poll(() => page.getByTestId('sidebar').evaluate((el) => el.getBoundingClientRect().right)).toBeLessThanOrEqual(0)
+    await expect.poll(() => page.getByTestId('portal-manager').evaluate((el) => el.getBoundingClientRect().left)).toBeGreaterThanOrEqual(0)
+    expect(await kindColours('account-card')).toEqual(table)
+    await shot(page, 'manager-kinds-phone', true)
+    expect(errors).toEqual([])
+    await page.close()
+  })
 })

@@ -16,11 +16,15 @@ export function accountKindLabel(kind: string): string {
   return (Object.hasOwn(labels, kind) ? labels[kind] : 'Customer') + ' account'
 }
 
+const ADMIN_KINDS: Record<string, string> = { rental: 'Tenant', pos: 'Shop', utility: 'Water' }
+
 /** The access page's label of a kind; other kinds show as they are. */
 export function adminKindLabel(kind: string): string {
-  const labels: Record<string, string> = { rental: 'Tenant', pos: 'Shop', utility: 'Water' }
-  return Object.hasOwn(labels, kind) ? labels[kind] : kind
+  return Object.hasOwn(ADMIN_KINDS, kind) ? ADMIN_KINDS[kind] : kind
 }
+
+/** A kind without a label of its own is shown grey, in the table and the cards alike. */
+export const adminKindMuted = (kind: string): boolean => !Object.hasOwn(ADMIN_KINDS, kind)
 
 export const ACCOUNT_STATUSES = ['active', 'conflict', 'needs_phone', 'locked', 'disabled'] as const
 

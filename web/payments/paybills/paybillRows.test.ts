@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest'
 import { PaymentStatus } from '../enums'
 import { PaymentTransaction } from '../records'
-import { canCancel, canRetry, completedSum, phoneOrAccount, rowKinds } from './paybillRows'
+import { canCancel, canRetry, completedSum, paybillTotal, phoneOrAccount, rowKinds } from './paybillRows'
 
 const { PAYMENT_PENDING, PAYMENT_PROCESSING, PAYMENT_CONFIRMING, PAYMENT_CONFIRMED, PAYMENT_FAILED, PAYMENT_CANCELLED, PAYMENT_COMPLETED } = PaymentStatus
 
@@ -48,5 +48,28 @@ describe('Total Sum', () => {
     const list = [t(PAYMENT_COMPLETED, 0.1), t(PAYMENT_COMPLETED, 0.2), t(PAYMENT_COMPLETED, 1000, 1), t(PAYMENT_FAILED, 500), t(PAYMENT_PENDING, 70), t(PAYMENT_COMPLETED, NaN)]
     expect(completedSum(list)).toBe(1000.3)
     expect(completedSum([])).toBe(0)
+  })
+})
+
+describe('the paybill figure over the filtered rows of every mode', () => {
+  const NOW = new Date(2026, 2, 15, 12, 0, 0)
+  const t = (id: number, mode: number, status: number, amount: number, name: string, completed: string, provider = 9) =>
+    Object.assign(new PaymentTransaction(), { id, provider, mode, status, amount, name, completed, created: completed })
+  const FIXTURE = [
+    t(1, 0, PAYMENT_COMPLETED, 1000, 'Wanjiru Kamau', '2026-03-15 09:00:00'),
+    t(2, 1, PAYMENT_COMPLETED, 200, 'Otieno Ouma', '2026-03-15 10:00:00'),
+    t(3, 0, PAYMENT_FAILED, 500, 'Achieng Atieno', '2026-03-15 11:00:00'),
+    t(4, 0, PAYMENT_COMPLETED, 7000, 'Kiprop Kiptoo', '2026-03-01 09:00:00'),
+    t(5, 0, PAYMENT_COMPLETED, 9000, 'Wanjiru Kamau', '2026-03-15 09:30:00', 8),
+  ]
+  const filter = (searchTerm: string, timeFilter: string) => ({ searchTerm, selectedStatus: 'all', selectedUser: 'all', customDateRange: { timeFilter, startDate: '', endDate: '' } })
+
+  it.each([
+    ['today: money in and out that completed, not the failed one', '', 'today', 1200],
+    ['the period keeps the older payment too', '', 'alltime', 8200],
+    ['the search keeps one name', 'wanjiru', 'today', 1000],
+    ['a search that keeps nothing', 'zzz', 'alltime', 0],
+  ])('%s', (_, search, period, want) => {
+    expect(paybillTotal(FIXTURE, 9, filter(search, period), NOW)).toBe(want)
   })
 })

@@ -5,6 +5,7 @@
 import type { ChipTone } from '../../foundation/kit/toneVariants'
 import { BANK_SUBTYPES, MPESA_SUBTYPES, PaymentStatus, bankByValue } from '../enums'
 import { PaymentMethodCategory, type TempTransaction } from '../records'
+import { ALL_MODES_TAB, filterProviderTransactions, type TransactionFilter } from '../transactionList'
 
 type Row = Pick<TempTransaction, 'status' | 'reference'>
 
@@ -37,6 +38,15 @@ export function completedSum(list: readonly Pick<TempTransaction, 'status' | 'am
   let cents = 0
   for (const t of list) if (t.status === PaymentStatus.PAYMENT_COMPLETED && Number.isFinite(t.amount)) cents += Math.round(t.amount * 100)
   return cents / 100
+}
+
+/**
+ * The paybill's "Total Sum": the completed amounts of every row that the
+ * search, status, user and period keep, money in and money out alike, so the
+ * figure does not change with the tab the page state happens to hold.
+ */
+export function paybillTotal(transactions: Iterable<TempTransaction>, providerId: number, filter: TransactionFilter, now: Date = new Date()): number {
+  return completedSum(filterProviderTransactions(transactions, providerId, ALL_MODES_TAB, filter, now))
 }
 
 const TONES: Readonly<Record<string, ChipTone>> = {

@@ -16,8 +16,12 @@ describe('cash tender arithmetic', () => {
     { typed: 'abc', due: 146, received: 0, applied: 0, change: 0, canApply: false },
     { typed: '200.005', due: 100.1, received: 200.01, applied: 100.1, change: 99.91, canApply: true },
     { typed: '50', due: -3, received: 50, applied: 0, change: 50, canApply: false },
-  ])('typed $typed against $due', ({ typed, due, ...expected }) => {
-    expect(cashTender(typed, due)).toEqual({ due: Math.max(0, due), ...expected })
+    { typed: '20', due: 19.99, received: 20, applied: 19.99, change: 0.01, canApply: true },
+    // the due and the typed amount are taken to the nearest cent, halves upward
+    { typed: '0.29', due: 2.675, shown: 2.68, received: 0.29, applied: 0.29, change: 0, canApply: true },
+    { typed: '1.005', due: 0.1 + 0.2, shown: 0.3, received: 1.01, applied: 0.3, change: 0.71, canApply: true },
+  ])('typed $typed against $due', ({ typed, due, shown, ...expected }: { typed: string; due: number; shown?: number; received: number; applied: number; change: number; canApply: boolean }) => {
+    expect(cashTender(typed, due)).toEqual({ due: shown ?? Math.max(0, due), ...expected })
   })
 
   it.each([

@@ -103,6 +103,37 @@ describe('cash tenders and the drawer entry', () => {
       // cut to its first 60 characters
       note: 'Cash sale; received 12,345,678,901.25; change 12,345,678,755',
     },
+    // cents a double holds just below or above: 19.99 is 1998.99.. cents, 0.29 is 28.99.., 145.7 is 14569.99.., 0.1 + 0.2 is 30.00..4
+    {
+      tenders: [
+        { received: 19.99, applied: 19.99, change: 0 },
+        { received: 146, applied: 126.01, change: 19.99 },
+      ],
+      paid: 146,
+      credit: 16599,
+      debit: 1999,
+      note: 'Cash sale; received 165.99; change 19.99',
+    },
+    {
+      tenders: [
+        { received: 0.29, applied: 0.29, change: 0 },
+        { received: 146, applied: 145.71, change: 0.29 },
+      ],
+      paid: 146,
+      credit: 14629,
+      debit: 29,
+      note: 'Cash sale; received 146.29; change 0.29',
+    },
+    {
+      tenders: [
+        { received: 0.1 + 0.2, applied: 0.1 + 0.2, change: 0 },
+        { received: 150, applied: 145.7, change: 4.3 },
+      ],
+      paid: 146,
+      credit: 15030,
+      debit: 430,
+      note: 'Cash sale; received 150.30; change 4.30',
+    },
   ])('$note', ({ tenders, paid, credit, debit, note }) => {
     const { c } = till()
     cart146(c())
@@ -127,9 +158,9 @@ describe('cash tenders and the drawer entry', () => {
     cart146(other.c())
     other.page.chooseMethod(PROVIDERS[0])
     expect(other.page.state.showTender).toBe(true)
-    other.page.tenderApplied({ received: 500, applied: 146, change: 354 })
+    other.page.tenderApplied({ received: 165.99, applied: 146, change: 19.99 })
     other.page.checkout()
-    expect(other.sent[0].json.cashDrawer).toEqual({ credit: 50000, debit: 35400, note: 'Cash sale; received 500.00; change 354.00' })
+    expect(other.sent[0].json.cashDrawer).toEqual({ credit: 16599, debit: 1999, note: 'Cash sale; received 165.99; change 19.99' })
     const details = decodeTicketDetails(new PosTicket().decode(other.sent[0].message.getSFSObject('ticket')!))
     expect(Object.fromEntries(details.payments)).toEqual({ [CASH]: 146 })
   })

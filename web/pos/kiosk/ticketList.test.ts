@@ -63,6 +63,9 @@ describe('how far a ticket is paid', () => {
     ['nothing paid', 150, [], { paid: 0, due: 150, state: 'pending' }],
     ['a zero entry left by a reset', 150, [[1, 0]], { paid: 0, due: 150, state: 'pending' }],
     ['floating sums read to the cent', 0.3, [[1, 0.1], [2, 0.2]], { paid: 0.3, due: 0, state: 'paid' }],
+    ['19.99 paid to the cent', 19.99, [[1, 19.99]], { paid: 19.99, due: 0, state: 'paid' }],
+    ['0.29 still owed', 20.28, [[1, 19.99]], { paid: 19.99, due: 0.29, state: 'partial' }],
+    ['0.29 paid of 1.29', 1.29, [[2, 0.29]], { paid: 0.29, due: 1, state: 'partial' }],
   ])('%s', (_name, total, payments, expected) => {
     expect(paymentOf(total, payments.map(([, a]) => a))).toEqual(expected)
     expect(ticketPayment(ticket({ total }, [], payments))).toEqual(expected)
@@ -90,10 +93,10 @@ describe('sellers and times', () => {
 })
 
 describe('the combined bill', () => {
-  it('previews exactly the lines the request sends for tickets sharing a product at 50 and 60', () => {
+  it('previews exactly the lines the request sends for tickets sharing a product at 50 and 19.99', () => {
     const tickets = new Map([
-      [1, ticket({ id: 1, total: 170 }, [[100, 2, 50], [200, 1, 70]])],
-      [2, ticket({ id: 2, total: 120 }, [[100, 2, 60]])],
+      [1, ticket({ id: 1, total: 170.29 }, [[100, 2, 50], [200, 1, 70.29]])],
+      [2, ticket({ id: 2, total: 19.99 }, [[100, 1, 19.99]])],
     ])
     const preview = combinedPreview([1, 2, 99], tickets)
     const sent = buildCombinedTicket([1, 2, 99], tickets) as SFSObject
@@ -103,7 +106,10 @@ describe('the combined bill', () => {
       return { id: o.getLong('id'), quantity: o.getDouble('quantity'), unit: o.getDouble('unit'), total: o.getDouble('total'), unittype: o.getUtfString('unittype') }
     })
     expect(preview.lines).toEqual(request)
-    expect(preview.lines[0]).toEqual({ id: 100, quantity: 4, unit: 50, total: 220, unittype: 'pcs' })
-    expect(preview.grandTotal).toBe(sent.getDouble('total'))
+    expect(preview.lines).toEqual([
+      { id: 100, quantity: 3, unit: 50, total: 119.99, unittype: 'pcs' },
+      { id: 200, quantity: 1, unit: 70.29, total: 70.29, unittype: 'pcs' },
+    ])
+    expect([preview.grandTotal, sent.getDouble('total')]).toEqual([190.28, 190.28])
   })
 })

@@ -133,6 +133,22 @@ describe('receipt page', () => {
     expect(problems).toEqual([])
   })
 
+  it('a sale with a discount and tax shows both between the lines and the total; a kitchen copy shows neither', async () => {
+    const { page, problems } = await openReceipt()
+    await fill(page, { ...SALE, discount: 20, tax: 16, total: 456 })
+    expect(await visibleText(page, '#discount-row')).toBe('Discount: KES -20')
+    expect(await visibleText(page, '#tax-row')).toBe('Tax: KES 16')
+    expect(await visibleText(page, '#total-section')).toBe('TOTAL: KES 456')
+    await page.screenshot({ path: join(SHOTS, 'receipt-discount-tax.png'), fullPage: true })
+    await fill(page, { ...SALE, discount: 20, tax: 0, total: 440 })
+    expect([await visibleText(page, '#discount-row'), await visibleText(page, '#tax-row')]).toEqual(['Discount: KES -20', null])
+    await fill(page, { ...SALE, discount: 20, tax: 16, showPrices: false })
+    expect(await visibleText(page, '#charges')).toBeNull()
+    await fill(page, SALE)
+    expect(await visibleText(page, '#charges')).toBeNull()
+    expect(problems).toEqual([])
+  })
+
   it('a kitchen reprint shows quantities only, no total, no payment, and "REPRINTED"', async () => {
     const { page } = await openReceipt()
     await fill(page, {

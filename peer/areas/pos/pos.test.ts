@@ -355,6 +355,15 @@ describe('receipts', () => {
     expect(customer.date).toMatch(/^\d{2}\/\d{2}\/\d{4}$/)
   })
 
+  it('a sale with a discount and tax carries both, so its lines, less the discount, plus the tax, make its total', async () => {
+    const peer = await shop()
+    const c = await stand.signedIn(peer, 3)
+    const [customer] = receiptsOf(reply(await c.request(sale({ lines: [[MILK, 2, 65], [SUGAR, 1, 180]], discount: 20, tax: 16, payments: [[CASH, 306]] }))))
+    expect([customer.discount, customer.tax, customer.total]).toEqual([20, 16, 306])
+    const lines = customer.products!.reduce((sum, l) => sum + (l.totalPrice ?? 0), 0)
+    expect(lines - customer.discount! + customer.tax!).toBe(customer.total)
+  })
+
   it('says the controller printed while controller printing is on, receipts still attached', async () => {
     const peer = await shop()
     const c = await stand.signedIn(peer, 3)

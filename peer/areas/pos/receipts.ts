@@ -75,8 +75,12 @@ export function receiptData(ctx: ReceiptContext, tickets: readonly PosTicket[], 
   const first = tickets[0]
   const merged = new Map<number, TicketItem>()
   let total = 0
+  let discount = 0
+  let tax = 0
   for (const t of tickets) {
     total += Math.round(t.total * 100)
+    discount += Math.round(t.discount * 100)
+    tax += Math.round(t.tax * 100)
     for (const item of decodeTicketDetails(t).items.values()) {
       const held = merged.get(item.id)
       if (!held) merged.set(item.id, item)
@@ -103,6 +107,8 @@ export function receiptData(ctx: ReceiptContext, tickets: readonly PosTicket[], 
     address: first.address,
     products,
     adjustmentLines: adjustments,
+    discount: discount / 100,
+    tax: tax / 100,
     total: total / 100,
     showPrices: true,
     isReprint,

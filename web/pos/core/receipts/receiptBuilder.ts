@@ -2,6 +2,7 @@
 import { EscPosBuilder } from './escPos'
 import {
   ReceiptPaymentMode,
+  chargeRows,
   defaultReceiptDate,
   defaultReceiptTime,
   isReprintCopy,
@@ -91,7 +92,9 @@ export class ReceiptBuilder {
       // Total: the lines' sum stands in for a total of 0 or none.
       const given = typeof data.total === 'number' && Number.isFinite(data.total) ? data.total : 0
       const total = given !== 0 ? given : sumOfLines(products)
-      p.feed().size(1, 1).bold(true)
+      p.feed()
+      for (const charge of chargeRows(data)) this.row(charge.label, charge.amount)
+      p.size(1, 1).bold(true)
       this.row('TOTAL:', `KES ${numberText(total)}`)
       p.size(1, 1).bold(false).feed()
 

@@ -34,6 +34,10 @@ export interface ReceiptData {
   address?: string
   products?: ReceiptLine[]
   adjustmentLines?: ReceiptAdjustmentLine[]
+  /** Discount taken off the lines' sum; printed above the total when not 0. */
+  discount?: number
+  /** Tax added to the lines' sum; printed above the total when not 0. */
+  tax?: number
   total?: number
   /** Only false hides prices (a kitchen or sales copy). */
   showPrices?: boolean
@@ -61,7 +65,7 @@ export function textOf(v: unknown): string {
   return ''
 }
 
-const num = (v: unknown): number => (typeof v === 'number' && Number.isFinite(v) ? v : 0)
+export const num = (v: unknown): number => (typeof v === 'number' && Number.isFinite(v) ? v : 0)
 
 /**
  * A quantity or price as plain decimal text: 2.5 → "2.5", 100 → "100"; no
@@ -75,6 +79,21 @@ export function numberText(v: unknown): string {
 export function lineAmount(line: ReceiptLine): number {
   const total = num(line.totalPrice)
   return total !== 0 ? total : withoutFloatNoise(num(line.unitPrice) * num(line.quantity))
+}
+
+/**
+ * The discount and tax rows a copy with prices prints between its lines and
+ * its total, so that the printed lines add up to the printed total: a
+ * discount as "KES -20", a tax as "KES 16"; a zero or missing amount prints
+ * no row.
+ */
+export function chargeRows(d: ReceiptData): { label: string; amount: string }[] {
+  const rows: { label: string; amount: string }[] = []
+  const discount = num(d.discount)
+  const tax = num(d.tax)
+  if (discount !== 0) rows.push({ label: 'Discount:', amount: `KES ${numberText(-discount)}` })
+  if (tax !== 0) rows.push({ label: 'Tax:', amount: `KES ${numberText(tax)}` })
+  return rows
 }
 
 /** The sum of the line amounts, added in cents so that no binary tail creeps in. */

@@ -198,6 +198,21 @@ describe('ReceiptBuilder', () => {
     expect(text({ products })).toMatch(/KES 59.97\n/)
   })
 
+  it.each([
+    { what: 'a discount', discount: 20, tax: 0, rows: ['Discount:' + ' '.repeat(16) + 'KES -20'] },
+    { what: 'a tax', discount: 0, tax: 16, rows: ['Tax:' + ' '.repeat(22) + 'KES 16'] },
+    { what: 'both', discount: 20.5, tax: 16, rows: ['Discount:' + ' '.repeat(14) + 'KES -20.5', 'Tax:' + ' '.repeat(22) + 'KES 16'] },
+    { what: 'neither', discount: 0, tax: undefined, rows: [] },
+  ])('with $what, the rows between the lines and the total say how the lines make the total', ({ discount, tax, rows }) => {
+    const data: ReceiptData = { products: [{ name: 'Milk', quantity: 2, unitPrice: 65, totalPrice: 130 }, { name: 'Sugar', quantity: 1, unitPrice: 180 }], discount, tax, total: 310 - discount + (tax ?? 0) }
+    const text = printedText(new ReceiptBuilder(58, NOON).build(data)).split('\n')
+    const totalAt = text.findIndex((l) => l.startsWith('TOTAL:'))
+    const between = text.slice(text.findIndex((l) => /^=+$/.test(l)) + 1, totalAt).filter((l) => l !== '')
+    expect(between).toEqual(rows)
+    // a kitchen copy prints no amounts at all
+    expect(printedText(new ReceiptBuilder(58, NOON).build({ ...data, showPrices: false }))).not.toMatch(/Discount|Tax/)
+  })
+
   it('defaults the date to today (en-GB) and the time to now (12-hour) when missing', () => {
     const out = printedText(new ReceiptBuilder(80, () => new Date(2026, 0, 15, 14, 7)).build({ products: [] }))
     expect(out).toMatch(/Date: +15\/01\/2026\n/)

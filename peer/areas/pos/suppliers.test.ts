@@ -18,6 +18,7 @@ import {
   NO_SUCH_PRODUCT,
   NO_SUCH_SESSION,
   NO_SUCH_SUPPLIER,
+  NOT_PERMITTED,
   PAYMENT_FIELDS_FIXED,
   SUPPLIER_NAME_REQUIRED,
   UNREADABLE_DELIVERY,
@@ -26,6 +27,7 @@ import {
 const stand = peerPerTest()
 const SHOP = 2
 const MANAGER = 2
+const CASHIER = 3
 const CREATED = new Date(2026, 0, 15, 12, 0, 0)
 const [MILK, BREAD] = PRODUCTS.map((p) => p.id)
 
@@ -154,5 +156,34 @@ describe('generic edits of suppliers and supplier payments', () => {
     const before = payments().map((x) => sfsToJson(x.encode()))
     expect(await c.reply(crud('supplierPayments', paymentJson(change(p))))).toMatchObject({ status: false, error })
     expect(payments().map((x) => sfsToJson(x.encode()))).toEqual(before)
+  })
+})
+
+describe('who may change the supplier side', () => {
+  const remove = (key: string, id: number) => ({ c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b: SHOP, command: 4, key, idLong: id })
+  // Every way a supplier record can be written, each as the manager may send it.
+  const ways: { name: string; request: (peer: Peer) => Json; collection: string }[] = [
+    { name: 'a delivery (2005)', request: () => ({ c: MessageCode.MESSAGE_POS_CREATE_UPDATE_DELIVERY, b: SHOP, delivery: deliveryJson({ id: 0, session: 30, supplier: 1 }, [[MILK, 2, 45]]) }), collection: 'deliveries' },
+    { name: 'a new supplier', request: () => crud('suppliers', sfsToJson(Object.assign(new PosSupplier(), { name: 'Kamau Wholesalers' }).encode()) as Json), collection: 'suppliers' },
+    { name: 'a supplier removed', request: () => remove('suppliers', 1), collection: 'suppliers' },
+    { name: 'a new supplier payment', request: () => crud('supplierPayments', paymentJson({ supplier: 1, method: 1, amount: 1_000, notes: 'Cash on delivery' })), collection: 'supplierPayments' },
+    {
+      name: 'a supplier payment marked deleted',
+      request: (peer) => crud('supplierPayments', paymentJson({ ...held(peer, 'supplierPayments', () => new SupplierPayment()).find((p) => !p.deleted)!, deleted: true })),
+      collection: 'supplierPayments',
+    },
+    { name: 'a supplier payment removed', request: (peer) => remove('supplierPayments', held(peer, 'supplierPayments', () => new SupplierPayment())[0].id), collection: 'supplierPayments' },
+  ]
+
+  it.each(ways)('refuses the cashier $name, keeping everything, and lets the manager', async ({ request, collection }) => {
+    const peer = await shop()
+    const records = () => [...(peer.company.collectionsOf(SHOP).get(collection) as { records: Map<string, unknown> }).records].map(([k, v]) => [k, sfsToJson(v as never)])
+    const before = records()
+    const cashier = await stand.signedIn(peer, CASHIER)
+    const frames = await cashier.request(request(peer))
+    expect(frames.at(-1)).toMatchObject({ status: false, error: NOT_PERMITTED })
+    expect([pushesOf(frames), records()]).toEqual([[], before])
+    const manager = await stand.signedIn(peer, MANAGER)
+    expect((await manager.reply(request(peer))).status).toBe(true)
   })
 })

@@ -11,6 +11,7 @@ import type { CollectionRule, RecordChange } from '../../collectionRules'
 import type { DemoBusiness, DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
+import { holdsPermission, NOT_PERMITTED } from './backOffice'
 
 export const NO_DELIVERY = 'Send the delivery to save.'
 export const UNREADABLE_DELIVERY = 'The delivery lines could not be read.'
@@ -25,6 +26,13 @@ export const AMOUNT_NOT_POSITIVE = 'The amount must be more than 0.'
 export const PAYMENT_FIELDS_FIXED = 'Who recorded a payment, when, and for which supplier cannot be changed.'
 
 export const BEST_SUPPLIES = 'Best Supplies & Co.'
+
+/** What a user must hold to change suppliers, their deliveries and payments, whichever request carries the change. */
+export const SUPPLIERS_PERMISSION = 'sidebar.suppliers'
+
+function requireSuppliers(company: DemoCompany, uid: number, businessId: number): void {
+  if (!holdsPermission(company, uid, businessId, SUPPLIERS_PERMISSION)) throw new ReplyError(NOT_PERMITTED)
+}
 
 /** A record of a collection of the business held now or in the older months. */
 function heldRecord(company: DemoCompany, businessId: number, name: string, key: string): SFSObject | undefined {
@@ -66,6 +74,7 @@ function checkedLines(details: Uint8Array, products: ReadonlyMap<string, SFSObje
 export function saveDelivery(company: DemoCompany, now: () => Date) {
   return (req: SFSObject, ctx: AreaRequest): SFSObject => {
     const o = req.getSFSObject('delivery')
+    requireSuppliers(company, ctx.user.id, ctx.business.id)
     if (!o) throw new ReplyError(NO_DELIVERY)
     const sent = new Delivery().decode(o)
     const bid = ctx.business.id
@@ -98,7 +107,8 @@ function methodKnown(company: DemoCompany, businessId: number, method: number): 
   return [...company.businesses.values()].some((b) => b.type === ModuleType.SUITE_USER_PAYMENTS && holds(b.id, 'providerModels'))
 }
 
-function checkSupplier(change: RecordChange): void {
+function checkSupplier(company: DemoCompany, change: RecordChange): void {
+  requireSuppliers(company, change.uid, change.businessId)
   if (!change.item) return
   const s = new PosSupplier().decode(change.item)
   if (s.name.trim() === '') throw new ReplyError(SUPPLIER_NAME_REQUIRED)
@@ -107,6 +117,7 @@ function checkSupplier(change: RecordChange): void {
 }
 
 function checkPayment(company: DemoCompany, now: () => Date, change: RecordChange): void {
+  requireSuppliers(company, change.uid, change.businessId)
   if (!change.item) return
   const p = new SupplierPayment().decode(change.item)
   const stored = change.before ?? company.history.get(change.businessId)?.get(change.name)?.get(change.key)
@@ -126,7 +137,7 @@ function checkPayment(company: DemoCompany, now: () => Date, change: RecordChang
 /** Rules of the supplier collections: generic edits with their checks, and range requests filtered by supplier. */
 export function supplierCollectionRules(company: DemoCompany, now: () => Date = () => new Date()): Record<string, CollectionRule> {
   return {
-    suppliers: { crud: true, check: checkSupplier },
+    suppliers: { crud: true, check: (c) => checkSupplier(company, c) },
     supplierPayments: { crud: true, filterField: 'supplier', check: (c) => checkPayment(company, now, c) },
     deliveries: { filterField: 'supplier' },
   }

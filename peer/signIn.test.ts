@@ -64,7 +64,7 @@ describe('stand-in sign-in', () => {
     expect(await c.reply({ c: MessageCode.MESSAGE_AUTH, uid: 2, tk: ok.tk })).toMatchObject({ status: false, error: AUTH_REFUSED })
   })
 
-  it('after five failures refuses even the right PIN, and the limit also guards a user name', async () => {
+  it('after five failures from an address refuses even the right PIN or password from it', async () => {
     const peer = await stand.start()
     const c = await stand.connect(peer.wsUrl('4500'))
     for (let i = 0; i < 5; i++) expect((await c.reply(pin(String(1000 + i)))).error).toBe(WRONG_PIN)
@@ -75,6 +75,24 @@ describe('stand-in sign-in', () => {
     expect(peer.sessions.size).toBe(0)
     peer.signInLimiter.reset()
     expect((await again.reply(pin('2580'))).status).toBe(true)
+  })
+
+  it('after five wrong passwords for a user name refuses that name from every address, in any spelling', async () => {
+    const peer = await stand.start()
+    const url = peer.wsUrl('4500')
+    // Spread over three addresses, so that no address reaches its own limit.
+    const tries = [['127.0.0.2', 'Wanjiku Admin'], ['127.0.0.2', 'wanjiku admin'], ['127.0.0.3', ' WANJIKU ADMIN '], ['127.0.0.3', 'Wanjiku Admin'], ['127.0.0.4', 'Wanjiku Admin']]
+    for (const [address, name] of tries) {
+      const c = await stand.connect(url, address)
+      expect((await c.reply(password(name, 'wrong-guess'))).error).toBe(WRONG_PASSWORD)
+    }
+    const fresh = await stand.connect(url, '127.0.0.5')
+    expect(await fresh.reply(password('Wanjiku Admin', 'karibu-admin'))).toMatchObject({ status: false, error: TOO_MANY_ATTEMPTS })
+    // the addresses are not locked: another user still signs in from one that guessed
+    const guesser = await stand.connect(url, '127.0.0.4')
+    expect(await guesser.reply(password('Otieno Manager', 'karibu-manager'))).toMatchObject({ status: true, uid: 2 })
+    expect(await guesser.reply(pin('2580'))).toMatchObject({ status: true, uid: 1 })
+    expect(await fresh.reply(password('wanjiku admin', 'karibu-admin'))).toMatchObject({ status: false, error: TOO_MANY_ATTEMPTS })
   })
 
   it('sign-out ends the session on every socket and needs a session', async () => {

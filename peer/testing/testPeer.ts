@@ -2,7 +2,7 @@
 // that trust it through the local CA, and a client that pairs each request
 // with its reply. Everything a test opened is closed after it, also when the
 // test failed half-way.
-import { afterEach } from 'vitest'
+import { afterEach, beforeEach, vi } from 'vitest'
 import { WebSocket } from 'ws'
 import { startPeer, type Peer, type PeerOptions } from '../server'
 import { loadLocalTls } from '../tls'
@@ -16,6 +16,20 @@ export const { ca } = loadLocalTls()
 /** Waits until `check` holds, polling; `ms` only bounds a hang. */
 export async function until(check: () => boolean, ms = UNTIL_BOUND_MS): Promise<void> {
   await waitUntil(check, 'a condition', Math.max(ms, UNTIL_BOUND_MS))
+}
+
+/**
+ * Stops the calendar at `at` for every test of the file: only Date is faked,
+ * so sockets and timers run as usual while the stand-in, its seed and the
+ * test all see the same "today", whatever day the suite runs on.
+ */
+export function fixedToday(at: Date): void {
+  beforeEach(() => {
+    vi.useFakeTimers({ now: at, toFake: ['Date'] })
+  })
+  afterEach(() => {
+    vi.useRealTimers()
+  })
 }
 
 export interface PeerClient {

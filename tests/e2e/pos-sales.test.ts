@@ -12,11 +12,11 @@ import type { Page } from 'playwright-core'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { DEMO_STORAGE, chooseOption, clearScreenshotsOf, heldRecords, openBusiness } from './support/pages'
 import { formatDateTime } from '../../web/foundation/format/date'
-import { PosTicket, TicketDetails } from '../../web/pos/core/records/index'
+import { PosCustomer, PosTicket, TicketDetails } from '../../web/pos/core/records/index'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { posSmsOutbox, runPosControl } from '../../peer/areas/pos/index'
 import { YESTERDAY_EVENING_SESSION } from '../../peer/areas/pos/seed'
-import { HISTORY_CUSTOMERS, OPTED_OUT_WITH_OPEN_TICKET, OVERPAID_CUSTOMER } from '../../peer/areas/pos/salesSeed'
+import { OPTED_OUT_WITH_OPEN_TICKET, OVERPAID_CUSTOMER } from '../../peer/areas/pos/salesSeed'
 
 const SHOP = 2
 const MANAGER_PIN = '3690'
@@ -151,10 +151,13 @@ describe('the Sales page against the stand-in', () => {
     expect(sent.map((m) => m.customers.length)).toEqual([1, 1, 1])
     expect(sent.flatMap((m) => m.customers).sort((a, b) => a - b)).toEqual(offered)
     expect(sent.every((m) => m.uid === CASHIER)).toBe(true)
-    const customers = new Map<number, string>(HISTORY_CUSTOMERS.map((c) => [c.id, c.name]))
+    // Every one of them is greeted by the name the shop holds for them.
+    const customers = new Map(heldRecords(app.peer, SHOP, 'customers', () => new PosCustomer()).map((c) => [c.id, c.name]))
     for (const m of sent) {
       const name = customers.get(m.customers[0])
-      if (name) expect(m.message.startsWith(`Hello ${name},\n\nYour business report from ${BUSINESS_NAME} for ${today}:\nItems: `)).toBe(true)
+      expect(name, `customer ${m.customers[0]}`).toMatch(/\S/)
+      const opening = `Hello ${name},\n\nYour business report from ${BUSINESS_NAME} for ${today}:\nItems: `
+      expect(m.message.slice(0, opening.length)).toBe(opening)
       expect(m.message).toMatch(/\nTotal: KES [\d,]+\nPaid: KES [\d,]+\n(Owed: KES [\d,]+\n)?Balance: KES [\d,]+( \(Debt\))?$/)
     }
     // The overpaid customer's: one can of oil today, 200 paid of 520; the balance owes every older ticket's due.

@@ -7,9 +7,8 @@ import { inflateRawSync } from 'node:zlib'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { StoreOp } from '../../../web/foundation/business/types'
 import { base64ToBytes } from '../../../web/foundation/sfs/base64'
-import { formatLocalDate } from '../../../web/foundation/format/date'
 import { seedDemoCompany } from '../../seed'
-import { peerPerTest, type Json } from '../../testing/testPeer'
+import { fixedToday, peerPerTest, type Json } from '../../testing/testPeer'
 import {
   BAD_MONTH, BAD_YEAR, KRA_BUILDING_NOT_FOUND, MESSAGE_REQUIRED, MESSAGE_TOO_LONG, NO_RECIPIENTS, REPEATED_RECIPIENT, TEMPLATE_MESSAGE_TOO_LONG,
   TEMPLATE_NAME_TOO_LONG, UNKNOWN_TENANT, bulkSmsOutbox, setNextKraReply,
@@ -17,10 +16,11 @@ import {
 
 const stand = peerPerTest()
 const RENTALS = 3
+fixedToday(new Date(2026, 2, 15, 12, 0, 0))
 const start = () => stand.start({ company: seedDemoCompany(new Date()) })
 const last = (frames: Json[]) => frames.at(-1)!
 const bulk = (users: number[], message: string) => ({ c: MessageCode.MESSAGE_ADMIN_TENANT_BULK_SMS, b: RENTALS, users, message })
-const kra = (over: Json = {}) => ({ c: MessageCode.MESSAGE_ADMIN_TENANT_KRA_EXCEL_REPORT, b: RENTALS, month: new Date().getMonth() + 1, year: new Date().getFullYear(), bid: 1, ...over })
+const kra = (over: Json = {}) => ({ c: MessageCode.MESSAGE_ADMIN_TENANT_KRA_EXCEL_REPORT, b: RENTALS, month: 3, year: 2026, bid: 1, ...over })
 
 /** The files of a ZIP archive, by name. */
 function unzip(bytes: Uint8Array): Map<string, string> {
@@ -43,9 +43,8 @@ describe('one message to chosen tenants', () => {
     const peer = await start()
     const c = await stand.signedIn(peer)
     expect(last(await c.request(bulk([4, 7], '  Dear {name} of {building} {unit}, balance {balance}, phone {phone}, on {date}. {rent} ')))).toMatchObject({ status: true })
-    const today = formatLocalDate(new Date())
     expect(bulkSmsOutbox(peer.company).map((m) => [m.tenantId, m.phone, m.text])).toEqual([
-      [4, '0711222333', expect.stringMatching(new RegExp(`^Dear Peter Kamau of Block A A4, balance [\\d,.]+, phone 0711222333, on ${today}\\. \\{rent\\}$`))],
+      [4, '0711222333', expect.stringMatching(/^Dear Peter Kamau of Block A A4, balance [\d,.]+, phone 0711222333, on 2026-03-15\. \{rent\}$/)],
       [7, '0711444555', expect.stringMatching(/^Dear Mary Achieng of Block B B2, /)],
     ])
   })
@@ -110,8 +109,8 @@ describe('the monthly workbook of a building', () => {
   it.each([
     ['month 0', { month: 0 }, BAD_MONTH],
     ['month 13', { month: 13 }, BAD_MONTH],
-    ['next year', { year: new Date().getFullYear() + 1 }, BAD_YEAR],
-    ['eleven years ago', { year: new Date().getFullYear() - 11 }, BAD_YEAR],
+    ['next year', { year: 2027 }, BAD_YEAR],
+    ['eleven years ago', { year: 2015 }, BAD_YEAR],
     ['no building', { bid: 0 }, KRA_BUILDING_NOT_FOUND],
     ['a building of no business of ours', { bid: 99 }, KRA_BUILDING_NOT_FOUND],
   ])('refuses %s', async (_, over, error) => {

@@ -6,12 +6,13 @@ import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { StoreOp } from '../../../web/foundation/business/types'
 import { seedDemoCompany } from '../../seed'
-import { peerPerTest, type Json, type PeerClient } from '../../testing/testPeer'
+import { fixedToday, peerPerTest, type Json, type PeerClient } from '../../testing/testPeer'
 import { AMOUNT_TOO_SMALL, BAD_CODE, BAD_PENALTY, CODE_TAKEN, FORMER_TENANT, NOT_CURRENT_TENANT, REPAIR_NOT_FOUND, TENANT_NOT_FOUND } from './index'
 
 const stand = peerPerTest()
 const RENTALS = 3
-const start = () => stand.start({ company: seedDemoCompany(new Date(2026, 2, 15, 12, 0, 0)) })
+fixedToday(new Date(2026, 2, 15, 12, 0, 0))
+const start = () => stand.start({ company: seedDemoCompany(new Date()) })
 
 const updatesOf = (frames: Json[]) => frames.filter((f) => f.c === MessageCode.MESSAGE_STORE_SYNC).flatMap((p) => p.updates as Json[])
 const pushed = (frames: Json[], name: string) => updatesOf(frames).filter((u) => u.k === name).flatMap((u) => Object.values<Json>(u.p))

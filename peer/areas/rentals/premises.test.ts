@@ -6,7 +6,7 @@ import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { StoreOp } from '../../../web/foundation/business/types'
 import { seedDemoCompany } from '../../seed'
-import { peerPerTest, type Json } from '../../testing/testPeer'
+import { fixedToday, peerPerTest, type Json } from '../../testing/testPeer'
 import {
   BUILDING_IDENTIFIER_TAKEN, BUILDING_NOT_FOUND, NO_TENANT_TO_VACATE, RENT_NOT_POSITIVE, RENT_START_REQUIRED, STALE_TENANT, TENANT_NOT_FOUND,
   UNIT_IDENTIFIER_TAKEN, UNIT_NOT_FOUND, UNIT_TYPE_IN_USE, UNIT_TYPE_NAME_REQUIRED, UNKNOWN_TENANT_SMS, tenantSmsOutbox,
@@ -14,7 +14,8 @@ import {
 
 const stand = peerPerTest()
 const RENTALS = 3
-const start = () => stand.start({ company: seedDemoCompany(new Date(2026, 2, 15, 12, 0, 0)) })
+fixedToday(new Date(2026, 2, 15, 12, 0, 0))
+const start = () => stand.start({ company: seedDemoCompany(new Date()) })
 
 const updatesOf = (frames: Json[]) => frames.filter((f) => f.c === MessageCode.MESSAGE_STORE_SYNC).flatMap((p) => p.updates as Json[])
 const pushed = (frames: Json[], name: string) => updatesOf(frames).filter((u) => u.k === name).flatMap((u) => Object.values<Json>(u.p))
@@ -121,10 +122,8 @@ describe('rent history and unit types through generic edits', () => {
     const id = last(added).id
     const off = await c.request(rent({ id, hid: 14, cost: 20_000, started: '2026-01-01 00:00:00', enabled: false }))
     expect(pushed(off, 'units')[0]).toMatchObject({ id: 14, cost: 18_000 })
-    // Peter's rent runs from February to the stand-in's today: each of those months charged 2,000 less.
-    const today = new Date()
-    const months = today.getFullYear() * 12 + today.getMonth() - (2026 * 12 + 1) + 1
-    expect(pushed(off, 'tenants')[0].balance).toBe(charged - 2000 * months)
+    // Peter's rent runs from February to the stand-in's today, 15 March: two months charged 2,000 less.
+    expect(pushed(off, 'tenants')[0].balance).toBe(charged - 2 * 2000)
   })
 
   it.each([

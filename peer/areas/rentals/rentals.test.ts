@@ -6,14 +6,14 @@
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { seedDemoCompany } from '../../seed'
-import { formatLocalDate } from '../../../web/foundation/format/date'
 import { verifySecret } from '../../secrets'
-import { peerPerTest, type Json, type PeerClient } from '../../testing/testPeer'
+import { fixedToday, peerPerTest, type Json, type PeerClient } from '../../testing/testPeer'
 import { BAD_PHONE, FORMER_TENANT, NOTICE_IN_FORCE, NOT_ACTIVE, NO_NOTICE, SHORT_PASSWORD, TENANT_NOT_FOUND, UNIT_NOT_VACANT, tenantPasswordHashes } from './index'
 
 const stand = peerPerTest()
 const RENTALS = 3
-const start = () => stand.start({ company: seedDemoCompany(new Date(2026, 2, 15, 12, 0, 0)) })
+fixedToday(new Date(2026, 2, 15, 12, 0, 0))
+const start = () => stand.start({ company: seedDemoCompany(new Date()) })
 
 const updatesOf = (frames: Json[]) => frames.filter((f) => f.c === MessageCode.MESSAGE_STORE_SYNC).flatMap((p) => p.updates as Json[])
 const pushed = (frames: Json[], name: string) => updatesOf(frames).filter((u) => u.k === name).flatMap((u) => Object.values<Json>(u.p))
@@ -23,7 +23,7 @@ const tenantsOf = async (c: PeerClient) => {
 }
 
 // The stand-in charges rent up to its own clock: a tenant moving in today owes the deposit and this month.
-const TODAY = `${formatLocalDate(new Date())} 00:00:00`
+const TODAY = '2026-03-15 00:00:00'
 const form = (over: Json = {}) => ({
   c: MessageCode.MESSAGE_ADMIN_TENANT_CREATE, b: RENTALS, bid: 1, hid: 11, kid: 34567890, rdeposit: 0, rdate: 5, opening: 0, relief: 0, registration: 1000, cost: 12_000,
   entered: TODAY, rstart: TODAY, username: '0722333444', password: 'karibu-2026', firstname: 'Anne-Marie', lastname: "O'Neil",
@@ -111,9 +111,11 @@ describe('tenant requests', () => {
     const c = await stand.signedIn(peer)
     const all = await c.reply({ c: MessageCode.MESSAGE_ADMIN_TENANT_RENT_REMINDER, b: RENTALS })
     const overdue = await c.reply({ c: MessageCode.MESSAGE_ADMIN_TENANT_LATE_REMINDER, b: RENTALS })
-    expect(all.status && overdue.status).toBe(true)
-    expect(all.sent).toBeGreaterThan(overdue.sent)
-    expect(overdue.sent).toBeGreaterThan(0)
+    // Nine tenants live in the demo; Hassan Ali has no login phone, and Grace
+    // Atieno, who left owing 22,500, is no longer reminded. Peter, Brian,
+    // Lucy and Daniel have not paid both months.
+    expect(all).toMatchObject({ status: true, sent: 8 })
+    expect(overdue).toMatchObject({ status: true, sent: 4 })
   })
 
   it('sends no password in anything', async () => {

@@ -39,6 +39,17 @@ describe('summary', () => {
   })
 
   it.each([
+    // total of the tickets, average in whole KES
+    ['901.50 / 3 = 300.50, a half rounded up', [450.5, 300, 151], 301],
+    ['902.01 / 3 = 300.67, rounded up', [300.1, 300.2, 301.71], 301],
+    ['0.10 + 0.20 + 19.99 + 0.29 = 20.58 / 4 = 5.145, rounded down', [0.1, 0.2, 19.99, 0.29], 5],
+  ])('the average ticket of %s', (_, totals, avg) => {
+    const { decode } = countingDecode()
+    const tickets = totals.map((total, i) => ticket(i + 1, { total }))
+    expect(quickStats(tickets, session(7, `${DAY} 08:00:00`), new Date(2026, 11, 17, 9, 0, 0), decode).avgTicket).toBe(avg)
+  })
+
+  it.each([
     ['hours', session(7, `${DAY} 08:00:00`, { status: 1, stopped: `${DAY} 19:30:05` }), '11h 30m 5s'],
     ['minutes', session(7, `${DAY} 08:00:00`, { status: 1, stopped: `${DAY} 08:04:00` }), '4m 0s'],
     ['seconds', session(7, `${DAY} 08:00:00`, { status: 1, stopped: `${DAY} 08:00:42` }), '42s'],

@@ -237,6 +237,38 @@ describe('operations against the stand-in', () => {
     await page.close()
   })
 
+  it('changes the agent PIN: a wrong old PIN says so and keeps both fields, the right one is confirmed', async () => {
+    const { page, errors } = await app.open({ ...STORED, currentRoute: '/mpesa/8/agents/provider/5' }, { viewport: { width: 1280, height: 800 } })
+    await signInWithPin(page)
+    await page.getByTestId('agent-view').waitFor()
+    await page.getByTestId('tab-settings').click()
+    await page.getByTestId('agent-settings').waitFor()
+    const oldPin = page.getByTestId('old-pin')
+    const newPin = page.getByTestId('new-pin')
+    const save = page.getByTestId('save-pin')
+    const shown = (text: string) => page.getByTestId('notification-toast').filter({ hasText: text })
+
+    await oldPin.fill('1234')
+    await newPin.fill('97531')
+    await save.click()
+    await shown('The old PIN is not correct.').waitFor()
+    expect(await shown('The old PIN is not correct.').innerText()).toContain('Change PIN')
+    expect([await oldPin.inputValue(), await newPin.inputValue()]).toEqual(['1234', '97531'])
+    await expect.poll(() => save.isEnabled()).toBe(true)
+    await shot(page, 'agent-pin-refused')
+    await dismissToasts(page)
+
+    await oldPin.fill('0468')
+    await save.click()
+    await shown('MPESA PIN changed successfully!').waitFor()
+    expect([await oldPin.inputValue(), await newPin.inputValue()]).toEqual(['', ''])
+    await shot(page, 'agent-pin-changed')
+    await page.setViewportSize({ width: 390, height: 844 })
+    await shot(page, 'agent-pin-changed-phone')
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
   it('opens the messaging page by its address and chats on its demo data', async () => {
     const { page, errors } = await app.open({ ...STORED, currentRoute: '/payments/1/whatsapp' }, { viewport: { width: 1400, height: 950 } })
     await signInWithPin(page)
@@ -250,6 +282,25 @@ describe('operations against the stand-in', () => {
     await expect.poll(() => page.getByTestId('whatsapp-messages').innerText()).toContain('Karibu tena!')
     expect(await page.getByTestId('whatsapp-text').inputValue()).toBe('')
     await shot(page, 'whatsapp-chat')
+
+    // attaching goes through the system's file picker; the same file may be attached twice
+    const attach = async (file: { name: string; mimeType: string; buffer: Buffer }) => {
+      const chooser = page.waitForEvent('filechooser')
+      await page.getByRole('button', { name: 'Attach a file' }).click()
+      await (await chooser).setFiles(file)
+    }
+    const receipt = { name: 'risiti.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4\n%%EOF\n') }
+    await attach({ name: 'meter.png', mimeType: 'image/png', buffer: Buffer.from('89504e470d0a1a0a', 'hex') })
+    await attach(receipt)
+    await attach(receipt)
+    await expect.poll(async () => (await page.getByTestId('whatsapp-messages').innerText()).match(/\[(Image: )?[a-z]+\.(png|pdf)\]/g)).toEqual([
+      '[Image: meter.png]',
+      '[risiti.pdf]',
+      '[risiti.pdf]',
+    ])
+    await shot(page, 'whatsapp-attached')
+    await page.setViewportSize({ width: 390, height: 844 })
+    await shot(page, 'whatsapp-attached-phone')
     expect(errors).toEqual([])
     await page.close()
   })

@@ -69,11 +69,11 @@ export function createPaymentActions(store: PaymentActionsStore, notifier: () =>
   }
 
   /** A provider command of code 610: `provider`, then the fields `fill` writes. */
-  function command(provider: number, flag: ProviderBusyFlag, title: string, success: string, fill: (o: SFSObject) => void): number {
+  function command(provider: number, flag: ProviderBusyFlag, title: string, success: string, fill: (o: SFSObject) => void, succeeded?: () => void): number {
     const body = new SFSObject()
     body.putLong('provider', provider)
     fill(body)
-    return send(MessageCode.MESSAGE_ADMIN_PAYMENT_COMMAND_REQUEST, body, { title, success, done: clearFlag(provider, flag) })
+    return send(MessageCode.MESSAGE_ADMIN_PAYMENT_COMMAND_REQUEST, body, { title, success, done: clearFlag(provider, flag), succeeded })
   }
 
   function transactionRequest(code: number, provider: number, tId: number, outcome: Outcome): number {
@@ -169,16 +169,27 @@ export function createPaymentActions(store: PaymentActionsStore, notifier: () =>
       })
     },
 
-    API_CHANGE_PIN(provider: number, oldPin: number, newPin: number): number {
+    /**
+     * `changed` runs only once the service took the new PIN: the PINs stay
+     * with the page, which keeps them for another try after a refusal.
+     */
+    API_CHANGE_PIN(provider: number, oldPin: number, newPin: number, changed?: () => void): number {
       if (!isPin(oldPin) || !isPin(newPin)) {
         fail({ title: 'Change PIN', done: clearFlag(provider, 'submittingChangePin') }, INVALID_PIN_ERROR)
         return 0
       }
-      return command(provider, 'submittingChangePin', 'Change PIN', 'MPESA PIN changed successfully!', (o) => {
-        o.putInt('oldPin', oldPin)
-        o.putInt('newPin', newPin)
-        o.putUtfString('command', 'changeAgentPin')
-      })
+      return command(
+        provider,
+        'submittingChangePin',
+        'Change PIN',
+        'MPESA PIN changed successfully!',
+        (o) => {
+          o.putInt('oldPin', oldPin)
+          o.putInt('newPin', newPin)
+          o.putUtfString('command', 'changeAgentPin')
+        },
+        changed,
+      )
     },
 
     API_REMOVE_TRANSACTION(provider: number, tId: number): number {

@@ -190,6 +190,17 @@ describe('payments actions', () => {
     expect([state.editForm.provider, state.editForm.amount, state.editForm.phone, state.editForm instanceof TempTransaction]).toEqual([3, 0, '', true])
   })
 
+  it('tells the PIN page of a change the service took, and of none it refused', () => {
+    const { store, sent, push } = environment()
+    push({ k: 'providerModels', p: { '3': provider(3, 'Agent') } })
+    const changed: string[] = []
+    store.API_CHANGE_PIN(3, 1234, 4321, () => changed.push('first'))
+    store.API_CHANGE_PIN(3, 468, 4321, () => changed.push('second'))
+    sent[0].onFailed!('The old PIN is not correct.')
+    sent[1].onSuccess!(new SFSObject())
+    expect(changed).toEqual(['second'])
+  })
+
   it.each([
     { name: 'a PIN that is not a whole number', call: (s: PaymentsBusiness) => s.API_SUBMIT_TRANSACTION(3, 12.5), flag: 'submittingTransaction', toast: `error:Create Transaction:${INVALID_PIN_ERROR}` },
     { name: 'a form of a provider not loaded', call: (s: PaymentsBusiness) => s.API_SUBMIT_TRANSACTION(9, 2580), flag: null, toast: `error:Create Transaction:${NO_FORM_ERROR}` },

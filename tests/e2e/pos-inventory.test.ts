@@ -46,6 +46,34 @@ const product = (id: number) => new PosProduct().decode(records('products').get(
 const received = (code: number) => app.peer.messages.received.filter((f: ReceivedFrame) => f.code === code)
 
 describe('inventory against the stand-in', () => {
+  it('refuses negative prices and units per package in the product form, staging nothing', async () => {
+    const { page, errors } = await signIn()
+    await openInventory(page, 'products')
+    await page.getByTestId('product-row').first().waitFor()
+    await page.getByTestId('lock-button').click()
+    await page.locator('[data-testid="product-row"][data-product="101"]').click()
+    await page.getByTestId('product-form').waitFor()
+    const cases: [string, string, string][] = [
+      ['product-sell-input', '-5', 'product-sell-error'],
+      ['product-buy-input', '-1', 'product-buy-error'],
+      ['product-pack-input', '-3', 'product-pack-error'],
+    ]
+    for (const [input, typed, error] of cases) {
+      await page.getByTestId(input).fill(typed)
+      await page.getByTestId(input).press('Tab')
+      await expect.poll(() => page.getByTestId(error).textContent(), input).toMatch(/must be (numbers|a number) of 0 or more/)
+      expect(await page.getByTestId(input).getAttribute('aria-invalid'), input).toBe('true')
+    }
+    await shot(page, 'inventory-product-form-refused')
+    expect(await page.getByTestId('products-save').isDisabled()).toBe(true)
+    // A good value clears the refusal and is staged.
+    await page.getByTestId('product-pack-input').fill('6')
+    await page.getByTestId('product-pack-input').press('Tab')
+    await expect.poll(() => page.getByTestId('product-pack-error').count()).toBe(0)
+    expect(await page.getByTestId('products-save').textContent()).toContain('Save (1)')
+    expect(errors).toEqual([])
+  })
+
   it('stages two new products and a price, saves them in one request, and keeps categories', async () => {
     const { page, errors } = await signIn()
     await openInventory(page, 'products')

@@ -15,6 +15,8 @@ import {
   NEGATIVE_COUNT,
   PRODUCT_ID_OUT_OF_RANGE,
   PRODUCT_NAME_BLANK,
+  PRODUCT_PACKAGE_NEGATIVE,
+  PRODUCT_PRICE_NEGATIVE,
   SHEET_OTHER_SESSION,
   TRANSFER_NEGATIVE,
   TRANSFER_UNKNOWN_USER,
@@ -82,11 +84,19 @@ describe('product saves (2001)', () => {
     { name: 'id at the limit', items: { '2000000000': { id: 2_000_000_000, name: 'X' } }, error: PRODUCT_ID_OUT_OF_RANGE },
     { name: 'key and id differ', items: { '6': { id: 7, name: 'X' } }, error: PRODUCT_ID_OUT_OF_RANGE },
     { name: 'blank name beside a good one', items: { '6': { id: 6, name: 'Fine' }, '7': { id: 7, name: '  ' } }, error: PRODUCT_NAME_BLANK },
+    { name: 'a negative selling price', items: { '6': { id: 6, name: 'Sugar', sell: -5 } }, error: PRODUCT_PRICE_NEGATIVE },
+    { name: 'a negative buying price', items: { '6': { id: 6, name: 'Sugar', sell: 5, buy: -1 } }, error: PRODUCT_PRICE_NEGATIVE },
+    { name: 'a selling price that is not a number', items: { '6': { id: 6, name: 'Sugar', sell: 'NaN' } }, error: PRODUCT_PRICE_NEGATIVE },
+    { name: 'negative units per package', items: { '6': { id: 6, name: 'Sugar', unitsperpackage: -3 } }, error: PRODUCT_PACKAGE_NEGATIVE },
+    { name: 'units per package that are not a number', items: { '6': { id: 6, name: 'Sugar', unitsperpackage: 'six' } }, error: PRODUCT_PACKAGE_NEGATIVE },
+    { name: 'a held product made negative beside a good new one', items: { '6': { id: 6, name: 'Fine' }, '101': { id: 101, name: 'Fresh Milk', sell: -5 } }, error: PRODUCT_PRICE_NEGATIVE },
   ])('refuses $name and keeps nothing', async ({ items, error }) => {
     const peer = await shop()
     const manager = await stand.signedIn(peer, MANAGER)
+    const milk = product(peer, 101)
     expect(await manager.reply({ c: MessageCode.MESSAGE_POS_CREATE_UPDATE_PRODUCT, b: SHOP, items })).toMatchObject({ status: false, error })
     expect(records(peer, 'products').has('6')).toBe(false)
+    expect(product(peer, 101)).toEqual(milk)
   })
 })
 

@@ -28,9 +28,12 @@ import type { AreaHandler, AreaHost, AreaRequest } from '../area'
 import { holdsPermission, NOT_PERMITTED } from './backOffice'
 import { CASHIER_UID } from './seed'
 import { SEED_TIME } from '../../seed'
+import { sentNumber } from '../../limits'
 
 export const PRODUCT_ID_OUT_OF_RANGE = 'Product ids must be whole numbers above 0 and below 2,000,000,000.'
 export const PRODUCT_NAME_BLANK = 'Product names may not be blank.'
+export const PRODUCT_PRICE_NEGATIVE = 'Selling and buying prices must be numbers of 0 or more.'
+export const PRODUCT_PACKAGE_NEGATIVE = 'Units per package must be a number of 0 or more.'
 export const NO_PRODUCTS = 'Send at least one product.'
 export const SHEET_NOT_FOUND = 'The stock sheet was not found.'
 export const SHEET_OTHER_SESSION = 'A stock sheet can only be saved for its own session.'
@@ -150,6 +153,12 @@ function requirePermission(company: DemoCompany, ctx: AreaRequest, name: string)
 
 const finite = (x: number | null | undefined): x is number => typeof x === 'number' && Number.isFinite(x)
 
+/** A number field of a product as sent: absent (read as 0), or a finite number of 0 or more. */
+function notNegative(sent: SFSObject, key: string): boolean {
+  const v = sentNumber(sent, key)
+  return v === null || (Number.isFinite(v) && v >= 0)
+}
+
 /** 2001: staged products; every one is checked before any is kept. */
 function saveProducts(company: DemoCompany): AreaHandler {
   return (req, ctx) => {
@@ -165,6 +174,9 @@ function saveProducts(company: DemoCompany): AreaHandler {
       const p = sent ? new PosProduct().decode(sent) : null
       if (!p || !Number.isSafeInteger(p.id) || p.id <= 0 || p.id >= ID_LIMIT || String(p.id) !== key) throw new ReplyError(PRODUCT_ID_OUT_OF_RANGE)
       if (p.name.trim() === '') throw new ReplyError(PRODUCT_NAME_BLANK)
+      if (!notNegative(sent!, 'sell') || !notNegative(sent!, 'buy')) throw new ReplyError(PRODUCT_PRICE_NEGATIVE)
+      // 0 stands for "not given", which the pages show as 1.
+      if (!notNegative(sent!, 'unitsperpackage')) throw new ReplyError(PRODUCT_PACKAGE_NEGATIVE)
       const before = held.get(key)
       if (before) {
         // Stock moves only through stock operations: the service's own figures stay.

@@ -1,6 +1,6 @@
 // The product form's choices and texts: the units offered, the danger zone
 // by the product's state, and reading typed prices.
-import { formatNumberOrBlank, parseInputNumber } from '../../foundation/format/number'
+import { formatNumber, formatNumberOrBlank } from '../../foundation/format/number'
 import { DEFAULT_UNIT, UNITS } from '../core/units'
 import type { PosProduct } from '../core/records/index'
 
@@ -24,11 +24,21 @@ export function dangerKind(product: PosProduct, synced: boolean): DangerKind {
   return product.enabled ? 'disable' : 'enable'
 }
 
-/** A price as the field shows it (blank for 0). */
-export const priceText = (x: number): string => formatNumberOrBlank(x)
+export const PRICE_ERROR = 'Prices must be numbers of 0 or more.'
+export const PACKAGE_ERROR = 'Units per package must be a number of 0 or more.'
 
-/** A typed price: empty or not a number gives 0. */
-export const readPrice = (text: string): number => parseInputNumber({ value: text })
+/** A price as the field shows it: blank for 0, and a held negative one as it is, never hidden. */
+export const priceText = (x: number): string => (x < 0 ? formatNumber(x) : formatNumberOrBlank(x))
 
-/** Units per package as shown: 1 when absent. */
-export const packageText = (x: number): string => (Number.isFinite(x) && x > 0 ? formatNumberOrBlank(x) : '1')
+/**
+ * A typed price or count: empty gives 0; a finite number of 0 or more is
+ * taken; anything else (negative, not a number) gives null and is not staged.
+ */
+export function readNotNegative(text: string): number | null {
+  if (text.trim() === '') return 0
+  const n = Number(text)
+  return Number.isFinite(n) && n >= 0 ? n : null
+}
+
+/** Units per package as shown: 1 when absent (0), any other held value as it is. */
+export const packageText = (x: number): string => (x === 0 || !Number.isFinite(x) ? '1' : formatNumber(x))

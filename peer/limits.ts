@@ -1,0 +1,48 @@
+// What the stand-in holds every record to, whichever area and request
+// carries it: numbers that are numbers, money the client can show and type
+// back. Handlers keep their own rules (an amount above 0, a price of 0 or
+// more); these are the bounds beneath all of them, in one place.
+import { SFSDataType as T, type SFSObject } from '../web/foundation/sfs/index'
+import { ReplyError } from './messageService'
+
+/** The largest amount held: 12 whole digits and cents, the most the client's amount fields take. */
+export const MONEY_MAX = 999_999_999_999.99
+export const MONEY_OUT_OF_RANGE = 'Amounts must be numbers in whole cents of at most 999,999,999,999.99.'
+
+const NUMERIC = new Set<number>([T.BYTE, T.SHORT, T.INT, T.LONG, T.FLOAT, T.DOUBLE])
+
+/**
+ * The number sent under key: null when absent (or NULL), NaN when the value
+ * is not a number. Read from the sent object because the records' readers
+ * turn text and non-finite values into 0, which would let them pass as 0.
+ */
+export function sentNumber(o: SFSObject, key: string): number | null {
+  const t = o.getType(key)
+  if (t === null || t === T.NULL) return null
+  if (!NUMERIC.has(t)) return NaN
+  return o.getDouble(key) ?? NaN
+}
+
+/** Finite and no further from 0 than the largest amount held. */
+export const withinMoneyBound = (x: number): boolean => Number.isFinite(x) && Math.abs(x) <= MONEY_MAX
+
+/**
+ * Money the service can hold: finite, whole cents, within the bound. A value
+ * is whole cents when it is the number nearest some amount with two
+ * decimals, which rounding to cents and back gives again.
+ */
+export const isMoney = (x: number): boolean => withinMoneyBound(x) && Math.round(x * 100) / 100 === x
+
+/** Refuses an amount that is not money; returns it when it is. */
+export function checkMoney(x: number): number {
+  if (!isMoney(x)) throw new ReplyError(MONEY_OUT_OF_RANGE)
+  return x
+}
+
+/** Refuses a record sent whose named amounts, where present, are not money. */
+export function checkMoneyFields(o: SFSObject, keys: readonly string[]): void {
+  for (const key of keys) {
+    const x = sentNumber(o, key)
+    if (x !== null) checkMoney(x)
+  }
+}

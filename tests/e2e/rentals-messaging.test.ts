@@ -77,6 +77,22 @@ describe('rental messages and returns against the stand-in', () => {
     await page.getByTestId('placeholder-{unit}').click()
     expect(await page.getByTestId('sms-message').inputValue()).toBe(`${template.message}{unit}`)
     await shot(page, 'sms-composed')
+
+    // The service refuses the send (a chosen tenant is gone from its books):
+    // the message and the selection stay for a retry.
+    const col = app.peer.company.collectionsOf(RENTALS).get('tenants')
+    if (col?.kind !== 'records') throw new Error('no tenants held')
+    const gone = col.records.get(String(blockA[0]))!
+    col.records.delete(String(blockA[0]))
+    await page.getByTestId('sms-send').click()
+    await page.getByText('A chosen tenant is not one of this business.').waitFor()
+    await expect.poll(() => page.getByTestId('sms-send').isEnabled()).toBe(true)
+    expect(await page.getByTestId('sms-message').inputValue()).toBe(`${template.message}{unit}`)
+    expect(await page.getByTestId('sms-recipients').textContent()).toBe(`${blockA.length} recipients selected`)
+    expect(bulkSmsOutbox(app.peer.company)).toEqual([])
+    col.records.set(String(blockA[0]), gone)
+    await toastsGone(page)
+
     await page.getByTestId('sms-send').click()
 
     await expect.poll(() => bulkSmsOutbox(app.peer.company).length).toBe(blockA.length)

@@ -143,7 +143,7 @@ describe('water billing and collections against the stand-in', () => {
     expect(errors).toEqual([])
   })
 
-  it('sends one message to the customers chosen, and clears the form when it is sent', async () => {
+  it('sends one message to the customers chosen: a failed send keeps the form for a retry, a sent one clears it', async () => {
     const { page, errors } = await openWater()
     await sidebar(page, 'sms')
     await page.getByTestId('utility-sms-center').waitFor()
@@ -155,6 +155,21 @@ describe('water billing and collections against the stand-in', () => {
     await expect.poll(() => page.getByTestId('sms-send').textContent()).toContain(`Send Message (${shown})`)
     await shot(page, 'sms-center')
     const ids = await page.getByTestId('sms-recipient').evaluateAll((els) => els.map((e) => Number(e.getAttribute('data-id'))))
+
+    // The service refuses the send (a chosen customer is gone from its books):
+    // the message and the selection stay for a retry.
+    const col = app.peer.company.collectionsOf(WATER).get('utilityCustomers')
+    if (col?.kind !== 'records') throw new Error('no water customers held')
+    const gone = col.records.get(String(ids[0]))!
+    col.records.delete(String(ids[0]))
+    await page.getByTestId('sms-send').click()
+    await page.getByText('A chosen customer does not belong to this business.').waitFor()
+    expect(await page.getByTestId('sms-message').inputValue()).toBe('Dear {name}, water will be off on Saturday.')
+    expect(await page.getByTestId('sms-recipients').textContent()).toBe(`${shown} recipients selected`)
+    await expect.poll(() => page.getByTestId('sms-send').isEnabled()).toBe(true)
+    expect(utilityOutbox(app.peer.company).filter((m) => m.type === 'custom')).toEqual([])
+    col.records.set(String(ids[0]), gone)
+
     await page.getByTestId('sms-send').click()
     await expect.poll(() => page.getByTestId('sms-message').inputValue()).toBe('')
     expect(await page.getByTestId('sms-recipients').textContent()).toBe('0 recipients selected')

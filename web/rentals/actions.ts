@@ -6,7 +6,7 @@ import { SFSObject } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { PageOrientation, PageSize } from '../foundation/print/printerState'
 import type { BusinessStore } from '../foundation/business/store'
-import type { SaveDocumentRequest } from '../foundation/desktop/downloadToast'
+import type { SaveDocumentRequest, SaveOutcome } from '../foundation/desktop/downloadToast'
 import { RentPayment, RentalBuilding, RentalUnit, RepairRequest, TenantForm, type RepairStatusChange, type TenantSmsKind, type UnitSettings, type UnitTenantRef } from './records'
 import type { RentalFlag, RentalState } from './state'
 
@@ -19,8 +19,8 @@ export interface RentalEnv {
   postNotificationSuccess(title: string, message: string): void
   postNotificationError(title: string, message: string): void
   printDocument(name: string, filename: string, pageSize: PageSize, pageOrientation: PageOrientation, data: unknown): void
-  /** The shell's document save; false outside the shell. */
-  saveDocument(request: SaveDocumentRequest): Promise<boolean>
+  /** The shell's document save and what became of it; "no-shell" outside the shell. */
+  saveDocument(request: SaveDocumentRequest): Promise<SaveOutcome>
   /** The browser's download of bytes under a name. */
   downloadFile(bytes: Uint8Array, fileName: string, mimeType: string): void
 }
@@ -31,8 +31,13 @@ interface Outcome {
   title: string
   success: string | ((reply: SFSObject) => string)
   flag?: RentalFlag
-  /** Runs on success, before the toast. */
-  then?: (reply: SFSObject) => void | Promise<void>
+  /**
+   * Runs on success, before the toast; answering false keeps the success
+   * toast back (what followed the reply failed and has said so itself).
+   */
+  then?: (reply: SFSObject) => void | boolean | Promise<void | boolean>
+  /** Runs when the request failed or never left, after the flag falls. */
+  failed?: () => void
 }
 
 /** The last segment of a path, as a browser download names its file. */
@@ -64,6 +69,7 @@ export function createRentalActions(store: RentalActionsStore, env: () => Rental
     }
     const fail = (error: string | null) => {
       settle()
+      outcome.failed?.()
       env().postNotificationError(outcome.title, error ?? '')
     }
     const id = store.GLOBAL_REQUEST(
@@ -71,7 +77,7 @@ export function createRentalActions(store: RentalActionsStore, env: () => Rental
       body,
       async (reply) => {
         settle()
-        await outcome.then?.(reply)
+        if ((await outcome.then?.(reply)) === false) return
         env().postNotificationSuccess(outcome.title, typeof outcome.success === 'string' ? outcome.success : outcome.success(reply))
       },
       fail,
@@ -87,16 +93,22 @@ export function createRentalActions(store: RentalActionsStore, env: () => Rental
     return o
   }
 
-  async function saveReport(reply: SFSObject): Promise<void> {
+  /**
+   * Hands the workbook to the shell, or to the browser's download when there
+   * is no shell or the shell's save failed. False after a failed save: the
+   * download toast has said what went wrong, so no success is claimed.
+   */
+  async function saveReport(reply: SFSObject): Promise<boolean> {
     const fileName = reply.getUtfString('filename') ?? ''
     const bytes = reply.getByteArray('report') ?? new Uint8Array(0)
-    let saved = false
+    let outcome: SaveOutcome
     try {
-      saved = await env().saveDocument({ fileName, data: bytes, mimeType: XLSX_MIME })
+      outcome = await env().saveDocument({ fileName, data: bytes, mimeType: XLSX_MIME })
     } catch {
-      saved = false
+      outcome = 'failed'
     }
-    if (!saved) env().downloadFile(bytes, lastPathSegment(fileName), XLSX_MIME)
+    if (outcome !== 'saved') env().downloadFile(bytes, lastPathSegment(fileName), XLSX_MIME)
+    return outcome !== 'failed'
   }
 
   return {
@@ -217,11 +229,18 @@ export function createRentalActions(store: RentalActionsStore, env: () => Rental
       return send(MessageCode.MESSAGE_ADMIN_TENANT_SMS, body, { title: 'Tenant Sms', success: 'Tenant SMS queued successfully!', flag: 'submittingTenantSms' })
     },
 
-    API_BULK_SMS(message: string, tenantIds: readonly number[]): number {
+    /** Sends one message to the tenants; `settled` hears whether the service took it. */
+    API_BULK_SMS(message: string, tenantIds: readonly number[], settled?: (ok: boolean) => void): number {
       const body = new SFSObject()
       body.putLongArray('users', [...tenantIds])
       body.putUtfString('message', message)
-      return send(MessageCode.MESSAGE_ADMIN_TENANT_BULK_SMS, body, { title: 'Tenant Bulk Sms', success: 'SMS queued successfully!', flag: 'submittingBulkTenantSms' })
+      return send(MessageCode.MESSAGE_ADMIN_TENANT_BULK_SMS, body, {
+        title: 'Tenant Bulk Sms',
+        success: 'SMS queued successfully!',
+        flag: 'submittingBulkTenantSms',
+        then: () => settled?.(true),
+        failed: () => settled?.(false),
+      })
     },
 
     API_SMS_REMINDER(): number {

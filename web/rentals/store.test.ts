@@ -10,6 +10,7 @@ import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundatio
 import { registerAreaStores } from '../areas'
 import { createRentalBusiness, type RentalBusiness } from './store'
 import { NOT_SENT_ERROR, XLSX_MIME, type RentalEnv } from './actions'
+import type { SaveOutcome } from '../foundation/desktop/downloadToast'
 import {
   RentPayment, RentalBuilding, RentalTenant, RentalUnit, RepairRequest, RepairStatusChange, TenantForm, TenantPenalty, TenantSmsKind, UnitRent, UnitSettings, UnitTenantRef, UnitType,
 } from './records'
@@ -17,7 +18,7 @@ import type { RentalFlag } from './state'
 import { formatRecordDate, isActiveTenant } from './time'
 import { recordRequests } from '../testing/recordRequests'
 
-function environment(opts: { connected?: boolean; save?: (name: string) => Promise<boolean> } = {}) {
+function environment(opts: { connected?: boolean; save?: (name: string) => Promise<SaveOutcome> } = {}) {
   const sent: { code: number; json: Record<string, unknown>; onSuccess?: OnSuccess; onFailed?: OnFailed }[] = []
   const toasts: string[] = []
   const printed: unknown[][] = []
@@ -29,7 +30,7 @@ function environment(opts: { connected?: boolean; save?: (name: string) => Promi
     printDocument: (...args) => void printed.push(args),
     saveDocument: async (r) => {
       saved.push([r.fileName, (r.data as Uint8Array).length, r.mimeType])
-      return opts.save ? opts.save(r.fileName) : false
+      return opts.save ? opts.save(r.fileName) : 'no-shell'
     },
     downloadFile: (bytes, name, mime) => void downloads.push([bytes.length, name, mime]),
   }
@@ -192,11 +193,14 @@ describe('rental business store', () => {
     expect(toasts).toEqual([`error:Vacate Notice Issue:${NOT_SENT_ERROR}`])
   })
 
+  const GENERATED = 'success:KRA Report:Report generated successfully!reports/KRA_Block_A_2024_03.xlsx'
   it.each([
-    ['the shell saves it', async () => true, 0],
-    ['outside the shell it is downloaded', async () => false, 1],
-    ['a failing save falls back to a download', async () => Promise.reject(new Error('disk full')), 1],
-  ])('KRA workbook: %s', async (_name, save, downloadsExpected) => {
+    ['the shell saves it', async (): Promise<SaveOutcome> => 'saved', 0, [GENERATED]],
+    ['outside the shell it is downloaded', async (): Promise<SaveOutcome> => 'no-shell', 1, [GENERATED]],
+    // the download toast shows the shell's failure; the page claims no success
+    ['a save the shell failed falls back to a download and claims no success', async (): Promise<SaveOutcome> => 'failed', 1, []],
+    ['a save that throws is a failed save', async (): Promise<SaveOutcome> => Promise.reject(new Error('disk full')), 1, []],
+  ])('KRA workbook: %s', async (_name, save, downloadsExpected, toastsExpected) => {
     const { store, sent, toasts, saved, downloads } = environment({ save })
     store.API_KRA_EXCEL_REPORT({ month: 3, year: 2024, bid: 1 })
     expect(sent[0].json).toMatchObject({ month: 3, year: 2024, bid: 1 })
@@ -207,7 +211,7 @@ describe('rental business store', () => {
     await settle()
     expect(saved).toEqual([['reports/KRA_Block_A_2024_03.xlsx', 4, XLSX_MIME]])
     expect(downloads).toEqual(downloadsExpected ? [[4, 'KRA_Block_A_2024_03.xlsx', XLSX_MIME]] : [])
-    expect(toasts).toEqual(['success:KRA Report:Report generated successfully!reports/KRA_Block_A_2024_03.xlsx'])
+    expect(toasts).toEqual(toastsExpected)
     expect(store.submittingTenantKraExcelReport).toBe(false)
   })
 

@@ -115,7 +115,14 @@ export function createUtilityBusiness(ctx: BusinessStoreContext, env: UtilityEnv
       const notifier = env.notifier
       const queue = (job: PrintJobRequest) => env.printDocument(job.name, job.filename, job.pageSize, job.orientation, job.data)
 
-      function bulkSms(type: 'custom' | 'billing', message: string, customerIds: readonly number[], title: string, success: string): void {
+      function bulkSms(
+        type: 'custom' | 'billing',
+        message: string,
+        customerIds: readonly number[],
+        title: string,
+        success: string,
+        settled?: (ok: boolean) => void,
+      ): void {
         store.isSendingUtilityBulkSms = true
         const o = new SFSObject()
         o.putLongArray('customers', [...customerIds])
@@ -123,6 +130,7 @@ export function createUtilityBusiness(ctx: BusinessStoreContext, env: UtilityEnv
         o.putUtfString('type', type)
         const fail = (error: string | null) => {
           store.isSendingUtilityBulkSms = false
+          settled?.(false)
           notifier().postNotificationError(title, error ?? '')
         }
         const id = store.GLOBAL_REQUEST(
@@ -130,6 +138,7 @@ export function createUtilityBusiness(ctx: BusinessStoreContext, env: UtilityEnv
           o,
           () => {
             store.isSendingUtilityBulkSms = false
+            settled?.(true)
             notifier().postNotificationSuccess(title, success)
           },
           fail,
@@ -188,8 +197,9 @@ export function createUtilityBusiness(ctx: BusinessStoreContext, env: UtilityEnv
           notifier().postNotificationSuccess('Print Queued', 'Payment receipt sent to printer')
         },
 
-        API_BULK_UTILITY_SMS(message: string, customerIds: readonly number[]): void {
-          bulkSms('custom', message, customerIds, 'Utility Bulk SMS', 'SMS queued successfully!')
+        /** Sends one message to the customers; `settled` hears whether the service took it. */
+        API_BULK_UTILITY_SMS(message: string, customerIds: readonly number[], settled?: (ok: boolean) => void): void {
+          bulkSms('custom', message, customerIds, 'Utility Bulk SMS', 'SMS queued successfully!', settled)
         },
 
         /** The billing SMS to these customers; with none, says so and sends nothing. */

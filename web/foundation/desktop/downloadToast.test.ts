@@ -5,11 +5,11 @@ import { createDownloadToast, documentBytes, FALLBACK_FAILURE } from './download
 const saved = { path: '/home/u/tillro/a.pdf', fileName: 'a.pdf', folder: '~/tillro', platform: 'desktop', shared: false }
 
 describe('saveDocument', () => {
-  it('outside the shell returns false and shows nothing', async () => {
+  it('outside the shell answers "no-shell" and shows nothing', async () => {
     const shell = new FakeShell()
     shell.inShell = false
     const toast = createDownloadToast(shell.env())
-    expect(await toast.saveDocument({ fileName: 'a.pdf', data: [1, 2, 3] })).toBe(false)
+    expect(await toast.saveDocument({ fileName: 'a.pdf', data: [1, 2, 3] })).toBe('no-shell')
     expect(shell.calls).toEqual([])
     expect(toast.state.visible).toBe(false)
   })
@@ -22,7 +22,7 @@ describe('saveDocument', () => {
   ])('sends $name as a list of byte values and reports where it went', async ({ data }) => {
     const shell = new FakeShell().answer('save_document', () => saved)
     const toast = createDownloadToast(shell.env())
-    expect(await toast.saveDocument({ fileName: 'a.pdf', data, mimeType: 'application/pdf' })).toBe(true)
+    expect(await toast.saveDocument({ fileName: 'a.pdf', data, mimeType: 'application/pdf' })).toBe('saved')
     expect(shell.calls).toEqual([{ cmd: 'save_document', args: { fileName: 'a.pdf', data: [37, 80, 68, 70], mimeType: 'application/pdf' } }])
     expect(toast.state).toEqual({ visible: true, busy: false, error: false, message: 'Saved to ~/tillro', percent: 100 })
     await shell.advance(6999)
@@ -45,12 +45,12 @@ describe('saveDocument', () => {
     expect(toast.state.busy).toBe(false)
   })
 
-  it('a refused save shows the shell text for 9 seconds and still returns true', async () => {
+  it('a refused save shows the shell text for 9 seconds and answers that it failed', async () => {
     const shell = new FakeShell().answer('save_document', () => {
       throw 'document is larger than the 200 MB limit'
     })
     const toast = createDownloadToast(shell.env())
-    expect(await toast.saveDocument({ fileName: 'a.pdf', data: [1] })).toBe(true)
+    expect(await toast.saveDocument({ fileName: 'a.pdf', data: [1] })).toBe('failed')
     expect(toast.state).toMatchObject({ visible: true, busy: false, error: true, message: 'document is larger than the 200 MB limit', percent: null })
     await shell.advance(8999)
     expect(toast.state.visible).toBe(true)
@@ -61,7 +61,7 @@ describe('saveDocument', () => {
   it('refuses a list holding a value that is not a byte before calling the shell', async () => {
     const shell = new FakeShell().answer('save_document', () => saved)
     const toast = createDownloadToast(shell.env())
-    await toast.saveDocument({ fileName: 'a.pdf', data: [1, 256, 3] })
+    expect(await toast.saveDocument({ fileName: 'a.pdf', data: [1, 256, 3] })).toBe('failed')
     expect(shell.calls).toEqual([])
     expect(toast.state.error).toBe(true)
     expect(() => documentBytes([0.5])).toThrow(/not a byte/)

@@ -44,6 +44,13 @@ export interface SaveDocumentRequest {
   mimeType?: string | null
 }
 
+/**
+ * What became of a save: the shell stored the document ("saved"), the
+ * shell refused it or failed (the toast shows why: "failed"), or there is
+ * no shell to save through and nothing was shown ("no-shell").
+ */
+export type SaveOutcome = 'saved' | 'failed' | 'no-shell'
+
 export interface DownloadToast {
   readonly state: DownloadToastState
   showBusy(message: string): void
@@ -51,7 +58,7 @@ export interface DownloadToast {
   reportFailure(error: unknown): void
   hide(): void
   ensureProgressListener(): Promise<void>
-  saveDocument(request: SaveDocumentRequest): Promise<boolean>
+  saveDocument(request: SaveDocumentRequest): Promise<SaveOutcome>
 }
 
 export const HIDE_AFTER_MS = { shared: 3500, savedInApp: 4500, saved: 7000, failed: 9000 } as const
@@ -179,8 +186,8 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
     state.visible = false
   }
 
-  async function saveDocument(request: SaveDocumentRequest): Promise<boolean> {
-    if (!env.inShell()) return false
+  async function saveDocument(request: SaveDocumentRequest): Promise<SaveOutcome> {
+    if (!env.inShell()) return 'no-shell'
     await ensureProgressListener()
     showBusy(isAndroidShell(true, env.userAgent()) ? 'Preparing document to share…' : 'Saving document…')
     try {
@@ -191,10 +198,11 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
         mimeType: request.mimeType ?? null,
       })
       reportSuccess(result)
+      return 'saved'
     } catch (e) {
       reportFailure(e)
+      return 'failed'
     }
-    return true
   }
 
   return { state, showBusy, reportSuccess, reportFailure, hide, ensureProgressListener, saveDocument }
@@ -203,7 +211,7 @@ export function createDownloadToast(env: ShellEnv): DownloadToast {
 /** The page's one download toast. */
 export const downloadToast = createDownloadToast(pageEnv())
 
-/** Saves a document through the shell; false at once outside it (the outcome shows in the toast). */
-export function saveDocument(request: SaveDocumentRequest): Promise<boolean> {
+/** Saves a document through the shell and answers what became of it; "no-shell" at once outside it. */
+export function saveDocument(request: SaveDocumentRequest): Promise<SaveOutcome> {
   return downloadToast.saveDocument(request)
 }

@@ -8,7 +8,7 @@ export { isAndroidShell, isLinuxDesktopShell, nativePlatform, printsThroughShell
 export { startAssetWatcher } from './assetWatcher'
 export { startNativeUpdateWatcher, nativeUpdateState } from './nativeUpdateWatcher'
 export { downloadToast, saveDocument } from './downloadToast'
-export type { DocumentDownloadResult, SaveDocumentRequest } from './downloadToast'
+export type { DocumentDownloadResult, SaveDocumentRequest, SaveOutcome } from './downloadToast'
 export { KemvarPlugin, SpeechSynthesis } from './plugins'
 
 declare module 'vue' {

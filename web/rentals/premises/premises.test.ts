@@ -170,7 +170,7 @@ describe('switching a rent entry through the rental store', () => {
       postNotificationSuccess: (t, m) => void toasts.push(`success:${t}:${m}`),
       postNotificationError: (t, m) => void toasts.push(`error:${t}:${m}`),
       printDocument: () => {},
-      saveDocument: async () => false,
+      saveDocument: async () => 'no-shell' as const,
       downloadFile: () => {},
     }
     const store = createRentalBusiness({ now: () => 0, sendMessageRequest: recordRequests(sent) }, () => env)

@@ -19,7 +19,7 @@ APT_PACKAGES := build-essential cmake pkg-config git \
   xvfb xauth dbus dbus-x11 at-spi2-core chromium fonts-dejavu-core \
   minisign openssl zip unzip poppler-utils valgrind locales
 
-.PHONY: run test deps apt npm local web shell bench peer clean
+.PHONY: run test deps apt npm local web configure app shell bench peer clean
 
 deps: apt npm local
 
@@ -52,11 +52,18 @@ web: npm $(WEB_DEPS)
 	$(WEB_ENV) npx vite build --config web/vite.config.ts --logLevel warn
 	@touch build/web.stamp
 
-shell: deps web
+configure: deps web
 	cmake -S . -B $(BUILD_DIR) -DTILLRO_PROFILE=$(PROFILE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+# Running needs only the app; the test and benchmark programs are built by
+# the targets that use them.
+app: configure
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target tillro
+
+shell: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
-run: shell
+run: app
 	tools/run-local.sh $(BUILD_DIR)/tillro
 
 test: shell

@@ -32,13 +32,13 @@ describe('the period', () => {
 
 describe('the general ledger', () => {
   it('runs the balance oldest first and counts only paid tickets as paid', () => {
-    const list = periodTickets([ticket(1, '2026-01-15 09:00:00', 1000, { paid: 600 }), ticket(2, '2026-01-15 10:00:00', 200, { status: 1, paid: 200 })], null)
+    const list = periodTickets([ticket(1, '2026-01-15 09:00:00', 19.99, { paid: 0.29 }), ticket(2, '2026-01-15 10:00:00', 200.29, { status: 1, paid: 200.29 })], null)
     const g = generalLedger(list)
     expect(g.rows.map((r) => [r.ticket.id, r.debit, r.credit, r.balance])).toEqual([
-      [2, 200, 200, -400],
-      [1, 1000, 600, -400],
+      [2, 200.29, 200.29, -19.7],
+      [1, 19.99, 0.29, -19.7],
     ])
-    expect(g).toMatchObject({ totalSales: 1200, paidAmount: 200, outstanding: 1000, transactions: 2 })
+    expect(g).toMatchObject({ totalSales: 220.28, paidAmount: 200.29, outstanding: 19.99, transactions: 2 })
   })
 })
 
@@ -64,13 +64,13 @@ describe('the customer ledger', () => {
   it('credits deposits that are not deleted, and only those of the period', () => {
     const deposit = (id: number, created: string, amount: number, extra: Partial<CustomerDeposit> = {}) => Object.assign(new CustomerDeposit(), { id, cid: 5, created, amount, method: 1, ...extra })
     const period = ledgerPeriod('custom', '2026-01-01', '2026-01-31', new Date(2026, 0, 15))
-    const list = [deposit(1, '2026-01-10 10:00:00', 300), deposit(2, '2026-01-11 10:00:00', 50, { deleted: true }), deposit(3, '2025-12-01 10:00:00', 70), deposit(4, '2026-01-12 10:00:00', 20, { notes: 'top-up' }), deposit(5, '2026-01-12 10:00:00', 9, { cid: 6 })]
+    const list = [deposit(1, '2026-01-10 10:00:00', 19.99), deposit(2, '2026-01-11 10:00:00', 50, { deleted: true }), deposit(3, '2025-12-01 10:00:00', 70), deposit(4, '2026-01-12 10:00:00', 0.29, { notes: 'top-up' }), deposit(5, '2026-01-12 10:00:00', 9, { cid: 6 })]
     const l = customerLedger({ id: 5, debt: 0 }, [], list, period, method)
     expect(l.entries.map((e) => [e.reference, e.description, e.credit, e.balance])).toEqual([
-      ['DEP-4', 'Deposit - top-up', 20, 320],
-      ['DEP-1', 'Deposit (Cash)', 300, 300],
+      ['DEP-4', 'Deposit - top-up', 0.29, 20.28],
+      ['DEP-1', 'Deposit (Cash)', 19.99, 19.99],
     ])
-    expect([l.depositsTotal, l.depositsCount]).toEqual([320, 2])
+    expect([l.depositsTotal, l.depositsCount, l.totalCredit]).toEqual([20.28, 2, 20.28])
   })
 })
 
@@ -102,14 +102,15 @@ describe('the supplier ledger', () => {
   const payment = (id: number, amount: number, extra: Partial<SupplierPayment> = {}) => Object.assign(new SupplierPayment(), { id, supplier: 3, amount, method: 1, created: '2026-01-12 10:00:00', ...extra })
 
   it.each([
-    ['paid less than delivered', [payment(1, 300)], -300, 'Credit'],
-    ['paid more than delivered', [payment(1, 700)], 100, 'Owed'],
-    ['with a deleted payment left out', [payment(1, 300), payment(2, 900, { deleted: true })], -300, 'Credit'],
-  ])('%s', (_, payments, net, word) => {
+    ['paid less than delivered', [payment(1, 299.99)], 1, -300.01, 'Credit'],
+    ['paid more than delivered', [payment(1, 700.29)], 1, 100.29, 'Owed'],
+    ['paid exactly what was delivered, in 599.70 and 0.1 + 0.2', [payment(1, 599.7), payment(3, 0.1 + 0.2)], 2, 0, 'Owed'],
+    ['with a deleted payment left out', [payment(1, 299.99), payment(2, 900, { deleted: true })], 1, -300.01, 'Credit'],
+  ])('%s', (_, payments, count, net, word) => {
     const l = supplierLedger(3, [delivery(1, '2026-01-10 10:00:00', [[1, 5]]), delivery(2, '2026-01-11 10:00:00', [[1, 1]])], payments, null, new Date(), method)
     expect(l.net).toBe(net)
     expect(supplierBalanceWord(l.net)).toBe(word)
-    expect([l.deliveries, l.payments, l.totalDebit]).toEqual([2, 1, 600])
+    expect([l.deliveries, l.payments, l.totalDebit]).toEqual([2, count, 600])
     expect(l.entries.at(-1)).toMatchObject({ reference: 'DEL-1', description: 'Delivery - 1 items', debit: 500, balance: -500 })
   })
 })

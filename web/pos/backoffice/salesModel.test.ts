@@ -126,9 +126,9 @@ describe('ticket sets under the cashier and status filters', () => {
 })
 
 describe('deposit cover on this page', () => {
-  // Deposits 1,000, opening debt 300, tickets #5 (500, paid 100) and #9 (400).
-  const buyer = customer(30, 'Wanjiru', { debt: 300 })
-  const deposits = [deposit(1, 30, 600), deposit(2, 30, 400)]
+  // Deposits 1,020.58, opening debt 300.29, tickets #5 (500, paid 100) and #9 (400).
+  const buyer = customer(30, 'Wanjiru', { debt: 300.29 })
+  const deposits = [deposit(1, 30, 619.99), deposit(2, 30, 400.59)]
   const open = [ticket(5, { cid: 30, total: 500, pay: { 0: 100 } }), ticket(9, { cid: 30, total: 400 })]
   const overpaidOlder = ticket(2, { cid: 30, total: 200, status: 1, pay: { 0: 250 }, created: '2026-11-01 10:00:00', session: 3 })
 
@@ -138,15 +138,15 @@ describe('deposit cover on this page', () => {
     return { allocation, of: (id: number) => coverage(tickets.find((t) => t.id === id)!, allocation, decode) }
   }
 
-  it('spends the pool of 700 oldest first: #5 paid, #9 partial with 100 due', () => {
+  it('spends the pool of 720.29 oldest first: #5 paid, #9 partial with 79.71 due', () => {
     const { allocation, of } = standing(open)
-    expect([...allocation]).toEqual([[5, 400], [9, 300]])
+    expect([...allocation]).toEqual([[5, 400], [9, 320.29]])
     expect(of(5)).toEqual({ paid: 100, allocated: 400, covered: 500, status: 'paid', due: 0 })
-    expect(of(9)).toEqual({ paid: 0, allocated: 300, covered: 300, status: 'partial', due: 100 })
+    expect(of(9)).toEqual({ paid: 0, allocated: 320.29, covered: 320.29, status: 'partial', due: 79.71 })
   })
 
-  it('adds what an older ticket was overpaid by: #9 gets 350', () => {
-    expect(standing([...open, overpaidOlder]).allocation.get(9)).toBe(350)
+  it('adds what an older ticket was overpaid by: #9 gets 370.29', () => {
+    expect(standing([...open, overpaidOlder]).allocation.get(9)).toBe(370.29)
   })
 
   it.each([
@@ -217,6 +217,29 @@ describe('figures over the listed tickets', () => {
     const tickets = Array.from({ length: 10 }, (_, i) => ticket(i + 1, { total: 0.1, pay: { 0: 0.1 } }))
     const f = salesFigures(tickets, new Map(), decode)
     expect([f.totalSales, f.paidByPayments, f.paidCount]).toEqual([1, 1, 10])
+  })
+
+  it('counts each amount to its nearest cent: 19.99, 0.29 and 0.1 + 0.2', () => {
+    const { decode } = countingDecode()
+    const tickets = [
+      ticket(1, { total: 19.99, pay: { 0: 19.99 } }),
+      ticket(2, { total: 0.29, pay: { 0: 0.29 } }),
+      ticket(3, { total: 20.28, pay: { 0: 19.99 } }),
+      ticket(4, { total: 0.3, pay: { 0: 0.1, 4: 0.2 } }),
+      ticket(5, { total: 0.29 }),
+    ]
+    expect(salesFigures(tickets, new Map(), decode)).toEqual({
+      tickets: 5,
+      totalSales: 41.15,
+      paidCount: 3,
+      partialCount: 1,
+      pendingCount: 1,
+      paidByPayments: 40.57,
+      covered: 40.57,
+      fromDeposits: 0,
+      unpaid: 0.29,
+      methods: new Map([[0, 40.37], [4, 0.2]]),
+    })
   })
 
   it('status by payments alone: paid, partial, pending', () => {

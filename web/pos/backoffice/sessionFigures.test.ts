@@ -39,9 +39,9 @@ describe('the page\'s figures', () => {
   it('sums tickets per session to the cent; a ticket without a session counts only in collections and methods', () => {
     const tickets = [
       ...Array.from({ length: 10 }, (_, i) => ticket(i + 1, 30, '2026-01-15 08:00:00', 0.1)),
-      ticket(20, 30, '2026-01-15 09:00:00', 99, { 1: 50, 2: 49 }),
-      ticket(21, 0, '2026-01-15 09:30:00', 30, { 5: 30 }),
-      ticket(22, 29, '2026-01-14 09:00:00', 10),
+      ticket(20, 30, '2026-01-15 09:00:00', 98.99, { 1: 19.99, 2: 79 }),
+      ticket(21, 0, '2026-01-15 09:30:00', 0.29, { 5: 0.29 }),
+      ticket(22, 29, '2026-01-14 09:00:00', 19.99),
     ]
     const f = sessionPageFigures({
       now,
@@ -50,13 +50,15 @@ describe('the page\'s figures', () => {
       tickets,
       deposits: [deposit(1, '2026-01-15 10:00:00', 500), deposit(2, '2026-01-15 10:00:00', 999, 7, true)],
     })
-    expect(f.perSession.get(30)).toEqual({ tickets: 11, sales: 100, average: 9 })
-    expect(f.perSession.get(29)).toEqual({ tickets: 1, sales: 10, average: 10 })
-    expect(f.dailySales.slice(-2)).toEqual([10, 100])
+    // 10 × 0.10 + 98.99 in session 30; 19.99 in session 29
+    expect(f.perSession.get(30)).toEqual({ tickets: 11, sales: 99.99, average: 9 })
+    expect(f.perSession.get(29)).toEqual({ tickets: 1, sales: 19.99, average: 20 })
+    expect(f.dailySales.slice(-2)).toEqual([19.99, 99.99])
     expect(f.dailyTickets.slice(-2)).toEqual([1, 11])
-    expect(f.collections.slice(-2)).toEqual([10, 100 + 30 + 500])
-    expect(f.methods).toEqual([{ id: 2, amount: 549 }, { id: 1, amount: 61 }, { id: 5, amount: 30 }])
-    expect(f.today).toEqual({ sessions: 1, tickets: 11, sales: 100, perSession: 100 })
+    // 1.00 + 19.99 + 79 + 0.29 + the deposit of 500
+    expect(f.collections.slice(-2)).toEqual([19.99, 600.28])
+    expect(f.methods).toEqual([{ id: 2, amount: 579 }, { id: 1, amount: 40.98 }, { id: 5, amount: 0.29 }])
+    expect(f.today).toEqual({ sessions: 1, tickets: 11, sales: 99.99, perSession: 100 })
   })
 
   it('keeps the top cashiers over a rolling N × 24 hours and the other charts from midnight N − 1 days ago', () => {

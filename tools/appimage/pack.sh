@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# pack.sh APPDIR RUNTIME OUT
+# Makes the AppImage OUT: the runtime program RUNTIME followed by a squashfs
+# image of the folder APPDIR (which must hold an executable AppRun).
+#
+# Compression: zstd at level 19 with 1 MiB blocks: zstd decompresses several
+# times faster than xz and gzip, which is what a start reads, at a size close
+# to xz's.
+#
+# PACK_COMPRESSION overrides the choice (gzip, xz, zstd, lz4), for measuring.
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+  echo "usage: $0 APPDIR RUNTIME OUT" >&2
+  exit 2
+fi
+appdir=$1 runtime=$2 out=$3
+
+[ -d "$appdir" ] || { echo "pack.sh: $appdir is not a folder" >&2; exit 1; }
+[ -f "$appdir/AppRun" ] && [ -x "$appdir/AppRun" ] || { echo "pack.sh: $appdir has no executable AppRun" >&2; exit 1; }
+[ -f "$runtime" ] || { echo "pack.sh: no runtime at $runtime" >&2; exit 1; }
+command -v mksquashfs >/dev/null || { echo "pack.sh: mksquashfs is missing (apt-get install squashfs-tools)" >&2; exit 1; }
+
+compression=${PACK_COMPRESSION:-zstd}
+case "$compression" in
+  zstd) comp_args=(-comp zstd -Xcompression-level 19) ;;
+  xz) comp_args=(-comp xz) ;;
+  gzip) comp_args=(-comp gzip -Xcompression-level 9) ;;
+  lz4) comp_args=(-comp lz4 -Xhc) ;;
+  *) echo "pack.sh: unknown compression $compression" >&2; exit 1 ;;
+esac
+
+out_dir=$(dirname -- "$out")
+mkdir -p -- "$out_dir"
+# Built beside OUT and renamed over it, so OUT is never a partial file.
+tmp_image=$(mktemp "$out_dir/.pack-image.XXXXXX")
+tmp_out=$(mktemp "$out_dir/.pack-out.XXXXXX")
+trap 'rm -f -- "$tmp_image" "$tmp_out"' EXIT
+
+# Owned by root, no extended attributes and fixed times: the same AppDir makes
+# the same image on any machine.
+mksquashfs "$appdir" "$tmp_image" -noappend -quiet -no-progress -all-root -no-xattrs \
+  -b 1M "${comp_args[@]}" -mkfs-time 0 -all-time 0 >/dev/null
+
+cat -- "$runtime" "$tmp_image" > "$tmp_out"
+chmod 0755 -- "$tmp_out"
+mv -f -- "$tmp_out" "$out"

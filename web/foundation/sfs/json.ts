@@ -368,8 +368,37 @@ export function jsonArrayToSfs(value: unknown): SFSArray {
  */
 export function parseJsonToSfs(text: string): SFSObject {
   const json: unknown = JSON.parse(text)
-  checkJsonNesting(json)
+  checkTextNesting(text)
   return jsonToSfs(json)
+}
+
+/**
+ * The nesting check of checkJsonNesting, on JSON text that has already
+ * parsed: one pass over the characters counting brackets, with strings
+ * skipped by the engine's own search. Cheaper than walking what the text
+ * became, which costs as much again as parsing it.
+ */
+function checkTextNesting(text: string): void {
+  const limit = MAX_NESTING_DEPTH + 1
+  let depth = 0
+  for (let i = 0, n = text.length; i < n; i++) {
+    const c = text.charCodeAt(i)
+    if (c === 34) {
+      // the closing quote is the first one after an even run of backslashes
+      let j = i
+      for (;;) {
+        j = text.indexOf('"', j + 1)
+        let b = j - 1
+        while (text.charCodeAt(b) === 92) b--
+        if ((j - 1 - b) % 2 === 0) break
+      }
+      i = j
+    } else if (c === 123 || c === 91) {
+      if (++depth > limit) throw nestingError(c === 91 ? 'array' : 'object')
+    } else if (c === 125 || c === 93) {
+      depth--
+    }
+  }
 }
 
 // ---------- plain data → typed (record encoders) ----------

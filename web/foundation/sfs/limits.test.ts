@@ -147,6 +147,17 @@ describe('one nesting limit for every way in and out', () => {
     }
   })
 
+  it.each([
+    ['brackets inside a string', JSON.stringify('{['.repeat(600))],
+    ['an escaped quote before brackets', JSON.stringify('say \\"' + '['.repeat(600))],
+    ['a string ending in backslashes', JSON.stringify('\\\\') + ',' + JSON.stringify('{'.repeat(600))],
+    ['astral characters and escapes', JSON.stringify('\u{1F600}\\u0022{' + '"['.repeat(300))],
+  ])('counts only the brackets of the JSON itself, not those in strings: %s', (_name, leafText) => {
+    const deepest = `{"a":`.repeat(MAX_NESTING_DEPTH) + `[${leafText}]` + '}'.repeat(MAX_NESTING_DEPTH)
+    expect(() => parseJsonToSfs(deepest)).not.toThrow()
+    expect(() => parseJsonToSfs(`{"a":${deepest}}`)).toThrow(/^Typed array nested too deeply/)
+  })
+
   it('is the limit the binary form always kept', () => {
     expect(MAX_NESTING_DEPTH).toBe(256)
   })

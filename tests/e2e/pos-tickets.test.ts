@@ -169,6 +169,8 @@ describe('changing a sold ticket and keeping goods for the customer', () => {
     await expect.poll(() => page.locator('[data-testid="adjustment"][data-pending="true"]').count()).toBe(0)
     await expect.poll(() => item(page, MILK).getByTestId('item-history').textContent()).toContain('Frozen after save')
     expect(await item(page, MILK).getByTestId('item-history').textContent()).not.toContain('pending')
+    // each change names who made it
+    expect(await item(page, MILK).getByTestId('adjustment').first().textContent()).toContain('· Otieno Manager')
     await shot(page, 'tickets-reopened')
 
     // The receipt printed from its frame lists this save's updates.

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import { SFSObject } from '../../foundation/sfs/index'
 import { PosCustomer, PosSession, PosTicket, TicketDetails, TicketItem } from '../core/records/index'
 import { buildCombinedTicket } from '../core/ticketBuilding'
-import { combinedPreview, listedTickets, offeredSessions, paymentOf, sessionLabel, ticketCounters, ticketPayment, ticketSellers, ticketTime, type TicketFilter } from './ticketList'
+import { combinedPreview, listedTickets, offeredSessions, paymentOf, sessionLabel, ticketCounters, ticketPayment, staffName, ticketSellers, ticketTime, type TicketFilter } from './ticketList'
 
 const session = (id: number, started: string, status = 1) => Object.assign(new PosSession(), { id, started, status })
 
@@ -84,6 +84,15 @@ describe('sellers and times', () => {
       { id: 3, name: 'Akinyi Cashier', username: 'Akinyi Cashier', label: 'Akinyi Cashier' },
       { id: 9, name: 'User 9', username: 'user9', label: 'User 9 (user9)' },
     ])
+  })
+
+  it.each([
+    { who: 'someone on the staff list', id: 3, want: 'Akinyi Cashier' },
+    { who: 'the signed-in user, missing from the list', id: 2, want: 'Otieno Manager' },
+    { who: 'someone unknown', id: 9, want: 'User 9' },
+  ])('names $who in a ticket\'s history', ({ id, want }) => {
+    const users = new Map([[3, { username: 'Akinyi Cashier' }]])
+    expect(staffName(id, users, { id: 2, name: 'Otieno Manager' })).toBe(want)
   })
 
   it('shows a sale time or N/A', () => {

@@ -125,6 +125,18 @@ export interface Seller {
 }
 
 /**
+ * A staff member's name for a ticket's history: from the staff list, else
+ * the signed-in user's own name when it is them (a cashier holds no staff
+ * list), else "User <id>".
+ */
+export function staffName(id: number, users: ReadonlyMap<number, { username: string }>, me: { id: number; name?: string }): string {
+  const known = users.get(id)?.username ?? ''
+  if (known !== '') return known
+  if (id === me.id && me.name) return me.name
+  return `User ${id}`
+}
+
+/**
  * The staff who sold any held ticket, named from the system business's user
  * list, sorted by name. Staff records carry one name, so the label repeats
  * it in brackets only when the two differ.

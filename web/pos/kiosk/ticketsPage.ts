@@ -27,7 +27,7 @@ import {
   setItemUnit,
   type CashTally,
 } from './ticketEditor'
-import { listedTickets, offeredSessions, ticketCounters, ticketSellers } from './ticketList'
+import { listedTickets, offeredSessions, ticketCounters, staffName, ticketSellers } from './ticketList'
 import { KEEP_TITLE, keepLines, keepRefusal, keepRows, keptMessage } from './ticketHolds'
 
 export type NoticeType = 'success' | 'warning' | 'error' | 'info'
@@ -58,7 +58,7 @@ export type TicketsStore = Pick<
 
 export interface TicketsPageEnv {
   /** The signed-in staff user. */
-  user(): { id: number; isAdmin: boolean }
+  user(): { id: number; isAdmin: boolean; name?: string }
   /** Staff by id (the system business's user list). */
   users(): ReadonlyMap<number, { username: string }>
   /** The payment methods of the payments business. */
@@ -177,6 +177,8 @@ export function createTicketsPage(store: TicketsStore, env: TicketsPageEnv) {
   const stopWatches: (() => void)[] = []
 
   return {
+    /** Who made a change in a ticket's history, by name. */
+    staffName: (id: number): string => staffName(id, env.users(), env.user()),
     state,
     offered,
     listed,

@@ -15,7 +15,7 @@ export function useTicketsPage(pos: PosBusiness, providers: () => ReadonlyMap<nu
   const notice = ref<(Notice & { key: number }) | null>(null)
   let key = 0
   const page = createTicketsPage(pos, {
-    user: () => ({ id: store.business.adminUser.id, isAdmin: isAdminUser(store.business.adminUser.level) }),
+    user: () => ({ id: store.business.adminUser.id, isAdmin: isAdminUser(store.business.adminUser.level), name: store.business.adminUser.username }),
     users: () => (store.business.getBusiness(0) as unknown as { allUsers?: Map<number, StaffUser> } | undefined)?.allUsers ?? NO_USERS,
     providers,
     notice: (n) => (notice.value = { ...n, key: ++key }),

@@ -53,7 +53,9 @@ describe('tenants list', () => {
   it.each([
     [0, 'Ksh 0', 'settled'],
     [-250, '-Ksh 250', 'credit'],
-    [1200.4, '+Ksh 1200', 'owed'],
+    [1200.4, '+Ksh 1,200', 'owed'],
+    [24750, '+Ksh 24,750', 'owed'],
+    [-1_250_000.5, '-Ksh 1,250,001', 'credit'],
     [0.1, 'Ksh 0', 'settled'],
     [-0.11, '-Ksh 0', 'credit'],
   ])('balance %d reads %s', (balance, text, tone) => {

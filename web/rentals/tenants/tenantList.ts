@@ -4,7 +4,7 @@
 // compares them, so a keystroke over thousands of tenants stays quick.
 import type { RentalTenant } from '../records'
 import { hasNoticeInForce, isActiveTenant, parseRecordTime } from '../time'
-import { toCents } from './statement'
+import { formatKsh, toCents } from './statement'
 
 export const STATUS_OPTIONS = ['overdue', 'paid', 'notice', 'active', 'vacated'] as const
 export const SORT_OPTIONS = [
@@ -108,11 +108,14 @@ export function tenantListFigures(list: readonly RentalTenant[]): TenantListFigu
 
 export type BalanceTone = 'owed' | 'credit' | 'settled'
 
-/** "+Ksh 1200" (owed), "-Ksh 250" (credit) or "Ksh 0" within 10 cents of 0. */
+/**
+ * "+Ksh 24,750" (owed), "-Ksh 250" (credit) or "Ksh 0" within 10 cents of 0:
+ * whole shillings grouped in thousands, as the figure cards show them.
+ */
 export function balanceText(balance: number): { text: string; tone: BalanceTone } {
   const cents = toCents(balance)
-  if (cents > 10) return { text: `+Ksh ${Math.round(cents / 100)}`, tone: 'owed' }
-  if (cents < -10) return { text: `-Ksh ${Math.round(-cents / 100)}`, tone: 'credit' }
+  if (cents > 10) return { text: `+${formatKsh(Math.round(cents / 100))}`, tone: 'owed' }
+  if (cents < -10) return { text: `-${formatKsh(Math.round(-cents / 100))}`, tone: 'credit' }
   return { text: 'Ksh 0', tone: 'settled' }
 }
 

@@ -29,7 +29,7 @@ describe('rent payments', () => {
     const { tenants, units, payments } = await held(c)
     const unit = Object.values(units).find((u) => u.tenant > 0 && tenants[u.tenant]?.status === 'active')!
     const taken = Object.values(payments)[0].code
-    const pay = (over: Json = {}) => ({ c: MessageCode.MESSAGE_ADMIN_PAYMENT_CREATE, b: RENTALS, id: 0, pid: 0, bid: unit.bid, hid: unit.id, uid: unit.tenant, amount: 1500, created: '', received: '2026-03-14 10:00:00', name: 'PAYER', code: 'QWE123ABC', ...over })
+    const pay = (over: Json = {}) => ({ c: MessageCode.MESSAGE_ADMIN_PAYMENT_CREATE, b: RENTALS, id: 0, pid: 0, bid: unit.bid, hid: unit.id, uid: unit.tenant, amount: 19.99, created: '', received: '2026-03-14 10:00:00', name: 'PAYER', code: 'QWE123ABC', ...over })
     const cases: [Json, string][] = [
       [{ code: taken }, CODE_TAKEN],
       [{ code: 'abc123' }, BAD_CODE],
@@ -41,13 +41,14 @@ describe('rent payments', () => {
     for (const [over, error] of cases) expect(last(await c.request(pay(over))), JSON.stringify(over)).toMatchObject({ status: false, error })
     const frames = await c.request(pay())
     expect(last(frames)).toMatchObject({ status: true })
-    expect(pushed(frames, 'payments')[0]).toMatchObject({ code: 'QWE123ABC', uid: unit.tenant, amount: 1500 })
+    expect(pushed(frames, 'payments')[0]).toMatchObject({ code: 'QWE123ABC', uid: unit.tenant, amount: 19.99 })
     const balanceIn = (f: Json[]) => pushed(f, 'tenants').find((x) => x.id === unit.tenant)!.balance as number
     // A held payment may be corrected (its tenant recomputed); one not held may not.
     const saved = pushed(frames, 'payments')[0]
-    const corrected = await c.request({ ...pay({ amount: 2000 }), ...{ c: MessageCode.MESSAGE_ADMIN_PAYMENT_UPDATE, id: saved.id } })
+    const corrected = await c.request({ ...pay({ amount: 520.28 }), ...{ c: MessageCode.MESSAGE_ADMIN_PAYMENT_UPDATE, id: saved.id } })
     expect(last(corrected)).toMatchObject({ status: true })
-    expect(Math.round((balanceIn(frames) - balanceIn(corrected)) * 100)).toBe(50_000)
+    // 19.99 corrected to 520.28 lowers the balance by 500.29
+    expect(Math.round((balanceIn(frames) - balanceIn(corrected)) * 100)).toBe(50_029)
     expect(last(await c.request({ ...pay({ code: 'NEWCODE9' }), ...{ c: MessageCode.MESSAGE_ADMIN_PAYMENT_UPDATE, id: 99_999 } }))).toMatchObject({ status: false })
   })
 })
@@ -71,7 +72,7 @@ describe('repairs and penalties', () => {
 
   it('fines a tenant through the generic request; deleting the fine gives the balance back; bad fines are refused', async () => {
     const c = await stand.signedIn(await start())
-    const upsert = (item: Json) => ({ c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b: RENTALS, command: StoreOp.STORE_UPSERT, key: 'penalties', item: { id: 0, uid: 10, status: 0, category: 1, amount: 500.5, created: '', remarks: 'Noise', ...item } })
+    const upsert = (item: Json) => ({ c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b: RENTALS, command: StoreOp.STORE_UPSERT, key: 'penalties', item: { id: 0, uid: 10, status: 0, category: 1, amount: 0.29, created: '', remarks: 'Noise', ...item } })
     for (const [over, error] of [[{ uid: 9999 }, TENANT_NOT_FOUND], [{ amount: 0 }, AMOUNT_TOO_SMALL], [{ category: 4 }, BAD_PENALTY], [{ status: 2 }, BAD_PENALTY]] as [Json, string][]) {
       expect(last(await c.request(upsert(over))), JSON.stringify(over)).toMatchObject({ status: false, error })
     }
@@ -81,7 +82,7 @@ describe('repairs and penalties', () => {
     const fined = pushed(frames, 'tenants')[0]
     expect(fined.id).toBe(10)
     frames = await c.request(upsert({ ...fine, status: 1 }))
-    expect(Math.round((fined.balance - pushed(frames, 'tenants')[0].balance) * 100)).toBe(50_050)
+    expect(Math.round((fined.balance - pushed(frames, 'tenants')[0].balance) * 100)).toBe(29)
     frames = await c.request(upsert({ ...fine, status: 0 }))
     expect(pushed(frames, 'tenants')[0].balance).toBe(fined.balance)
   })

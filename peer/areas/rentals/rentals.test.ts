@@ -51,11 +51,12 @@ describe('tenant requests', () => {
   it('creates a tenant in a vacant unit, pushing the tenant, unit and building before the reply, the password hashed', async () => {
     const peer = await start()
     const c = await stand.signedIn(peer)
-    const frames = await c.request(form())
+    const frames = await c.request(form({ opening: 19.99, relief: 0.29 }))
     expect(frames.at(-1)).toMatchObject({ status: true })
     const [t] = pushed(frames, 'tenants')
     expect(t).toMatchObject({ name: "Anne-Marie O'Neil", hid: 11, bid: 1, building: 'Block A', address: 'A1', status: 'active', password: '' })
-    expect(t.balance).toBe(12_000 + 1000 + 12_000)
+    // the opening, the deposit and registration, March's rent, less the relief
+    expect(t.balance).toBe(25_019.7)
     expect(pushed(frames, 'units')[0]).toMatchObject({ id: 11, tenant: t.id })
     expect(pushed(frames, 'buildings')[0]).toMatchObject({ id: 1 })
     const held = peer.company.collectionsOf(RENTALS).get('tenants')

@@ -42,6 +42,8 @@ describe('validation', () => {
     ['no amount', { amount: '' as unknown as number }, { amount: 'Amount is required' }],
     ['zero amount', { amount: 0 }, { amount: 'Amount must be greater than 0' }],
     ['less than a cent', { amount: 0.004 }, { amount: 'Amount must be greater than 0' }],
+    ['exactly one cent', { amount: 0.01 }, {}],
+    ['19.99', { amount: 19.99 }, {}],
     ['no building or unit', { bid: 0, hid: 0, uid: 0 }, { bid: 'Building is required', hid: 'Unit is required' }],
     ['a vacant unit', { bid: 1, hid: 2, uid: 0 }, { hid: 'Select a unit with an active tenant' }],
     ['a unit of another building', { bid: 1, hid: 3, uid: 33 }, { hid: 'Select a unit with an active tenant' }],

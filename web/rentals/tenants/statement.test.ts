@@ -42,6 +42,9 @@ describe('statement rows', () => {
   it.each([
     ['still there on 20 March', {}, [['Mar 2024', 19, 12_000, 22_500], ['Feb 2024', 29, 10_000, 10_500], ['Jan 2024', 31, 10_000, 10_000], ['Deposit', 0, 11_000, 0]]],
     ['left on 10 March: no March row', { exited: '2024-03-10 00:00:00' }, [['Feb 2024', 29, 10_000, 10_500], ['Jan 2024', 31, 10_000, 10_000], ['Deposit', 0, 11_000, 0]]],
+    ['left on 1 March: no March row', { exited: '2024-03-01 00:00:00' }, [['Feb 2024', 29, 10_000, 10_500], ['Jan 2024', 31, 10_000, 10_000], ['Deposit', 0, 11_000, 0]]],
+    ['left on 14 March: no March row', { exited: '2024-03-14 23:00:00' }, [['Feb 2024', 29, 10_000, 10_500], ['Jan 2024', 31, 10_000, 10_000], ['Deposit', 0, 11_000, 0]]],
+    ['left on 15 March: March charged in full for 14 days', { exited: '2024-03-15 00:00:00' }, [['Mar 2024', 14, 12_000, 22_500], ['Feb 2024', 29, 10_000, 10_500], ['Jan 2024', 31, 10_000, 10_000], ['Deposit', 0, 11_000, 0]]],
     ['left on 20 March: March charged in full for 19 days', { exited: '2024-03-20 00:00:00' }, [['Mar 2024', 19, 12_000, 22_500], ['Feb 2024', 29, 10_000, 10_500], ['Jan 2024', 31, 10_000, 10_000], ['Deposit', 0, 11_000, 0]]],
     ['no deposit, opening 5,000: cumulative rent starts from it', { rdeposit: 1, opening: 5000 }, [['Mar 2024', 19, 12_000, 16_500], ['Feb 2024', 29, 10_000, 4_500], ['Jan 2024', 31, 10_000, 4_000]]],
     ['a credit opening lowers every balance', { opening: -2500 }, [['Mar 2024', 19, 12_000, 20_000], ['Feb 2024', 29, 10_000, 8_000], ['Jan 2024', 31, 10_000, 7_500], ['Deposit', 0, 11_000, -2_500]]],
@@ -73,6 +76,19 @@ describe('statement rows', () => {
     expect(tenantFigures(t, [], ledger, NOW).penalties).toBe(0.3)
   })
 
+  it('sums amounts a double holds inexactly to the cent: rows, figures and the printed totals', () => {
+    // 10,999.99 paid before the rent start, 9,999.71 in February, a fine of 500.29 and a relief of 0.29
+    const ledger = example({ payments: [pay(1, 10_999.99, '2024-01-05 09:00:00'), pay(2, 9_999.71, '2024-02-03 09:00:00')], penalties: [fine(1, 500.29, '2024-02-20 10:00:00')] })
+    const t = tenant({ relief: 0.29, balance: 22_500.3 })
+    const rows = tenantStatementRows(t, ledger, NOW)
+    expect(brief(rows)).toEqual([['Mar 2024', 19, 12_000, 22_500.59], ['Feb 2024', 29, 10_000, 10_500.59], ['Jan 2024', 31, 10_000, 10_000.01], ['Deposit', 0, 11_000, 0.01]])
+    expect(rows.map((r) => r.cumulativePaid)).toEqual([20_999.7, 20_999.7, 10_999.99, 10_999.99])
+    expect(tenantFigures(t, rows, ledger, NOW)).toMatchObject({ totalPaid: 20_999.99, rentDue: 43_000, penalties: 500.29, relief: 0.29, totalDue: 43_500.29, balance: 22_500.3, balanceSuffix: 'DR' })
+    const sources = { ...ledger, units: new Map<number, RentalUnit>(), buildings: new Map<number, RentalBuilding>() }
+    const letterhead = { companyName: '', companyTagline: '', companyAddress: '', companyPhone: '' }
+    expect(tenantStatementJob(t, sources, letterhead, NOW).totals).toEqual({ rentDue: 43_000, penalties: 500.29, relief: 0.29, totalRent: 43_500.29, totalPaid: 20_999.99, closingBalance: -22_500.3 })
+  })
+
   it('has no rows without a tenant or a readable rent start', () => {
     expect(tenantStatementRows(undefined, example(), NOW)).toEqual([])
     expect(tenantStatementRows(tenant({ rstart: 'soon' }), example(), NOW)).toEqual([])
@@ -91,10 +107,10 @@ describe('rent, duration and figures', () => {
     expect(tenancyDuration(tenant({ exited: '2024-03-10 00:00:00' }), new Date(2026, 0, 1))).toEqual({ months: 2, days: 9 })
   })
 
-  it('gives the example\'s figures, the balance suffix only beyond 10 cents', () => {
-    const t = tenant({ balance: 22_500 })
+  it('gives the example\'s figures with a relief of 1,500 counted as paid, the balance suffix only beyond 10 cents', () => {
+    const t = tenant({ balance: 21_000, relief: 1_500 })
     const rows = tenantStatementRows(t, example(), NOW)
-    expect(tenantFigures(t, rows, example(), NOW)).toMatchObject({ totalPaid: 21_000, rentDue: 43_000, penalties: 500, totalDue: 43_500, balance: 22_500, balanceSuffix: 'DR', monthsStayed: 2 })
+    expect(tenantFigures(t, rows, example(), NOW)).toMatchObject({ totalPaid: 22_500, rentDue: 43_000, penalties: 500, relief: 1_500, totalDue: 43_500, balance: 21_000, balanceSuffix: 'DR', monthsStayed: 2 })
     expect([0.1, -0.11, -250].map((balance) => tenantFigures(tenant({ balance }), [], example(), NOW).balanceSuffix)).toEqual(['', 'CR', 'CR'])
   })
 
@@ -117,8 +133,9 @@ describe('printed statement', () => {
   const letterhead = { companyName: 'Riverside Apartments', companyTagline: 'Rentals', companyAddress: '', companyPhone: '' }
 
   it('agrees with the screen: "Total Due" includes the opening, the closing balance is what is due', () => {
-    const job = tenantStatementJob(tenant({ exited: '2024-03-20 00:00:00', opening: 1000 }), sources, letterhead, new Date(2026, 5, 1))
-    expect(job.totals).toEqual({ rentDue: 43_000, penalties: 500, relief: 0, totalRent: 44_500, totalPaid: 21_000, closingBalance: -23_500 })
+    const job = tenantStatementJob(tenant({ exited: '2024-03-20 00:00:00', opening: 1000, relief: 1_500 }), sources, letterhead, new Date(2026, 5, 1))
+    // 21,000 paid and 1,500 of relief
+    expect(job.totals).toEqual({ rentDue: 43_000, penalties: 500, relief: 1_500, totalRent: 44_500, totalPaid: 22_500, closingBalance: -22_000 })
     expect(job.entries[0]).toMatchObject({ monthLabel: 'Mar 2024', balance: 23_500, amountPaid: 0 })
     expect(job).toMatchObject({ unit: { address: 'Block B - B4' }, monthsStayed: 2, daysInCurrentMonth: 19, openingBalance: 1000 })
     expect(job.tenant).toMatchObject({ name: 'Anne Njeri', phone: '0722000111', exitedYear: 2024, monthlyRent: 12_000 })

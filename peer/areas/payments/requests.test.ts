@@ -59,14 +59,14 @@ describe('claims on the stand-in', () => {
     for (const amount of [0, -1, t.amount + 0.01]) {
       expect((await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 3, amount))).reply.error, `amount ${amount}`).toBe(CLAIM_AMOUNT)
     }
-    const mine = await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 3, 100.1), 'transactions')
+    const mine = await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 3, 19.99), 'transactions')
     expect(mine.reply.status).toBe(true)
     const pushed = new PaymentTransaction().decode(parseJsonToSfs(JSON.stringify(Object.values<Json>(mine.pushed[0])[0])))
-    expect(paymentClaimsOf(pushed.details).claims.get(3)?.total).toBe(100.1)
+    expect(paymentClaimsOf(pushed.details).claims.get(3)?.total).toBe(19.99)
     expect((await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 3, 1))).reply.error).toBe(ALREADY_CLAIMED)
 
     // The manager claims the exact rest for the super user; a cent more is refused.
-    const rest = Math.round(t.amount * 100 - 10_010) / 100
+    const rest = Math.round(t.amount * 100 - 1_999) / 100
     expect((await send(manager, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 1, rest + 0.01))).reply.error).toBe(CLAIM_AMOUNT)
     expect((await send(manager, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 1, rest))).reply.status).toBe(true)
 

@@ -53,6 +53,16 @@ describe('claim check in cents', () => {
     expect(claimAmountError(amount, remaining)).toBe(error)
   })
 
+  it.each([
+    ['exactly the remaining 19.99', 19.99, null],
+    ['one cent more', 20, INVALID_CLAIM],
+    ['0.1 + 0.2', 0.1 + 0.2, null],
+  ])('of 20.28 less a claim of 0.29: %s', (_, amount, error) => {
+    const left = claimInfo(payment(1, 20.28, '', claimsBytes([2, 0.29])), 3, users).remainingCents
+    expect(left).toBe(1_999)
+    expect(claimAmountError(amount, left)).toBe(error)
+  })
+
   it('sends the amount as whole cents', () => {
     expect(claimBody(2, 7, 3, 1000.3 - 10.1).getDouble('amount')).toBe(990.2)
   })
@@ -76,6 +86,8 @@ describe('claimInfo', () => {
     expect(canClaim(info)).toBe(false)
     expect(canClaim(claimInfo(payment(1, 500, '', claimsBytes([2, 500])), 3, users))).toBe(false)
     expect(canClaim(claimInfo(payment(1, 500, '', claimsBytes([2, 499.99])), 3, users))).toBe(true)
+    // claimed beyond the amount: nothing is left to claim
+    expect(canClaim(claimInfo(payment(1, 19.99, '', claimsBytes([2, 20.28])), 3, users))).toBe(false)
   })
 })
 
@@ -122,19 +134,23 @@ describe('filters and summary', () => {
   const list = [
     payment(1, 1000, '2026-03-01 09:00:00', claimsBytes([3, 1000])),
     payment(2, 500, '2026-03-01 11:00:00', claimsBytes([2, 200])),
-    payment(3, 250.5, '2026-03-01 10:00:00'),
+    payment(3, 250.29, '2026-03-01 10:00:00', undefined, { phone: '0722111333' }),
     payment(4, 100, '2026-03-01 12:00:00', claimsBytes([99, 40], [2, 10])),
+    // claimed 20.28 of 19.99: 0.29 over
+    payment(5, 19.99, '2026-03-01 08:00:00', claimsBytes([3, 15], [2, 5.28])),
   ]
   const rows = claimRows(list, 3, users)
 
   it.each([
-    ['all', 'all', '', [4, 2, 3, 1]],
-    ['claimed', 'all', '', [4, 2, 1]],
+    ['all', 'all', '', [4, 2, 3, 1, 5]],
+    ['claimed', 'all', '', [4, 2, 1, 5]],
     ['unclaimed', 'all', '', [3]],
-    ['partial', 'all', '', [4, 2]],
-    ['all', '2', '', [4, 2]],
+    ['partial', 'all', '', [4, 2, 5]],
+    ['all', '2', '', [4, 2, 5]],
     ['all', 'all', 'ref3', [3]],
     ['all', 'all', 'name 1', [1]],
+    ['all', 'all', '0722111', [3]],
+    ['claimed', 'all', '07000000', [4, 2, 1, 5]],
   ] as const)('claim %s, user %s, search "%s"', (claim, user, search, ids) => {
     expect(filterClaimRows(rows, { claim, user, search }).map((r) => r.transaction.id)).toEqual(ids)
   })
@@ -144,10 +160,12 @@ describe('filters and summary', () => {
   })
 
   it('sums in cents and rounds the claim rate', () => {
+    // the over-claimed 0.29 takes away from what is unclaimed, and does not count as remaining
     expect(claimSummary(rows, 'all')).toEqual({
-      total: 1850.5, claimed: 1250, unclaimed: 600.5, withClaims: 3, withRemaining: 3, userClaimed: null, claimRate: 68,
+      total: 1870.28, claimed: 1270.28, unclaimed: 600, withClaims: 4, withRemaining: 3, userClaimed: null, claimRate: 68,
     })
-    expect(claimSummary(rows, '2').userClaimed).toBe(210)
+    expect(claimSummary(rows, '2').userClaimed).toBe(215.28)
+    expect(claimSummary(rows, '3').userClaimed).toBe(1015)
     expect(claimSummary([], 'all').claimRate).toBe(0)
   })
 })

@@ -11,9 +11,8 @@ import type { Page } from 'playwright-core'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { chooseOption, clearScreenshotsOf, DEMO_STORAGE, openBusiness, openSidebarChild } from './support/pages'
 import type { SFSObject } from '../../web/foundation/sfs/index'
-import { CustomerDeposit, PosCustomer, PosTicket } from '../../web/pos/core/records/index'
-import { decodeTicketDetails } from '../../web/pos/core/ticketBuilding'
-import { allocateDeposits } from '../../web/pos/core/allocateDeposits'
+import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
+import { formatLocalDate } from '../../web/foundation/format/date'
 
 const SHOP = 2
 const MANAGER_PIN = '3690'
@@ -30,16 +29,34 @@ function everything<R extends { decode(o: SFSObject): R }>(name: string, make: (
   return [...byKey.values()].map((o) => make().decode(o))
 }
 
-/** A seeded customer whose deposits cover part of their open tickets, and those tickets' shares. */
-function coveredCustomer(): { customer: PosCustomer; given: Map<number, number> } {
-  const tickets = everything('tickets', () => new PosTicket())
-  const deposits = everything('customerDeposits', () => new CustomerDeposit())
-  for (const customer of everything('customers', () => new PosCustomer()).sort((a, b) => a.id - b.id)) {
-    const own = tickets.filter((t) => t.cid === customer.id).map((t) => ({ id: t.id, cid: t.cid, status: t.status, total: t.total, paid: [...decodeTicketDetails(t).payments.values()].reduce((s, a) => s + a, 0) }))
-    const given = allocateDeposits(customer, own, deposits)
-    if (given.size > 0) return { customer, given }
+/**
+ * A customer of our own, laid over the seed: an opening debt of 300.29, a
+ * ticket of 500.29 paid 100.30 and a newer one of 400.10 unpaid, deposits of
+ * 619.99 and 400.59. The 720.29 the deposits hold beyond the debt pay the
+ * older ticket's 399.99 and 320.30 of the newer one.
+ */
+const COVERED = { id: 9_001, name: 'Achieng Otieno', phone: '0799000111', older: 990_001, newer: 990_002 }
+
+function addCoveredCustomer(): void {
+  const records = (name: string) => {
+    const col = app.peer.company.collectionsOf(SHOP).get(name)
+    if (col?.kind !== 'records') throw new Error(`no ${name} held`)
+    return col.records
   }
-  throw new Error('The seed has no customer whose deposits cover a ticket')
+  const day = (back: number) => `${formatLocalDate(new Date(Date.now() - back * 86_400_000))} 10:00:00`
+  const ticket = (id: number, total: number, paid: number, back: number) => {
+    const d = new TicketDetails()
+    d.items.set(1, Object.assign(new TicketItem(), { id: 1, quantity: 1, orig: total, unit: total, total, unittype: 'pcs' }))
+    if (paid > 0) d.payments.set(1, paid)
+    return Object.assign(new PosTicket(), { id, cid: COVERED.id, uid: MANAGER, total, created: day(back), details: d.toBytes() })
+  }
+  // balance: 619.99 + 400.59 − 300.29 − 399.99 − 400.10
+  const customer = Object.assign(new PosCustomer(), { id: COVERED.id, did: COVERED.id, name: COVERED.name, phone: COVERED.phone, debt: 300.29, credit: 1020.58, balance: -79.8, created: day(30) })
+  records('customers').set(String(COVERED.id), customer.encode())
+  for (const t of [ticket(COVERED.older, 500.29, 100.3, 5), ticket(COVERED.newer, 400.1, 0, 4)]) records('tickets').set(String(t.id), t.encode())
+  for (const [id, amount] of [[990_101, 619.99], [990_102, 400.59]]) {
+    records('customerDeposits').set(String(id), Object.assign(new CustomerDeposit(), { id, uid: MANAGER, cid: COVERED.id, method: 1, amount, created: day(6) }).encode())
+  }
 }
 
 async function openListing(page: Page): Promise<void> {
@@ -54,6 +71,7 @@ describe('the shop\'s customers page against the stand-in', () => {
   let held: PosCustomer[]
 
   beforeAll(async () => {
+    addCoveredCustomer()
     ;({ page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1440, height: 1000 } }))
     await signInWithPin(page, MANAGER_PIN)
     await openBusiness(page, SHOP)
@@ -96,49 +114,44 @@ describe('the shop\'s customers page against the stand-in', () => {
     expect(errors).toEqual([])
   })
 
-  it('a customer\'s tickets show what their deposits cover, and a deposit added is kept by the stand-in', async () => {
-    const { customer, given } = coveredCustomer()
-    const covered = Math.max(...given.keys())
-    await page.getByTestId('customers-search').fill(customer.phone)
-    await page.locator(`[data-testid="customer-row"][data-id="${customer.id}"]`).click()
+  it('a customer\'s tickets show what their deposits cover, and a deposit added is kept by the stand-in and moves balance and credit', async () => {
+    const stored = () => everything('customers', () => new PosCustomer()).find((c) => c.id === COVERED.id)!
+    await page.getByTestId('customers-search').fill(COVERED.phone)
+    await page.locator(`[data-testid="customer-row"][data-id="${COVERED.id}"]`).click()
     await page.getByTestId('customer-view').waitFor()
-    expect(await page.getByTestId('customer-name').textContent()).toBe(customer.name)
-    expect(await page.getByTestId('details-name').inputValue()).toBe(customer.name)
+    expect(await page.getByTestId('customer-name').textContent()).toBe(COVERED.name)
+    expect(await page.getByTestId('details-name').inputValue()).toBe(COVERED.name)
     await shot(page, 'customer-details')
     await page.getByTestId('tab-tickets').click()
-    const row = page.locator(`[data-testid="ticket-row"][data-id="${covered}"]`)
-    // Newest first: the covered tickets are the older ones, some pages on.
-    for (let i = 0; i < 20 && (await row.count()) === 0; i++) await page.getByTestId('tickets-pager').getByRole('button', { name: 'Next' }).click()
-    await row.waitFor()
-    expect(await row.getByTestId('ticket-payment').allTextContents()).toContain(`Deposit (from balance): Ksh${given.get(covered)!.toLocaleString('en-KE', { minimumFractionDigits: 2 })}`)
+    const row = (id: number) => page.locator(`[data-testid="ticket-row"][data-id="${id}"]`)
+    await row(COVERED.newer).waitFor()
+    expect(await row(COVERED.older).getByTestId('ticket-payment').allTextContents()).toContain('Deposit (from balance): Ksh399.99')
+    expect(await row(COVERED.newer).getByTestId('ticket-payment').allTextContents()).toContain('Deposit (from balance): Ksh320.30')
     await shot(page, 'customer-tickets')
-    await row.getByTestId('ticket-view').click()
+    await row(COVERED.newer).getByTestId('ticket-view').click()
     await page.getByTestId('ticket-view').waitFor()
-    expect(await page.getByTestId('ticket-title').textContent()).toBe(`Ticket #${covered} Details`)
-    await expect.poll(() => page.getByTestId('ticket-payments').getByTestId('ticket-payment').allTextContents()).toContain(
-      `Deposit (from balance)Ksh${given.get(covered)!.toLocaleString('en-KE', { minimumFractionDigits: 2 })}`,
-    )
+    expect(await page.getByTestId('ticket-title').textContent()).toBe(`Ticket #${COVERED.newer} Details`)
+    await expect.poll(() => page.getByTestId('ticket-payments').getByTestId('ticket-payment').allTextContents()).toContain('Deposit (from balance)Ksh320.30')
     await shot(page, 'customer-ticket')
     expect(await page.getByTestId('figure-count').textContent()).toBe(String(held.length + 1))
     await page.getByTestId('ticket-close').click()
 
-    // A deposit: kept by the stand-in for this customer, and the balance moves.
+    // A deposit of 19.99: kept by the stand-in for this customer; the balance and the credit move by it.
     await page.getByTestId('tab-deposits').click()
     const before = new Set(everything('customerDeposits', () => new CustomerDeposit()).map((d) => d.id))
     await page.getByTestId('deposit-open').click()
-    await page.getByTestId('deposit-amount').fill('1500')
+    await page.getByTestId('deposit-amount').fill('19.99')
     await page.getByTestId('deposit-notes').fill('Paid at the counter')
     await shot(page, 'customer-deposit-form')
     await page.getByTestId('deposit-submit').click()
-    await page.getByText('Successfully added deposit of Ksh1500.00').waitFor()
+    await page.getByText('Successfully added deposit of Ksh19.99').waitFor()
     const added = everything('customerDeposits', () => new CustomerDeposit()).filter((d) => !before.has(d.id))
     expect(added).toHaveLength(1)
-    expect(added[0]).toMatchObject({ cid: customer.id, amount: 1500, uid: MANAGER, deleted: false, notes: 'Paid at the counter' })
+    expect(added[0]).toMatchObject({ cid: COVERED.id, amount: 19.99, uid: MANAGER, deleted: false, notes: 'Paid at the counter' })
     expect(added[0].method).toBeGreaterThan(0)
     await page.getByTestId('deposit-form').waitFor({ state: 'detached' })
     await page.locator(`[data-testid="deposit-row"][data-id="${added[0].id}"]`).waitFor()
-    const balance = everything('customers', () => new PosCustomer()).find((c) => c.id === customer.id)!.balance
-    expect(Math.round((balance - customer.balance) * 100)).toBe(150000)
+    expect(stored()).toMatchObject({ balance: -59.81, credit: 1040.57 })
     await shot(page, 'customer-deposits')
 
     // Deleted after the question, it stops counting; restored, it counts again.
@@ -148,10 +161,10 @@ describe('the shop\'s customers page against the stand-in', () => {
     await page.getByTestId('confirm-ok').click()
     await addedRow.getByTestId('deposit-restore').waitFor()
     expect(everything('customerDeposits', () => new CustomerDeposit()).find((d) => d.id === added[0].id)!.deleted).toBe(true)
+    expect(stored()).toMatchObject({ balance: -79.8, credit: 1020.58 })
     await addedRow.getByTestId('deposit-restore').click()
     await addedRow.getByTestId('deposit-delete').waitFor()
-    const restored = everything('customers', () => new PosCustomer()).find((c) => c.id === customer.id)!.balance
-    expect(Math.round((restored - customer.balance) * 100)).toBe(150000)
+    expect(stored()).toMatchObject({ balance: -59.81, credit: 1040.57 })
     expect(errors).toEqual([])
   })
 

@@ -10,7 +10,7 @@ import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, uploadsTo } from './support/pages'
 import { UNASSIGNED, utilityOutbox } from '../../peer/areas/utility/index'
 import { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from '../../web/utility/records'
-import { dashboardCards, periodPayments, periodReadings } from '../../web/utility/dashboard'
+import { formatLocalDate } from '../../web/foundation/format/date'
 import { encodeLosslessWebp } from '../../web/foundation/camera/webp'
 
 const WATER = 4
@@ -126,21 +126,63 @@ describe('water billing and collections against the stand-in', () => {
     expect(errors).toEqual([])
   })
 
-  it('shows the dashboard\'s cards as the stand-in\'s records add up', async () => {
-    const { page, errors } = await openWater()
-    await sidebar(page, 'dashboard')
-    await page.getByTestId('utility-dashboard').waitFor()
-    await page.getByTestId('dashboard-loading').waitFor({ state: 'detached' })
+  it('shows the dashboard\'s cards over the last 60 days, worked out from a small set of records', async () => {
+    // The stand-in's water records are swapped for a few of our own, put back afterwards.
     const now = new Date()
-    const cards = dashboardCards(customers(), periodPayments(payments(), 60, now), periodReadings(readings(), 60, now))
-    expect(await figure(page, 'card-customers')).toBe(cards.customers)
-    expect(await figure(page, 'card-collected')).toBeCloseTo(cards.collected, 2)
-    expect(await figure(page, 'card-debt')).toBeCloseTo(cards.debt, 2)
-    expect(await figure(page, 'card-credit')).toBeCloseTo(cards.credit, 2)
-    expect(await figure(page, 'card-invoices')).toBe(cards.invoices)
-    await page.locator('[data-testid="utility-chart"] canvas').first().waitFor()
-    await shot(page, 'dashboard')
-    expect(errors).toEqual([])
+    const day = (back: number, time: string) => `${formatLocalDate(new Date(now.getFullYear(), now.getMonth(), now.getDate() - back))} ${time}`
+    const fixture: Record<string, { id: number; encode(): unknown }[]> = {
+      utilityCustomers: [
+        Object.assign(new UtilityCustomer(), { id: 1, name: 'Owes 1,019.99', account: 'FX-1', balance: -1019.99, enabled: true }),
+        Object.assign(new UtilityCustomer(), { id: 2, name: 'Credit 0.29', account: 'FX-2', balance: 0.29, enabled: true }),
+        Object.assign(new UtilityCustomer(), { id: 3, name: 'Settled', account: 'FX-3', balance: 0.0005, enabled: false }),
+        Object.assign(new UtilityCustomer(), { id: 4, name: 'Owes 0.30', account: 'FX-4', balance: -(0.1 + 0.2), enabled: true }),
+      ],
+      utilityCustomerPayments: [
+        Object.assign(new UtilityCustomerPayment(), { id: 1, cid: 1, amount: 19.99, method: 30, reference: 'FX1', completed: day(0, '09:00:00'), created: day(0, '09:00:00') }),
+        // the first day of the period, from its midnight
+        Object.assign(new UtilityCustomerPayment(), { id: 2, cid: 2, amount: 0.29, method: 30, reference: 'FX2', completed: day(59, '00:00:00'), created: day(59, '00:00:00') }),
+        Object.assign(new UtilityCustomerPayment(), { id: 3, cid: 1, amount: 500, method: 30, reference: 'FX3', deleted: true, completed: day(0, '10:00:00'), created: day(0, '10:00:00') }),
+        Object.assign(new UtilityCustomerPayment(), { id: 4, cid: 4, amount: 1000, method: 30, reference: 'FX4', completed: day(60, '23:59:59'), created: day(60, '23:59:59') }),
+        // not completed: dated by its creation
+        Object.assign(new UtilityCustomerPayment(), { id: 5, cid: 2, amount: 0.1, method: 30, reference: 'FX5', created: day(0, '11:00:00') }),
+      ],
+      utilityReadings: [
+        Object.assign(new UtilityReading(), { id: 1, cid: 1, prev: 10, reading: 11, units: 1, rate: 2.675, amount: 2.68, rdate: day(0, '00:00:00'), created: day(0, '08:00:00') }),
+        Object.assign(new UtilityReading(), { id: 2, cid: 4, prev: 0, reading: 1, units: 1, rate: 0.3, amount: 0.3, rdate: day(59, '00:00:00'), created: '' }),
+        Object.assign(new UtilityReading(), { id: 3, cid: 1, prev: 9, reading: 10, units: 1, rate: 19.99, amount: 19.99, rdate: day(61, '00:00:00'), created: day(61, '08:00:00') }),
+      ],
+    }
+    const saved = new Map<string, Map<string, unknown>>()
+    for (const [name, list] of Object.entries(fixture)) {
+      const col = app.peer.company.collectionsOf(WATER).get(name)
+      if (col?.kind !== 'records') throw new Error(`no ${name} held`)
+      saved.set(name, new Map(col.records))
+      col.records.clear()
+      for (const r of list) col.records.set(String(r.id), r.encode() as never)
+    }
+    try {
+      const { page, errors } = await openWater()
+      await sidebar(page, 'dashboard')
+      await page.getByTestId('utility-dashboard').waitFor()
+      await page.getByTestId('dashboard-loading').waitFor({ state: 'detached' })
+      expect(await figure(page, 'card-customers')).toBe(4)
+      // 19.99 + 0.29 + 0.10: the deleted 500 and the 1,000 of 60 days ago are left out
+      expect(await figure(page, 'card-collected')).toBe(20.38)
+      // owed: 1,019.99 + 0.30; credit: 0.29; the 0.0005 is settled
+      expect(await figure(page, 'card-debt')).toBe(1020.29)
+      expect(await figure(page, 'card-credit')).toBe(0.29)
+      expect(await figure(page, 'card-invoices')).toBe(2)
+      await page.locator('[data-testid="utility-chart"] canvas').first().waitFor()
+      await shot(page, 'dashboard')
+      expect(errors).toEqual([])
+    } finally {
+      for (const [name, records] of saved) {
+        const col = app.peer.company.collectionsOf(WATER).get(name)
+        if (col?.kind !== 'records') continue
+        col.records.clear()
+        for (const [k, v] of records) col.records.set(k, v as never)
+      }
+    }
   })
 
   it('sends one message to the customers chosen: a failed send keeps the form for a retry, a sent one clears it', async () => {

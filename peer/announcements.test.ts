@@ -42,7 +42,9 @@ describe('announcements through the control interface', () => {
     const peer = await stand.start()
     const got = await page(peer)
     expect(() => runControlLine(peer.messages, line)).toThrow(error)
-    await new Promise((r) => setTimeout(r, 50))
-    expect(got).toEqual([])
+    // A later announcement arrives after anything the refused line had sent.
+    runControlLine(peer.messages, 'asset-version 7')
+    await until(() => got.length > 0)
+    expect(got).toEqual([{ c: 52, assetGeneration: 7, reason: 'broadcast' }])
   })
 })

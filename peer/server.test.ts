@@ -67,10 +67,11 @@ describe('stand-in service', () => {
     ]
     for (const f of frames) ws.send(JSON.stringify(f))
     ws.send('not json')
-    await until(() => got.filter((m) => 'status' in m).length >= 6)
-    await new Promise((r) => setTimeout(r, 50))
+    // A ping after them all: its reply comes after any reply the frames above would get.
+    ws.send(JSON.stringify({ t: 1, l: 0, b: 0, c: 0, r: 7 }))
+    await until(() => got.some((m) => m.r === 7))
     const replies = got.filter((m) => 'status' in m)
-    expect(replies.map((m) => m.r)).toEqual([1, 2, 3, 4, 5, 6])
+    expect(replies.map((m) => m.r)).toEqual([1, 2, 3, 4, 5, 6, 7])
     expect(replies[0]).toEqual({ c: 0, r: 1, b: 0, status: true, t: 1234567890123 })
     expect(replies[1]).toEqual({ c: 2, r: 2, b: 0, status: false, error: 'x' })
     expect(replies[2]).toEqual({ c: 4, r: 3, b: 0, status: true, uid: 5 })
@@ -80,7 +81,7 @@ describe('stand-in service', () => {
     // a push sent by a handler goes before its reply
     const firstSync = got.findIndex((m) => m.c === MessageCode.MESSAGE_STORE_SYNC)
     expect(firstSync).toBeLessThan(got.findIndex((m) => m.r === 3))
-    expect(peer.messages.received).toHaveLength(8)
+    expect(peer.messages.received).toHaveLength(9)
     expect(peer.messages.received[7].message).toBeNull()
     ws.close()
   })

@@ -3,6 +3,7 @@
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { inClientStore } from './support/pages'
 import { brandVariables } from '../../web/foundation/boot/branding'
 import { tenant } from '../../web/foundation/boot/tenant'
 import { WEB_VERSION } from '../../web/build-plugins'
@@ -114,7 +115,12 @@ describe('boot in Chromium against the stand-in', () => {
       const before = app.peer.messages.received.filter(isVersion).length
       const { page } = await app.open({ 'tillro.businessCode': '4500', token, uid: '1' })
       const exchange = await app.peer.messages.waitForFrame(isVersion, before + 1)
-      await page.waitForTimeout(500)
+      // Once the page has read the version reply, a ping it sends then reaches
+      // the stand-in after anything it sent in answer to that reply.
+      await expect.poll(() => inClientStore(page, 's.comm.pendingMessages.has(arg)', exchange.requestId)).toBe(false)
+      let probe = 0
+      await expect.poll(async () => (probe = Number(await inClientStore(page, 's.comm.socketPingReady ? (s.comm._sendPing(), s.comm.messageId - 1) : 0')))).toBeGreaterThan(0)
+      await app.peer.messages.waitForFrame((f) => f.connectionId === exchange.connectionId && f.requestId === probe)
       const sent = app.peer.messages.received.filter((f) => f.connectionId === exchange.connectionId).map((f) => f.code)
       expect(sent).not.toContain(MessageCode.MESSAGE_INIT)
       expect(await page.getByTestId('loader-text').textContent()).toBe('Establishing connection')

@@ -18,7 +18,10 @@ import { TILL } from '../../peer/areas/payments/seed'
 const SHOTS = join(REPO_ROOT, 'build/test-reports/payments')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
 
-const app = clientAgainstPeer()
+// The stand-in's demo day and the page's clock: a quarter past ten on 4 March,
+// standing still, so the claim window's end is a known time.
+const NOW = new Date(2026, 2, 4, 10, 15, 0)
+const app = clientAgainstPeer({ now: () => NOW.getTime() })
 beforeAll(async () => {
   await mkdir(SHOTS, { recursive: true })
 })
@@ -29,7 +32,7 @@ async function shot(page: Page, name: string, fullPage = false) {
 }
 
 async function signIn() {
-  const opened = await app.open(STORED, { viewport: { width: 1500, height: 950 } })
+  const opened = await app.open(STORED, { viewport: { width: 1500, height: 950 }, prepare: (page) => page.clock.setFixedTime(NOW) })
   const { page } = opened
   await signInWithPin(page)
   return opened
@@ -82,11 +85,10 @@ describe('payments against the stand-in', () => {
     await page.getByTestId('notification-toast').filter({ hasText: 'Payment claimed successfully!' }).waitFor()
     await dismissToasts(page)
 
-    // A payment completed after the window's end moves the end to it.
-    const later = new Date(Date.now() + 3 * 60_000)
-    const hhmm = `${String(later.getHours()).padStart(2, '0')}:${String(later.getMinutes()).padStart(2, '0')}`
-    const pushed = pushPayment(app.peer, TILL, { name: 'LATE SHOPPER', amount: 1234 }, later)
-    await expect.poll(() => page.getByTestId('window-end-time').inputValue()).toBe(hhmm)
+    // A payment completed after the window's end (now) moves the end to it.
+    expect(await page.getByTestId('window-end-time').inputValue()).toBe('10:15')
+    const pushed = pushPayment(app.peer, TILL, { name: 'LATE SHOPPER', amount: 1234 }, new Date(2026, 2, 4, 10, 18, 30))
+    await expect.poll(() => page.getByTestId('window-end-time').inputValue()).toBe('10:18')
     await page.locator(`[data-testid="claim-row"][data-transaction-id="${pushed.id}"]`).waitFor()
     await shot(page, 'window-followed')
 

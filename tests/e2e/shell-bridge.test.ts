@@ -3,8 +3,8 @@
 // browser rule (store, reload on a new broadcast), and printing opens the
 // browser's print dialog, one job after the other.
 import { describe, expect, it } from 'vitest'
-import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { inClientStore as store } from './support/pages'
 import { pushAssetVersion } from '../../peer/announcements'
 
 const app = clientAgainstPeer()
@@ -19,8 +19,16 @@ async function openSignedIn() {
       async prepare(page) {
         page.on('request', (r) => requests.push(new URL(r.url()).pathname))
         await page.addInitScript(() => {
-          const w = window as unknown as { __prints: string[] }
+          const w = window as unknown as { __prints: string[]; __announced: string[]; __unloads: number }
           w.__prints = []
+          // Each announcement as it reaches the page (before the client's own listener), and every start of a reload.
+          w.__announced = []
+          w.__unloads = 0
+          addEventListener('tillro-asset-version', (e) => {
+            const d = (e as CustomEvent<{ reason: string; assetGeneration: number }>).detail
+            w.__announced.push(`${d.reason} ${d.assetGeneration}`)
+          })
+          addEventListener('beforeunload', () => void w.__unloads++)
           // The dialog of a headless browser returns at once; record what it would have printed.
           window.print = () => {
             const area = document.getElementById('printMe')
@@ -34,19 +42,6 @@ async function openSignedIn() {
   return { page, requests, errors }
 }
 
-/** Reads an expression over the page's client store `s` (reached through the mounted app, as devtools do). */
-function store(page: Page, expr: string, arg?: unknown): Promise<unknown> {
-  return page.evaluate(
-    ([e, a]) => {
-      const app = (document.querySelector('#app') as unknown as { __vue_app__?: { config: { globalProperties: Record<string, unknown> } } }).__vue_app__
-      const pinia = app?.config.globalProperties.$pinia as { _s: Map<string, unknown> } | undefined
-      const s = pinia?._s.get('tlrState')
-      if (!s) return undefined
-      return new Function('s', 'arg', `return (${e})`)(s, a)
-    },
-    [expr, arg] as const,
-  )
-}
 
 const bridgeChunk = (path: string) => /^\/assets\/(core|event)-[^/]+\.js$/.test(path)
 
@@ -81,7 +76,11 @@ describe('shell bridge outside the shell', () => {
     await expect.poll(() => page.evaluate(() => localStorage.getItem('tillro.assetGeneration'))).toBe('5')
     pushAssetVersion(app.peer.messages, 5, 'broadcast')
     pushAssetVersion(app.peer.messages, 0, 'broadcast')
-    await page.waitForTimeout(300)
+    // A last announcement that changes nothing: once it reaches the page, the page has handled the two before it.
+    pushAssetVersion(app.peer.messages, 5, 'connect')
+    const seen = () => page.evaluate(() => (window as unknown as { __announced: string[] }).__announced)
+    await expect.poll(seen).toEqual(['connect 5', 'broadcast 5', 'broadcast 0', 'connect 5'])
+    expect(await page.evaluate(() => (window as unknown as { __unloads: number }).__unloads)).toBe(0)
     expect(await page.evaluate(() => (window as unknown as { __marker?: number }).__marker)).toBe(1)
     expect(loads()).toBe(before)
 

@@ -103,3 +103,17 @@ export function uploadsTo(peer: Peer, seen?: (method: string, path: string) => v
     await route.fulfill({ status: reply.status, contentType: reply.type, body: reply.body })
   }
 }
+
+/** Evaluates an expression over the page's client store `s` (reached through the mounted app, as devtools do). */
+export function inClientStore(page: Page, expr: string, arg?: unknown): Promise<unknown> {
+  return page.evaluate(
+    ([e, a]) => {
+      const app = (document.querySelector('#app') as unknown as { __vue_app__?: { config: { globalProperties: Record<string, unknown> } } }).__vue_app__
+      const pinia = app?.config.globalProperties.$pinia as { _s: Map<string, unknown> } | undefined
+      const s = pinia?._s.get('tlrState')
+      if (!s) return undefined
+      return new Function('s', 'arg', `return (${e})`)(s, a)
+    },
+    [expr, arg] as const,
+  )
+}

@@ -89,10 +89,21 @@ const initAdminOrder = (p: Peer) =>
   p.messages.received.filter((f) => f.code === MessageCode.MESSAGE_INIT_ADMIN).map((f) => f.message!.getInt('b'))
 
 
-/** Waits until the service has answered everything the client sent and the client has read it. */
+/**
+ * Waits until the client has read the reply to everything the service got
+ * from it, then sends a ping through the client and waits for its reply:
+ * whatever the client sent before it, also in answer to those replies, has
+ * reached the service by then.
+ */
 async function settled(p: Peer, c: CommSlice): Promise<void> {
-  await new Promise((r) => setTimeout(r, 50))
-  await until(() => c.pendingMessages.size === 0 || [...c.pendingMessages.keys()].every((id) => !p.messages.received.some((f) => f.requestId === id)))
+  await until(() => [...c.pendingMessages.keys()].every((id) => !p.messages.received.some((f) => f.requestId === id)))
+  const ping = new SFSObject()
+  ping.putLong('t', Date.now())
+  ping.putLong('l', 0)
+  ping.putInt('b', 0)
+  const probe = c.sendMessageRequest(MessageCode.MESSAGE_PING, ping)
+  expect(probe).not.toBe(0)
+  await until(() => p.messages.received.some((f) => f.requestId === probe) && !c.pendingMessages.has(probe))
 }
 
 describe('start-up handshake against the stand-in', () => {
@@ -229,7 +240,7 @@ describe('start-up handshake against the stand-in', () => {
     const { slices, router } = await startClient(peer, session)
     await until(() => slices.auth.pageLoadState === PageLoadState.COMPLETE)
     await until(() => router.currentRoute.value.fullPath === expected)
-    await new Promise((r) => setTimeout(r, 20))
+    await settled(peer, comm!)
     expect(router.currentRoute.value.fullPath).toBe(expected)
   })
 })

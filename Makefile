@@ -17,7 +17,7 @@ APT_PACKAGES := build-essential cmake pkg-config git \
   libsodium-dev libzip-dev libbrotli-dev nlohmann-json3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth dbus dbus-x11 at-spi2-core chromium fonts-dejavu-core \
-  minisign openssl zip unzip poppler-utils valgrind locales \
+  minisign openssl zip unzip poppler-utils valgrind locales desktop-file-utils \
   squashfs-tools fuse3 libfuse3-dev libsquashfuse-dev libzstd-dev liblzma-dev zlib1g-dev liblz4-dev liblzo2-dev
 
 .PHONY: run test deps apt npm local web configure app shell bench peer clean

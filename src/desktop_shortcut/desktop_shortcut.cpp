@@ -144,9 +144,12 @@ std::string exec_value(const std::string& path) {
 
 std::string entry_text(const std::string& appimage, const std::string& icon_path) {
   std::string path = text_of(appimage);
+  // The entry uses nothing newer than version 1.4 of the desktop entry
+  // format, and says so: the checkers that distributions still ship
+  // (desktop-file-validate before 0.27) refuse a file that claims 1.5.
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Version=1.5\n"
+         "Version=1.4\n"
          "Name=Tillro\n"
          "GenericName=Business Suite\n"
          "Comment=Open the Tillro business workspace.\n"

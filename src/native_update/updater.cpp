@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "framework/owned.h"
+#include "native_update/appimage_format.h"
 #include "native_update/archive.h"
 
 namespace tillro::native_update {
@@ -48,7 +49,7 @@ Status make_sibling(const std::string& target, TempFile& tmp) {
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string tmpl = (dir == "/" ? "" : dir) + "/." + base + ".update-XXXXXX";
   UniqueFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
-  if (!fd) return err("could not create the new AppImage next to the running one: " + errno_text(errno));
+  if (!fd) return err("could not write the new AppImage into the folder " + dir + ": " + errno_text(errno));
   tmp.fd = std::move(fd);
   tmp.path = tmpl;
   return ok_status();
@@ -151,6 +152,7 @@ Status Updater::download_and_install(const Release& release, const std::string& 
       return err("could not unpack the release: " + ok.error());
     installed = &extracted;
   }
+  if (auto ok = check_appimage(installed->fd.get()); !ok) return ok;
 
   if (::fchmod(installed->fd.get(), st.st_mode & 07777) != 0)
     return err("could not replace the AppImage: " + errno_text(errno));

@@ -13,6 +13,7 @@
 #include "framework/app.h"
 #include "lib/dispatcher.h"
 #include "support/minisign_fixture.h"
+#include "support/process.h"
 
 namespace tillro::desktop_shortcut {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(DesktopShortcut, InstallWritesTheTwelveLinesTheIconAndReportsInstalled) {
                                 .dump());
   EXPECT_EQ(read_whole(entry_path()), "[Desktop Entry]\n"
                                       "Type=Application\n"
-                                      "Version=1.5\n"
+                                      "Version=1.4\n"
                                       "Name=Tillro\n"
                                       "GenericName=Business Suite\n"
                                       "Comment=Open the Tillro business workspace.\n"
@@ -143,6 +144,11 @@ TEST_F(DesktopShortcut, ALauncherReadsTheExactPathBack) {
     // The marker holds the path unchanged.
     std::string text = read_whole(entry_path());
     EXPECT_NE(text.find("\nX-Tillro-AppImage=" + path + "\n"), std::string::npos);
+
+    // The desktop's own checker finds nothing to complain about.
+    auto checked = testing::run_program_in("", {"desktop-file-validate", entry_path()});
+    EXPECT_TRUE(checked.ok) << checked.err;
+    EXPECT_EQ(checked.out + checked.err, "");
 
     // GLib's own launcher starts it. It looks the program up before it expands
     // field codes, so a name with "%" is only read back above.

@@ -1,8 +1,12 @@
 // Native update: versions, the feed and its dates, the status records, and
 // the whole install against a loopback feed with releases signed at test
 // time by the system's `minisign`.
+#include <fcntl.h>
+#include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +14,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "desktop_shortcut/desktop_shortcut.h"
 #include "framework/app.h"
 #include "framework/config.h"
 #include "lib/dispatcher.h"
@@ -42,6 +47,57 @@ void serve(LoopbackServer& server, const std::string& path, int status, std::str
     for (std::size_t off = 0; off < n; off += 16 * 1024)
       if (!reply.write(std::string_view(body).substr(off, std::min<std::size_t>(16 * 1024, n - off)))) return;
   });
+}
+
+void put_le(std::string& bytes, std::size_t at, std::uint64_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// A squashfs superblock saying that the image uses `used` bytes.
+std::string superblock(std::uint64_t used) {
+  std::string sb(96, '\0');
+  sb.replace(0, 4, "hsqs");
+  put_le(sb, 28, 4, 2);  // major version
+  put_le(sb, 40, used, 8);
+  return sb;
+}
+
+// The front of an AppImage without a program in it: an ELF header, one empty
+// section header right after it, then the image.
+std::string elf_front(std::uint16_t machine = 62, bool marked = true) {
+  std::string h(64, '\0');
+  h.replace(0, 4, "\x7f" "ELF");
+  h[4] = 2;  // 64-bit
+  h[5] = 1;  // little-endian
+  h[6] = 1;
+  if (marked) h.replace(8, 3, std::string("AI\x02", 3));
+  put_le(h, 16, 2, 2);  // an executable
+  put_le(h, 18, machine, 2);
+  put_le(h, 20, 1, 4);
+  put_le(h, 40, 64, 8);  // section headers at 64
+  put_le(h, 58, 64, 2);  // of 64 bytes
+  put_le(h, 60, 1, 2);   // one of them
+  return h + std::string(64, '\0');
+}
+
+// A well-formed AppImage whose image carries `payload`; it is never started.
+std::string fake_appimage(const std::string& payload) {
+  return elf_front() + superblock(96 + payload.size()) + payload;
+}
+
+// A well-formed AppImage that can be started: the release program, marked,
+// with an image after its section header table.
+std::string program_appimage() {
+  std::string program = read_whole(TILLRO_RELEASE_PROGRAM);
+  EXPECT_GT(program.size(), 64u);
+  std::uint64_t shoff = 0, entsize = 0, count = 0;
+  for (int i = 7; i >= 0; --i) shoff = shoff << 8 | static_cast<unsigned char>(program[40 + i]);
+  for (int i = 1; i >= 0; --i) entsize = entsize << 8 | static_cast<unsigned char>(program[58 + i]);
+  for (int i = 1; i >= 0; --i) count = count << 8 | static_cast<unsigned char>(program[60 + i]);
+  // The linker puts the section header table last, so the image goes at the end.
+  EXPECT_EQ(shoff + entsize * count, program.size());
+  program.replace(8, 3, std::string("AI\x02", 3));
+  return program + superblock(96 + 5) + "image";
 }
 
 TEST(NativeUpdateVersion, PrecedenceFollowsSemanticVersioning) {
@@ -203,8 +259,8 @@ class NativeUpdate : public ::testing::Test {
 
   // Publishes `served` as release `version`, signed over `signed_bytes`.
   void publish(const std::string& version, const std::string& served, const std::string& signed_bytes,
-               Framing framing = Framing::Length, std::size_t cut_after = 0) {
-    std::string sig = key.sign(signed_bytes, true, "timestamp:1\tfile:Tillro.AppImage");
+               Framing framing = Framing::Length, std::size_t cut_after = 0, const MinisignKey* signer = nullptr) {
+    std::string sig = (signer ? *signer : key).sign(signed_bytes, true, "timestamp:1\tfile:Tillro.AppImage");
     gchar* b64 = g_base64_encode(reinterpret_cast<const guchar*>(sig.data()), sig.size());
     Json feed = {{"version", version},
                  {"notes", "Release " + version},
@@ -387,7 +443,7 @@ TEST_F(NativeUpdate, OneInstallAtATime) {
 }
 
 TEST_F(NativeUpdate, ProgressWithAndWithoutAnnouncedLength) {
-  const std::string release = "#!/bin/sh\n# " + std::string(300 * 1024, 'r') + "\n";
+  const std::string release = fake_appimage(std::string(300 * 1024, 'r'));
   for (auto framing : {Framing::Length, Framing::Close}) {
     bool announced = framing == Framing::Length;
     SCOPED_TRACE(announced ? "with length" : "without length");
@@ -427,16 +483,18 @@ TEST_F(NativeUpdate, ProgressWithAndWithoutAnnouncedLength) {
   }
 }
 
-TEST_F(NativeUpdate, ACutOrTamperedDownloadLeavesTheAppImageAsItWas) {
-  const std::string release = "#!/bin/sh\n# " + std::string(200 * 1024, 'n') + "\n";
+TEST_F(NativeUpdate, ACutTamperedOrForeignDownloadLeavesTheAppImageAsItWas) {
+  const std::string release = fake_appimage(std::string(200 * 1024, 'n'));
   std::string tampered = release;
   tampered[5000] = 'X';
+  MinisignKey stranger;
   struct Case {
     const char* name;
     std::string served;
     Framing framing;
     std::size_t cut_after;
     const char* error_prefix;
+    const MinisignKey* signer = nullptr;
   } cases[] = {
       {"cut mid-stream", release, Framing::CutShort, 100 * 1024, "could not download the release: "},
       {"tampered with length", tampered, Framing::Length, 0,
@@ -445,12 +503,14 @@ TEST_F(NativeUpdate, ACutOrTamperedDownloadLeavesTheAppImageAsItWas) {
        "invalid release signature: the signature does not match the data"},
       {"shorter without length", release.substr(0, 1000), Framing::Close, 0,
        "invalid release signature: the signature does not match the data"},
+      {"signed with another key", release, Framing::Length, 0,
+       "invalid release signature: the signature was made with another key", &stranger},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     events.clear();
     installing = false;
-    publish("1.0.5", c.served, release, c.framing, c.cut_after);
+    publish("1.0.5", c.served, release, c.framing, c.cut_after, c.signer);
     auto result = install(env());
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error().starts_with(c.error_prefix)) << result.error();
@@ -462,16 +522,23 @@ TEST_F(NativeUpdate, ACutOrTamperedDownloadLeavesTheAppImageAsItWas) {
 
 TEST_F(NativeUpdate, AGoodReleaseReplacesTheAppImageAndIsStartedAgain) {
   const std::string marker = dir + "/marker";
-  const std::string release = "#!/bin/sh\necho \"new release|$0|$*\" > '" + marker + "'\n";
+  const std::string release = program_appimage();
   publish("1.0.5", release, release);
 
   Environment e = env();
+  // While the release comes in, the path holds the old file whole.
+  int whole_while_downloading = 0;
+  e.emit = [&](const std::string& event, const Json& payload) {
+    if (event == kProgressEvent) whole_while_downloading += read_whole(appimage) == old_bytes;
+    events.emplace_back(event, payload);
+  };
   // The real restart, in a child process so the test survives the exec.
   e.restart = [&] {
     ++restarts;
     pid_t child = fork();
     if (child == 0) {
       setenv("APPIMAGE", appimage.c_str(), 1);
+      setenv("TILLRO_RELEASE_MARKER", marker.c_str(), 1);
       App app(Context{}, {appimage, "--started-by", "update"});
       app.restart();
     }
@@ -488,6 +555,7 @@ TEST_F(NativeUpdate, AGoodReleaseReplacesTheAppImageAndIsStartedAgain) {
   EXPECT_EQ(st.st_mode & 07777, 0750u);
   EXPECT_EQ(restarting_events(), 1);
   EXPECT_EQ(events.back().first, kRestartingEvent);
+  EXPECT_EQ(static_cast<std::size_t>(whole_while_downloading), progress().size());
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(read_whole(marker), "new release|" + appimage + "|--started-by update\n");
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
@@ -496,7 +564,7 @@ TEST_F(NativeUpdate, AGoodReleaseReplacesTheAppImageAndIsStartedAgain) {
 }
 
 TEST_F(NativeUpdate, AReleaseArchiveIsUnpackedAfterItsSignatureIsChecked) {
-  const std::string release = "#!/bin/sh\necho archived release\n";
+  const std::string release = fake_appimage("archived release");
   const std::string work = dir + "/pack";
   ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
   write_whole(work + "/README", "not this one");
@@ -528,6 +596,133 @@ TEST_F(NativeUpdate, AReleaseArchiveIsUnpackedAfterItsSignatureIsChecked) {
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error(), "could not unpack the release: the archive holds no AppImage");
   expect_untouched();
+}
+
+TEST_F(NativeUpdate, ASignedFileThatIsNotAnAppImageLeavesTheOldOne) {
+  std::string far_table = elf_front();
+  put_le(far_table, 40, 1 << 20, 8);
+  std::string archive;
+  {
+    const std::string work = dir + "/pack";
+    ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
+    write_whole(work + "/Tillro.AppImage", "#!/bin/sh\necho named like one\n");
+    ASSERT_TRUE(testing::run_program({"tar", "-czf", work + "/r.tar.gz", "-C", work, "Tillro.AppImage"}));
+    archive = read_whole(work + "/r.tar.gz");
+    testing::remove_tree(work);
+  }
+  struct Case {
+    const char* name;
+    std::string served;
+    const char* error;
+  } cases[] = {
+      {"empty", "", "the release is not an AppImage (not a program file)"},
+      {"a script", "#!/bin/sh\necho hello\n", "the release is not an AppImage (not a program file)"},
+      {"a web page", "<!doctype html><title>Not found</title>", "the release is not an AppImage (not a program file)"},
+      {"an archive holding a script", archive, "the release is not an AppImage (not a program file)"},
+      {"a program without the mark", read_whole(TILLRO_RELEASE_PROGRAM),
+       "the release is not an AppImage (no AppImage mark)"},
+      {"for another machine", elf_front(183) + superblock(96), "the release is not an AppImage for 64-bit x86"},
+      {"a section table past the end", far_table + superblock(96),
+       "the release is not a whole AppImage (its program is cut off)"},
+      {"nothing after the program", elf_front(), "the release is not an AppImage (no file system image after its program)"},
+      {"something else after the program", elf_front() + std::string(200, 'z'),
+       "the release is not an AppImage (no file system image after its program)"},
+      {"an image cut off", elf_front() + superblock(96 + 1000) + std::string(500, 'i'),
+       "the release is not a whole AppImage (its file system image is cut off)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    installing = false;
+    publish("1.0.5", c.served, c.served);
+    auto result = install(env());
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), c.error);
+    EXPECT_EQ(progress().back()["downloaded"], c.served.size());
+    expect_untouched();
+  }
+}
+
+// Root passes every file permission check; while this lives the calling
+// thread does not, so a folder without write permission is one to it too.
+class WithoutPermissionOverride {
+ public:
+  WithoutPermissionOverride() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~WithoutPermissionOverride() {
+    if (active_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+  WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool active_ = false;
+};
+
+TEST_F(NativeUpdate, AFolderTheUserCannotWriteIsRefusedBeforeTheDownload) {
+  const std::string release = fake_appimage("new");
+  publish("1.0.5", release, release);
+  ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+  Result<Json> result = Json(nullptr);
+  {
+    WithoutPermissionOverride guard;
+    // The folder really is closed to this thread.
+    ASSERT_LT(::open((dir + "/probe").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600), 0);
+    ASSERT_EQ(errno, EACCES);
+    result = install(env());
+  }
+  ASSERT_EQ(::chmod(dir.c_str(), 0700), 0);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "could not write the new AppImage into the folder " + dir + ": Permission denied");
+  EXPECT_EQ(requested(), std::vector<std::string>{"/app-releases/latest.json"});
+  expect_untouched();
+  EXPECT_FALSE(installing);
+}
+
+// The menu entry names the AppImage's path, and the update puts the new
+// release at that very path: the entry starts the new release.
+TEST_F(NativeUpdate, TheMenuEntryStartsTheUpdatedAppImage) {
+  const std::string home = dir + "/home";
+  ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+  auto shortcut = desktop_shortcut::install({appimage, home, desktop_shortcut::icon_png()});
+  ASSERT_TRUE(shortcut.ok()) << shortcut.error();
+  const std::string entry = home + "/.local/share/applications/tillro.desktop";
+  const std::string before = read_whole(entry);
+
+  const std::string release = program_appimage();
+  publish("1.0.5", release, release);
+  auto result = install(env());
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(read_whole(entry), before);
+  EXPECT_EQ(desktop_shortcut::status({appimage, home, desktop_shortcut::icon_png()})->at("installed"), true);
+
+  const std::string marker = dir + "/marker";
+  GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.c_str());
+  ASSERT_NE(info, nullptr);
+  GAppLaunchContext* context = g_app_launch_context_new();
+  g_app_launch_context_setenv(context, "TILLRO_RELEASE_MARKER", marker.c_str());
+  GError* e = nullptr;
+  GPid pid = 0;
+  EXPECT_TRUE(g_desktop_app_info_launch_uris_as_manager(info, nullptr, context, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                                        nullptr, [](GDesktopAppInfo*, GPid p, gpointer out) {
+                                                          *static_cast<GPid*>(out) = p;
+                                                        },
+                                                        &pid, &e))
+      << (e ? e->message : "");
+  if (e) g_error_free(e);
+  g_object_unref(context);
+  g_object_unref(info);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(read_whole(marker), "new release|" + appimage + "|\n");
 }
 
 TEST_F(NativeUpdate, AMissingAppImageFileFailsBeforeTheDownload) {

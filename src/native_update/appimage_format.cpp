@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace tillro::native_update {
 namespace {
@@ -53,13 +55,30 @@ Status check_appimage(int fd) {
   if (ehdr[4] != 2 || ehdr[5] != 1 || little<std::uint16_t>(ehdr + 18) != kMachineX86_64)
     return err("the release is not an AppImage for 64-bit x86");
 
-  // The image starts where the runtime's section header table ends.
-  const auto shoff = little<std::uint64_t>(ehdr + 40);
-  const auto shentsize = little<std::uint16_t>(ehdr + 58);
-  const auto shnum = little<std::uint16_t>(ehdr + 60);
-  const std::uint64_t table = std::uint64_t{shentsize} * shnum;
-  if (shoff > size || table > size - shoff) return err("the release is not a whole AppImage (its program is cut off)");
-  const std::uint64_t image = shoff + table;
+  // The image starts where the runtime ends: after its section header table,
+  // its program header table and every segment, whichever comes last.
+  auto span_end = [size](std::uint64_t offset, std::uint64_t length) -> std::optional<std::uint64_t> {
+    if (offset > size || length > size - offset) return std::nullopt;
+    return offset + length;
+  };
+  const char* cut = "the release is not a whole AppImage (its program is cut off)";
+  auto sections = span_end(little<std::uint64_t>(ehdr + 40),
+                           std::uint64_t{little<std::uint16_t>(ehdr + 58)} * little<std::uint16_t>(ehdr + 60));
+  const auto phoff = little<std::uint64_t>(ehdr + 32);
+  const auto phentsize = little<std::uint16_t>(ehdr + 54);
+  const auto phnum = little<std::uint16_t>(ehdr + 56);
+  auto programs = span_end(phoff, std::uint64_t{phentsize} * phnum);
+  if (!sections || !programs || (phnum > 0 && phentsize < 56)) return err(cut);
+  std::uint64_t image = std::max(*sections, *programs);
+  for (std::uint16_t i = 0; i < phnum; ++i) {
+    unsigned char phdr[56];
+    got = read_at(fd, phdr, sizeof phdr, phoff + std::uint64_t{i} * phentsize);
+    if (!got) return err(got.error());
+    if (!*got) return err(cut);
+    auto segment = span_end(little<std::uint64_t>(phdr + 8), little<std::uint64_t>(phdr + 32));
+    if (!segment) return err(cut);
+    image = std::max(image, *segment);
+  }
 
   // The squashfs superblock: magic, and at byte 28 the major version, at
   // byte 40 the number of bytes the image uses.

@@ -23,6 +23,7 @@
 #include "native_update/version.h"
 #include "support/loopback_server.h"
 #include "support/minisign_fixture.h"
+#include "support/process.h"
 
 namespace tillro::native_update {
 namespace {
@@ -561,6 +562,46 @@ TEST_F(NativeUpdate, AGoodReleaseReplacesTheAppImageAndIsStartedAgain) {
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
   // The install stays claimed: nothing may start another before the process is replaced.
   EXPECT_TRUE(installing);
+}
+
+// The release as the project packs it: the runtime in front of a squashfs
+// image of an AppDir. It is taken, and started again from the same path.
+TEST_F(NativeUpdate, AnAppImageFromThePackToolIsInstalledAndStarted) {
+  const std::string appdir = dir + "/AppDir";
+  ASSERT_EQ(::mkdir(appdir.c_str(), 0755), 0);
+  write_whole(appdir + "/AppRun", "#!/bin/sh\necho \"packed release|$APPIMAGE|$*\" > \"$TILLRO_RELEASE_MARKER\"\n");
+  ASSERT_EQ(::chmod((appdir + "/AppRun").c_str(), 0755), 0);
+  const std::string packed = dir + "/packed.AppImage";
+  auto pack = testing::run_program_in(
+      "", {TILLRO_SOURCE_DIR "/tools/appimage/pack.sh", appdir, APPIMAGE_RUNTIME_PATH, packed});
+  ASSERT_TRUE(pack.ok) << pack.err;
+  const std::string release = read_whole(packed);
+  testing::remove_tree(appdir);
+  std::filesystem::remove(packed);
+  publish("1.0.5", release, release);
+
+  const std::string marker = dir + "/marker";
+  Environment e = env();
+  e.restart = [&] {
+    ++restarts;
+    pid_t child = fork();
+    if (child == 0) {
+      setenv("APPIMAGE", appimage.c_str(), 1);
+      setenv("TILLRO_RELEASE_MARKER", marker.c_str(), 1);
+      App app(Context{}, {appimage, "--again"});
+      app.restart();
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+  };
+  auto result = install(e);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(read_whole(appimage), release);
+  struct stat st {};
+  ASSERT_EQ(::stat(appimage.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0750u);
+  EXPECT_EQ(read_whole(marker), "packed release|" + appimage + "|--again\n");
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(NativeUpdate, AReleaseArchiveIsUnpackedAfterItsSignatureIsChecked) {

@@ -43,5 +43,9 @@ mksquashfs "$appdir" "$tmp_image" -noappend -quiet -no-progress -all-root -no-xa
   -b 1M "${comp_args[@]}" -mkfs-time 0 -all-time 0 >/dev/null
 
 cat -- "$runtime" "$tmp_image" > "$tmp_out"
+# The type-2 AppImage mark, "AI" and the type 2, in the padding of the ELF
+# identification (bytes 8 to 10), which the kernel ignores; the self-update
+# takes no file without it.
+printf 'AI\002' | dd of="$tmp_out" bs=1 seek=8 conv=notrunc status=none
 chmod 0755 -- "$tmp_out"
 mv -f -- "$tmp_out" "$out"

@@ -13,7 +13,6 @@ import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { utilityOutbox } from '../../peer/areas/utility/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { UtilityCustomer } from '../../web/utility/records'
-import { matchesFilter } from '../../web/utility/customerFilters'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/utility')
 const WATER = 4
@@ -61,6 +60,13 @@ async function openCustomers(viewport: { width: number; height: number }) {
 
 describe('water utility customers against the stand-in', () => {
   it('lists customers, filters those with debt and sends them the billing SMS, exactly those', async () => {
+    // Laid over the seed: balances at the bound of −0.001 and past it, a debt carried over, and a credit.
+    const seeded = heldCustomers()
+    const edge = (id: number, balance: number, debt: number) => Object.assign(new UtilityCustomer(), { id, name: `Edge ${id}`, account: `ED-${id}`, phone: `+25470000${id}`, balance, debt, enabled: true })
+    const edges = [edge(9001, -0.29, 0), edge(9002, -0.001, 0), edge(9003, -0.002, 0), edge(9004, 0, 19.99), edge(9005, 0.29, 0), edge(9006, -0.0005, 0.001)]
+    const col = app.peer.company.collectionsOf(WATER).get('utilityCustomers')
+    if (col?.kind !== 'records') throw new Error('no water customers held')
+    for (const c of edges) col.records.set(String(c.id), c.encode())
     const { page, errors } = await openCustomers({ width: 1600, height: 1000 })
     await page.getByTestId('customer-row').first().waitFor()
     const total = heldCustomers().length
@@ -69,8 +75,9 @@ describe('water utility customers against the stand-in', () => {
     await shot(page, 'customers-list')
 
     await page.getByTestId('filter-withDebt').click()
-    const owing = heldCustomers().filter((c) => matchesFilter(c, 'withDebt'))
-    expect(owing.length).toBeGreaterThan(0)
+    // Owing more than 0.001, or carrying a debt of more than 0.001: 9001, 9003 and 9004 of ours.
+    const owing = [...seeded.filter((c) => c.balance < -0.001 || c.debt > 0.001), ...edges.filter((c) => [9001, 9003, 9004].includes(c.id))]
+    expect(owing.length).toBeGreaterThan(3)
     await expect.poll(() => page.getByTestId('billing-sms').textContent()).toContain(`Send Billing SMS (${owing.length})`)
     expect(await page.getByTestId('customer-row').count()).toBe(Math.min(20, owing.length))
     await shot(page, 'customers-with-debt')
@@ -87,6 +94,7 @@ describe('water utility customers against the stand-in', () => {
     await expect.poll(() => page.getByTestId('billing-sms').textContent(), { timeout: 15_000 }).toContain(`Send Billing SMS (${owing.length})`)
     expect(errors).toEqual([])
     await page.close()
+    for (const c of edges) col.records.delete(String(c.id))
   })
 
   it('adds a customer that arrives by sync, and reads a customer\'s statement and meter photo', async () => {

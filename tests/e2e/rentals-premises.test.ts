@@ -15,8 +15,6 @@ import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { formatLocalDate } from '../../web/foundation/format/date'
 import { RentalBuilding, RentalTenant, RentalUnit, UnitRent } from '../../web/rentals/records'
-import { dashboardCards } from '../../web/rentals/dashboard/dashboard'
-import { ledgerOf } from '../../peer/areas/rentals/ledger'
 import { tenantSmsOutbox } from '../../peer/areas/rentals/premises'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/rentals')
@@ -147,10 +145,9 @@ describe('rental premises against the stand-in', () => {
     await page.locator('[data-testid="sidebar-entry"][data-id="dashboard"] button').click()
     await page.getByTestId('rental-dashboard').waitFor()
     await expect.poll(() => sentWith(MessageCode.MESSAGE_STORE_DATA_REQUEST).slice(ranges).map((m) => m.getSFSObject('request')?.getUtfStringArray('keys'))).toEqual([['payments'], ['repairs']])
-    const cols = app.peer.company.collectionsOf(RENTALS)
-    const ledger = ledgerOf(cols)
-    const expected = dashboardCards({ buildings: ledger.buildings, units: ledger.units, repairs: ledger.repairs }).map((c) => c.value)
-    expect(await page.getByTestId('dashboard-card-value').allTextContents()).toEqual(expected)
+    // The seed's 14 units rent for 219,000 and the 9 let for 147,000; Block D and its unit, now vacant at 0,
+    // make 4 buildings and 15 units; repairs 1 and 4 are pending.
+    expect(await page.getByTestId('dashboard-card-value').allTextContents()).toEqual(['Ksh 219,000', 'Ksh 147,000', '4', '9/15', '2'])
     await expect.poll(() => page.locator('[data-testid="rental-chart"] canvas').count()).toBe(6)
     await toastsGone(page)
     // The page scrolls inside the shell: a window tall enough shows all of it.

@@ -204,7 +204,7 @@ describe('service workers', () => {
 })
 
 describe('scroll keeper', () => {
-  it('restores a position saved for that path, and nothing without one or without an element', () => {
+  it('restores a position saved for that path, starts a path without one at the top, and does nothing without an element', () => {
     const el = { scrollLeft: 0, scrollTop: 0, isConnected: true }
     const doc = { getElementById: (id: string) => (id === 'mainContentArea' ? el : null) } as unknown as Document
     const k = createScrollKeeper(() => doc, () => 42)
@@ -214,9 +214,10 @@ describe('scroll keeper', () => {
     expect(k.setupElement('mainContentArea')).toBe(true)
     el.scrollTop = 300
     k.saveCurrent('/pos/1/sales')
-    el.scrollTop = 0
+    // a page never left through the router opens at its top, whatever depth the last page had
+    Object.assign(el, { scrollLeft: 40, scrollTop: 500 })
     k.restoreCurrent('/pos/1/drawer')
-    expect(el.scrollTop).toBe(0)
+    expect([el.scrollLeft, el.scrollTop]).toEqual([0, 0])
     k.restoreCurrent('/pos/1/sales')
     expect(el.scrollTop).toBe(300)
     expect(k.positions.get('/pos/1/sales')).toEqual({ x: 0, y: 300, timestamp: 42 })

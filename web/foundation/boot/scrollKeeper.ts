@@ -1,6 +1,8 @@
 // Scroll positions of the staff shell's scroll area, per route, for the
 // page's life: saved when a route is left through the router, put back when
-// it is entered again.
+// it is entered again. A route with no saved position starts at its top: the
+// scroll area outlives the pages it shows, and would otherwise open a new
+// page at the last page's depth.
 
 export interface ScrollPosition {
   x: number
@@ -15,6 +17,7 @@ export interface ScrollKeeper {
   /** Binds the scroll element by id; false when the id is empty. */
   setupElement(id: string): boolean
   saveCurrent(fullPath: string): void
+  /** Puts back the position saved for the path; with none saved, scrolls to the top. */
   restoreCurrent(fullPath: string): void
 }
 
@@ -37,9 +40,9 @@ export function createScrollKeeper(doc: () => Document | undefined = () => globa
     restoreCurrent(fullPath: string) {
       const p = k.positions.get(fullPath)
       const el = bound()
-      if (!p || !el) return
-      el.scrollLeft = p.x
-      el.scrollTop = p.y
+      if (!el) return
+      el.scrollLeft = p?.x ?? 0
+      el.scrollTop = p?.y ?? 0
     },
   }
   // The shell re-renders its scroll area; look the element up again when the

@@ -10,6 +10,10 @@ if [ -x "$build_dir/bench/shell_bench" ]; then
   echo "== shell benchmarks"
   "$build_dir/bench/shell_bench" --benchmark_counters_tabular=true || status=1
 fi
+if [ -x "$build_dir/appimage-runtime" ] && command -v mksquashfs >/dev/null; then
+  echo "== AppImage runtime: start and size by compression"
+  bench/appimage_runtime.sh "$build_dir" || status=1
+fi
 for b in bench/web/*.bench.ts; do
   [ -e "$b" ] || continue
   echo "== $b"

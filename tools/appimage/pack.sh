@@ -3,9 +3,14 @@
 # Makes the AppImage OUT: the runtime program RUNTIME followed by a squashfs
 # image of the folder APPDIR (which must hold an executable AppRun).
 #
-# Compression: zstd at level 19 with 1 MiB blocks: zstd decompresses several
-# times faster than xz and gzip, which is what a start reads, at a size close
-# to xz's.
+# Compression: zstd, level 15, in blocks of 128 KiB. Measured on an AppDir of
+# the shell with its libraries (281 MB, bench/appimage_runtime.sh): zstd makes
+# 100 MB and starts in about 1.2 s mounted and 1.5 s extracted (0.46 s from
+# the plain folder); xz is 15% smaller (85 MB) but its decompression makes
+# the starts 7-10 times slower (10-14 s); gzip is 10% larger and slower to
+# extract. Blocks of 128 KiB start the mounted app 1.5 times faster than
+# 1 MiB blocks (a page read decompresses less) for 8% more size; level 19
+# gains 1% for three times the packing time.
 #
 # PACK_COMPRESSION overrides the choice (gzip, xz, zstd, lz4), for measuring.
 set -euo pipefail
@@ -23,7 +28,7 @@ command -v mksquashfs >/dev/null || { echo "pack.sh: mksquashfs is missing (apt-
 
 compression=${PACK_COMPRESSION:-zstd}
 case "$compression" in
-  zstd) comp_args=(-comp zstd -Xcompression-level 19) ;;
+  zstd) comp_args=(-comp zstd -Xcompression-level 15) ;;
   xz) comp_args=(-comp xz) ;;
   gzip) comp_args=(-comp gzip -Xcompression-level 9) ;;
   lz4) comp_args=(-comp lz4 -Xhc) ;;
@@ -40,7 +45,7 @@ trap 'rm -f -- "$tmp_image" "$tmp_out"' EXIT
 # Owned by root, no extended attributes and fixed times: the same AppDir makes
 # the same image on any machine.
 mksquashfs "$appdir" "$tmp_image" -noappend -quiet -no-progress -all-root -no-xattrs \
-  -b 1M "${comp_args[@]}" -mkfs-time 0 -all-time 0 >/dev/null
+  -b 128K "${comp_args[@]}" -mkfs-time 0 -all-time 0 >/dev/null
 
 cat -- "$runtime" "$tmp_image" > "$tmp_out"
 # The type-2 AppImage mark, "AI" and the type 2, in the padding of the ELF

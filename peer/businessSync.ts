@@ -7,6 +7,7 @@ import { MessageCode } from '../web/foundation/messageCodes'
 import type { DemoCompany } from './company'
 import type { SessionTable } from './sessions'
 import { sessionMayOpen } from './handshake'
+import { boundReach, reachableUpdates } from './boundReach'
 import { syncPush } from './wire'
 import { ReplyError } from './messageService'
 
@@ -29,6 +30,14 @@ export function syncChange(company: DemoCompany, sessions: SessionTable, busines
   for (const { conn, session } of sessions.liveSessions()) {
     if (session.companyCode !== company.code) continue
     const user = company.users.get(session.uid)
-    if (user && sessionMayOpen(company, user, session, businessId)) conn.sendText(text)
+    if (!user) continue
+    if (sessionMayOpen(company, user, session, businessId)) {
+      conn.sendText(text)
+      continue
+    }
+    // A session bound elsewhere hears of its own methods' records only.
+    const reach = boundReach(company, user, session, businessId)
+    const mine = reach ? reachableUpdates(updates, reach) : []
+    if (mine.length > 0) conn.sendText(sfsToJsonText(syncPush(MessageCode.MESSAGE_STORE_SYNC, businessId, mine)))
   }
 }

@@ -71,11 +71,11 @@ describe('stand-in handshake', () => {
     for (const p of Object.values<Json>(providers)) expect(p.account4).toBe('')
   })
 
-  it('shows a user bound to one business only that business and the system business', async () => {
+  it('shows a user bound to one business only that business, the system business and the payments made to it', async () => {
     const peer = await stand.start()
     const c = await stand.signedIn(peer, 3)
     const sys = await c.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 0 })
-    expect(sys.businesses.map((b: Json) => b.id)).toEqual([0, 2])
+    expect(sys.businesses.map((b: Json) => b.id)).toEqual([0, 1, 2])
     expect((await c.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 2 })).status).toBe(true)
     expect(await c.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 3 })).toMatchObject({ status: false, error: BUSINESS_UNAVAILABLE })
   })

@@ -7,6 +7,7 @@ import { ReplyError, type Handler, type MessageService, type RequestContext } fr
 import { businessDescriptorSfs, collectionsSeenBy, staffUserSfs, syncPush, upsertUpdate } from './wire'
 import type { DemoCompany, DemoUser } from './company'
 import type { SessionTable, StaffSession } from './sessions'
+import { boundReach, reachableRecords } from './boundReach'
 
 export const AUTH_REFUSED = 'Your session has expired. Please sign in again.'
 export const NOT_SIGNED_IN = 'Please sign in first.'
@@ -71,11 +72,20 @@ export function installHandshake(messages: MessageService, company: DemoCompany,
 /** `MESSAGE_INIT_ADMIN`: the business's collections as one push, then the reply (the system business's lists the rest). */
 export function initAdminHandler(company: DemoCompany, sessions: SessionTable): Handler {
   return (_req, ctx) => {
-    const user = requireBusiness(company, sessions, ctx)
+    const { user, session } = requireSession(company, sessions, ctx)
     const id = ctx.businessId
+    // A session bound to another business is sent only its own methods' part of the payments business.
+    const reach = boundReach(company, user, session, id)
+    if (!reach && !sessionMayOpen(company, user, session, id)) throw new ReplyError(BUSINESS_UNAVAILABLE)
 
     const updates: SFSObject[] = []
-    for (const [name, col] of collectionsSeenBy(company, id, user)) updates.push(upsertUpdate(id, name, col))
+    for (const [name, col] of collectionsSeenBy(company, id, user)) {
+      if (!reach) updates.push(upsertUpdate(id, name, col))
+      else if (col.kind === 'records') {
+        const mine = reachableRecords(name, col.records, reach)
+        if (mine.size > 0) updates.push(upsertUpdate(id, name, { kind: 'records', records: mine }))
+      }
+    }
     if (updates.length > 0) ctx.push(syncPush(MessageCode.MESSAGE_STORE_SYNC, id, updates))
 
     if (id !== 0) return undefined
@@ -84,7 +94,11 @@ export function initAdminHandler(company: DemoCompany, sessions: SessionTable): 
     reply.putLong('expensesBusinessId', company.expensesBusinessId)
     reply.putLong('payrollBusinessId', company.payrollBusinessId)
     const list = new SFSArray()
-    for (const b of company.visibleBusinesses(user)) list.addSFSObject(businessDescriptorSfs(b))
+    const listed = company.visibleBusinesses(user)
+    const payments = company.businesses.get(company.paymentBusinessId)
+    // The payments business is listed to a bound session that reaches its own methods there (loaded, not offered in its menu).
+    if (payments && !listed.includes(payments) && boundReach(company, user, session, payments.id)) listed.push(payments)
+    for (const b of listed.sort((a, b) => a.id - b.id)) list.addSFSObject(businessDescriptorSfs(b))
     reply.putSFSArray('businesses', list)
     const names = new SFSObject()
     for (const u of company.users.values()) names.putUtfString(String(u.id), u.username)

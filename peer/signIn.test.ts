@@ -115,10 +115,11 @@ describe('stand-in sign-in', () => {
     const s = await stand.connect(peer.wsUrl('4500'))
     await s.reply({ c: MessageCode.MESSAGE_AUTH, uid: 4, tk })
     const sys = await s.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 0 })
-    expect(sys.businesses.map((b: Json) => b.id)).toEqual([0, 7])
+    // the payments business is listed for the car wash's own methods alone (peer/boundReach.test.ts)
+    expect(sys.businesses.map((b: Json) => b.id)).toEqual([0, 1, 7])
     expect((await s.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b: 7 })).status).toBe(true)
     for (const b of [1, 2, 8]) {
-      expect(await s.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b })).toMatchObject({ status: false, error: BUSINESS_UNAVAILABLE })
+      if (b !== 1) expect(await s.reply({ c: MessageCode.MESSAGE_INIT_ADMIN, b })).toMatchObject({ status: false, error: BUSINESS_UNAVAILABLE })
       const crud = await s.reply({ c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b, command: 2, key: 'categories', item: { id: 0, name: 'x' } })
       expect(crud).toMatchObject({ status: false, error: BUSINESS_UNAVAILABLE })
     }

@@ -9,7 +9,8 @@ import { MessageCode } from '../web/foundation/messageCodes'
 import { DataRequest } from '../web/foundation/business/dataRequest'
 import { StoreOp } from '../web/foundation/business/types'
 import { ReplyError, type MessageService, type RequestContext } from './messageService'
-import { requireBusiness } from './handshake'
+import { BUSINESS_UNAVAILABLE, requireBusiness, requireSession, sessionMayOpen } from './handshake'
+import { boundReach, reachableRecords } from './boundReach'
 import type { Collection, DemoCompany, DemoUser } from './company'
 import { collectionsSeenBy, removeUpdate, syncPush, upsertUpdate } from './wire'
 import type { SessionTable } from './sessions'
@@ -149,11 +150,27 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
     throw new ReplyError(UNSUPPORTED)
   })
 
+  /**
+   * The business a range request reads, and for a session bound elsewhere
+   * the methods it reaches there: such a request must name only those
+   * methods' transactions.
+   */
+  function rangeBusiness(ctx: RequestContext, request: DataRequest): { id: number; type: number; user: DemoUser; reach: ReadonlySet<number> | null } {
+    const { user, session } = requireSession(company, sessions, ctx)
+    const id = ctx.businessId
+    if (sessionMayOpen(company, user, session, id)) return { id, type: company.businesses.get(id)!.type, user, reach: null }
+    const reach = boundReach(company, user, session, id)
+    const asked = request.keys.every((k) => k === 'transactions') && request.filters.length > 0 && request.filters.every((f) => reach?.has(f))
+    if (!reach || !asked) throw new ReplyError(BUSINESS_UNAVAILABLE)
+    return { id, type: company.businesses.get(id)!.type, user, reach }
+  }
+
   messages.handle(MessageCode.MESSAGE_STORE_DATA_REQUEST, (req, ctx) => {
-    const business = openBusiness(ctx)
+    requireSession(company, sessions, ctx)
     const o = req.getSFSObject('request')
     if (!o) throw new ReplyError(BAD_RANGE)
     const request = new DataRequest().decode(o)
+    const business = rangeBusiness(ctx, request)
     for (const bound of [request.startDate, request.endDate]) {
       if (bound !== '' && !DATE_TIME.test(bound)) throw new ReplyError(BAD_RANGE)
     }
@@ -188,7 +205,8 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
         if (request.lastId > 0) picked = picked.filter(([key]) => Number(key) > request.lastId)
       }
       if (request.pageSize > 0) picked = picked.slice(0, request.pageSize)
-      if (picked.length > 0) updates.push(upsertUpdate(business.id, name, { kind: 'records', records: new Map(picked) }))
+      const records = business.reach ? reachableRecords(name, picked, business.reach) : new Map(picked)
+      if (records.size > 0) updates.push(upsertUpdate(business.id, name, { kind: 'records', records }))
     }
     if (updates.length > 0) ctx.push(syncPush(MessageCode.MESSAGE_STORE_SYNC, business.id, updates))
     return undefined

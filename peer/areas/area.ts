@@ -23,7 +23,8 @@ import type { CollectionRule, CollectionRules } from '../collectionRules'
 import { ReplyError, type HandlerResult, type MessageService, type RequestContext } from '../messageService'
 import type { SessionTable } from '../sessions'
 import type { UploadStore } from '../uploads'
-import { requireBusiness } from '../handshake'
+import { BUSINESS_UNAVAILABLE, requireSession, sessionMayOpen } from '../handshake'
+import { boundReach } from '../boundReach'
 import { syncChange } from '../businessSync'
 import { removeUpdate, upsertUpdate } from '../wire'
 
@@ -64,11 +65,17 @@ export interface AreaSpec {
   collections?: Record<string, CollectionRule>
   /** Request handlers by message code. */
   requests?: Record<number, AreaHandler>
+  /**
+   * The requests a session bound to another business may also make here, by
+   * message code: each says whether the request stays within the payment
+   * methods that session reaches (peer/boundReach.ts).
+   */
+  reachable?: Record<number, (request: SFSObject, methods: ReadonlySet<number>) => boolean>
 }
 
 // The areas' handlers of each stand-in, by message code and module type: two
 // areas may answer the same code for businesses of their own types.
-const handlersOf = new WeakMap<MessageService, Map<number, Map<number, AreaHandler>>>()
+const handlersOf = new WeakMap<MessageService, Map<number, Map<number, Reachable>>>()
 
 export function installArea(host: AreaHost, spec: AreaSpec): void {
   const { company } = host
@@ -88,21 +95,34 @@ export function installArea(host: AreaHost, spec: AreaSpec): void {
     const code = Number(codeText)
     let byType = byCode.get(code)
     if (!byType) {
-      const types = new Map<number, AreaHandler>()
+      const types = new Map<number, Reachable>()
       byType = types
       host.messages.handle(code, (req, ctx) => dispatch(host, types, req, ctx))
     }
     if (byType.has(spec.moduleType)) throw new Error(`two areas answer ${messageCodeName(code) ?? code} for module type ${spec.moduleType}`)
-    byType.set(spec.moduleType, handler)
+    const within = spec.reachable?.[code]
+    byType.set(spec.moduleType, { handler, within })
     byCode.set(code, byType)
   }
 }
 
-function dispatch(host: AreaHost, byType: Map<number, AreaHandler>, req: SFSObject, ctx: RequestContext) {
+/** An area's handler of one code, and whether a bound session's request stays within what it reaches. */
+interface Reachable {
+  handler: AreaHandler
+  within?: (request: SFSObject, methods: ReadonlySet<number>) => boolean
+}
+
+function dispatch(host: AreaHost, byType: Map<number, Reachable>, req: SFSObject, ctx: RequestContext) {
   const { company, sessions } = host
-  const user = requireBusiness(company, sessions, ctx)
+  const { user, session } = requireSession(company, sessions, ctx)
+  if (!sessionMayOpen(company, user, session, ctx.businessId)) {
+    // A session bound elsewhere: only a request its area names, within the methods it reaches.
+    const reach = boundReach(company, user, session, ctx.businessId)
+    const within = reach ? byType.get(company.businesses.get(ctx.businessId)!.type)?.within : undefined
+    if (!reach || !within || !within(req, reach)) throw new ReplyError(BUSINESS_UNAVAILABLE)
+  }
   const business = company.businesses.get(ctx.businessId)!
-  const handler = byType.get(business.type)
+  const handler = byType.get(business.type)?.handler
   if (!handler) throw new ReplyError(NOT_FOR_THIS_BUSINESS)
 
   const collections = company.collectionsOf(business.id)

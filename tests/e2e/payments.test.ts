@@ -123,6 +123,48 @@ describe('payments against the stand-in', () => {
     await page.close()
   })
 
+  it('the till\'s cashier claims a payment made to the shop\'s till from the sidebar, and sees no other business\'s payments', async () => {
+    for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+      const { page, errors } = await app.open(STORED, { viewport })
+      await signInWithPin(page, '1470')
+      const tile = page.locator('[data-testid="menu-tile"][data-business="2"]')
+      if (await tile.isVisible()) await tile.click()
+      // on a phone the menu slides in from the side when it is not open already
+      const sidebar = page.getByTestId('sidebar')
+      await sidebar.waitFor()
+      if ((await sidebar.evaluate((el) => el.getBoundingClientRect().right)) <= 0) await page.getByTestId('toggle-sidebar').click()
+      await expect.poll(() => sidebar.evaluate((el) => el.getBoundingClientRect().left)).toBe(0)
+      await page.locator('[data-testid="sidebar-entry"][data-id="payments"] button').click()
+      await page.locator('[data-testid="sidebar-child"][data-id="payments/transactions"] button').click()
+      await page.getByTestId('payments-manager').waitFor()
+      // The shop's own methods only: never the rentals' paybill or the agency's accounts.
+      await expect.poll(() => page.getByTestId('manager-provider').count()).toBeGreaterThan(0)
+      const methods = await page.getByTestId('manager-provider').allInnerTexts()
+      expect(methods.join(' ')).toContain('Duka Kuu Till')
+      expect(methods.join(' ')).not.toMatch(/Riverside Paybill|Duka Kuu Agent|Office M-Pesa|Maji Safi/)
+      await shot(page, `cashier-manager-${viewport.width}`)
+      await page.getByTestId('manager-provider').filter({ hasText: 'Duka Kuu Till' }).click()
+      await page.getByTestId('payments-view').waitFor()
+      await page.getByTestId('claims-loading').waitFor({ state: 'detached' })
+      // a table row on a wide screen, a card on a phone
+      const rows = page.locator('[data-testid="claim-row"]:visible, [data-testid="claim-card"]:visible')
+      const row = rows.filter({ has: page.getByTestId('claim-button') }).first()
+      await row.waitFor()
+      const id = await row.getAttribute('data-transaction-id')
+      const mine = rows.and(page.locator(`[data-transaction-id="${id}"]`))
+      await mine.getByTestId('claim-button').click()
+      await page.getByTestId('claim-dialog').waitFor()
+      await page.getByTestId('claim-amount').fill('50')
+      await page.getByTestId('confirm-claim').click()
+      await page.getByTestId('notification-toast').filter({ hasText: 'Payment claimed successfully!' }).waitFor()
+      await expect.poll(() => mine.innerText()).toMatch(/You(: | ?r claim )KES 50\.00/)
+      await dismissToasts(page)
+      await shot(page, `cashier-claimed-${viewport.width}`, true)
+      expect(errors).toEqual([])
+      await page.close()
+    }
+  })
+
   it('opens the dashboard, adds a phone, pages the inbox, receives an SMS in the open conversation and replies', async () => {
     const { page, errors } = await signIn()
     await page.locator('[data-testid="menu-tile"][data-business="1"]').click()

@@ -26,6 +26,7 @@ import { savePaymentMethod } from './methods'
 import { seedPaymentMethods } from './methodSeed'
 import { createPhone, phoneConnection, smsQuery, smsReply, updatePhone } from './phones'
 import { providerCommand, seedAgency } from './agency'
+import { idOf } from './fields'
 
 export { pushPayment, pushSms } from './hooks'
 
@@ -56,6 +57,11 @@ export function installPaymentsArea(peer: AreaHost): void {
       [MessageCode.MESSAGE_ADMIN_PAYMENTS_SMS_QUERY]: smsQuery,
       [MessageCode.MESSAGE_ADMIN_PAYMENT_SMS_REPLY]: smsReply,
       [MessageCode.MESSAGE_ADMIN_PAYMENT_COMMAND_REQUEST]: providerCommand(peer.company),
+    },
+    // Staff bound to a shop or another business claim the payments made to that business's own methods.
+    reachable: {
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM]: (req, methods) => methods.has(idOf(req, 'providerId')),
+      [MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM_REMOVE]: (req, methods) => methods.has(idOf(req, 'providerId')),
     },
   })
 }

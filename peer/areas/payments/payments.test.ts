@@ -175,12 +175,13 @@ describe('the payments area of the stand-in', () => {
     }
   })
 
-  it('answers ranges only to a live session that may open the payments business', async () => {
+  it('answers ranges only to a live session that may open the payments business or reaches the method', async () => {
     await stand.start({ company: seedDemoCompany(MADE) })
     const anonymous = await stand.connect(stand.peer.wsUrl('4500'))
     expect((await anonymous.reply(range({ filters: [TILL] }))).error).toBe(NOT_SIGNED_IN)
-    // The cashier works in the supermarket alone.
+    // The cashier bound to the supermarket reads the supermarket's till, not the rentals' paybill.
     const cashier = await signedIn(3)
-    expect((await cashier.reply(range({ filters: [TILL] }))).error).toBe(BUSINESS_UNAVAILABLE)
+    expect((await cashier.reply(range({ filters: [TILL] }))).status).toBe(true)
+    expect((await cashier.reply(range({ filters: [PAYBILL] }))).error).toBe(BUSINESS_UNAVAILABLE)
   })
 })

@@ -194,7 +194,7 @@ describe('the demo supermarket', () => {
     expect(pushes(before)).toEqual([])
   })
 
-  it('gives the point of sale\'s sidebar permissions to the administrators and the till alone to the cashier', async () => {
+  it('gives the point of sale\'s sidebar permissions to the administrators, and the till and the payments to claim to the cashier', async () => {
     const peer = await shop()
     const names = async (uid: number) => {
       const c = await stand.signedIn(peer, uid)
@@ -208,7 +208,7 @@ describe('the demo supermarket', () => {
         .sort()
     }
     expect(await names(1)).toEqual([...SIDEBAR_PERMISSIONS].sort())
-    expect(await names(3)).toEqual(['sidebar.kiosk.cashier'])
+    expect(await names(3)).toEqual(['sidebar.kiosk.cashier', 'sidebar.payments.transactions'])
   })
 })
 

@@ -605,8 +605,8 @@ export const SIDEBAR_PERMISSIONS: readonly string[] = [
 /** Beyond the sidebar, what the administrators may do: change the drawer's opening and entries. */
 const MANAGER_ONLY = ['drawer.manage']
 
-/** What the till's cashier may open beyond the till: nothing. */
-const CASHIER_SIDEBAR = ['sidebar.kiosk.cashier']
+/** What the till's cashier may open: the till, and the payments made to the shop, to claim what they took. */
+const CASHIER_SIDEBAR = ['sidebar.kiosk.cashier', 'sidebar.payments.transactions']
 
 /**
  * Adds the sidebar permissions of a point-of-sale business to the system

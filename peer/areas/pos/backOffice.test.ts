@@ -90,18 +90,23 @@ describe('the cash drawer (2027-2030)', () => {
   it('answers a session\'s drawer with running balances and totals, and refuses an unknown session', async () => {
     const peer = await shop()
     const manager = await stand.signedIn(peer, 2)
+    // A fresh session with a float of 100.00 set by hand, then a sale of 19.99 with 0.29 change and 5.00 paid out.
+    expect((await manager.request({ c: MessageCode.MESSAGE_POS_ROLLOVER_SESSION, b: SHOP })).at(-1)!.status).toBe(true)
     const active = activeSessionId(peer)
-    const r = await drawerOf(manager, active - 1)
-    const d = r.drawer
-    expect(d).toMatchObject({ session: active - 1, openingSet: true, source: 'carried', closingSet: true })
-    let balance = d.opening
-    for (const e of d.entries as Json[]) {
-      if (e.deleted) continue
-      balance += e.credit - e.debit
-      expect(e.running).toBe(balance)
+    expect(await manager.reply({ c: MessageCode.MESSAGE_POS_DRAWER_OPENING, b: SHOP, session: active, day: '', source: 'manual', opening: 10_000 })).toMatchObject({ status: true })
+    for (const [credit, debit] of [[1_999, 29], [0, 500]]) {
+      expect(await manager.reply({ c: MessageCode.MESSAGE_POS_DRAWER_OPEN, b: SHOP, credit, debit, note: '' })).toMatchObject({ status: true })
     }
-    expect(d.closing).toBe(balance)
-    expect(d.closing).toBe(d.opening + d.creditTotal - d.debitTotal)
+    const d = (await drawerOf(manager, active)).drawer
+    expect(d).toMatchObject({ session: active, opening: 10_000, source: 'manual', creditTotal: 1_999, debitTotal: 529, closing: 11_470 })
+    expect((d.entries as Json[]).map((e) => [e.credit, e.debit, e.running])).toEqual([[1_999, 29, 11_970], [0, 500, 11_470]])
+
+    // The sale taken back: it counts in nothing, and the running balance skips it.
+    const sale = (d.entries as Json[])[0]
+    const gone = (await manager.reply({ c: MessageCode.MESSAGE_POS_DRAWER_ENTRY, b: SHOP, session: active, id: sale.id, deleted: true })).drawer
+    expect(gone).toMatchObject({ creditTotal: 0, debitTotal: 500, closing: 9_500 })
+    expect((gone.entries as Json[]).map((e) => [e.deleted, e.runningSet, e.running])).toEqual([[true, false, 0], [false, true, 9_500]])
+
     expect(await drawerOf(manager, 999_999)).toMatchObject({ status: false, error: UNKNOWN_SESSION })
     expect((await drawerOf(manager, 0)).drawer.session).toBe(active)
   })

@@ -8,6 +8,7 @@ import { MessageCode } from '../../../web/foundation/messageCodes'
 import { StoreOp } from '../../../web/foundation/business/types'
 import { base64ToBytes } from '../../../web/foundation/sfs/base64'
 import { seedDemoCompany } from '../../seed'
+import { RentPayment } from '../../../web/rentals/records'
 import { fixedToday, peerPerTest, type Json } from '../../testing/testPeer'
 import {
   BAD_MONTH, BAD_YEAR, KRA_BUILDING_NOT_FOUND, MESSAGE_REQUIRED, MESSAGE_TOO_LONG, NO_RECIPIENTS, REPEATED_RECIPIENT, TEMPLATE_MESSAGE_TOO_LONG,
@@ -44,8 +45,9 @@ describe('one message to chosen tenants', () => {
     const c = await stand.signedIn(peer)
     expect(last(await c.request(bulk([4, 7], '  Dear {name} of {building} {unit}, balance {balance}, phone {phone}, on {date}. {rent} ')))).toMatchObject({ status: true })
     expect(bulkSmsOutbox(peer.company).map((m) => [m.tenantId, m.phone, m.text])).toEqual([
-      [4, '0711222333', expect.stringMatching(/^Dear Peter Kamau of Block A A4, balance [\d,.]+, phone 0711222333, on 2026-03-15\. \{rent\}$/)],
-      [7, '0711444555', expect.stringMatching(/^Dear Mary Achieng of Block B B2, /)],
+      // Peter: an opening of 2,400 and February's and March's 18,000, one of them paid; Mary paid both her months of 22,000.
+      [4, '0711222333', 'Dear Peter Kamau of Block A A4, balance 20,400.00, phone 0711222333, on 2026-03-15. {rent}'],
+      [7, '0711444555', 'Dear Mary Achieng of Block B B2, balance 0.00, phone 0711444555, on 2026-03-15. {rent}'],
     ])
   })
 
@@ -88,22 +90,31 @@ describe('the monthly workbook of a building', () => {
   it('holds one row per rent payment of that building and month, and their total', async () => {
     const peer = await start()
     const c = await stand.signedIn(peer)
-    // The month of the building's newest payment, whatever today's date.
+    // June 2024 of Block A holds only these: three of its own, one of Block B and one of July beside them.
     const col = peer.company.collectionsOf(RENTALS).get('payments')!
-    const held = col.kind === 'records' ? [...col.records.values()].filter((p) => p.getLong('bid') === 1) : []
-    const newest = held.map((p) => p.getUtfString('received') ?? '').sort().at(-1)!
-    const [year, month] = [Number(newest.slice(0, 4)), Number(newest.slice(5, 7))]
-    const reply = last(await c.request(kra({ year, month })))
-    expect(reply).toMatchObject({ status: true, filename: `KRA_RA-A_${year}_${newest.slice(5, 7)}.xlsx` })
+    if (col.kind !== 'records') throw new Error('no payments held')
+    const pay = (id: number, bid: number, amount: number, received: string, code: string) =>
+      col.records.set(String(id), Object.assign(new RentPayment(), { id, pid: 3, bid, hid: 11, uid: 4, amount, created: received, received, name: 'PETER KAMAU', code }).encode())
+    pay(9_001, 1, 10_000.1, '2024-06-05 09:00:00', 'SF1AAAAAA1')
+    pay(9_002, 1, 19.99, '2024-06-30 23:59:59', 'SF1AAAAAA3')
+    pay(9_003, 1, 0.29, '2024-06-01 00:00:00', 'SF1AAAAAA2')
+    pay(9_004, 2, 500, '2024-06-10 09:00:00', 'SF1BBBBBB1')
+    pay(9_005, 1, 700, '2024-07-01 00:00:00', 'SF1AAAAAA4')
+    const reply = last(await c.request(kra({ year: 2024, month: 6 })))
+    expect(reply).toMatchObject({ status: true, filename: 'KRA_RA-A_2024_06.xlsx' })
     const files = unzip(base64ToBytes(reply.report as string))
     expect([...files.keys()]).toEqual(['[Content_Types].xml', '_rels/.rels', 'xl/workbook.xml', 'xl/_rels/workbook.xml.rels', 'xl/worksheets/sheet1.xml'])
     const sheet = files.get('xl/worksheets/sheet1.xml')!
     const rows = [...sheet.matchAll(/<row r="\d+">(.*?)<\/row>/g)].map((m) => [...m[1].matchAll(/<(?:v|t[^>]*)>(.*?)<\/(?:v|t)>/g)].map((x) => x[1]))
-    const expected = held.filter((p) => (p.getUtfString('received') ?? '').startsWith(newest.slice(0, 7)))
-    expect(expected.length).toBeGreaterThan(0)
-    expect(rows.slice(2, -1).map((r) => r[1]).sort()).toEqual(expected.map((p) => p.getUtfString('code')).sort())
-    const total = expected.reduce((s, p) => s + (p.getDouble('amount') ?? 0), 0)
-    expect(rows.at(-1)).toEqual(['Total', '', '', String(total)])
+    expect(rows).toEqual([
+      ['Rental income: Block A', '2024-06'],
+      ['Date received', 'Transaction code', 'Paid by', 'Amount (KES)'],
+      ['2024-06-01 00:00:00', 'SF1AAAAAA2', 'PETER KAMAU', '0.29'],
+      ['2024-06-05 09:00:00', 'SF1AAAAAA1', 'PETER KAMAU', '10000.1'],
+      ['2024-06-30 23:59:59', 'SF1AAAAAA3', 'PETER KAMAU', '19.99'],
+      // 0.29 + 10,000.10 + 19.99
+      ['Total', '', '', '10020.38'],
+    ])
   })
 
   it.each([

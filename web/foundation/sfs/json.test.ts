@@ -381,30 +381,23 @@ describe('received JSON read in place', () => {
   })
 
   it('keeps "details" as bytes exactly when its binary form can be built', () => {
+    // The root of a detail is depth 0 and each object or array inside it one more, to 256; a key holds at most 255 bytes.
     const nest = (depth: number): Record<string, unknown> => (depth === 0 ? { leaf: 1 } : { n: nest(depth - 1) })
     const longKey = 'k'.repeat(256)
-    const shapes: [string, Record<string, unknown>][] = [
-      ['256 levels', nest(256)],
-      ['257 levels', nest(257)],
-      ['nested through an array', { a: [nest(255)] }],
-      ['too deep through an array', { a: [nest(256)] }],
-      ['long key in an array element', { a: [{ [longKey]: 1 }] }],
-      ['long key in nested details', { details: { [longKey]: 1 } }],
-      ['nested details counted from its own top', { n: { details: nest(256) } }],
-      ['long key in nested details text', { details: JSON.stringify({ [longKey]: 1 }) }],
-      ['255-byte key', { ['é'.repeat(127) + 'k']: 1 }],
-      ['256-byte key', { ['é'.repeat(128)]: 1 }],
+    const shapes: [string, Record<string, unknown>, number][] = [
+      ['256 levels', nest(256), T.BYTE_ARRAY],
+      ['257 levels', nest(257), T.SFS_OBJECT],
+      ['256 levels through an array', { a: [nest(254)] }, T.BYTE_ARRAY],
+      ['257 levels through an array', { a: [nest(255)] }, T.SFS_OBJECT],
+      ['too deep through an array', { a: [nest(256)] }, T.SFS_OBJECT],
+      ['long key in an array element', { a: [{ [longKey]: 1 }] }, T.SFS_OBJECT],
+      ['long key in nested details', { details: { [longKey]: 1 } }, T.SFS_OBJECT],
+      ['nested details counted from its own top', { n: { details: nest(256) } }, T.BYTE_ARRAY],
+      ['long key in nested details text', { details: JSON.stringify({ [longKey]: 1 }) }, T.SFS_OBJECT],
+      ['255-byte key', { ['é'.repeat(127) + 'k']: 1 }, T.BYTE_ARRAY],
+      ['256-byte key', { ['é'.repeat(128)]: 1 }, T.SFS_OBJECT],
     ]
-    for (const [name, detail] of shapes) {
-      const o = jsonToSfs({ details: detail })
-      let buildable = true
-      try {
-        jsonToSfs({ x: detail }).getSFSObject('x')!.toBinary()
-      } catch {
-        buildable = false
-      }
-      expect(o.getType('details'), name).toBe(buildable ? T.BYTE_ARRAY : T.SFS_OBJECT)
-    }
+    for (const [name, detail, type] of shapes) expect(jsonToSfs({ details: detail }).getType('details'), name).toBe(type)
   })
 
   it('gives no typed object for "details" held as bytes, received or put', () => {

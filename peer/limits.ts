@@ -7,6 +7,7 @@ import { ReplyError } from './messageService'
 
 /** The largest amount held: 12 whole digits and cents, the most the client's amount fields take. */
 export const MONEY_MAX = 999_999_999_999.99
+export const MONEY_MAX_CENTS = 99_999_999_999_999
 export const MONEY_OUT_OF_RANGE = 'Amounts must be numbers in whole cents of at most 999,999,999,999.99.'
 
 const NUMERIC = new Set<number>([T.BYTE, T.SHORT, T.INT, T.LONG, T.FLOAT, T.DOUBLE])
@@ -28,14 +29,31 @@ export const withinMoneyBound = (x: number): boolean => Number.isFinite(x) && Ma
 
 /**
  * Money the service can hold: finite, whole cents, within the bound. A value
- * is whole cents when it is the number nearest some amount with two
- * decimals, which rounding to cents and back gives again.
+ * is whole cents when it is the number nearest some amount with two decimals
+ * (rounding to cents and back gives it again), or differs from one only by
+ * the noise of adding decimals in binary (0.1 + 0.2).
  */
-export const isMoney = (x: number): boolean => withinMoneyBound(x) && Math.round(x * 100) / 100 === x
+export function isMoney(x: number): boolean {
+  if (!withinMoneyBound(x)) return false
+  const c = Math.round(x * 100)
+  return c / 100 === x || Math.abs(x * 100 - c) < 1e-4
+}
 
-/** Refuses an amount that is not money; returns it when it is. */
+/** Refuses an amount that is not money; returns it in exact cents (noise dropped) when it is. */
 export function checkMoney(x: number): number {
   if (!isMoney(x)) throw new ReplyError(MONEY_OUT_OF_RANGE)
+  return Math.round(x * 100) / 100
+}
+
+/** Refuses an amount in cents beyond the bound (the caller checks that it is a whole number). */
+export function checkCents(cents: number): number {
+  if (!(Math.abs(cents) <= MONEY_MAX_CENTS)) throw new ReplyError(MONEY_OUT_OF_RANGE)
+  return cents
+}
+
+/** Refuses a rate (a price per unit, which may have more decimals than cents) that is not finite or beyond the bound. */
+export function checkRate(x: number): number {
+  if (!withinMoneyBound(x)) throw new ReplyError(MONEY_OUT_OF_RANGE)
   return x
 }
 

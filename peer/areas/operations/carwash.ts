@@ -17,6 +17,7 @@ import { ModuleType } from '../../../web/foundation/business/types'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { idOf, textOf } from '../payments/fields'
 import { nextId } from './payments'
+import { checkMoneyFields } from '../../limits'
 
 export const NO_SUCH_WASHER = 'Choose a washer from the list.'
 export const NO_SUCH_SERVICE = 'Choose services from the price list.'
@@ -97,6 +98,7 @@ export function seedCarwash(business: DemoBusiness, company: DemoCompany): Seede
 function checkedWash(req: SFSObject, ctx: AreaRequest, uploads: UploadStore | undefined, keptWasher = 0): WashEntry {
   const model = req.getSFSObject('model')
   if (!model) throw new ReplyError(NAME_NEEDED)
+  checkMoneyFields(model, ['payable_amount', 'paid_amount'])
   const e = new WashEntry().decode(model)
   e.name = e.name.trim()
   if (e.name === '') throw new ReplyError(NAME_NEEDED)
@@ -190,6 +192,7 @@ export function updatePayment(req: SFSObject, ctx: AreaRequest): void {
 
 function checkService(change: RecordChange): void {
   if (!change.item) return
+  checkMoneyFields(change.item, ['price'])
   const s = new WashService().decode(change.item)
   if (s.name.trim() === '' || !(Number.isFinite(s.price) && s.price >= 0)) throw new ReplyError(PRICE_NEEDED)
 }

@@ -16,6 +16,7 @@ import { idOf } from '../payments/fields'
 import { AGENT, CLIENT } from '../payments/requestSeed'
 import { dayAt, withoutPin } from '../payments/transactions'
 import { expenseCategoryExists, isAgent, nextId, paysOut } from './payments'
+import { checkMoneyFields } from '../../limits'
 
 export const NO_MODEL = 'Nothing to save.'
 export const BAD_AMOUNT = 'Amount must be more than 0'
@@ -106,7 +107,9 @@ function modelOf(req: SFSObject): SFSObject {
 /** Records an expense (new or from a favourite); the service would pay it through the method. */
 export function createExpense(company: DemoCompany) {
   return (req: SFSObject, ctx: AreaRequest): void => {
-    const e = new Expense().decode(modelOf(req))
+    const model = modelOf(req)
+    checkMoneyFields(model, ['amount'])
+    const e = new Expense().decode(model)
     if (!(Number.isFinite(e.amount) && e.amount > 0)) throw new ReplyError(BAD_AMOUNT)
     checkPayee(company, e)
     const agent = idOf(req, 'preferredAgent')

@@ -11,6 +11,7 @@ import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import { idOf, numberOf, textOf } from '../payments/fields'
 import { expenseCategoryExists, isAgent, nextId, paymentMethod, paysOut } from './payments'
+import { checkCents, checkMoney, checkMoneyFields } from '../../limits'
 
 export const NAME_NEEDED = 'Employee name is required.'
 export const BAD_CHOICE = 'Choose a status, employment type and pay frequency from the lists.'
@@ -60,6 +61,7 @@ const inRange = (n: number, count: number) => Number.isInteger(n) && n >= 0 && n
 export function saveEmployee(req: SFSObject, ctx: AreaRequest): void {
   const record = req.getSFSObject('employee')
   if (!record) throw new ReplyError(NAME_NEEDED)
+  checkMoneyFields(record, ['basesalary', 'allowances', 'deductions'])
   const e = new Employee().decode(record)
   e.name = e.name.trim()
   if (e.name === '') throw new ReplyError(NAME_NEEDED)
@@ -97,6 +99,7 @@ export function sendPayments(company: DemoCompany) {
       if (!paysOut(company, idOf(u, 'providerId'))) throw new ReplyError(NOT_A_PAYING_METHOD)
       const amount = numberOf(u, 'amount')
       if (!(Number.isFinite(amount) && amount > 0)) throw new ReplyError(BAD_AMOUNT)
+      checkMoney(amount)
       if (seen.has(id)) throw new ReplyError(EMPLOYEE_TWICE)
       seen.add(id)
     }
@@ -130,11 +133,13 @@ export function bulkDisburse(company: DemoCompany, now: () => number = Date.now)
       if (!/^0[17]\d{8}$/.test(phone)) throw new ReplyError(BAD_PHONE)
       if (agentMode && kid === '') throw new ReplyError(ID_NEEDED)
       if (!(Number.isFinite(amount) && amount > 0)) throw new ReplyError(BAD_AMOUNT)
+      checkMoney(amount)
       if (phones.has(phone)) throw new ReplyError(PHONE_TWICE)
       phones.add(phone)
       sum += cents(amount)
       lines.push(`${phone},${kid},${cents(amount)}`)
     }
+    checkCents(sum)
     if (cents(numberOf(req, 'total')) !== sum) throw new ReplyError(TOTAL_MISMATCH)
 
     let recent = recentBatches.get(company)

@@ -18,6 +18,7 @@ import type { AreaRequest } from '../area'
 import { AGENT, CLIENT } from './requestSeed'
 import { dayAt, withoutPin } from './transactions'
 import { idOf, numberOf, textOf } from './fields'
+import { checkMoney } from '../../limits'
 
 export const NO_SUCH_METHOD = 'No such payment method.'
 export const NOT_PERMITTED = 'You do not have permission to do this.'
@@ -166,6 +167,7 @@ export function providerCommand(company: DemoCompany) {
       if (!config.hasWorkingBalance) throw new ReplyError(NOT_AN_AGENT)
       const amount = numberOf(req, 'amount')
       if (!(Number.isFinite(amount) && amount > 0)) throw new ReplyError(BAD_MOVE_AMOUNT)
+      checkMoney(amount)
       const cents = Math.round(amount * 100)
       const working = Math.round(config.workingBalance * 100)
       if (cents > working) throw new ReplyError(MOVE_TOO_LARGE)

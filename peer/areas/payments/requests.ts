@@ -9,6 +9,7 @@ import { PaymentMethodCategory, PaymentProvider, TempTransaction } from '../../.
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import { idOf, numberOf, textOf } from './fields'
+import { checkMoneyFields } from '../../limits'
 
 export const NO_SUCH_METHOD = 'No such payment method.'
 export const NOT_A_REQUEST_METHOD = 'This payment method takes no payment requests.'
@@ -42,6 +43,7 @@ function nextId(records: Map<string, SFSObject>): number {
 export function submitTransaction(req: SFSObject, ctx: AreaRequest): void {
   const model = req.getSFSObject('model')
   if (!model) throw new ReplyError(NO_SUCH_METHOD)
+  checkMoneyFields(model, ['amount'])
   const form = new TempTransaction().decode(model)
   const provider = providerOf(ctx, form.provider)
   const amountOk = Number.isFinite(form.amount) && form.amount > 0

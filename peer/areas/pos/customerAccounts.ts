@@ -9,6 +9,7 @@ import { CustomerDeposit, PosCustomer } from '../../../web/pos/core/records/inde
 import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
+import { checkCents, checkMoney, checkMoneyFields } from '../../limits'
 
 export const CUSTOMER_NAME_REQUIRED = 'Enter the customer\'s name.'
 export const CUSTOMER_PHONE_REQUIRED = 'Enter the customer\'s phone number.'
@@ -56,6 +57,7 @@ export function saveCustomer(company: DemoCompany, now: () => Date): AreaHandler
     c.phone = c.phone.trim()
     if (c.name === '') throw new ReplyError(CUSTOMER_NAME_REQUIRED)
     if (c.phone === '') throw new ReplyError(CUSTOMER_PHONE_REQUIRED)
+    checkMoneyFields(sent, ['debt'])
     if (!Number.isFinite(c.debt) || c.debt < 0) throw new ReplyError(NEGATIVE_OPENING_DEBT)
     if (!Number.isFinite(c.balance)) c.balance = 0
     c.deleted = false
@@ -109,6 +111,9 @@ export function topUpCustomer(company: DemoCompany, now: () => Date): AreaHandle
     if (!customer || customer.deleted) throw new ReplyError(CUSTOMER_NOT_FOUND)
     const amount = req.getDouble('amount') ?? Number.NaN
     if (!Number.isFinite(amount) || cents(amount) <= 0) throw new ReplyError(DEPOSIT_AMOUNT_INVALID)
+    checkMoney(amount)
+    // The balance the deposit leads to must be money the service can hold too.
+    checkCents(cents(customer.balance) + cents(amount))
     const method = req.getLong('method') ?? 0
     if (!methodsOf(ctx).has(method)) throw new ReplyError(DEPOSIT_METHOD_UNKNOWN)
     const notes = req.getUtfString('notes') ?? req.getText('notes') ?? ''

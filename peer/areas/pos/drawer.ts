@@ -9,6 +9,7 @@ import { SFSArray, SFSObject } from '../../../web/foundation/sfs/index'
 import { DrawerAudit, DrawerDay, DrawerEntry } from '../../../web/pos/core/records/index'
 import type { DemoUser } from '../../company'
 import { ReplyError } from '../../messageService'
+import { checkCents } from '../../limits'
 
 export const UNKNOWN_SESSION = 'The session was not found.'
 export const NO_ACTIVE_SESSION = 'There is no active session. Start or resume a session before recording cash.'
@@ -44,7 +45,8 @@ export const newLedger = (): DrawerLedger => ({ entries: new Map(), openings: ne
 export const nextEntryId = (ledger: DrawerLedger, session: number): number => (ledger.entries.get(session) ?? []).reduce((m, e) => Math.max(m, e.id), 0) + 1
 
 /** Whole non-negative cents that stay exact as a number. */
-const isCents = (n: number | null): n is number => n !== null && Number.isSafeInteger(n) && n >= 0
+/** Whole cents of 0 or more; an amount beyond what the service holds is refused as such. */
+const isCents = (n: number | null): n is number => n !== null && Number.isInteger(n) && checkCents(n) === n && n >= 0
 
 /** The drawer of a session as the page shows it, with running balances and totals worked out. */
 export function drawerOf(ledger: DrawerLedger, session: number, day: string): DrawerDay {

@@ -28,7 +28,7 @@ import type { AreaHandler, AreaHost, AreaRequest } from '../area'
 import { holdsPermission, NOT_PERMITTED } from './backOffice'
 import { CASHIER_UID } from './seed'
 import { SEED_TIME } from '../../seed'
-import { sentNumber } from '../../limits'
+import { checkRate, sentNumber } from '../../limits'
 
 export const PRODUCT_ID_OUT_OF_RANGE = 'Product ids must be whole numbers above 0 and below 2,000,000,000.'
 export const PRODUCT_NAME_BLANK = 'Product names may not be blank.'
@@ -175,6 +175,9 @@ function saveProducts(company: DemoCompany): AreaHandler {
       if (!p || !Number.isSafeInteger(p.id) || p.id <= 0 || p.id >= ID_LIMIT || String(p.id) !== key) throw new ReplyError(PRODUCT_ID_OUT_OF_RANGE)
       if (p.name.trim() === '') throw new ReplyError(PRODUCT_NAME_BLANK)
       if (!notNegative(sent!, 'sell') || !notNegative(sent!, 'buy')) throw new ReplyError(PRODUCT_PRICE_NEGATIVE)
+      // Prices are per base unit (a gram may cost a fraction of a cent): bounded, not held to whole cents.
+      checkRate(p.sell)
+      checkRate(p.buy)
       // 0 stands for "not given", which the pages show as 1.
       if (!notNegative(sent!, 'unitsperpackage')) throw new ReplyError(PRODUCT_PACKAGE_NEGATIVE)
       const before = held.get(key)

@@ -6,6 +6,7 @@ import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { DrawerEntry, PosProduct, PosTicket } from '../../../web/pos/core/records/index'
 import { decodeTicketDetails, type DecodedTicketDetails } from '../../../web/pos/core/ticketBuilding'
 import { ReplyError } from '../../messageService'
+import { checkCents, checkMoney, checkRate } from '../../limits'
 
 export const NO_OPEN_SESSION = 'There is no open session. Start or resume a session first.'
 export const NO_TICKET = 'The request carries no ticket.'
@@ -58,11 +59,14 @@ export function checkTicket(o: SFSObject | null, rules: TicketRules): TicketChec
     if (!record || !new PosProduct().decode(record).enabled) throw new ReplyError(PRODUCT_NOT_ON_SALE)
     if (!(Number.isFinite(item.quantity) && item.quantity > 0)) throw new ReplyError(BAD_QUANTITY)
     if (!isAmount(item.unit) || !isAmount(item.total)) throw new ReplyError(NEGATIVE_AMOUNT)
+    checkRate(item.unit)
+    checkRate(item.total)
     const line = item.quantity * item.unit
     if (Math.abs(cents(line) - cents(item.total)) > CENT_SLACK) throw new ReplyError(TOTALS_OFF)
     subtotal += line
   }
   if (!isAmount(ticket.total) || !isAmount(ticket.tax)) throw new ReplyError(NEGATIVE_AMOUNT)
+  for (const amount of [ticket.total, ticket.tax, ticket.discount]) checkMoney(amount)
   if (!isAmount(ticket.discount) || cents(ticket.discount) > cents(subtotal)) throw new ReplyError(BAD_DISCOUNT)
   const expected = cents(subtotal) - cents(ticket.discount) + cents(ticket.tax)
   if (Math.abs(expected - cents(ticket.total)) > CENT_SLACK) throw new ReplyError(TOTALS_OFF)
@@ -71,8 +75,10 @@ export function checkTicket(o: SFSObject | null, rules: TicketRules): TicketChec
   for (const [method, amount] of details.payments) {
     if (!rules.methods.has(method)) throw new ReplyError(UNKNOWN_METHOD)
     if (!isAmount(amount)) throw new ReplyError(NEGATIVE_AMOUNT)
+    checkMoney(amount)
     paid += cents(amount)
   }
+  checkCents(paid)
   if (rules.quote && paid > 0) throw new ReplyError(QUOTE_PAID)
   return { ticket, details, paid }
 }

@@ -12,6 +12,7 @@ import type { DemoBusiness, DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import { holdsPermission, NOT_PERMITTED } from './backOffice'
+import { checkMoneyFields, checkRate } from '../../limits'
 
 export const NO_DELIVERY = 'Send the delivery to save.'
 export const UNREADABLE_DELIVERY = 'The delivery lines could not be read.'
@@ -62,6 +63,7 @@ function checkedLines(details: Uint8Array, products: ReadonlyMap<string, SFSObje
   for (const [id, item] of sent.items) {
     if (!products.has(String(id))) throw new ReplyError(NO_SUCH_PRODUCT)
     if (!(Number.isFinite(item.quantity) && item.quantity >= 0 && Number.isFinite(item.buy) && item.buy >= 0)) throw new ReplyError(NEGATIVE_LINE)
+    checkRate(item.buy)
     out.items.set(id, Object.assign(new DeliveryItem(), { id, quantity: item.quantity, buy: item.buy }))
   }
   return out
@@ -131,6 +133,7 @@ function checkPayment(company: DemoCompany, now: () => Date, change: RecordChang
     change.item.putBool('deleted', false)
   }
   if (!methodKnown(company, change.businessId, p.method)) throw new ReplyError(NO_SUCH_METHOD)
+  checkMoneyFields(change.item, ['amount'])
   if (!(Number.isFinite(p.amount) && p.amount > 0)) throw new ReplyError(AMOUNT_NOT_POSITIVE)
 }
 

@@ -30,6 +30,7 @@ import type { AreaHandler, AreaRequest } from '../area'
 import { BAD_DISCOUNT, NEGATIVE_AMOUNT, NO_OPEN_SESSION, NO_TICKET, PRODUCT_NOT_ON_SALE, TOTALS_OFF, UNKNOWN_CUSTOMER, UNKNOWN_METHOD, UNREADABLE_TICKET, checkCashDrawer, drawerEntry } from './sales'
 import { receiptTexts, type ReceiptContext } from './receipts'
 import { nextEntryId, type DrawerLedger } from './drawer'
+import { checkCents, checkMoney } from '../../limits'
 
 export const TICKET_TO_CHANGE_NOT_FOUND = 'The ticket was not found.'
 export const NOT_YOUR_TICKET = 'Only the seller or an administrator may change or reprint this ticket.'
@@ -208,6 +209,7 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
     for (const { item } of changes) subtotal += cents(item.total)
     if (!isAmount(sent.discount) || cents(sent.discount) > subtotal) throw new ReplyError(BAD_DISCOUNT)
     if (!isAmount(sent.tax)) throw new ReplyError(NEGATIVE_AMOUNT)
+    for (const amount of [sent.total, sent.tax, sent.discount]) checkMoney(amount)
     const total = subtotal - cents(sent.discount) + cents(sent.tax)
     if (Math.abs(total - cents(sent.total)) > CENT_SLACK) throw new ReplyError(TOTALS_OFF)
     const methods = methodsOf(ctx)
@@ -215,8 +217,10 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
     for (const [method, amount] of sentDetails.payments) {
       if (!methods.has(method)) throw new ReplyError(UNKNOWN_METHOD)
       if (!isAmount(amount)) throw new ReplyError(NEGATIVE_AMOUNT)
+      checkMoney(amount)
       paid += cents(amount)
     }
+    checkCents(paid)
     const cash = checkCashDrawer(req.getSFSObject('cashDrawer'))
 
     // Stock: what this save adds less what it gives back, by product.

@@ -22,6 +22,7 @@ import { NOT_SET, seedRentals } from './seed'
 import { SMS_RULES, bulkSmsHandler } from './sms'
 import { kraReportHandler } from './kra'
 import { PAYMENT_RULES, createPayment, saveRepair, updatePayment } from './payments'
+import { checkMoneyFields } from '../../limits'
 
 export { FORMER_TENANT } from './seed'
 export * from './premises'
@@ -66,9 +67,13 @@ function heldTenant(ctx: AreaRequest, id: number): RentalTenant {
   return new RentalTenant().decode(o)
 }
 
+/** The tenant's amounts: the balance carried in from before. */
+const TENANT_MONEY = ['opening'] as const
+
 const PROFILE_FIELDS = ['kid', 'rdeposit', 'rdate', 'opening', 'relief', 'registration', 'entered', 'rstart', 'username', 'firstname', 'lastname', 'phone', 'occupation', 'nok', 'noc'] as const
 
 async function createTenant(req: SFSObject, ctx: AreaRequest) {
+  checkMoneyFields(req, TENANT_MONEY)
   const form = new TenantForm().decode(req)
   const unitRecord = ctx.records('units').get(String(form.hid))
   if (!unitRecord) throw new ReplyError(UNIT_NOT_FOUND)
@@ -96,6 +101,7 @@ async function createTenant(req: SFSObject, ctx: AreaRequest) {
 
 async function updateTenant(req: SFSObject, ctx: AreaRequest) {
   const t = heldTenant(ctx, req.getLong('uid') ?? 0)
+  checkMoneyFields(req, TENANT_MONEY)
   const form = new TenantForm().decode(req)
   checkForm(form)
   checkPassword(form.password, false)

@@ -18,6 +18,7 @@ import { commit } from './commit'
 import { ledgerOf, recomputeBuilding, recomputeTenant } from './ledger'
 import { TENANT_NOT_FOUND, UNIT_NOT_FOUND } from './premises'
 import { NOT_SET } from './seed'
+import { checkMoneyFields } from '../../limits'
 
 export const BAD_CODE = 'Transaction code must be at least 6 upper-case letters or digits.'
 export const CODE_TAKEN = 'Another payment already has that transaction code.'
@@ -46,6 +47,7 @@ function savePayment(editing: boolean) {
     if (!CODE.test(p.code)) throw new ReplyError(BAD_CODE)
     for (const [key, o] of ctx.records('payments')) if (key !== String(p.id) && o.getUtfString('code') === p.code) throw new ReplyError(CODE_TAKEN)
     if (toCents(p.amount) < 1) throw new ReplyError(AMOUNT_TOO_SMALL)
+    checkMoneyFields(req, ['amount'])
     const unitRecord = ctx.records('units').get(String(p.hid))
     const unit = unitRecord ? new RentalUnit().decode(unitRecord) : undefined
     if (!unit || unit.bid !== p.bid) throw new ReplyError(UNIT_NOT_FOUND)
@@ -93,6 +95,7 @@ export function saveRepair(req: SFSObject, ctx: AreaRequest) {
     r.status = change.repairStatus
     return keepRepair(ctx, r, tenant)
   }
+  checkMoneyFields(req, ['cost'])
   const form = new RepairRequest().decode(req)
   const uid = req.getLong('uid') ?? 0
   const base = form.id > 0 ? heldRepair(ctx, uid) : undefined
@@ -107,6 +110,7 @@ export function saveRepair(req: SFSObject, ctx: AreaRequest) {
 
 function checkPenalty(change: RecordChange): void {
   if (!change.item) return
+  checkMoneyFields(change.item, ['amount'])
   const p = new TenantPenalty().decode(change.item)
   if (!tenantOf(change.records('tenants'), p.uid)) throw new ReplyError(TENANT_NOT_FOUND)
   if (toCents(p.amount) < 1) throw new ReplyError(AMOUNT_TOO_SMALL)

@@ -16,6 +16,7 @@ import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import { commit } from './commit'
 import { ledgerOf, recomputeBuilding, recomputeTenant } from './ledger'
+import { checkMoneyFields } from '../../limits'
 
 export const UNIT_NOT_FOUND = 'That unit is not one of this business.'
 export const TENANT_NOT_FOUND = 'That tenant is not one of this business.'
@@ -177,6 +178,7 @@ function after(change: RecordChange, name: string): Map<string, SFSObject> {
 
 function checkUnitRent(change: RecordChange): void {
   if (!change.item) return
+  checkMoneyFields(change.item, ['cost'])
   const r = new UnitRent().decode(change.item)
   if (!change.records('units').has(String(r.hid)) || r.hid <= 0) throw new ReplyError(UNIT_NOT_FOUND)
   if (!(r.cost > 0)) throw new ReplyError(RENT_NOT_POSITIVE)

@@ -9,6 +9,7 @@ import type { DemoCompany } from '../../company'
 import type { UploadStore } from '../../uploads'
 import { ReplyError } from '../../messageService'
 import { customerBalance, paymentsOf, readingsOf, withChange } from './balances'
+import { checkCents, checkMoneyFields } from '../../limits'
 
 export const NAME_REQUIRED = 'Enter the customer name.'
 export const ACCOUNT_REQUIRED = 'Enter the account number.'
@@ -73,12 +74,15 @@ function checkReading(change: RecordChange, uploads: UploadStore | undefined): v
   const m = /^\/uploads\/(\d+)\/([^/]+)$/.exec(r.photo)
   if (!m || Number(m[1]) !== change.businessId || (uploads && !uploads.files.has(`${m[1]}/${m[2]}`))) throw new ReplyError(PHOTO_NOT_FOUND)
   const units = Math.max(0, r.reading - r.prev)
+  const amount = Math.round(units * r.rate * 100)
+  checkCents(amount)
   change.item.putLong('units', units)
-  change.item.putDouble('amount', Math.round(units * r.rate * 100) / 100)
+  change.item.putDouble('amount', amount / 100)
 }
 
 function checkPayment(change: RecordChange, company: DemoCompany): void {
   if (!change.item) return
+  checkMoneyFields(change.item, ['amount'])
   const p = new UtilityCustomerPayment().decode(change.item)
   if (!customerOf(change, p.cid)) throw new ReplyError(NO_SUCH_CUSTOMER)
   if (!(p.amount > 0)) throw new ReplyError(AMOUNT_NOT_POSITIVE)

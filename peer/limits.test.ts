@@ -1,0 +1,150 @@
+// The money bound of the stand-in: the rule itself, and every way an amount
+// reaches a stored record refusing what the client's amount fields could
+// never send (not a number, fractions of a cent, more than 12 whole digits)
+// while taking an ordinary amount through the same request.
+import { describe, expect, it } from 'vitest'
+import { MessageCode } from '../web/foundation/messageCodes'
+import { sfsToJson } from '../web/foundation/sfs/index'
+import { SupplierPayment } from '../web/pos/core/records/index'
+import { TempTransaction } from '../web/payments/records'
+import { peerPerTest, type Json } from './testing/testPeer'
+import { seedDemoCompany } from './seed'
+import type { Peer } from './server'
+import { MONEY_OUT_OF_RANGE, isMoney } from './limits'
+import { AGENT, CLIENT } from './areas/payments/requestSeed'
+
+describe('the money rule', () => {
+  it.each([
+    [0, true],
+    [12.5, true],
+    [0.1 + 0.2, true], // the noise of adding decimals in binary is not a fraction of a cent
+    [-40, true], // the sign is each request's own rule
+    [999_999_999_999.99, true],
+    [1_000_000_000_000, false],
+    [1e15, false],
+    [1e300, false],
+    [0.001, false],
+    [12.345, false],
+    [Number.NaN, false],
+    [Number.POSITIVE_INFINITY, false],
+  ])('%d is money: %s', (x, money) => {
+    expect(isMoney(x)).toBe(money)
+  })
+})
+
+const stand = peerPerTest()
+const start = () => stand.start({ company: seedDemoCompany(new Date(2026, 2, 15, 12, 0, 0)) })
+
+const records = (peer: Peer, business: number, name: string): Map<string, unknown> => {
+  const col = peer.company.collectionsOf(business).get(name)
+  return col?.kind === 'records' ? col.records : new Map()
+}
+const snapshot = (peer: Peer, business: number, name: string) => [...records(peer, business, name)].map(([k, v]) => [k, sfsToJson(v as never)])
+
+interface Way {
+  name: string
+  business: number
+  uid: number
+  /** The collection the amount is kept in, unchanged by a refusal. */
+  kept: string
+  /** Amounts in whole cents rather than currency units (fractions are refused by the request's own rule). */
+  inCents?: boolean
+  /** A price per unit: bounded, but fractions of a cent are allowed. */
+  rate?: boolean
+  ok: number
+  request: (peer: Peer, amount: number) => Json
+}
+
+const SHOP = 2
+const RENTALS = 3
+const WATER = 4
+const EXPENSES = 5
+const CARWASH = 7
+const PAYMENTS = 1
+
+const ways: Way[] = [
+  { name: 'a customer deposit (2014)', business: SHOP, uid: 2, kept: 'customerDeposits', ok: 500, request: (_p, amount) => ({ c: MessageCode.MESSAGE_POS_TOPUP_CUSTOMER, b: SHOP, cid: 2, amount, method: 2, notes: '' }) },
+  {
+    name: 'an opening debt (2013)',
+    business: SHOP,
+    uid: 2,
+    kept: 'customers',
+    ok: 250,
+    request: (_p, debt) => ({ c: MessageCode.MESSAGE_POS_CREATE_UPDATE_CUSTOMER, b: SHOP, customer: { id: 0, name: 'Wanjiku Njeri', phone: '0722333444', debt } }),
+  },
+  {
+    name: 'a supplier payment (generic edit)',
+    business: SHOP,
+    uid: 2,
+    kept: 'supplierPayments',
+    ok: 1_000,
+    request: (_p, amount) => ({ c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b: SHOP, command: 2, key: 'supplierPayments', item: sfsToJson(Object.assign(new SupplierPayment(), { supplier: 1, method: 1, amount }).encode()) }),
+  },
+  { name: 'cash into the drawer (2028)', business: SHOP, uid: 2, kept: 'sessions', inCents: true, ok: 1_250, request: (_p, credit) => ({ c: MessageCode.MESSAGE_POS_DRAWER_OPEN, b: SHOP, credit, debit: 0, note: '' }) },
+  { name: 'a selling price (2001)', business: SHOP, uid: 2, kept: 'products', rate: true, ok: 70, request: (_p, sell) => ({ c: MessageCode.MESSAGE_POS_CREATE_UPDATE_PRODUCT, b: SHOP, items: { '6': { id: 6, name: 'Sugar 1kg', sell } } }) },
+  {
+    name: 'the amount paid for a wash (901)',
+    business: CARWASH,
+    uid: 1,
+    kept: 'washManual',
+    ok: 1_000,
+    request: (peer, paid_amount) => {
+      const photo = (records(peer, CARWASH, 'washManual').values().next().value as { getUtfString(k: string): string | null }).getUtfString('photo')
+      return { c: MessageCode.MESSAGE_ADMIN_CARWASH_CREATE_MANUAL, b: CARWASH, model: { name: 'KCA 123X', washer: 1, services: '1,3', payable_amount: 800, paid_amount, photo, is_paid: true } }
+    },
+  },
+  {
+    name: 'a rent payment (106)',
+    business: RENTALS,
+    uid: 1,
+    kept: 'payments',
+    ok: 1_500,
+    request: (peer, amount) => {
+      const tenants = records(peer, RENTALS, 'tenants') as Map<string, { getUtfString(k: string): string | null }>
+      const units = [...(records(peer, RENTALS, 'units') as Map<string, { getLong(k: string): number | null }>).values()]
+      const unit = units.find((u) => (u.getLong('tenant') ?? 0) > 0 && tenants.get(String(u.getLong('tenant')))?.getUtfString('status') === 'active')!
+      return { c: MessageCode.MESSAGE_ADMIN_PAYMENT_CREATE, b: RENTALS, id: 0, pid: 0, bid: unit.getLong('bid'), hid: unit.getLong('id'), uid: unit.getLong('tenant'), amount, created: '', received: '2026-03-14 10:00:00', name: 'PAYER', code: 'QWE123ABC' }
+    },
+  },
+  {
+    name: 'a water payment (generic edit)',
+    business: WATER,
+    uid: 1,
+    kept: 'utilityCustomerPayments',
+    ok: 100,
+    request: (_p, amount) => ({ c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b: WATER, command: 2, key: 'utilityCustomerPayments', item: { id: 0, cid: 1, amount, method: 1 } }),
+  },
+  {
+    name: 'an expense (1701)',
+    business: EXPENSES,
+    uid: 2,
+    kept: 'expenses',
+    ok: 500,
+    request: (_p, amount) => ({ c: MessageCode.MESSAGE_ADMIN_EXPENSE_CREATE, b: EXPENSES, model: { name: 'KPLC', amount, category: 5, payment: CLIENT, subtype: 1, paybill: '888880', account: '3718' }, preferredAgent: 0, autoConfirm: true }),
+  },
+  {
+    name: 'a payment request',
+    business: PAYMENTS,
+    uid: 1,
+    kept: 'tempTransactions',
+    ok: 1_500,
+    request: (_p, amount) => ({ c: MessageCode.MESSAGE_ADMIN_PAYMENT_TRANSACTION_MANUAL_CREATE, b: PAYMENTS, model: sfsToJson(Object.assign(new TempTransaction(), { provider: AGENT, amount, phone: '0712345678', kid: '30218845' }).encode()), uPin: 1234 }),
+  },
+]
+
+const TOO_MUCH = [1e300, 1e15, 1_000_000_000_000]
+const NOT_CENTS = [12.345, 100.001]
+
+describe('every way an amount is kept holds to the money rule', () => {
+  it.each(ways)('$name: refuses what is not money, keeping nothing, and takes an ordinary amount', async ({ business, uid, kept, inCents, rate, ok, request }) => {
+    const peer = await start()
+    const c = await stand.signedIn(peer, uid)
+    const bad = inCents ? TOO_MUCH.map((x) => x * 100) : [...TOO_MUCH, ...(rate ? [] : NOT_CENTS)]
+    const before = snapshot(peer, business, kept)
+    for (const amount of bad) {
+      expect(await c.reply(request(peer, amount)), String(amount)).toMatchObject({ status: false, error: MONEY_OUT_OF_RANGE })
+    }
+    expect(snapshot(peer, business, kept)).toEqual(before)
+    expect(await c.reply(request(peer, ok)), 'an ordinary amount').toMatchObject({ status: true })
+  })
+})

@@ -8,6 +8,8 @@ PROFILE ?= local
 BUILD_DIR ?= build/shell
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The app's version: the VERSION file unless given (make shell VERSION=1.0.5).
+VERSION ?=
 ifeq ($(CI),true)
   CMAKE_FLAGS += -DTILLRO_WERROR=ON
 endif
@@ -16,7 +18,7 @@ APT_PACKAGES := build-essential cmake pkg-config git \
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev glib-networking ca-certificates \
   libsodium-dev libzip-dev libbrotli-dev nlohmann-json3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  xvfb xauth dbus dbus-x11 at-spi2-core chromium fonts-dejavu-core \
+  xvfb xauth dbus dbus-x11 at-spi2-core chromium fonts-dejavu-core fonts-noto-color-emoji \
   minisign openssl zip unzip poppler-utils valgrind locales desktop-file-utils \
   squashfs-tools fuse3 libfuse3-dev libsquashfuse-dev libzstd-dev liblzma-dev zlib1g-dev liblz4-dev liblzo2-dev
 
@@ -54,7 +56,7 @@ web: npm $(WEB_DEPS)
 	@touch build/web.stamp
 
 configure: deps web
-	cmake -S . -B $(BUILD_DIR) -DTILLRO_PROFILE=$(PROFILE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD_DIR) -DTILLRO_PROFILE=$(PROFILE) -DTILLRO_VERSION=$(VERSION) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 
 # Running needs only the app; the test and benchmark programs are built by
 # the targets that use them.

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "build_config.h"
+#include "app_version.h"
 #include "framework/config.h"
 
 namespace tillro {
@@ -19,7 +20,7 @@ AppConfig default_config() {
   AppConfig c;
   c.package = PackageInfo{
       .product_name = "Tillro",
-      .version = "1.0.4",
+      .version = build::kVersion,
       .authors = "Tillro",
       .description = "Tillro business suite",
       .executable_name = "tillro",

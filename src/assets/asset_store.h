@@ -25,10 +25,11 @@
 #include "assets/file_ops.h"
 #include "framework/json.h"
 #include "framework/result.h"
+#include "app_version.h"
 
 namespace tillro::assets {
 
-inline constexpr std::string_view kShellVersion = "1.0.4";
+inline constexpr std::string_view kShellVersion = build::kVersion;
 inline constexpr std::uint32_t kShellApi = 1;
 inline constexpr std::string_view kLogTarget = "tillro_lib::assets";
 

@@ -19,6 +19,7 @@
 #include "framework/http.h"
 #include "framework/json.h"
 #include "framework/result.h"
+#include "app_version.h"
 
 namespace tillro {
 class App;
@@ -27,7 +28,7 @@ class App;
 namespace tillro::documents {
 
 inline constexpr std::uint64_t kDocumentSizeLimit = 209'715'200;  // 200 MiB
-inline constexpr const char* kDocumentUserAgent = "Tillro/1.0.4";
+inline constexpr const char* kDocumentUserAgent = build::kUserAgent;
 inline constexpr const char* kDownloadProgressEvent = "tillro-download-progress";
 
 // Receives each `DownloadProgress` payload; the commands send them to every

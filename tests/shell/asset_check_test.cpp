@@ -358,7 +358,8 @@ TEST(AssetCheck, EdgeCasesOfTheFeed) {
       EXPECT_TRUE(store->valid_asset_dir("versions/7"));
       EXPECT_TRUE(testing::list_dir(store->staging_dir()).empty());
       EXPECT_EQ(testing::read_file(store->next_path()),
-                R"({"generation":7,"label":"Web 7","dir":"versions/7","shellVersion":"1.0.4","previous":null})");
+                R"({"generation":7,"label":"Web 7","dir":"versions/7","shellVersion":")" + std::string(build::kVersion) +
+                    R"(","previous":null})");
     } else {
       EXPECT_EQ(fs::exists(store->next_path()), had_next);
       EXPECT_EQ(fs::exists(store->versions_dir() / "7"), had_version);
@@ -375,7 +376,7 @@ TEST(AssetCheck, StagesWithTheActiveBundleAsPreviousAndSendsTheFeedHeaders) {
   auto result = assets::check_for_update(*store, false, deps_for(feed));
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(testing::read_file(store->next_path()),
-            R"({"generation":7,"label":"Web 7","dir":"versions/7","shellVersion":"1.0.4",)"
+            R"({"generation":7,"label":"Web 7","dir":"versions/7","shellVersion":")" + std::string(build::kVersion) + R"(",)"
             R"("previous":{"generation":5,"label":"Gen 5","dir":"versions/5"}})");
   EXPECT_EQ(result->active_generation, 5u);
   const auto seen = feed.requests();

@@ -243,7 +243,7 @@ TEST_F(DocDownload, StoresTheBodyWithProgressAndTheShellsHeaders) {
 
   auto seen = server.requests();
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].header("User-Agent"), "Tillro/1.0.4");
+  EXPECT_EQ(seen[0].header("User-Agent"), std::string("Tillro/") + build::kVersion);
   EXPECT_EQ(seen[0].header("Cache-Control"), "no-cache");
 
   ASSERT_GE(ev.seen.size(), 2u);

@@ -20,6 +20,7 @@
 #include "lib/dispatcher.h"
 #include "native_update/feed.h"
 #include "native_update/native_update.h"
+#include "app_version.h"
 #include "native_update/version.h"
 #include "support/loopback_server.h"
 #include "support/minisign_fixture.h"
@@ -802,8 +803,8 @@ TEST(NativeUpdateCommands, AnswerThroughTheDispatcher) {
     cv.wait_for(lock, std::chrono::seconds(10), [&] { return answer.has_value(); });
     return answer.value_or("no answer");
   };
-  EXPECT_EQ(call("native_update_check"), "ok:" + check(Environment{.current_version = "1.0.4"})->dump());
-  EXPECT_EQ(call("native_update_download"), "ok:" + download("1.0.4").dump());
+  EXPECT_EQ(call("native_update_check"), "ok:" + check(Environment{.current_version = build::kVersion})->dump());
+  EXPECT_EQ(call("native_update_download"), "ok:" + download(build::kVersion).dump());
   EXPECT_EQ(call("native_update_install"), "err:This build cannot install a native update.");
 }
 

@@ -3,6 +3,7 @@
 // sub-frames and scripts of the app's page that must never reach the shell.
 #include <gtest/gtest.h>
 
+#include "app_version.h"
 #include "framework/bridge_script.h"
 #include "support/window_harness.h"
 
@@ -31,11 +32,11 @@ class Bridge : public ::testing::Test {
 TEST_F(Bridge, CallsAreAnsweredByNameOrRefusedWithTheExactText) {
   struct Case {
     const char* cmd;
-    const char* expected;
+    std::string expected;
   } cases[] = {
       {"no_such_command", "err:Command no_such_command not found"},
       {"Restart_app", "err:Command Restart_app not found"},
-      {"plugin:app|version", "ok:\"1.0.4\""},
+      {"plugin:app|version", "ok:\"" + std::string(build::kVersion) + "\""},
       {"plugin:app|name", "ok:\"Tillro\""},
       {"plugin:window|title", "ok:\"Tillro\""},
       {"plugin:window|set_size", "err:Command plugin:window|set_size not allowed by ACL"},
@@ -49,7 +50,7 @@ TEST_F(Bridge, CallsAreAnsweredByNameOrRefusedWithTheExactText) {
 
 TEST_F(Bridge, AFreshInstallReportsTheBaselineRecordWithItsKeysInOrder) {
   EXPECT_EQ(call("asset_status"),
-            R"(ok:{"available":true,"shellVersion":"1.0.4","shellApi":1,"activeGeneration":0,)"
+            R"(ok:{"available":true,"shellVersion":")" + std::string(build::kVersion) + R"(","shellApi":1,"activeGeneration":0,)"
             R"("activeLabel":"Bundled baseline","source":"baseline","pendingGeneration":null,"pendingLabel":null,)"
             R"("updateAvailable":false,"fullUpdateRequired":false,"checking":false,)"
             R"("message":"Using the bundled baseline assets."})");
@@ -203,7 +204,7 @@ TEST_F(Bridge, ASubFrameOfTheAppPageCannotCallEvenWithEverythingThePageSaw) {
     await finished;
     return stringify({ version, probes, sameOrigin, sandboxed, collected: seen.length + events.length > 0 }))");
   ASSERT_TRUE(r.ok()) << r.error();
-  EXPECT_EQ(Json::parse(r.value()).get<std::string>(), R"({"version":"1.0.4","probes":1,"sameOrigin":["no channel","undefined"],)"
+  EXPECT_EQ(Json::parse(r.value()).get<std::string>(), R"({"version":")" + std::string(build::kVersion) + R"(","probes":1,"sameOrigin":["no channel","undefined"],)"
                        R"("sandboxed":["no channel","undefined"],"collected":true})");
 }
 

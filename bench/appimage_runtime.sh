@@ -11,8 +11,43 @@
 # what the image's compression and the runtime add to; the first page load
 # after that is the same from any folder.
 #
+# Then, under a virtual X server, the start to the first page loaded: the
+# AppImage (build/Tillro-Linux.AppImage when made, else the zstd pack of the
+# AppDir above), mounted and extracted, against the shell binary of the build
+# started the same way, each with a fresh HOME.
+#
 # usage: bench/appimage_runtime.sh [BUILD_DIR]
 set -euo pipefail
+
+# Inner part of the first-page measurement, run under tools/with-display.sh:
+# --first-page RUNS NAME COMMAND... prints "NAME <median ms>".
+if [ "${1:-}" = --first-page ]; then
+  shift
+  runs=$1 name=$2
+  shift 2
+  times=()
+  for _ in $(seq "$runs"); do
+    home=$(mktemp -d)
+    fifo="$home/log"
+    mkfifo "$fifo"
+    t0=$(date +%s%N)
+    HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+      TILLRO_LOG=1 "$@" >/dev/null 2>"$fifo" &
+    pid=$!
+    loaded=no
+    while IFS= read -r line; do
+      case "$line" in *"page loaded"*) loaded=yes; break ;; esac
+    done <"$fifo"
+    t1=$(date +%s%N)
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    rm -rf "$home"
+    if [ "$loaded" != yes ]; then echo "$name failed"; exit 0; fi
+    times+=($(( (t1 - t0) / 1000 )))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk -v n="$name" '{a[NR]=$1} END {printf "%s %.1f\n", n, a[int((NR+1)/2)]/1000}'
+  exit 0
+fi
 build_dir="${1:-build/shell}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -81,7 +116,7 @@ if mounts_here; then can_mount=yes; fi
 echo "AppDir: $appdir ($(du -sm "$appdir" | cut -f1) MB), median of $runs starts, FUSE mount: $can_mount"
 echo "started from the plain folder: ${plain} ms"
 printf '%-6s %9s %9s %18s %18s\n' compr size_MB pack_s mounted_ms "extracted_ms"
-for comp in zstd xz gzip; do
+for comp in ${BENCH_COMPRESSIONS:-zstd xz gzip}; do
   out="$work/bench-$comp.AppImage"
   t0=$(date +%s%N)
   PACK_COMPRESSION=$comp tools/appimage/pack.sh "$appdir" "$runtime" "$out"
@@ -96,5 +131,19 @@ for comp in zstd xz gzip; do
   e=$(APPIMAGE_EXTRACT_AND_RUN=1 median_ms "$out")
   extracted=$(awk -v m="$e" -v p="$plain" 'BEGIN {printf "%.1f (x%.2f)", m, m/p}')
   printf '%-6s %9s %9s %18s %18s\n' "$comp" "$size" "$pack_s" "$mounted" "$extracted"
-  rm -f "$out"
+  if [ "$comp" = zstd ]; then mv "$out" "$work/zstd.AppImage"; else rm -f "$out"; fi
 done
+
+appimage="$work/zstd.AppImage"
+if [ -x build/Tillro-Linux.AppImage ]; then appimage=$(pwd)/build/Tillro-Linux.AppImage; fi
+if [ -x "$shell" ] && command -v Xvfb >/dev/null; then
+  unset LD_BIND_NOW
+  echo "first page loaded under Xvfb, median of $runs starts, fresh HOME each: $appimage against $shell"
+  first_page() { tools/with-display.sh "$0" --first-page "$runs" "$@" 2>/dev/null | tail -n 1; }
+  base=$(first_page installed "$(cd "$(dirname "$shell")" && pwd)/$(basename "$shell")")
+  echo "$base"
+  base_ms=${base##* }
+  ratio() { awk -v line="$1" -v b="$base_ms" 'BEGIN {n=split(line, f, " "); if (f[n] ~ /^[0-9.]+$/ && b ~ /^[0-9.]+$/) printf "%s (x%.2f)\n", line, f[n]/b; else print line}'; }
+  if [ "$can_mount" = yes ]; then ratio "$(first_page mounted "$appimage")"; fi
+  ratio "$(APPIMAGE_EXTRACT_AND_RUN=1 first_page extracted "$appimage")"
+fi

@@ -6,6 +6,7 @@
 
 #include "framework/app.h"
 #include "framework/bridge_script.h"
+#include "framework/log.h"
 #include "framework/url.h"
 
 namespace tillro {
@@ -125,6 +126,8 @@ void PageBridge::watch(App& app, WebKitWebView* view) {
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer self) {
                      // A new page starts with no listeners of its own.
                      if (event == WEBKIT_LOAD_COMMITTED) static_cast<App*>(self)->forget_subscriptions(v);
+                     // The start benchmark times the app to this line.
+                     if (event == WEBKIT_LOAD_FINISHED) log::info("tillro::framework", "page loaded");
                    }),
                    &app);
 }

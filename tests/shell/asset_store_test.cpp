@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "assets/scheme_server.h"
@@ -365,17 +371,37 @@ TEST(AssetStoreQueries, CleanupKeepsEveryFolderARecordNames) {
   EXPECT_EQ(list_dir(root / "versions"), std::vector<std::string>{});
 }
 
+namespace {
+
+// True while the thread `tid` of this process sleeps in the kernel waiting
+// on a futex (where a thread blocked on a mutex sits).
+bool blocked_on_futex(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  return static_cast<bool>(in >> number) && number == SYS_futex;
+}
+
+}  // namespace
+
 TEST(AssetStoreQueries, CleanupWaitsWhileANewFolderIsBeingNamed) {
   TempDir tmp;
   auto store = AssetStore::init(tmp.path());
   ASSERT_TRUE(store.ok());
   const AssetStore& s = **store;
   std::thread cleanup;
+  std::atomic<pid_t> tid{0};
+  std::atomic<bool> done{false};
   {
     auto held = s.hold_versions();
     make_bundle(s.root(), 13);  // the check has moved its folder into place
-    cleanup = std::thread([&s] { s.cleanup_versions(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // give the cleanup every chance to run early
+    cleanup = std::thread([&] {
+      tid = static_cast<pid_t>(::syscall(SYS_gettid));
+      s.cleanup_versions();
+      done = true;
+    });
+    // Until the cleanup has finished (wrongly) or waits for the hold.
+    while (!done && (tid == 0 || !blocked_on_futex(tid))) std::this_thread::yield();
+    EXPECT_FALSE(done);
     EXPECT_TRUE(fs::exists(s.root() / "versions" / "13"));
     write_file(s.next_path(), record_text(13));
   }

@@ -1,7 +1,9 @@
-// The money bound of the stand-in: the rule itself, and every way an amount
-// reaches a stored record refusing what the client's amount fields could
-// never send (not a number, fractions of a cent, more than 12 whole digits)
-// while taking an ordinary amount through the same request.
+// The bounds of the stand-in's records. Money: the rule itself, and every
+// way an amount reaches a stored record refusing what the client's amount
+// fields could never send (not a number, fractions of a cent, more than 12
+// whole digits) while taking an ordinary amount through the same request.
+// Texts: names, notes and descriptions refused past their lengths by every
+// way a record is kept.
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { sfsToJson } from '../web/foundation/sfs/index'
@@ -10,7 +12,7 @@ import { TempTransaction } from '../web/payments/records'
 import { peerPerTest, type Json } from './testing/testPeer'
 import { seedDemoCompany } from './seed'
 import type { Peer } from './server'
-import { MONEY_OUT_OF_RANGE, isMoney } from './limits'
+import { DESCRIPTION_MAX, DESCRIPTION_TOO_LONG, MONEY_OUT_OF_RANGE, NAME_MAX, NAME_TOO_LONG, NOTE_MAX, NOTE_TOO_LONG, isMoney } from './limits'
 import { AGENT, CLIENT } from './areas/payments/requestSeed'
 
 describe('the money rule', () => {
@@ -146,5 +148,73 @@ describe('every way an amount is kept holds to the money rule', () => {
     }
     expect(snapshot(peer, business, kept)).toEqual(before)
     expect(await c.reply(request(peer, ok)), 'an ordinary amount').toMatchObject({ status: true })
+  })
+})
+
+interface TextWay {
+  name: string
+  business: number
+  uid: number
+  kept: string
+  max: number
+  error: string
+  request: (peer: Peer, text: string) => Json
+}
+
+const washOf = (peer: Peer, name: string) => {
+  const photo = (records(peer, CARWASH, 'washManual').values().next().value as { getUtfString(k: string): string | null }).getUtfString('photo')
+  return { c: MessageCode.MESSAGE_ADMIN_CARWASH_CREATE_MANUAL, b: CARWASH, model: { name, washer: 1, services: '1,3', payable_amount: 800, paid_amount: 800, photo, is_paid: true } }
+}
+const repair = (fields: Json) => ({ c: MessageCode.MESSAGE_ADMIN_REPAIR_UPDATE, b: RENTALS, id: 0, uid: 10, status: 0, priority: 3, category: 1, cost: 0, created: '', resolved: '', title: 'No water', description: 'Tap dry', remarks: '', ...fields })
+
+const textWays: TextWay[] = [
+  { name: 'a wash name (901)', business: CARWASH, uid: 1, kept: 'washManual', max: NAME_MAX, error: NAME_TOO_LONG, request: washOf },
+  { name: 'a customer name (2013)', business: SHOP, uid: 2, kept: 'customers', max: NAME_MAX, error: NAME_TOO_LONG, request: (_p, name) => ({ c: MessageCode.MESSAGE_POS_CREATE_UPDATE_CUSTOMER, b: SHOP, customer: { id: 0, name, phone: '0722333444' } }) },
+  { name: 'a product name (2001)', business: SHOP, uid: 2, kept: 'products', max: NAME_MAX, error: NAME_TOO_LONG, request: (_p, name) => ({ c: MessageCode.MESSAGE_POS_CREATE_UPDATE_PRODUCT, b: SHOP, items: { '6': { id: 6, name } } }) },
+  { name: 'a supplier name (generic edit)', business: SHOP, uid: 2, kept: 'suppliers', max: NAME_MAX, error: NAME_TOO_LONG, request: (_p, name) => ({ c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b: SHOP, command: 2, key: 'suppliers', item: { id: 0, name } }) },
+  {
+    name: 'supplier payment notes (generic edit)',
+    business: SHOP,
+    uid: 2,
+    kept: 'supplierPayments',
+    max: NOTE_MAX,
+    error: NOTE_TOO_LONG,
+    request: (_p, notes) => ({ c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b: SHOP, command: 2, key: 'supplierPayments', item: sfsToJson(Object.assign(new SupplierPayment(), { supplier: 1, method: 1, amount: 100, notes }).encode()) }),
+  },
+  {
+    name: 'an expense name (1701)',
+    business: EXPENSES,
+    uid: 2,
+    kept: 'expenses',
+    max: NAME_MAX,
+    error: NAME_TOO_LONG,
+    request: (_p, name) => ({ c: MessageCode.MESSAGE_ADMIN_EXPENSE_CREATE, b: EXPENSES, model: { name, amount: 500, category: 5, payment: CLIENT, subtype: 1, paybill: '888880', account: '3718' }, preferredAgent: 0, autoConfirm: true }),
+  },
+  { name: 'an employee name', business: 6, uid: 2, kept: 'employees', max: NAME_MAX, error: NAME_TOO_LONG, request: (_p, name) => ({ c: MessageCode.MESSAGE_ADMIN_PAYROLL_CREATE_UPDATE_EMPLOYEE, b: 6, employee: { id: 0, name, pfrequency: 2, basesalary: 5000 } }) },
+  {
+    name: 'a staff user name',
+    business: 0,
+    uid: 1,
+    kept: 'allUsers',
+    max: NAME_MAX,
+    error: NAME_TOO_LONG,
+    request: (_p, username) => ({ c: MessageCode.MESSAGE_ADMIN_CREATE_UPDATE_USER, b: 0, user: { id: 0, level: 3, pin: 0, isLogin: true, username, password: 'njeri-pass', phone: '+254711000111', created: '' }, permissions: [] }),
+  },
+  { name: 'a repair title', business: RENTALS, uid: 1, kept: 'repairs', max: NAME_MAX, error: NAME_TOO_LONG, request: (_p, title) => repair({ title }) },
+  { name: 'a repair description', business: RENTALS, uid: 1, kept: 'repairs', max: DESCRIPTION_MAX, error: DESCRIPTION_TOO_LONG, request: (_p, description) => repair({ description }) },
+  { name: 'repair remarks', business: RENTALS, uid: 1, kept: 'repairs', max: NOTE_MAX, error: NOTE_TOO_LONG, request: (_p, remarks) => repair({ remarks }) },
+]
+
+describe('every way a record is kept holds names, notes and descriptions to their lengths', () => {
+  it.each(textWays)('$name: refuses one character more (and 100,000), keeping nothing, and takes the longest allowed', async ({ business, uid, kept, max, error, request }) => {
+    const peer = await start()
+    const c = await stand.signedIn(peer, uid)
+    const before = snapshot(peer, business, kept)
+    for (const text of ['é'.repeat(max + 1), 'x'.repeat(100_000)]) {
+      expect(await c.reply(request(peer, text)), `${text.length} characters`).toMatchObject({ status: false, error })
+    }
+    expect(snapshot(peer, business, kept)).toEqual(before)
+    // Characters, not UTF-16 units: an emoji counts once.
+    expect(await c.reply(request(peer, '😀'.repeat(max))), 'the longest allowed').toMatchObject({ status: true })
   })
 })

@@ -64,3 +64,40 @@ export function checkMoneyFields(o: SFSObject, keys: readonly string[]): void {
     if (x !== null) checkMoney(x)
   }
 }
+
+export const NAME_MAX = 100
+export const NOTE_MAX = 500
+export const DESCRIPTION_MAX = 1000
+export const NAME_TOO_LONG = 'Names may be at most 100 characters.'
+export const NOTE_TOO_LONG = 'Notes may be at most 500 characters.'
+export const DESCRIPTION_TOO_LONG = 'Descriptions may be at most 1,000 characters.'
+
+/** The record fields held to a length, by what they hold; requests may keep tighter limits of their own. */
+const TEXT_LIMITS: readonly { fields: readonly string[]; max: number; error: string }[] = [
+  { fields: ['name', 'firstname', 'lastname', 'nickname', 'title'], max: NAME_MAX, error: NAME_TOO_LONG },
+  { fields: ['note', 'notes', 'remarks', 'comment'], max: NOTE_MAX, error: NOTE_TOO_LONG },
+  { fields: ['description'], max: DESCRIPTION_MAX, error: DESCRIPTION_TOO_LONG },
+]
+
+/** More than max characters, a character outside the basic plane counting once (a page's `maxlength` counts it twice, so never fewer). */
+function longerThan(text: string, max: number): boolean {
+  if (text.length <= max) return false
+  let n = 0
+  for (const _ of text) if (++n > max) return true
+  return false
+}
+
+/**
+ * Refuses a record about to be kept whose names, notes or description are
+ * longer than the service holds. Every way a record is kept (an area's
+ * requests and the generic record request) passes its records through here.
+ */
+export function checkTextLimits(record: SFSObject): void {
+  for (const { fields, max, error } of TEXT_LIMITS) {
+    for (const key of fields) {
+      const t = record.getType(key)
+      if (t !== T.UTF_STRING && t !== T.TEXT) continue
+      if (longerThan((t === T.TEXT ? record.getText(key) : record.getUtfString(key)) ?? '', max)) throw new ReplyError(error)
+    }
+  }
+}

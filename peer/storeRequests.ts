@@ -17,6 +17,7 @@ import type { SessionTable } from './sessions'
 import type { CollectionRule, CollectionRules, FollowingRecord, RecordChange } from './collectionRules'
 import { syncChange } from './businessSync'
 import { formatDateTime } from '../web/foundation/format/date'
+import { checkTextLimits } from './limits'
 
 export const NOT_EDITABLE = 'These records cannot be changed here.'
 export const NOTHING_TO_SAVE = 'Nothing to save.'
@@ -61,6 +62,7 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
    * records it moves in other collections, all in one push.
    */
   function changeRecords(businessId: number, rule: CollectionRule, name: string, key: string, item: SFSObject | null, col: Map<string, SFSObject>, held: () => void, uid: number): void {
+    if (item) checkTextLimits(item)
     const pending: RecordChange = { businessId, uid, name, key, item, before: col.get(key), records: heldRecords(businessId) }
     rule.check?.(pending)
     const follows: FollowingRecord[] = rule.follows?.(pending) ?? []
@@ -101,6 +103,7 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
       const item = req.getSFSObject('item')
       if (!item) throw new ReplyError(NOTHING_TO_SAVE)
       if (col.kind === 'dict') {
+        checkTextLimits(item)
         change(business.id, upsertUpdate(business.id, name, { kind: 'dict', record: item }), () => {
           col.record = item
           held()

@@ -27,6 +27,7 @@ import { BUSINESS_UNAVAILABLE, requireSession, sessionMayOpen } from '../handsha
 import { boundReach } from '../boundReach'
 import { syncChange } from '../businessSync'
 import { removeUpdate, upsertUpdate } from '../wire'
+import { checkTextLimits } from '../limits'
 
 export const NOT_FOR_THIS_BUSINESS = 'This request is not available for this business.'
 
@@ -142,6 +143,7 @@ function dispatch(host: AreaHost, byType: Map<number, Reachable>, req: SFSObject
     save(name, entries) {
       const changed = new Map([...entries].map(([k, v]): [string, SFSObject] => [String(k), v]))
       if (changed.size === 0) return
+      for (const record of changed.values()) checkTextLimits(record)
       syncChange(company, sessions, business.id, [upsertUpdate(business.id, name, { kind: 'records', records: changed })], () => {
         const held = records(name)
         for (const [k, v] of changed) held.set(k, v)

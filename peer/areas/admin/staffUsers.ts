@@ -13,6 +13,7 @@ import type { SessionTable } from '../../sessions'
 import { BUSINESS_UNAVAILABLE, requireSession, sessionMayOpen } from '../../handshake'
 import { hashSecret, verifySecret } from '../../secrets'
 import { staffUserSfs, syncPush, upsertUpdate, userCollections } from '../../wire'
+import { NAME_MAX, NAME_TOO_LONG } from '../../limits'
 
 export const USERS_MANAGE = 'users.manage'
 
@@ -98,6 +99,7 @@ export function staffUserHandler(company: DemoCompany, sessions: SessionTable, o
 
     const username = u.username.trim()
     if (username === '') throw new ReplyError(NAME_REQUIRED)
+    if ([...username].length > NAME_MAX) throw new ReplyError(NAME_TOO_LONG)
     if (!existing && u.password === '') throw new ReplyError(PASSWORD_REQUIRED)
     const lower = username.toLowerCase()
     for (const other of company.users.values()) {

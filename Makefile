@@ -75,6 +75,12 @@ test: shell
 bench: shell
 	tools/bench-all.sh $(BUILD_DIR)
 
+# Plants small faults in the modules that compute money and records and runs
+# their tests against each (stryker.config.mjs); slow, so not part of `test`.
+# MUTATE=path[,path] tries only those modules.
+mutate: npm local
+	npx stryker run stryker.config.mjs $(if $(MUTATE),--mutate $(MUTATE))
+
 peer: deps
 	npx tsx peer/main.ts
 

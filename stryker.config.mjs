@@ -1,0 +1,67 @@
+// Mutation testing of the modules that compute money and records: `make mutate`
+// (all of them) or `make mutate MUTATE=web/pos/core/allocateDeposits.ts`
+// (one or more, comma-separated). Not part of `make test` or CI: it runs the
+// related unit tests once per planted fault and takes a long time. Results
+// are kept between runs (only changed code and tests are tried again); the
+// report is build/test-reports/mutation/index.html. A surviving mutant is a
+// fault no test notices: strengthen a test, or note why the change cannot be
+// seen.
+/** @type {import('@stryker-mutator/api/core').PartialStrykerOptions} */
+export default {
+  testRunner: 'vitest',
+  vitest: { configFile: 'vitest.config.ts', related: true },
+  checkers: ['typescript'],
+  tsconfigFile: 'tools/mutate/tsconfig.json',
+  mutate: [
+    // The till: tender, change and the cash tally.
+    'web/pos/kiosk/cashierPayments.ts',
+    'web/pos/kiosk/cashTender.ts',
+    // Customers' deposits and their allocation over open tickets.
+    'web/pos/core/allocateDeposits.ts',
+    // Sales figures, session figures, the drawer and the ledgers.
+    'web/pos/backoffice/salesModel.ts',
+    'web/pos/backoffice/salesStatistics.ts',
+    'web/pos/backoffice/sessionFigures.ts',
+    'web/pos/backoffice/drawerModel.ts',
+    'web/pos/backoffice/ledgers.ts',
+    // Claims and paybills.
+    'web/payments/claims/claims.ts',
+    'web/payments/paybills/paybillRows.ts',
+    // Water bills and statements.
+    'web/utility/readings.ts',
+    'web/utility/statement.ts',
+    // The rent statement and rent payments.
+    'web/rentals/tenants/statement.ts',
+    'web/rentals/payments/paymentForm.ts',
+    'web/rentals/payments/paymentList.ts',
+    // The typed-object codec.
+    'web/foundation/sfs/*.ts',
+    '!web/foundation/sfs/index.ts',
+    '!web/foundation/sfs/*.test.ts',
+    // The stand-in's money handlers and its sign-in limits.
+    'peer/areas/pos/customerAccounts.ts',
+    'peer/areas/pos/drawer.ts',
+    'peer/areas/payments/claims.ts',
+    'peer/areas/payments/paybillRows.ts',
+    'peer/areas/rentals/ledger.ts',
+    'peer/areas/rentals/payments.ts',
+    'peer/areas/utility/balances.ts',
+    'peer/areas/utility/paybill.ts',
+    'peer/signIn.ts',
+    'peer/sessions.ts',
+  ],
+  // The sandbox needs the web client, the stand-in, their tests and the local
+  // certificates; not the shell, its build or the browser tests.
+  ignorePatterns: ['/build/*', '!/build/local', '/src', '/tests', '/bench', '/icons', '/cmake', '/config', '/.ci'],
+  ignoreStatic: true,
+  concurrency: 3,
+  incremental: true,
+  incrementalFile: 'build/mutation/incremental.json',
+  tempDirName: 'build/mutation/tmp',
+  cleanTempDir: 'always',
+  timeoutMS: 60000,
+  reporters: ['clear-text', 'progress', 'html', 'json'],
+  clearTextReporter: { allowColor: false, logTests: false, reportScoreTable: true },
+  htmlReporter: { fileName: 'build/test-reports/mutation/index.html' },
+  jsonReporter: { fileName: 'build/test-reports/mutation/mutation.json' },
+}

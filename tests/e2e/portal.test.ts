@@ -13,6 +13,8 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { portalOf } from '../../peer/areas/portal/index'
+import { utilityCustomerBooks } from '../../peer/areas/utility/index'
+import { formatMoney } from '../../web/foundation/format/number'
 import { verifySecret } from '../../peer/secrets'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 
@@ -61,6 +63,13 @@ describe('customer portal against the stand-in', () => {
     expect(await page.getByTestId('portal-kind').textContent()).toBe('Water customer portal')
     expect(await page.getByTestId('account-name').textContent()).toBe('Grace Wambui')
     expect((await portalKeys(page)).portal_kind).toBe('utility')
+    // the same account, rate and balance as the utility's own pages
+    const books = utilityCustomerBooks(app.peer.company, 4, 42)!
+    await expect.poll(() => page.getByTestId('portal-dashboard').innerText()).toContain(books.customer.address)
+    const overview = await page.getByTestId('portal-dashboard').innerText()
+    expect(overview).toContain(books.customer.account)
+    expect(overview).toContain(`KES ${formatMoney(books.customer.rate)}`)
+    expect(overview).toContain(`KES ${formatMoney(Math.abs(books.customer.balance))}`)
     await shot(page, 'water-dashboard', true)
 
     await page.getByTestId('portal-nav').filter({ hasText: 'Statement' }).click()
@@ -79,7 +88,8 @@ describe('customer portal against the stand-in', () => {
     await page.keyboard.press('Escape')
     await photo.waitFor({ state: 'detached' })
 
-    // the oldest reading's photo is missing on the service
+    // the oldest reading's photo goes missing on the service
+    app.peer.uploads.files.delete(books.readings[0].photo.replace(/^\/uploads\//, ''))
     await readings.getByTestId('portal-row').last().click()
     await page.getByTestId('photo-failed').waitFor()
     await shot(page, 'water-photo-missing')

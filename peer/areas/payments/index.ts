@@ -29,6 +29,7 @@ import { providerCommand, seedAgency } from './agency'
 import { idOf } from './fields'
 
 export { pushPayment, pushSms } from './hooks'
+export { paymentMethodName } from './methodNames'
 
 export function installPaymentsArea(peer: AreaHost): void {
   installArea(peer, {

@@ -12,6 +12,7 @@ import { hashSecret } from '../../secrets'
 import { phoneKey, portalKindOf, type PortalAccount } from './directory'
 import { dashboardLayout, saleLayout, statementLayout } from './layout'
 import type { PortalArea } from './portalArea'
+import { accountView } from './books'
 
 export const WRONG_PORTAL_LOGIN = 'The phone number or password is not correct.'
 export const PORTAL_SHARED_PHONE = 'This phone number belongs to more than one account. Please contact admin.'
@@ -140,8 +141,7 @@ export function installCustomerRequests(area: PortalArea): void {
   })
 
   messages.handle(MessageCode.MESSAGE_PORTAL_INIT, (_req, ctx) => {
-    const a = signedIn(ctx)
-    area.showPhotos()
+    const a = accountView(company, signedIn(ctx))
     const contacts = [
       ...(a.loginPhone !== '' ? [{ phone: a.loginPhone, isLogin: true, smsEnabled: true }] : []),
       ...a.contacts.filter((c) => phoneKey(c.phone) !== phoneKey(a.loginPhone)).map((c) => ({ phone: c.phone, isLogin: false, smsEnabled: c.smsEnabled })),
@@ -155,8 +155,7 @@ export function installCustomerRequests(area: PortalArea): void {
   })
 
   messages.handle(MessageCode.MESSAGE_PORTAL_PAGE, (req, ctx) => {
-    const a = signedIn(ctx)
-    area.showPhotos()
+    const a = accountView(company, signedIn(ctx))
     const page = req.getUtfString('page') ?? ''
     const limit = Math.min(MAX_PAGE_LIMIT, Math.max(1, req.getInt('limit') ?? 50))
     const offset = Math.max(0, req.getInt('offset') ?? 0)

@@ -64,6 +64,8 @@ export interface PortalAccount {
   rate: number
   meterNumber: string
   ledger: LedgerEntry[]
+  /** What the customer owes by the business's own books (below 0: in credit); absent, the ledger says. */
+  owed?: number
 }
 
 export const NEVER = '1970-01-01 00:00:00'

@@ -11,14 +11,12 @@
 import type { DemoCompany } from '../../company'
 import type { AreaHost } from '../area'
 import { verifySecret } from '../../secrets'
-import type { UploadStore } from '../../uploads'
 import type { PortalDirectory } from './directory'
 import { PortalSessionTable } from './portalSessions'
 import { PortalLimits, pushToAccount, type PortalArea } from './portalArea'
-import { seedPortal, type SeededPhoto } from './seed'
+import { seedPortal } from './seed'
 import { installCustomerRequests } from './customer'
 import { installAdminRequests } from './admin'
-import { METER_PHOTOS } from './meterPhotos'
 
 export * from './customer'
 export * from './admin'
@@ -40,17 +38,9 @@ export function portalOf(company: DemoCompany): PortalAreaState | undefined {
   return areas.get(company)
 }
 
-/** Puts the seeded meter photos into the upload store; a photo without a dial stays missing. */
-function storePhotos(uploads: UploadStore, photos: SeededPhoto[]): void {
-  for (const p of photos) {
-    const data = p.dial === null ? undefined : METER_PHOTOS[p.dial]
-    if (data) uploads.files.set(`${p.businessId}/${p.fileName}`, Buffer.from(data, 'base64'))
-  }
-}
-
 export function installPortalArea(host: AreaHost, options: PortalOptions = {}): PortalAreaState {
   const now = options.now ?? Date.now
-  const { directory, photos } = seedPortal(host.company, now())
+  const { directory } = seedPortal(host.company, now())
   const portalSessions = new PortalSessionTable(now)
   const area: PortalAreaState = {
     messages: host.messages,
@@ -63,11 +53,6 @@ export function installPortalArea(host: AreaHost, options: PortalOptions = {}): 
     now,
     pushChange: (accountId, reason) => pushToAccount(host.messages, portalSessions, accountId, reason),
     mediaOrigin: () => host.mediaOrigin?.() ?? '',
-    // The demo photos reach the upload store when a portal page first shows
-    // them, so that a stand-in nobody signs in to holds no files.
-    showPhotos: () => {
-      if (host.uploads) storePhotos(host.uploads, photos.splice(0))
-    },
   }
   installCustomerRequests(area)
   installAdminRequests(area)

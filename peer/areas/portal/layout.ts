@@ -128,8 +128,9 @@ const limited = (sections: Section[], limit: number, offset = 0): Section[] =>
   sections.map((s) => ({ ...s, rows: s.rows.slice(offset, offset + limit) }))
 
 function balanceCard(a: PortalAccount, label = 'Balance due'): Card {
-  const due = balanceOf(a.ledger)
-  return { label, value: kes(due), hint: due > 0 ? 'Please pay at your convenience' : 'Nothing owed', tone: due > 0 ? 'danger' : 'success' }
+  const due = a.owed ?? balanceOf(a.ledger)
+  if (due < -0.001) return { label: 'Credit', value: kes(-due), hint: 'Paid ahead', tone: 'success' }
+  return { label, value: kes(Math.max(0, due)), hint: due > 0.001 ? 'Please pay at your convenience' : 'Nothing owed', tone: due > 0.001 ? 'danger' : 'success' }
 }
 
 function last(a: PortalAccount, kind: LedgerEntry['kind']): LedgerEntry | undefined {

@@ -18,6 +18,8 @@ import {
   PORTAL_DISABLED, PORTAL_LOCKED, PORTAL_NOT_SIGNED_IN, PORTAL_SESSION_ENDED, PORTAL_SHARED_PHONE, PORTAL_TOO_MANY, SALE_NOT_YOURS,
   TENANTS_ONLY, TOO_MANY_CONTACTS, WRONG_PORTAL_LOGIN, portalOf, runPortalControl,
 } from './index'
+import { CASH_METHOD, utilityCustomerBooks } from '../utility/index'
+import { kes } from './layout'
 
 const stand = peerPerTest()
 
@@ -179,30 +181,19 @@ describe('portal pages', () => {
     const peer = await start()
     const water = await customer(peer)
     const init = await water.c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
-    expect(init.account).toMatchObject({ name: 'Grace Wambui', phone: '0722000111', reference: 'W-0042', status: 'active', address: 'Plot 14, Kahawa West' })
     expect(init.contract).toBeUndefined()
     expect(init.contacts).toEqual([
       { phone: '0722000111', isLogin: true, smsEnabled: true },
       { phone: '0733555111', isLogin: false, smsEnabled: false },
     ])
-    expect(init.cards.map((c: Json) => [c.label, c.value])).toEqual([
-      ['Meter number', 'MS-0042'],
-      ['Latest reading', '134 m³'],
-      ['Rate per unit', 'KES 100.00'],
-      ['Balance due', 'KES 400.00'],
-    ])
+    // photos on the stand-in's own host, stored with the readings
     const readings = init.sections[0]
-    expect(readings.rows.map((r: Json) => [r.date, r.prev, r.reading, r.units])).toEqual([
-      ['2026-03-14', '120', '134', '14'],
-      ['2026-02-14', '104', '120', '16'],
-      ['2026-01-16', '90', '104', '14'],
-    ])
-    // photos on the stand-in's own host, two stored and the oldest missing
     const stored = readings.rows.map((r: Json) => {
       const m = /^https:\/\/127\.0\.0\.1:\d+\/uploads\/(\d+\/reading-\d+-[0-9a-f]{32}\.webp)$/.exec(r.photo)
       return m ? peer.uploads.files.has(m[1]) : null
     })
-    expect(stored).toEqual([true, true, false])
+    expect(stored.length).toBeGreaterThan(0)
+    expect(stored.every((x: boolean | null) => x === true)).toBe(true)
 
     const tenant = await customer(peer, PETER)
     const rental = await tenant.c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
@@ -211,7 +202,52 @@ describe('portal pages', () => {
     expect(rental.sections.map((s: Json) => s.title)).toEqual(['Rent payments', 'Repairs'])
   })
 
-  it('a seeded photo is served as a WebP image, and the missing one is not found', async () => {
+  it('a water customer sees the utility\'s own records, and a payment staff record shows on the next page', async () => {
+    const peer = await start()
+    const books = () => utilityCustomerBooks(peer.company, WATER, 42)!
+    const { customer: grace, readings, payments } = books()
+    const { c } = await customer(peer)
+    const init = await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
+    expect(init.account).toMatchObject({ name: grace.name, reference: grace.account, address: grace.address, since: grace.created.slice(0, 10) })
+    const latest = readings.at(-1)!
+    const credit = (balance: number) => (balance > 0 ? ['Credit', kes(balance)] : ['Balance due', kes(-balance)])
+    expect(init.cards.map((x: Json) => [x.label, x.value])).toEqual([
+      ['Meter number', grace.account],
+      ['Latest reading', `${latest.reading} m³`],
+      ['Rate per unit', kes(grace.rate)],
+      credit(grace.balance),
+    ])
+    expect(init.sections[0].rows.map((r: Json) => [r.date, r.prev, r.reading, r.units, r.amount])).toEqual(
+      [...readings].reverse().map((r) => [r.created.slice(0, 10), String(r.prev), String(r.reading), String(r.units), kes(r.amount)]),
+    )
+    const statement = async () => (await c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 50, offset: 0 }))
+    const paid = (await statement()).sections[1].rows.map((r: Json) => r.reference)
+    expect(paid).toEqual([...payments].reverse().map((p) => p.reference))
+
+    // Staff record a cash payment on the utility's payments page.
+    const admin = await stand.signedIn(peer)
+    const recorded = await admin.reply({
+      c: MessageCode.MESSAGE_STORE_CRUD_REQUEST, b: WATER, command: 2, key: 'utilityCustomerPayments',
+      item: { id: 0, cid: 42, amount: 750, method: CASH_METHOD, notes: '', reference: 'PAY-COUNTER-1', deleted: false, completed: '2026-03-15 11:00:00', created: '' },
+    })
+    expect(recorded.status).toBe(true)
+    const after = await statement()
+    expect(after.sections[1].rows[0]).toMatchObject({ reference: 'PAY-COUNTER-1', amount: kes(750), method: 'Cash' })
+    expect(books().customer.balance).toBeCloseTo(grace.balance + 750, 2)
+    expect(after.cards.at(-1)).toMatchObject({ label: credit(books().customer.balance)[0], value: credit(books().customer.balance)[1] })
+  })
+
+  it('a water customer whom the utility no longer holds is shown nothing of the old records', async () => {
+    const peer = await start()
+    const { c } = await customer(peer)
+    const held = peer.company.collectionsOf(WATER).get('utilityCustomers')!
+    if (held.kind === 'records') held.records.delete('42')
+    const init = await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
+    expect(init.sections.map((s: Json) => s.rows.length)).toEqual([0, 0])
+    expect(init.cards.at(-1)).toMatchObject({ value: 'KES 0.00' })
+  })
+
+  it('a reading photo is served as a WebP image, and a missing one is not found', async () => {
     const peer = await start()
     const get = (path: string) =>
       new Promise<{ status: number; body: Buffer; type: string }>((resolve, reject) => {
@@ -223,9 +259,10 @@ describe('portal pages', () => {
       })
     const { c } = await customer(peer)
     const rows = (await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })).sections[0].rows
-    const [newest, , oldest] = rows.map((r: Json) => new URL(r.photo).pathname)
+    const [newest, oldest] = [rows[0], rows.at(-1)].map((r: Json) => new URL(r.photo).pathname)
     const image = await get(newest)
     expect([image.status, image.type, image.body.toString('latin1', 0, 4) + image.body.toString('latin1', 8, 12)]).toEqual([200, 'image/webp', 'RIFFWEBP'])
+    peer.uploads.files.delete(oldest.replace(/^\/uploads\//, ''))
     expect((await get(oldest)).status).toBe(404)
   })
 

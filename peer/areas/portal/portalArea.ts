@@ -44,8 +44,6 @@ export interface PortalArea {
   pushChange(accountId: number, reason: string): number
   /** The origin photo paths are given on ("" leaves them relative). */
   mediaOrigin(): string
-  /** Makes sure the seeded meter photos are in the upload store. */
-  showPhotos(): void
 }
 
 /** The portal push to the sockets signed in to one account. */

@@ -1,15 +1,14 @@
 // The demo portal accounts of the stand-in's company: customers of the
 // shop, the rentals, the water business and the car wash, in every status
 // (two tenants share a phone, one has none, one shop customer is locked,
-// one water customer is disabled, one holds a temporary password), each
-// with a month of history dated back from the company's creation.
+// one water customer is disabled, one holds a temporary password). Tenants,
+// shop and car wash customers carry a month of history dated back from the
+// company's creation; water customers show the utility's own records.
 //
 // Demo sign-in (also in README.md): tenants "nyumba-2026", shop customers
 // "duka-2026", water customers "maji-2026", car wash customers "osha-2026";
 // Faith Njeri's temporary password "MAJI-7Q4K". Only scrypt hashes are kept.
-import { createHash } from 'node:crypto'
 import { formatDateTime } from '../../../web/foundation/format/date'
-import { uploadFileName, uploadStoredPath } from '../../../web/foundation/format/media'
 import type { DemoCompany } from '../../company'
 import { NEVER, PortalDirectory, portalKindOf, type LedgerEntry, type PortalAccount, type PortalKind, type PortalSale } from './directory'
 
@@ -21,16 +20,8 @@ const HASH = {
   temporary: 'scrypt$16384$8$1$3ojBPuoDKregtrUhr2lW3Q==$detToKAHLZ/FZaupoBburKB3VNqlW7grjVS4T6CePy8=',
 } as const
 
-/** A meter photo of the seed: where its record points, and the dial it shows (none: the file is missing). */
-export interface SeededPhoto {
-  businessId: number
-  fileName: string
-  dial: number | null
-}
-
 export interface PortalSeed {
   directory: PortalDirectory
-  photos: SeededPhoto[]
 }
 
 /** The local date-time `days` days before `now`, at the given hour. */
@@ -39,8 +30,6 @@ function daysAgo(now: Date, days: number, hour = 10, minute = 15): string {
   return formatDateTime(d)
 }
 
-/** A stable "random" part of a file name, so the same seed names the same files. */
-const fixedHex = (seed: string) => () => createHash('sha256').update(seed).digest('hex').slice(0, 32)
 
 type Base = Omit<PortalAccount, 'id' | 'businessId' | 'kind' | 'ledger' | 'rate' | 'meterNumber' | 'contract' | 'temp' | 'lastLogin' | 'contacts'> &
   Partial<Pick<PortalAccount, 'contract' | 'temp' | 'lastLogin' | 'contacts' | 'rate' | 'meterNumber'>>
@@ -65,7 +54,6 @@ function sale(ticketId: number, lines: [keyof typeof CATALOGUE, number][], extra
 /** `issuedAt` dates the temporary password that is in force (ms since the epoch). */
 export function seedPortal(company: DemoCompany, issuedAt: number = Date.now()): PortalSeed {
   const directory = new PortalDirectory(company)
-  const photos: SeededPhoto[] = []
   const now = company.createdAt
   const ago = (days: number, hour?: number, minute?: number) => daysAgo(now, days, hour, minute)
   const firstOfMonth = (back: number) => formatDateTime(new Date(now.getFullYear(), now.getMonth() - back, 1, 6, 0, 0))
@@ -140,35 +128,16 @@ export function seedPortal(company: DemoCompany, issuedAt: number = Date.now()):
     { date: ago(15, 10, 0), kind: 'sale', description: 'Purchase', amount: 0, sale: sale(355, [['bread', 3]]) },
   ])
 
-  // Water: readings with their photos (the oldest one's file is missing), payments.
-  const water = businessOf('utility')
-  const reading = (days: number, prev: number, value: number, file: boolean): LedgerEntry => {
-    const fileName = uploadFileName('reading', Date.parse(ago(days, 7, 30).replace(' ', 'T')), fixedHex(`reading-${value}`))
-    if (water) photos.push({ businessId: water.id, fileName, dial: file ? value : null })
-    return {
-      date: ago(days, 7, 30),
-      kind: 'reading',
-      description: 'Meter reading',
-      amount: (value - prev) * 100,
-      reading: { prev, value, units: value - prev, photo: water ? uploadStoredPath(water.id, fileName) : '' },
-    }
-  }
+  // Water: the accounts alone; what they show comes from the utility's own records (books.ts).
   add(
     'utility',
-    { localId: 42, name: 'Grace Wambui', loginPhone: '0722000111', status: 'active', passwordHash: HASH.utility, reference: 'W-0042', building: '', unit: '', address: 'Plot 14, Kahawa West', since: '2024-02-01', rate: 100, meterNumber: 'MS-0042', lastLogin: ago(6, 8, 3), contacts: [{ phone: '0733555111', smsEnabled: false }] },
-    [
-      reading(58, 90, 104, false),
-      { date: ago(52, 12, 0), kind: 'payment', description: 'Water bill', amount: 1400, reference: 'SKH2K8V4Q', method: 'M-Pesa' },
-      reading(29, 104, 120, true),
-      { date: ago(24, 12, 30), kind: 'payment', description: 'Water bill', amount: 1600, reference: 'SKJ6P1Z9C', method: 'M-Pesa' },
-      reading(1, 120, 134, true),
-      { date: ago(0, 6, 50), kind: 'payment', description: 'Water bill', amount: 1000, reference: 'SKL3R7T2E', method: 'Bank' },
-    ],
+    { localId: 42, name: 'Grace Wambui', loginPhone: '0722000111', status: 'active', passwordHash: HASH.utility, reference: '', building: '', unit: '', address: '', since: '', lastLogin: ago(6, 8, 3), contacts: [{ phone: '0733555111', smsEnabled: false }] },
+    [],
   )
-  add('utility', { localId: 43, name: 'Samuel Kiprop', loginPhone: '0722000222', status: 'disabled', passwordHash: HASH.utility, reference: 'W-0043', building: '', unit: '', address: 'Plot 3, Kahawa West', since: '2023-07-12', rate: 100, meterNumber: 'MS-0043' }, [])
+  add('utility', { localId: 43, name: 'Samuel Kiprop', loginPhone: '0722000222', status: 'disabled', passwordHash: HASH.utility, reference: '', building: '', unit: '', address: '', since: '' }, [])
   add(
     'utility',
-    { localId: 44, name: 'Faith Njeri', loginPhone: '0722000333', status: 'active', passwordHash: '', reference: 'W-0044', building: '', unit: '', address: 'Plot 21, Kahawa West', since: '2026-02-20', rate: 100, meterNumber: 'MS-0044', temp: { hash: HASH.temporary, expiresAt: issuedAt + 24 * 3600 * 1000 } },
+    { localId: 44, name: 'Faith Njeri', loginPhone: '0722000333', status: 'active', passwordHash: '', reference: '', building: '', unit: '', address: '', since: '', temp: { hash: HASH.temporary, expiresAt: issuedAt + 24 * 3600 * 1000 } },
     [],
   )
 
@@ -183,5 +152,5 @@ export function seedPortal(company: DemoCompany, issuedAt: number = Date.now()):
       { date: ago(7, 15, 20), kind: 'payment', description: 'Wash', amount: 400, reference: 'SKN2H8J5K', method: 'Cash' },
     ],
   )
-  return { directory, photos }
+  return { directory }
 }

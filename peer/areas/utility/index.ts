@@ -13,6 +13,7 @@ import { bulkSmsHandler } from './sms'
 
 export * from './rules'
 export * from './sms'
+export * from './books'
 export { CUSTOMER_COUNT, CASH_METHOD, PAYBILL_METHOD } from './seed'
 export { MAJI_PAYBILL, MAJI_PAYBILL_NUMBER, UNASSIGNED, PENDING_CODE } from './paybill'
 

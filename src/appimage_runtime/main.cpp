@@ -9,8 +9,11 @@
 //
 // APPIMAGE_EXTRACT_AND_RUN=1 extracts even when FUSE works.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "appimage_runtime/handoff.h"
 #include "appimage_runtime/image.h"
 #include "appimage_runtime/mount.h"
 #include "appimage_runtime/private_dir.h"
@@ -85,34 +89,80 @@ int extract_here(Image& image) {
   return 0;
 }
 
-// Starts AppRun in `appdir` with the runtime's arguments and waits for it,
-// passing the forwarded signals on. Returns its exit status, or 128 + the
-// signal that ended it.
-int run_app(const std::string& appdir, int argc, char** argv, const sigset_t& old_mask) {
-  std::string apprun = appdir + "/AppRun";
+// What the app runs from: a mount or an extracted copy, released once.
+struct Workspace {
+  std::unique_ptr<Mount> mount;
+  std::string dir;
+  bool released = false;
+
+  void release() {
+    if (released) return;
+    released = true;
+    if (mount) {
+      (void)mount->stop();
+      if (rmdir(dir.c_str()) != 0)
+        std::fprintf(stderr, "AppImage: cannot remove %s: %s\n", dir.c_str(), std::strerror(errno));
+    } else if (Status s = remove_tree(dir); !s) {
+      std::fprintf(stderr, "AppImage: %s\n", s.error().c_str());
+    }
+  }
+};
+
+// Starts AppRun in the workspace with the runtime's arguments and waits for
+// it, passing the forwarded signals on and releasing the workspace early when
+// the app restarts into a new runtime (handoff.h). Returns the app's exit
+// status, or 128 + the signal that ended it.
+int run_app(Workspace& ws, int argc, char** argv, const sigset_t& old_mask) {
+  std::string apprun = ws.dir + "/AppRun";
   std::vector<char*> args;
   args.push_back(apprun.data());
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
   // Made before fork: the child of a threaded process may only call
   // async-signal-safe functions until it execs.
-  std::string exec_failed = "AppImage: cannot run " + apprun + "\n";
+  std::string exec_failed = "AppImage: cannot run " + apprun + ": ";
+  auto handoff = offer_handoff();  // without it, a restart only keeps the old copy longer
+
+  const sigset_t waited = waited_signals();
+  Fd signals(signalfd(-1, &waited, SFD_CLOEXEC));
+  if (!signals) return fail(std::string("cannot wait for signals: ") + std::strerror(errno), kCannotStart);
 
   pid_t child = fork();
   if (child < 0) return fail(std::string("cannot start the app: ") + std::strerror(errno), kCannotStart);
   if (child == 0) {
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    if (handoff) keep_for_child(handoff->child_end);
     execv(apprun.c_str(), args.data());
-    ssize_t ignored = write(STDERR_FILENO, exec_failed.data(), exec_failed.size());
+    // strerrordesc_np reads a fixed table, unlike strerror's locale lookup.
+    const char* why = strerrordesc_np(errno);
+    struct iovec parts[] = {{exec_failed.data(), exec_failed.size()},
+                            {const_cast<char*>(why ? why : "unknown error"), std::strlen(why ? why : "unknown error")},
+                            {const_cast<char*>("\n"), 1}};
+    ssize_t ignored = writev(STDERR_FILENO, parts, 3);
     (void)ignored;
     _exit(kCannotStart);
   }
+  int ours = -1;
+  if (handoff) {
+    close(handoff->child_end);
+    ours = handoff->ours.get();
+  }
 
-  const sigset_t waited = waited_signals();
   for (;;) {
-    siginfo_t info{};
-    int sig = sigwaitinfo(&waited, &info);
-    if (sig < 0) continue;  // EINTR
+    pollfd fds[2] = {{signals.get(), POLLIN, 0}, {ours, POLLIN, 0}};
+    if (poll(fds, ours >= 0 ? 2 : 1, -1) < 0) continue;  // EINTR
+    if (ours >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+      bool closed = false;
+      if (read_claim(ours, child, closed)) {
+        ws.release();
+        answer_claim(ours);
+      }
+      if (closed) ours = -1;
+    }
+    if (!(fds[0].revents & POLLIN)) continue;
+    signalfd_siginfo info{};
+    if (read(signals.get(), &info, sizeof info) != sizeof info) continue;
+    const int sig = static_cast<int>(info.ssi_signo);
     if (sig == SIGCHLD) {
       int status = 0;
       pid_t done = waitpid(child, &status, WNOHANG);
@@ -124,7 +174,7 @@ int run_app(const std::string& appdir, int argc, char** argv, const sigset_t& ol
     }
     // A terminal sends Ctrl-C and Ctrl-\ to the whole foreground group, the
     // app included: passing those on as well would deliver them twice.
-    if ((sig == SIGINT || sig == SIGQUIT) && info.si_code == SI_KERNEL) continue;
+    if ((sig == SIGINT || sig == SIGQUIT) && info.ssi_code == SI_KERNEL) continue;
     kill(child, sig);
   }
 }
@@ -146,10 +196,11 @@ int run(int argc, char** argv) {
     return extract_here(**image);
   }
 
+  claim_handoff();
   auto image = Image::open(self);
   if (!image) return fail(self + ": " + image.error(), kCannotStart);
 
-  // Blocked before any thread starts, so that only sigwaitinfo sees them; the
+  // Blocked before any thread starts, so that only the signalfd sees them; the
   // app gets the original mask back.
   sigset_t old_mask;
   const sigset_t waited = waited_signals();
@@ -161,47 +212,39 @@ int run(int argc, char** argv) {
   const char* forced = std::getenv("APPIMAGE_EXTRACT_AND_RUN");
   const bool extract = (forced && std::strcmp(forced, "1") == 0) || !fuse_available();
 
-  std::unique_ptr<Mount> mount;
-  std::string appdir;
+  Workspace ws;
   if (!extract) {
     auto dir = make_private_dir("appimage-mount");
     if (!dir) return fail(dir.error(), kCannotStart);
     auto m = Mount::start(**image, *dir);
     if (m) {
-      mount = std::move(*m);
-      appdir = *dir;
+      ws.mount = std::move(*m);
+      ws.dir = *dir;
     } else {
       rmdir(dir->c_str());
     }
   }
-  if (!mount) {
+  if (!ws.mount) {
     auto dir = make_private_dir("appimage-run");
     if (!dir) return fail(dir.error(), kCannotStart);
-    appdir = *dir;
-    Status s = (*image)->extract(appdir, [] { return pending_stop() != 0; });
+    ws.dir = *dir;
+    Status s = (*image)->extract(ws.dir, [] { return pending_stop() != 0; });
     if (!s) {
-      (void)remove_tree(appdir);
+      ws.release();
       if (int sig = pending_stop()) return 128 + sig;
-      return fail("cannot extract the image to " + appdir + ": " + s.error(), kCannotStart);
+      return fail("cannot extract the image to " + ws.dir + ": " + s.error(), kCannotStart);
     }
     image->reset();  // the extracted copy is all the app needs
   }
-  setenv("APPDIR", appdir.c_str(), 1);
+  setenv("APPDIR", ws.dir.c_str(), 1);
 
   int code = kCannotStart;
   if (int sig = pending_stop()) {
     code = 128 + sig;
   } else {
-    code = run_app(appdir, argc, argv, old_mask);
+    code = run_app(ws, argc, argv, old_mask);
   }
-
-  if (mount) {
-    (void)mount->stop();
-    if (rmdir(appdir.c_str()) != 0)
-      std::fprintf(stderr, "AppImage: cannot remove %s: %s\n", appdir.c_str(), std::strerror(errno));
-  } else if (Status s = remove_tree(appdir); !s) {
-    std::fprintf(stderr, "AppImage: %s\n", s.error().c_str());
-  }
+  ws.release();
   return code;
 }
 

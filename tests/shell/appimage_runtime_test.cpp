@@ -44,6 +44,9 @@ if [ -n "$APPRUN_READY_FIFO" ]; then
   echo "$$ $APPDIR" > "$APPRUN_READY_FIFO"
   exec sleep 100000
 fi
+if [ -n "$APPRUN_RESTART_MARK" ] && [ -e "$APPRUN_RESTART_MARK" ]; then
+  if [ -e "$(cat "$APPRUN_RESTART_MARK")" ]; then echo "previous=kept"; else echo "previous=released"; fi
+fi
 if [ -n "$APPRUN_RESTART_MARK" ] && [ ! -e "$APPRUN_RESTART_MARK" ]; then
   echo "$APPDIR" > "$APPRUN_RESTART_MARK"
   exec "$APPIMAGE" "$@"
@@ -253,13 +256,18 @@ TEST_P(RunModes, CleansUpWhenTheAppIsKilledOrTheRuntimeIsAskedToStop) {
 }
 
 // The shell restarts by executing the file $APPIMAGE names with its arguments:
-// a runtime started from inside the app it runs must work the same.
+// a runtime started from inside the app it runs must work the same, and the
+// first run's folder, no longer used, is gone before the restarted app runs
+// rather than kept until it ends.
 TEST_P(RunModes, TheAppRestartsThroughTheFileAppImageNames) {
   fs::path mark = work_.path() / "restarted";
   Outcome r = run(images().good(), {"keep me"}, mode_env({{"APPRUN_RESTART_MARK", mark.string()}, {"APPRUN_EXIT", "3"}}));
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_TRUE(fs::exists(mark));
+  ASSERT_TRUE(fs::exists(mark));
   EXPECT_EQ(args_of(r.out), (std::vector<std::string>{"keep me", "keep me"}));
+  auto seen = lines_of(r.out);
+  EXPECT_EQ(seen["previous"], "released");
+  EXPECT_NE(seen["APPDIR"], read_file(mark).substr(0, read_file(mark).size() - 1));
   EXPECT_EQ(list_dir(tmp_), std::vector<std::string>{});
 }
 

@@ -20,17 +20,17 @@ describe('the dashboard period', () => {
   it('puts a payment in the local day it was made, leaves out deleted ones and those outside the period', () => {
     const bars = dailyCollections(
       [
-        pay({ amount: 100, completed: '2026-03-31 01:30:00' }),
-        pay({ amount: 50.25, created: '2026-03-31 00:00:00' }),
-        pay({ amount: 70, completed: '2026-03-30 23:59:59' }),
+        pay({ amount: 19.99, completed: '2026-03-31 01:30:00' }),
+        pay({ amount: 0.29, created: '2026-03-31 00:00:00' }),
+        pay({ amount: 0.1 + 0.2, completed: '2026-03-30 23:59:59' }),
         pay({ amount: 999, completed: '2026-03-31 08:00:00', deleted: true }),
         pay({ amount: 5, completed: '2026-03-01 23:00:00' }),
       ],
       30,
       now,
     )
-    expect(bars.slice(-2).map((b) => b.total)).toEqual([70, 150.25])
-    expect(bars.reduce((s, b) => s + b.total, 0)).toBe(220.25)
+    expect(bars.slice(-2).map((b) => b.total)).toEqual([0.3, 20.28])
+    expect(bars.filter((b) => b.total !== 0).map((b) => b.day)).toEqual(['2026-03-30', '2026-03-31'])
   })
 
   it('crosses the change of month and year by calendar day', () => {
@@ -43,21 +43,21 @@ describe('dashboard figures', () => {
   const providers = new Map([[1, Object.assign(new PaymentProvider(), { id: 1, name: 'Cash' })], [3, Object.assign(new PaymentProvider(), { id: 3, name: 'Paybill' })]])
 
   it('sums by method for known providers only, coloured in the order first met', () => {
-    const ps = [pay({ method: 3, amount: 200 }), pay({ method: 77, amount: 1000 }), pay({ method: 1, amount: 50 }), pay({ method: 3, amount: 100 })]
+    const ps = [pay({ method: 3, amount: 19.99 }), pay({ method: 77, amount: 1000 }), pay({ method: 1, amount: 0.29 }), pay({ method: 3, amount: 0.29 })]
     expect(methodCollections(ps, providers)).toEqual([
-      { name: 'Paybill', total: 300, colour: '#3b82f6' },
-      { name: 'Cash', total: 50, colour: '#10b981' },
+      { name: 'Paybill', total: 20.28, colour: '#3b82f6' },
+      { name: 'Cash', total: 0.29, colour: '#10b981' },
     ])
     // The unknown method still counts in what was collected.
-    expect(dashboardCards([], ps, []).collected).toBe(1350)
+    expect(dashboardCards([], ps, []).collected).toBe(1020.57)
   })
 
   it('counts customers, debt, credit, and the period\'s payments and invoices', () => {
-    const customers = [cust({ id: 1, balance: -300.5 }), cust({ id: 2, balance: 120, enabled: false }), cust({ id: 3, balance: 0.0005 }), cust({ id: 4, balance: -1000 })]
-    const payments = periodPayments([pay({ amount: 10, completed: '2026-03-30 10:00:00' }), pay({ amount: 5, completed: '2026-01-01 10:00:00' }), pay({ amount: 7, completed: '2026-03-30 10:00:00', deleted: true })], 30, now)
-    const readings = [Object.assign(new UtilityReading(), { amount: 2500 })]
+    const customers = [cust({ id: 1, balance: -0.29 }), cust({ id: 2, balance: 19.99, enabled: false }), cust({ id: 3, balance: 0.0005 }), cust({ id: 4, balance: -1000 })]
+    const payments = periodPayments([pay({ amount: 19.99, completed: '2026-03-30 10:00:00' }), pay({ amount: 5, completed: '2026-01-01 10:00:00' }), pay({ amount: 7, completed: '2026-03-30 10:00:00', deleted: true })], 30, now)
+    const readings = [Object.assign(new UtilityReading(), { amount: 2500 }), Object.assign(new UtilityReading(), { amount: 0.29 })]
     expect(dashboardCards(customers, payments, readings)).toEqual({
-      customers: 4, active: 3, collected: 10, paymentCount: 1, debt: 1300.5, owing: 2, credit: 120, prepaid: 1, invoices: 1, billed: 2500,
+      customers: 4, active: 3, collected: 19.99, paymentCount: 1, debt: 1000.29, owing: 2, credit: 19.99, prepaid: 1, invoices: 2, billed: 2500.29,
     })
     expect(topDebtors(customers).map((c) => c.id)).toEqual([4, 1])
   })

@@ -11,12 +11,12 @@ const customers = new Map([[7, Object.assign(new UtilityCustomer(), { id: 7, nam
 
 describe('the payments list', () => {
   const list = [
-    pay({ id: 1, amount: 1000, completed: '2026-03-02 10:00:00', reference: 'SAB123' }),
+    pay({ id: 1, amount: 19.99, completed: '2026-03-02 10:00:00', reference: 'SAB123' }),
     pay({ id: 2, amount: 400, deleted: true, completed: '2026-03-05 10:00:00', notes: 'Entered twice' }),
     // Without a completed time a payment is dated when it was entered.
-    pay({ id: 3, amount: 250.5, method: 1, created: '2026-03-04 09:00:00' }),
+    pay({ id: 3, amount: 0.29, method: 1, created: '2026-03-04 09:00:00' }),
     pay({ id: 4, amount: 999, completed: '2026-02-28 23:59:59' }),
-    pay({ id: 5, amount: 10, cid: 8, completed: '2026-03-10 08:00:00' }),
+    pay({ id: 5, amount: 0.1 + 0.2, cid: 8, completed: '2026-03-10 08:00:00' }),
   ]
   it.each([
     ['the range, deleted ones too, newest first', { search: '', customerId: null, method: 'all' }, [5, 2, 3, 1]],
@@ -31,7 +31,8 @@ describe('the payments list', () => {
   it('counts a deleted payment in the list total but not in Total Paid, Active Payments or This Month', () => {
     const listed = filterPayments(list, customers, march, { search: '', customerId: null, method: 'all' })
     expect(summarizePayments(listed, list, new Date(2026, 2, 15))).toEqual({
-      listed: 4, listedTotal: 1660.5, totalPaid: 1260.5, active: 3, average: 420, monthTotal: 1260.5, monthCount: 3,
+      // 19.99 + 0.29 + 0.30 paid, and the deleted 400 listed
+      listed: 4, listedTotal: 420.58, totalPaid: 20.58, active: 3, average: 7, monthTotal: 20.58, monthCount: 3,
     })
     expect(summarizePayments([], [], new Date(2026, 2, 15)).average).toBe(0)
   })
@@ -75,12 +76,14 @@ describe('references, projections and receipts', () => {
 
   it('projects the balance the service will keep: payments add to it', () => {
     expect([balanceAfterPayment(-1200, 1000), balanceAfterPayment(-1200, 1500.5), balanceAfterPayment(0, Number.NaN)]).toEqual([-200, 300.5, 0])
+    expect([balanceAfterPayment(-1200, 19.99), balanceAfterPayment(-20.28, 0.29), balanceAfterPayment(-0.29, 0.1 + 0.2)]).toEqual([-1180.01, -19.99, 0.01])
   })
 
   it.each([
     ['a reference', 'SAB123', -1200, 'SAB123', 1200],
     ['no reference', '  ', -1200, 'RCT-12', 1200],
     ['a customer in credit', 'X', 350, 'X', 0],
+    ['19.99 still owed', 'X', -19.99, 'X', 19.99],
   ])('a receipt with %s', (_name, reference, balance, number, after) => {
     const r = receiptFor(pay({ id: 12, amount: 500, reference, completed: '2026-03-05 14:07:09' }), Object.assign(new UtilityCustomer(), { name: 'Grace', balance }), 'Cash')
     expect(r).toMatchObject({ receiptNumber: number, date: '2026-03-05 14:07:09', time: '14:07', balanceAfter: after, paymentMethod: 'Cash', amount: 500 })

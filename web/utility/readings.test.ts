@@ -22,6 +22,9 @@ describe('the reading form', () => {
     ['a previous reading changed by hand after the current one', [], [['customer', customer()], ['current', 1050], ['prev', 1030]], { prev: 1030, units: 20, amount: 1000, rate: 50, note: /opening/ }],
     ['a rate edit after the readings', [], [['customer', customer()], ['current', 1050], ['rate', 60]], { prev: 1000, units: 50, amount: 3000, rate: 60, note: /opening/ }],
     ['a customer cleared after the figures', [], [['customer', customer()], ['current', 1050], ['customer', undefined]], { prev: 0, units: 1050, amount: 0, rate: 0, note: /^$/ }],
+    ['7 units at 0.29', [], [['customer', customer({ rate: 0.29 })], ['current', 1007]], { prev: 1000, units: 7, amount: 2.03, rate: 0.29, note: /opening/ }],
+    ['1 unit at 2.675, to the nearest cent', [], [['customer', customer({ rate: 2.675 })], ['current', 1001]], { prev: 1000, units: 1, amount: 2.68, rate: 2.675, note: /opening/ }],
+    ['10 units at 1.005', [], [['customer', customer({ rate: 1.005 })], ['current', 1010]], { prev: 1000, units: 10, amount: 10.05, rate: 1.005, note: /opening/ }],
     ['a customer without a rate keeps the rate', [], [['rate', 45], ['customer', customer({ rate: 0 })], ['current', 1010]], { prev: 1000, units: 10, amount: 450, rate: 45, note: /opening/ }],
   ])('%s', (_name, held, edits, want) => {
     const r = reading()
@@ -58,6 +61,7 @@ describe('the water bill', () => {
     ['balance −2,500 on a bill of 2,500', -2500, 2500, 0, 2500],
     ['a customer in credit after the bill', 300, 2500, -2800, -300],
     ['an older debt and this bill', -4000, 1500, 2500, 4000],
+    ['an older debt of 19.70 and this bill of 0.29', -19.99, 0.29, 19.7, 19.99],
   ])('%s', (_name, balance, amount, opening, total) => {
     const bill = waterBillFor(reading({ id: 17, cid: 7, prev: 1000, reading: 1050, units: 50, rate: 50, amount, rdate: '2026-03-05 00:00:00' }), customer({ balance, account: 'MS-0007' }))
     expect(bill).toMatchObject({ invoiceNumber: 'INV-17', date: '2026-03-05 00:00:00', accountNumber: 'MS-0007', openingBalance: opening, totalDue: total })
@@ -77,8 +81,8 @@ describe('the water bill', () => {
 describe('the readings list', () => {
   const customers = new Map([[7, customer()], [8, customer({ id: 8, name: 'Peter Otieno' })]])
   const list = [
-    reading({ id: 1, cid: 7, amount: 1000.1, units: 20, photo: '/uploads/4/a.webp', rdate: '2026-03-01 00:00:00' }),
-    reading({ id: 2, cid: 8, amount: 500.2, units: 10, notes: 'Meter replaced', rdate: '2026-03-03 00:00:00' }),
+    reading({ id: 1, cid: 7, amount: 19.99, units: 20, photo: '/uploads/4/a.webp', rdate: '2026-03-01 00:00:00' }),
+    reading({ id: 2, cid: 8, amount: 0.29, units: 10, notes: 'Meter replaced', rdate: '2026-03-03 00:00:00' }),
     reading({ id: 3, cid: 7, amount: 700, units: 14, photo: '/uploads/4/b.webp', rdate: '2026-02-27 00:00:00' }),
     reading({ id: 4, cid: 99, amount: 10, units: 1, rdate: '2026-03-02 00:00:00' }),
   ]
@@ -93,7 +97,7 @@ describe('the readings list', () => {
   })
 
   it('sums in cents and averages to a whole number; nothing listed averages 0', () => {
-    expect(summarizeReadings(list.slice(0, 2))).toEqual({ count: 2, total: 1500.3, units: 30, average: 750, withPhotos: 1 })
+    expect(summarizeReadings(list.slice(0, 2))).toEqual({ count: 2, total: 20.28, units: 30, average: 10, withPhotos: 1 })
     expect(summarizeReadings([])).toEqual({ count: 0, total: 0, units: 0, average: 0, withPhotos: 0 })
   })
 

@@ -53,6 +53,23 @@ describe('customer statement', () => {
     expect(s.entries.map((e) => runningMark(e.balance))).toEqual(['CR', 'DR', 'CR'])
   })
 
+  it('runs and totals to the cent: bills of 0.10 and 0.20 paid with 0.30 leave nothing owed', () => {
+    const s = buildStatement(
+      customer(0, -19.99),
+      [reading(1, '2026-01-05 00:00:00', 0.1), reading(2, '2026-01-06 00:00:00', 0.2), reading(3, '2026-01-09 00:00:00', 19.99)],
+      [payment(1, '2026-01-07 10:00:00', 0.3)],
+      providers,
+    )
+    expect(rows(s)).toEqual([
+      ['reading-1', 0.1, 0, 0.1],
+      ['reading-2', 0.2, 0, 0.3],
+      ['payment-1', 0, 0.3, 0],
+      ['reading-3', 19.99, 0, 19.99],
+    ])
+    expect(s.entries.map((e) => runningMark(e.balance))).toEqual(['DR', 'DR', 'CR', 'DR'])
+    expect(s).toMatchObject({ totalDebit: 20.29, totalCredit: 0.3, closingBalance: -19.99 })
+  })
+
   it.each([
     [-1000, 'DR'],
     [-0.0005, 'CR'],

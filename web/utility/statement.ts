@@ -47,6 +47,8 @@ function sortTime(text: string): number {
 
 type Customer = Pick<UtilityCustomer, 'debt' | 'balance'>
 
+const toCents = (x: number): number => (Number.isFinite(x) ? Math.round(x * 100) : 0)
+
 /**
  * The statement of one customer from its readings and payments (other
  * customers' records are the caller's to leave out). Entries of equal dates
@@ -99,17 +101,18 @@ export function buildStatement(
 
   const sorted = entries.map((e, i) => ({ e, t: sortTime(e.date), i })).sort((a, b) => a.t - b.t || a.i - b.i).map((x) => x.e)
   // The opening debt is where the running balance starts; its entry shows
-  // it but does not add it a second time.
-  let running = debt
+  // it but does not add it a second time. Sums run in whole cents, so that a
+  // settled balance is 0 and not a binary remainder that reads as owed.
+  let running = toCents(debt)
   let totalDebit = 0
   let totalCredit = 0
   for (const e of sorted) {
-    totalDebit += e.debit
-    totalCredit += e.credit
-    if (e.type !== 'opening-debt') running += e.debit - e.credit
-    e.balance = running
+    totalDebit += toCents(e.debit)
+    totalCredit += toCents(e.credit)
+    if (e.type !== 'opening-debt') running += toCents(e.debit) - toCents(e.credit)
+    e.balance = running / 100
   }
-  return { entries: sorted, totalDebit, totalCredit, readingCount, paymentCount, closingBalance: customer.balance }
+  return { entries: sorted, totalDebit: totalDebit / 100, totalCredit: totalCredit / 100, readingCount, paymentCount, closingBalance: customer.balance }
 }
 
 /** The date column of an entry: the opening entry's stand-in date shows as "-". */

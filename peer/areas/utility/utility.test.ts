@@ -116,10 +116,12 @@ describe('the demo water utility', () => {
     const saved = Object.values<Json>(sync.updates[0].p)[0]
     expect([saved.units, saved.amount]).toEqual([0, 0])
 
-    const again = await c.request(crud('utilityReadings', { ...saved, reading: 214 }))
+    // 7 units at 0.29: 2.03 to the cent
+    const again = await c.request(crud('utilityReadings', { ...saved, reading: 207, rate: 0.29 }))
+    expect(Object.values<Json>(syncOf(again)!.updates[0].p)[0]).toMatchObject({ units: 7, amount: 2.03 })
     const moved = syncOf(again)!.updates[1].p['42']
-    expect(moved.balance).toBeCloseTo(grace.balance - 14 * 130, 2)
-    expect(customers(peer).find((x) => x.id === 42)!.balance).toBeCloseTo(grace.balance - 1820, 2)
+    expect(Math.round((grace.balance - moved.balance) * 100)).toBe(203)
+    expect(customers(peer).find((x) => x.id === 42)!.balance).toBe(moved.balance)
   })
 
   it('keeps its own balance whatever a customer save sends; a new customer starts owing the opening debt', async () => {
@@ -127,6 +129,15 @@ describe('the demo water utility', () => {
     const frames = await c.request(crud('utilityCustomers', { id: 0, name: 'Amos Kirui', account: 'MS-0100', balance: 5000, debt: 750, enabled: true, created: '' }))
     const added = Object.values<Json>(syncOf(frames)!.updates[0].p)[0]
     expect(added).toMatchObject({ name: 'Amos Kirui', balance: -750 })
+    // Against the debt of 750 and a bill of 3 units at 0.10: payments of 19.99, 0.29 and 730.30 leave 0.28 in credit.
+    const photo = readings(peer)[0].photo
+    for (const [key, item] of [
+      ['utilityCustomerPayments', { id: 0, cid: added.id, amount: 19.99, method: 1 }],
+      ['utilityCustomerPayments', { id: 0, cid: added.id, amount: 0.29, method: 1 }],
+      ['utilityReadings', { id: 0, cid: added.id, prev: 0, reading: 3, units: 3, rate: 0.1, amount: 0, photo, rdate: '2026-03-15 00:00:00', created: '' }],
+      ['utilityCustomerPayments', { id: 0, cid: added.id, amount: 730.3, method: 1 }],
+    ] as const) expect((await c.request(crud(key, item))).at(-1), key).toMatchObject({ status: true })
+    expect(customers(peer).find((x) => x.id === added.id)!.balance).toBe(0.28)
     const one = customers(peer).find((x) => x.id === 1)!
     await c.request(crud('utilityCustomers', { ...one, name: 'Renamed', balance: 1_000_000 }))
     expect(customers(peer).find((x) => x.id === 1)).toMatchObject({ name: 'Renamed', balance: one.balance })

@@ -6,6 +6,8 @@ import { MessageCode } from '../../../web/foundation/messageCodes'
 import { StoreOp } from '../../../web/foundation/business/types'
 import { peerPerTest, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
+import { METER_PHOTOS } from '../portal/meterPhotos'
+import { WASH_PICTURE_HEIGHT, WASH_PICTURE_WIDTH, washPicture, washPictureKind } from './washPictures'
 import {
   BAD_RECEIPT, NAME_NEEDED, NOT_ENOUGH_PAID, NO_SUCH_SERVICE, NO_SUCH_WASH, NO_SUCH_WASHER, PAYABLE_MISMATCH, PHOTO_NOT_FOUND,
   PRICE_NEEDED, RECEIPT_NAME_NEEDED, sentReceipts,
@@ -43,10 +45,30 @@ describe('the car wash on the stand-in', () => {
     const days = new Set(washes.map((w) => (w.getUtfString('washtime') ?? '').slice(0, 10)))
     expect(days.has('2026-03-15') && days.has('2026-02-13')).toBe(true)
     expect(washes.some((w) => w.getBool('is_paid') === false)).toBe(true)
+    const meterPictures = Object.values(METER_PHOTOS).map((b64) => Buffer.from(b64, 'base64'))
     for (const w of washes) {
       const m = /^\/uploads\/7\/(wash-\d+-[0-9a-f]{32}\.webp)$/.exec(w.getUtfString('photo') ?? '')
       expect(m && stand.peer.uploads.files.has(`7/${m[1]}`), w.getUtfString('photo')).toBe(true)
+      // the photo is the picture of the washed item, never a water meter's
+      const stored = stand.peer.uploads.files.get(`7/${m![1]}`)!
+      expect(Buffer.compare(Buffer.from(stored), Buffer.from(washPicture(w.getUtfString('name') ?? ''))), w.getUtfString('name')).toBe(0)
+      expect(meterPictures.some((p) => Buffer.compare(p, Buffer.from(stored)) === 0)).toBe(false)
     }
+  })
+
+  it.each([
+    ['KCA 123X', 'car'],
+    ['KMEB 204P', 'car'],
+    ['Blue Mat', 'mat'],
+    ['Red Carpet', 'mat'],
+    ['Mountain Bike', 'bike'],
+  ])('draws %s as a %s, a lossless WebP of the picture size', (name, kind) => {
+    expect(washPictureKind(name)).toBe(kind)
+    const webp = Buffer.from(washPicture(name))
+    expect([webp.toString('ascii', 0, 4), webp.toString('ascii', 8, 16)]).toEqual(['RIFF', 'WEBPVP8L'])
+    // VP8L header: 14-bit width − 1, then 14-bit height − 1
+    const bits = webp.readUInt32LE(21)
+    expect([(bits & 0x3fff) + 1, ((bits >> 14) & 0x3fff) + 1]).toEqual([WASH_PICTURE_WIDTH, WASH_PICTURE_HEIGHT])
   })
 
   it('records a wash with the service time, refusing what does not add up, and corrects it keeping its times', async () => {

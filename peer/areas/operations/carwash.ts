@@ -12,7 +12,7 @@ import type { CollectionRule, RecordChange } from '../../collectionRules'
 import type { UploadStore } from '../../uploads'
 import { ReplyError } from '../../messageService'
 import { installArea, type AreaHost, type AreaRequest } from '../area'
-import { METER_PHOTOS } from '../portal/meterPhotos'
+import { washPicture } from './washPictures'
 import { ModuleType } from '../../../web/foundation/business/types'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { idOf, textOf } from '../payments/fields'
@@ -45,16 +45,14 @@ const SERVICE_LIST: [string, number, boolean][] = [
 const WASHER_LIST: [string, boolean][] = [['Otieno Ouma', true], ['Wanjiru Kamau', true], ['Kiprono Bett', true], ['Juma Mwangi', false]]
 const ITEMS = ['KCA 123X', 'KDB 457Q', 'KBZ 902L', 'KCK 311M', 'KDA 780T', 'KCE 045A', 'Blue Mat', 'Red Carpet', 'KMEB 204P', 'Mountain Bike']
 
-// The stand-in has a few small WebP pictures; the washes reuse them.
-const PICTURES = Object.values(METER_PHOTOS)
-
 const cents = (x: number) => Math.round(x * 100)
 
 /** A seeded wash photo, put in the upload store once the area is installed. */
 export interface SeededWashPhoto {
   businessId: number
   fileName: string
-  picture: number
+  /** The washed item's name: its picture shows a car, a mat or a bike by it. */
+  item: string
 }
 
 export function seedCarwash(business: DemoBusiness, company: DemoCompany): SeededWashPhoto[] {
@@ -71,7 +69,7 @@ export function seedCarwash(business: DemoBusiness, company: DemoCompany): Seede
       const chosen = [1 + (id % 6), ...(id % 3 === 0 ? [2] : []), ...(id % 5 === 0 ? [5] : [])].filter((v, i, a) => a.indexOf(v) === i)
       const payable = chosen.reduce((s, sid) => s + services[sid - 1].price, 0)
       const fileName = uploadFileName('wash', when.getTime(), () => createHash('sha256').update(`sparkle-wash-${id}`).digest('hex').slice(0, 32))
-      photos.push({ businessId: business.id, fileName, picture: id })
+      photos.push({ businessId: business.id, fileName, item: ITEMS[id % ITEMS.length] })
       washes.push(Object.assign(new WashEntry(), {
         id,
         washer: 1 + (id % 3),
@@ -224,5 +222,10 @@ export function installCarwash(peer: AreaHost, now: () => Date = () => new Date(
     },
   })
   // The demo washes' pictures are in the upload store, as an upload from the page would put them.
-  for (const p of photos) peer.uploads?.files.set(`${p.businessId}/${p.fileName}`, Buffer.from(PICTURES[p.picture % PICTURES.length], 'base64'))
+  const pictures = new Map<string, Buffer>()
+  for (const p of photos) {
+    let picture = pictures.get(p.item)
+    if (!picture) pictures.set(p.item, (picture = Buffer.from(washPicture(p.item))))
+    peer.uploads?.files.set(`${p.businessId}/${p.fileName}`, picture)
+  }
 }

@@ -1,6 +1,7 @@
-// Runs the stand-in service: npx tsx peer/main.ts [--host 127.0.0.1] [--port N] [--feed-dir D] [--control stdin]
+// Runs the stand-in service: npx tsx peer/main.ts [--host 127.0.0.1] [--port N] [--feed-dir D] [--releases-dir D] [--control stdin]
 // The port defaults to the local profile's (build/local/port); 0 picks a free one.
-// The web-bundle feed is served from --feed-dir (build/local/app-assets by default).
+// The web-bundle feed is served from --feed-dir (build/local/app-assets by default), the
+// shell's release feed from --releases-dir (build/local/releases by default).
 // With --control stdin, each input line is a control command (announcements.ts,
 // "portal-push <account id>" of the customer portal, "controller-printing
 // on|off" and "sms-replies hold|release <n>|go" of the point of sale, and
@@ -30,13 +31,14 @@ if (!Number.isInteger(port) || port < 0 || port > 65535) {
 }
 
 const peer = await startPeer({ host, port, log: (line) => console.log(`peer: ${line}`) })
-installReleaseFeed(peer.routes, { baseUrl: peer.url })
+const releasesDir = arg('releases-dir')
+installReleaseFeed(peer.routes, { baseUrl: peer.url, dir: releasesDir })
 installAssetFeed(peer.routes, arg('feed-dir'))
 // The app updates page reports the feed that is served.
 const admin = adminOf(peer.company)
 if (admin && arg('feed-dir') !== undefined) admin.updates.assetDir = arg('feed-dir')!
 try {
-  seedRelease('1.0.4')
+  seedRelease('1.0.4', releasesDir)
 } catch (e) {
   console.error(`peer: no first release published: ${(e as Error).message}`)
 }

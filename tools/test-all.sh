@@ -15,7 +15,7 @@ status=0
 # call in a test file only shows up here. Each project counts as one check.
 echo "== web, stand-in and browser tests: type check (vue-tsc)"
 : >"$reports/typecheck.tsv"
-for project in web/tsconfig.json tests/e2e/tsconfig.json; do
+for project in web/tsconfig.json tests/e2e/tsconfig.json tests/appimage/tsconfig.json; do
   if npx vue-tsc --noEmit -p "$project"; then
     printf '%s\tpassed\n' "$project" >>"$reports/typecheck.tsv"
   else

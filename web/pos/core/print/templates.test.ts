@@ -230,4 +230,13 @@ describe('receipt template', () => {
     expect(kitchen).not.toContain('Served by')
     expect(kitchen).not.toContain('TOTAL')
   })
+
+  it('prints the discount and the tax between the lines and the total, and neither on a kitchen copy', () => {
+    const data = { products: [{ name: 'Milk', quantity: 2, unitPrice: 65, totalPrice: 130 }], discount: 20, tax: 16, total: 126 }
+    const w = mount(PrintReceipt, { props: { printData: data } })
+    expect(w.findAll('[data-testid="receipt-charge"]').map(text)).toEqual(['Discount: KES -20', 'Tax: KES 16'])
+    expect(text(w)).toMatch(/KES 130 Discount: KES -20 Tax: KES 16 TOTAL: KES 126/)
+    expect(mount(PrintReceipt, { props: { printData: { ...data, showPrices: false } } }).findAll('[data-testid="receipt-charge"]')).toHaveLength(0)
+    expect(mount(PrintReceipt, { props: { printData: { ...data, discount: 0, tax: 0 } } }).findAll('[data-testid="receipt-charge"]')).toHaveLength(0)
+  })
 })

@@ -19,6 +19,7 @@ import {
   TENANTS_ONLY, TOO_MANY_CONTACTS, WRONG_PORTAL_LOGIN, portalOf, runPortalControl,
 } from './index'
 import { CASH_METHOD, utilityCustomerBooks } from '../utility/index'
+import { repairStatusLabel, tenantBooks } from '../rentals/index'
 import { kes } from './layout'
 
 const stand = peerPerTest()
@@ -198,8 +199,33 @@ describe('portal pages', () => {
     const tenant = await customer(peer, PETER)
     const rental = await tenant.c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
     expect(rental.contract).toEqual({ signed: false, signedAt: '' })
-    expect(rental.cards.find((c: Json) => c.label === 'Balance due')).toMatchObject({ value: 'KES 2,400.00', tone: 'danger' })
     expect(rental.sections.map((s: Json) => s.title)).toEqual(['Rent payments', 'Repairs'])
+  })
+
+  it('a tenant sees the rental\'s own records, and a rent payment staff record shows on the next page', async () => {
+    const peer = await start()
+    const books = () => tenantBooks(peer.company, RENTALS, 4)!
+    const { tenant, unit, payments, repairs } = books()
+    expect(tenant.balance).toBeGreaterThan(0)
+    const { c } = await customer(peer, PETER)
+    const init = await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
+    expect(init.account).toMatchObject({ name: tenant.name, building: tenant.building, unit: unit!.name, since: tenant.entered.slice(0, 10) })
+    expect(init.cards.slice(0, 2).map((x: Json) => [x.label, x.value, x.tone])).toEqual([
+      ['Monthly Rent', kes(unit!.cost), undefined],
+      ['Balance due', kes(tenant.balance), 'danger'],
+    ])
+    expect(init.sections[0].rows.map((r: Json) => r.reference)).toEqual(payments.map((p) => p.code))
+    expect(init.sections[1].rows.map((r: Json) => [r.issue, r.status])).toEqual([...repairs].reverse().map((r) => [r.title, repairStatusLabel(r)]))
+
+    const admin = await stand.signedIn(peer)
+    const paid = await admin.reply({ c: MessageCode.MESSAGE_ADMIN_PAYMENT_CREATE, b: RENTALS, id: 0, pid: 3, bid: unit!.bid, hid: unit!.id, uid: 4, amount: 2400, created: '', received: '2026-03-15 11:00:00', name: 'PETER KAMAU', code: 'SKPORTAL01' })
+    expect(paid.status).toBe(true)
+    const statement = await c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 50, offset: 0 })
+    const rentPayments = statement.sections.find((x: Json) => x.title === 'Payments')
+    expect(rentPayments.rows[0]).toMatchObject({ reference: 'SKPORTAL01', amount: kes(2400) })
+    // whatever the rental's pages now say the tenant owes
+    const now = books().tenant.balance
+    expect(statement.cards.at(-1)).toMatchObject(now > 0 ? { label: 'Balance', value: kes(now) } : now < 0 ? { label: 'Credit', value: kes(-now) } : { value: kes(0) })
   })
 
   it('a water customer sees the utility\'s own records, and a payment staff record shows on the next page', async () => {

@@ -1,9 +1,9 @@
 // The demo portal accounts of the stand-in's company: customers of the
 // shop, the rentals, the water business and the car wash, in every status
 // (two tenants share a phone, one has none, one shop customer is locked,
-// one water customer is disabled, one holds a temporary password). Tenants,
-// shop and car wash customers carry a month of history dated back from the
-// company's creation; water customers show the utility's own records.
+// one water customer is disabled, one holds a temporary password). Shop and
+// car wash customers carry a month of history dated back from the company's
+// creation; tenants and water customers show their business's own records.
 //
 // Demo sign-in (also in README.md): tenants "nyumba-2026", shop customers
 // "duka-2026", water customers "maji-2026", car wash customers "osha-2026";
@@ -56,8 +56,6 @@ export function seedPortal(company: DemoCompany, issuedAt: number = Date.now()):
   const directory = new PortalDirectory(company)
   const now = company.createdAt
   const ago = (days: number, hour?: number, minute?: number) => daysAgo(now, days, hour, minute)
-  const firstOfMonth = (back: number) => formatDateTime(new Date(now.getFullYear(), now.getMonth() - back, 1, 6, 0, 0))
-  const daysSinceFirst = now.getDate() - 1
 
   const businessOf = (kind: PortalKind) => [...company.businesses.values()].find((b) => portalKindOf(b) === kind)
 
@@ -78,38 +76,14 @@ export function seedPortal(company: DemoCompany, issuedAt: number = Date.now()):
     })
   }
 
-  const rentMonth = (rent: number, paidNow: number, ref: string): LedgerEntry[] => [
-    { date: firstOfMonth(1), kind: 'rent', description: 'Rent for last month', amount: rent },
-    { date: ago(daysSinceFirst + 27, 9, 40), kind: 'payment', description: 'Rent', amount: rent, reference: `${ref}A`, method: 'M-Pesa' },
-    { date: firstOfMonth(0), kind: 'rent', description: 'Rent for this month', amount: rent },
-    ...(paidNow > 0 ? [{ date: ago(Math.max(0, daysSinceFirst - 1), 18, 5), kind: 'payment' as const, description: 'Rent', amount: paidNow, reference: `${ref}B`, method: 'M-Pesa' }] : []),
-  ]
-
   // Rentals: one agreement waiting for its signature, one signed; two tenants
-  // on one phone; one tenant without a phone.
-  add(
-    'rental',
-    { localId: 4, name: 'Peter Kamau', loginPhone: '0711222333', status: 'active', passwordHash: HASH.rental, reference: 'T-0004', building: 'Block A', unit: 'A4', address: '', since: '2025-06-01', rate: 18000, contract: { signed: false, signedAt: '' }, lastLogin: ago(3, 20, 12), contacts: [{ phone: '0722987654', smsEnabled: true }] },
-    [
-      { date: '2025-06-01 09:00:00', kind: 'deposit', description: 'Security deposit', amount: 18000 },
-      ...rentMonth(18000, 15600, 'SKC4H7Q2X'),
-      { date: ago(12, 8, 30), kind: 'repair', description: 'Kitchen sink leaking', amount: 0, status: 'Fixed' },
-      { date: ago(2, 19, 0), kind: 'repair', description: 'Bathroom light not working', amount: 0, status: 'Open' },
-    ],
-  )
-  add(
-    'rental',
-    { localId: 7, name: 'Mary Achieng', loginPhone: '0711444555', status: 'active', passwordHash: HASH.rental, reference: 'T-0007', building: 'Block B', unit: 'B2', address: '', since: '2024-11-15', rate: 22000, contract: { signed: true, signedAt: '2025-11-20 14:32:00' }, lastLogin: ago(1, 7, 45) },
-    [
-      { date: '2024-11-15 10:00:00', kind: 'deposit', description: 'Security deposit', amount: 22000 },
-      ...rentMonth(22000, 22000, 'SKD8J2M5P'),
-      { date: ago(daysSinceFirst + 20, 9, 0), kind: 'penalty', description: 'Late payment fee', amount: 1000 },
-      { date: ago(daysSinceFirst + 18, 12, 0), kind: 'payment', description: 'Late fee', amount: 1000, reference: 'SKD8J2M5PC', method: 'M-Pesa' },
-    ],
-  )
-  add('rental', { localId: 9, name: 'James Mwangi', loginPhone: '0722555666', status: 'conflict', passwordHash: HASH.rental, reference: 'T-0009', building: 'Block A', unit: 'A7', address: '', since: '2025-09-01', rate: 15000 }, rentMonth(15000, 15000, 'SKE1L9N3R'))
-  add('rental', { localId: 10, name: 'Lucy Wanjiru', loginPhone: '0722555666', status: 'conflict', passwordHash: HASH.rental, reference: 'T-0010', building: 'Block A', unit: 'A8', address: '', since: '2025-09-01', rate: 15000 }, rentMonth(15000, 0, 'SKE2L9N3S'))
-  add('rental', { localId: 12, name: 'Hassan Ali', loginPhone: '', status: 'needs_phone', passwordHash: '', reference: 'T-0012', building: 'Block C', unit: 'C1', address: '', since: '2026-01-10', rate: 16000 }, rentMonth(16000, 16000, 'SKF5T2W8Y'))
+  // on one phone; one tenant without a phone. What they show comes from the
+  // rental's own records (books.ts).
+  add('rental', { localId: 4, name: 'Peter Kamau', loginPhone: '0711222333', status: 'active', passwordHash: HASH.rental, reference: 'T-0004', building: '', unit: '', address: '', since: '', contract: { signed: false, signedAt: '' }, lastLogin: ago(3, 20, 12), contacts: [{ phone: '0722987654', smsEnabled: true }] }, [])
+  add('rental', { localId: 7, name: 'Mary Achieng', loginPhone: '0711444555', status: 'active', passwordHash: HASH.rental, reference: 'T-0007', building: '', unit: '', address: '', since: '', contract: { signed: true, signedAt: '2025-11-20 14:32:00' }, lastLogin: ago(1, 7, 45) }, [])
+  add('rental', { localId: 9, name: 'James Mwangi', loginPhone: '0722555666', status: 'conflict', passwordHash: HASH.rental, reference: 'T-0009', building: '', unit: '', address: '', since: '' }, [])
+  add('rental', { localId: 10, name: 'Lucy Wanjiru', loginPhone: '0722555666', status: 'conflict', passwordHash: HASH.rental, reference: 'T-0010', building: '', unit: '', address: '', since: '' }, [])
+  add('rental', { localId: 12, name: 'Hassan Ali', loginPhone: '', status: 'needs_phone', passwordHash: '', reference: 'T-0012', building: '', unit: '', address: '', since: '' }, [])
 
   // The shop: purchases with their lines, one on credit paid off later; one locked customer.
   add(

@@ -29,6 +29,7 @@ export * from './premises'
 export * from './sms'
 export * from './kra'
 export * from './payments'
+export * from './books'
 
 export const UNIT_NOT_VACANT = 'That unit already has a tenant.'
 export const BAD_PHONE = 'Phone number must be 10 digits starting with 07 or 01'

@@ -69,30 +69,36 @@ describe('customers (2013)', () => {
 })
 
 describe('deposits (2014)', () => {
-  it('adds, deletes and restores a deposit, moving the balance each time and pushing both collections', async () => {
+  it('adds, deletes and restores a deposit, moving the balance and the credit each time and pushing both collections', async () => {
     const peer = await start()
     const manager = await stand.signedIn(peer, MANAGER)
-    const balance = customer(peer, JANE).balance
-    let frames = await manager.request(topUp({ cid: JANE, amount: 250.5, method: TILL, notes: 'Top-up at the counter' }))
+    const was = customer(peer, JANE)
+    // What balance and credit moved by since the start, in cents.
+    const moved = () => [Math.round((customer(peer, JANE).balance - was.balance) * 100), Math.round((customer(peer, JANE).credit - was.credit) * 100)]
+    let frames = await manager.request(topUp({ cid: JANE, amount: 19.99, method: TILL, notes: 'Top-up at the counter' }))
     expect([frames.at(-1)!.status, ...pushedKeys(frames)]).toEqual([true, 'customerDeposits', 'customers'])
     const added = deposits(peer).sort((a, b) => b.id - a.id)[0]
-    expect([added.cid, added.uid, added.method, added.amount, added.deleted, added.notes]).toEqual([JANE, MANAGER, TILL, 250.5, false, 'Top-up at the counter'])
-    expect(Math.round(customer(peer, JANE).balance * 100)).toBe(Math.round(balance * 100) + 25050)
+    expect([added.cid, added.uid, added.method, added.amount, added.deleted, added.notes]).toEqual([JANE, MANAGER, TILL, 19.99, false, 'Top-up at the counter'])
+    expect(moved()).toEqual([1999, 1999])
 
     frames = await manager.request(topUp({ id: added.id, deleted: true }))
     expect([frames.at(-1)!.status, ...pushedKeys(frames)]).toEqual([true, 'customerDeposits', 'customers'])
-    expect(Math.round(customer(peer, JANE).balance * 100)).toBe(Math.round(balance * 100))
+    expect(moved()).toEqual([0, 0])
     expect(await manager.reply(topUp({ id: added.id, deleted: true }))).toMatchObject({ status: false, error: DEPOSIT_ALREADY })
-    expect(Math.round(customer(peer, JANE).balance * 100)).toBe(Math.round(balance * 100))
+    expect(moved()).toEqual([0, 0])
 
     expect(await manager.reply(topUp({ id: added.id, deleted: false }))).toMatchObject({ status: true })
-    expect(Math.round(customer(peer, JANE).balance * 100)).toBe(Math.round(balance * 100) + 25050)
+    expect(moved()).toEqual([1999, 1999])
+    // A cent is the least a deposit may be.
+    expect(await manager.reply(topUp({ cid: JANE, amount: 0.01, method: TILL, notes: '' }))).toMatchObject({ status: true })
+    expect(moved()).toEqual([2000, 2000])
   })
 
   it.each([
     ['an unknown customer', { cid: 4242, amount: 100, method: TILL, notes: '' }, CUSTOMER_NOT_FOUND],
     ['an amount of zero', { cid: JANE, amount: 0, method: TILL, notes: '' }, DEPOSIT_AMOUNT_INVALID],
     ['a negative amount', { cid: JANE, amount: -10, method: TILL, notes: '' }, DEPOSIT_AMOUNT_INVALID],
+    ['less than half a cent', { cid: JANE, amount: 0.004, method: TILL, notes: '' }, DEPOSIT_AMOUNT_INVALID],
     ['an unknown method', { cid: JANE, amount: 100, method: 77, notes: '' }, DEPOSIT_METHOD_UNKNOWN],
     ['129 characters of notes', { cid: JANE, amount: 100, method: TILL, notes: 'n'.repeat(129) }, DEPOSIT_NOTES_TOO_LONG],
     ['an unknown deposit', { id: 99999, deleted: true }, DEPOSIT_NOT_FOUND],

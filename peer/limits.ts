@@ -4,6 +4,7 @@
 // more); these are the bounds beneath all of them, in one place.
 import { SFSDataType as T, type SFSObject } from '../web/foundation/sfs/index'
 import { ReplyError } from './messageService'
+import { DESCRIPTION_MAX, NAME_MAX, NOTE_MAX } from '../web/foundation/format/textLimits'
 
 /** The largest amount held: 12 whole digits and cents, the most the client's amount fields take. */
 export const MONEY_MAX = 999_999_999_999.99
@@ -65,9 +66,7 @@ export function checkMoneyFields(o: SFSObject, keys: readonly string[]): void {
   }
 }
 
-export const NAME_MAX = 100
-export const NOTE_MAX = 500
-export const DESCRIPTION_MAX = 1000
+export { NAME_MAX, NOTE_MAX, DESCRIPTION_MAX }
 export const NAME_TOO_LONG = 'Names may be at most 100 characters.'
 export const NOTE_TOO_LONG = 'Notes may be at most 500 characters.'
 export const DESCRIPTION_TOO_LONG = 'Descriptions may be at most 1,000 characters.'

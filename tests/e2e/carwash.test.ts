@@ -10,6 +10,7 @@ import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
 import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, uploadsTo } from './support/pages'
 import { sentReceipts } from '../../peer/areas/operations/carwash'
 import { WashEntry, WashService, Washer } from '../../web/operations/carwash/records'
+import { NAME_MAX } from '../../web/foundation/format/textLimits'
 
 const WASH = 7
 
@@ -29,6 +30,23 @@ async function setting(page: Page, id: string) {
 }
 
 describe('the car wash against the stand-in', () => {
+  it('takes no longer names than the service keeps', async () => {
+    const { page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1280, height: 800 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
+    await signInWithPin(page, '4747')
+    await page.locator(`[data-testid="menu-tile"][data-business="${WASH}"]`).click()
+    await page.getByTestId('carwash-dashboard').waitFor()
+    await sidebar(page, 'new-wash')
+    await page.getByTestId('carwash-new').waitFor()
+    await page.getByTestId('wash-name').fill('K'.repeat(5_000))
+    expect((await page.getByTestId('wash-name').inputValue()).length).toBe(NAME_MAX)
+    await sidebar(page, 'settings')
+    await setting(page, 'services')
+    await page.getByTestId('service-add').click()
+    await page.getByTestId('service-name').fill('S'.repeat(5_000))
+    expect((await page.getByTestId('service-name').inputValue()).length).toBe(NAME_MAX)
+    expect(errors).toEqual([])
+  })
+
   it('adds a service and a washer, records a photographed wash, and follows it through receipt, payment and correction', async () => {
     const { page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1440, height: 1000 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
     await signInWithPin(page, '4747')

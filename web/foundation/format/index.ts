@@ -5,3 +5,4 @@
 export * from './number'
 export * from './date'
 export * from './media'
+export * from './textLimits'

@@ -7,7 +7,7 @@ import { PaymentProvider } from '../../foundation/records/index'
 import { posFixture } from '../testing/posFixture'
 import { PosProduct, decodeTicketDetails, PosTicket, type CartLine, type CashierState } from '../core/index'
 import { addProduct, amountDue, applyLineQuantity, applyLineTotal, keypadSet, recomputeCart, setDiscountEnabled, setLineUnit, stepLine } from './cashierCart'
-import { applyCashTender, drawerEntryOf, newCashTally, takePayment } from './cashierPayments'
+import { applyCashTender, changeToGive, drawerEntryOf, methodLook, newCashTally, takePayment } from './cashierPayments'
 import { createCashierPage, type CashierKind } from './cashierPage'
 
 const CASH = 1
@@ -43,7 +43,7 @@ describe('totals and the amount due', () => {
     const { c } = till()
     cart146(c())
     expect(c().cart).toMatchObject({ subtotal: 150, discount: 20, tax: 16, total: 146, paid: 0, balance: -146 })
-    takePayment(c(), MPESA, 100)
+    expect(takePayment(c(), MPESA, 100)).toBe(true)
     expect([c().cart.balance, amountDue(c())]).toEqual([-46, 46])
     setDiscountEnabled(c(), false)
     expect([c().discountAmount, c().cart.total, amountDue(c())]).toEqual([0, 166, 66])
@@ -76,7 +76,7 @@ describe('totals and the amount due', () => {
   it('takes nothing for a missing, zero or negative amount', () => {
     const { c } = till()
     cart146(c())
-    for (const amount of [0, -5, Number.NaN]) expect(takePayment(c(), MPESA, amount)).toBe(false)
+    for (const amount of [0, -5, Number.NaN, Number.POSITIVE_INFINITY]) expect(takePayment(c(), MPESA, amount), String(amount)).toBe(false)
     expect(c().payments).toEqual({})
   })
 })
@@ -143,6 +143,26 @@ describe('cash tenders and the drawer entry', () => {
     expect(tally).toEqual({ creditCents: credit, debitCents: debit, tenders: tenders.length })
     expect(drawerEntryOf(tally)).toEqual({ credit, debit, note })
     expect(drawerEntryOf(tally)!.note.length).toBeLessThanOrEqual(60)
+  })
+
+  it('shows the change owed, and no drawer entry or change without cash received', () => {
+    expect(changeToGive({ creditCents: 50000, debitCents: 35400, tenders: 1 })).toBe('KES 354.00')
+    expect(changeToGive({ creditCents: 16599, debitCents: 1999, tenders: 2 })).toBe('KES 19.99')
+    expect(changeToGive({ creditCents: 14600, debitCents: 0, tenders: 1 })).toBe('')
+    expect(drawerEntryOf(newCashTally())).toBeNull()
+    expect(changeToGive(newCashTally())).toBe('')
+  })
+
+  it.each([
+    [1, 'cash'],
+    [2, 'bank'],
+    [3, 'bank'],
+    [4, 'mpesa'],
+    [8, 'mpesa'],
+    [9, 'other'],
+    [10, 'other'],
+  ])('a method of category %i looks like %s', (category, look) => {
+    expect(methodLook(category)).toBe(look)
   })
 
   it('a sale with a cash amount but no tender sends no drawer entry; a tendered one sends its tally', () => {

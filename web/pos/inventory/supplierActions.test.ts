@@ -123,6 +123,8 @@ describe('delivery editor rows', () => {
   it('a stored delivery amounts to Σ quantity × buy; unreadable or empty details amount to 0', () => {
     const { s } = shop()
     expect(s.deliveryAmount(Object.assign(new Delivery(), { details: detailsBytes([[17, 2, 45.5], [18, 3, 0.1]]) }))).toBe(91.3)
+    // 19.99 and 3 × 0.29 (0.8699..) are each counted to the nearest cent
+    expect(s.deliveryAmount(Object.assign(new Delivery(), { details: detailsBytes([[17, 1, 19.99], [18, 3, 0.29]]) }))).toBe(20.86)
     expect(s.deliveryAmount(Object.assign(new Delivery(), { details: new Uint8Array([0x80, 1, 2, 3]) }))).toBe(0)
     expect(s.deliveryAmount(new Delivery())).toBe(0)
   })

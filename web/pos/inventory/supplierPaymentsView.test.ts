@@ -45,6 +45,8 @@ describe('supplier payments list', () => {
     const today = shownPayments(PAYMENTS, suppliers, filters(), NOW)
     expect(paymentFigures(today)).toEqual({ count: 3, total: 17_000.5, suppliers: 3, average: 5_667 })
     expect(paymentFigures([pay(1, 1, 1, 0.1, ''), pay(2, 1, 1, 0.2, '')]).total).toBe(0.3)
+    // 19.99 and 0.29 are held just below their cents
+    expect(paymentFigures([pay(1, 1, 1, 19.99, ''), pay(2, 2, 1, 0.29, ''), pay(3, 1, 1, 0.1 + 0.2, '')])).toEqual({ count: 3, total: 20.58, suppliers: 2, average: 7 })
     expect(paymentFigures([])).toEqual({ count: 0, total: 0, suppliers: 0, average: 0 })
   })
 

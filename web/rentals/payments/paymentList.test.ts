@@ -59,7 +59,7 @@ describe('assigned payments', () => {
     pay({ id: 1, uid: 1, name: 'JOHN KAMAU', code: 'SAA111', amount: 0.1, received: '2024-03-19 08:00:00' }),
     pay({ id: 2, uid: 2, name: 'MARY W', code: 'SBB222', amount: 0.2, received: '2024-03-20 09:00:00' }),
     pay({ id: 3, uid: 9, name: 'GONE', code: 'SCC333', amount: 5, received: '2024-03-20 09:00:00' }),
-    pay({ id: 4, uid: 1, name: 'JOHN KAMAU', code: 'SDD444', amount: 100, received: '2024-02-10 08:00:00' }),
+    pay({ id: 4, uid: 1, name: 'JOHN KAMAU', code: 'SDD444', amount: 19.99, received: '2024-02-10 08:00:00' }),
   ]
   const all = { timeFilter: 'alltime', startDate: '', endDate: '' }
   it.each([
@@ -74,7 +74,8 @@ describe('assigned payments', () => {
 
   it('adds the total in cents and counts this month', () => {
     const rows = assignedPayments(payments, tenants, all, { search: '', building: 'all' }, NOW)
-    expect(assignedFigures(rows, NOW)).toEqual({ count: 3, total: 100.3, thisMonth: 2 })
+    // 0.10 + 0.20 + 19.99
+    expect(assignedFigures(rows, NOW)).toEqual({ count: 3, total: 20.29, thisMonth: 2 })
   })
 })
 

@@ -6,12 +6,12 @@ import { activePenaltySum, canSavePenalty, newPenaltyFor, penaltyPage, tenantPen
 const fine = (id: number, amount: number, status = 0, uid = 7) => Object.assign(new TenantPenalty(), { id, uid, amount, status })
 
 describe('a tenant’s penalties', () => {
-  const all = [fine(1, 0.1), fine(4, 0.2, 1), fine(3, 500), fine(2, 99, 0, 8)]
+  const all = [fine(1, 0.1), fine(4, 0.2, 1), fine(3, 519.99), fine(2, 99, 0, 8), fine(5, 0.29)]
 
   it('lists every status of the tenant, newest first, a page at a time', () => {
     const mine = tenantPenalties(7, all)
-    expect(mine.map((p) => p.id)).toEqual([4, 3, 1])
-    expect(penaltyPage(mine, '5', 1)).toMatchObject({ pages: 1, first: 1, last: 3 })
+    expect(mine.map((p) => p.id)).toEqual([5, 4, 3, 1])
+    expect(penaltyPage(mine, '5', 1)).toMatchObject({ pages: 1, first: 1, last: 4 })
     const many = Array.from({ length: 17 }, (_, i) => fine(i + 1, 1))
     expect(penaltyPage(many, '15', 2)).toMatchObject({ page: 2, pages: 2, first: 16, last: 17 })
     expect(penaltyPage(many, 'All', 1)).toMatchObject({ pages: 1, last: 17 })
@@ -19,7 +19,8 @@ describe('a tenant’s penalties', () => {
   })
 
   it('adds active penalties in cents, and the statement’s Total Due follows a delete and a restore', () => {
-    expect(activePenaltySum(tenantPenalties(7, all))).toBe(500.1)
+    // 0.10 + 519.99 + 0.29; the deleted 0.20 and another tenant's 99 left out
+    expect(activePenaltySum(tenantPenalties(7, all))).toBe(520.38)
     const tenant = Object.assign(new RentalTenant(), { id: 7, opening: 1000 })
     const due = (penalties: TenantPenalty[]) => tenantFigures(tenant, [], { payments: [], penalties }, new Date(2024, 2, 1)).totalDue
     const held = [fine(1, 0.1), fine(2, 0.2)]

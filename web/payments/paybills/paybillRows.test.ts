@@ -45,8 +45,8 @@ describe('row kinds', () => {
 describe('Total Sum', () => {
   it('adds the completed amounts of every mode in cents, and nothing else', () => {
     const t = (status: number, amount: number, mode = 0) => Object.assign(new PaymentTransaction(), { status, amount, mode })
-    const list = [t(PAYMENT_COMPLETED, 0.1), t(PAYMENT_COMPLETED, 0.2), t(PAYMENT_COMPLETED, 1000, 1), t(PAYMENT_FAILED, 500), t(PAYMENT_PENDING, 70), t(PAYMENT_COMPLETED, NaN)]
-    expect(completedSum(list)).toBe(1000.3)
+    const list = [t(PAYMENT_COMPLETED, 0.1), t(PAYMENT_COMPLETED, 0.2), t(PAYMENT_COMPLETED, 1019.99, 1), t(PAYMENT_COMPLETED, 0.29), t(PAYMENT_FAILED, 500), t(PAYMENT_PENDING, 70), t(PAYMENT_COMPLETED, NaN)]
+    expect(completedSum(list)).toBe(1020.58)
     expect(completedSum([])).toBe(0)
   })
 })
@@ -57,16 +57,16 @@ describe('the paybill figure over the filtered rows of every mode', () => {
     Object.assign(new PaymentTransaction(), { id, provider, mode, status, amount, name, completed, created: completed })
   const FIXTURE = [
     t(1, 0, PAYMENT_COMPLETED, 1000, 'Wanjiru Kamau', '2026-03-15 09:00:00'),
-    t(2, 1, PAYMENT_COMPLETED, 200, 'Otieno Ouma', '2026-03-15 10:00:00'),
+    t(2, 1, PAYMENT_COMPLETED, 19.99, 'Otieno Ouma', '2026-03-15 10:00:00'),
     t(3, 0, PAYMENT_FAILED, 500, 'Achieng Atieno', '2026-03-15 11:00:00'),
-    t(4, 0, PAYMENT_COMPLETED, 7000, 'Kiprop Kiptoo', '2026-03-01 09:00:00'),
+    t(4, 0, PAYMENT_COMPLETED, 0.29, 'Kiprop Kiptoo', '2026-03-01 09:00:00'),
     t(5, 0, PAYMENT_COMPLETED, 9000, 'Wanjiru Kamau', '2026-03-15 09:30:00', 8),
   ]
   const filter = (searchTerm: string, timeFilter: string) => ({ searchTerm, selectedStatus: 'all', selectedUser: 'all', customDateRange: { timeFilter, startDate: '', endDate: '' } })
 
   it.each([
-    ['today: money in and out that completed, not the failed one', '', 'today', 1200],
-    ['the period keeps the older payment too', '', 'alltime', 8200],
+    ['today: money in and out that completed, not the failed one', '', 'today', 1019.99],
+    ['the period keeps the older payment too', '', 'alltime', 1020.28],
     ['the search keeps one name', 'wanjiru', 'today', 1000],
     ['a search that keeps nothing', 'zzz', 'alltime', 0],
   ])('%s', (_, search, period, want) => {

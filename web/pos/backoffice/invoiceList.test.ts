@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { PosCustomer, PosProduct, PosTicket, TicketDetails, TicketItem } from '../core/records/index'
-import { customerLabel, heldIdsInRange, invoiceData, itemsLabel, listRecords, listSummary, pageButtons, paging, rangeOf } from './invoiceList'
+import { customerLabel, heldIdsInRange, invoiceData, itemsLabel, listRecords, listSummary, pageButtons, paging, rangeOf, recordDetails } from './invoiceList'
 import { openQuoteCopy, setDisplayQuantity, setLineTotal, setUnitType, updatedQuote } from './quoteEditor'
 
 const product = (id: number, name: string, baseunit = 'pcs', sell = 100) => Object.assign(new PosProduct(), { id, name, baseunit, sell })
@@ -70,9 +70,28 @@ describe('the list', () => {
     expect(listRecords(records, week, search, look).map((t) => t.id)).toEqual(ids)
   })
 
+  it('details a record to the cent: each line quantity × price, and the subtotal as total − tax + discount', () => {
+    const d = new TicketDetails()
+    d.items.set(1, Object.assign(new TicketItem(), { id: 1, quantity: 3, unit: 19.99, total: 59.97 }))
+    d.items.set(9, Object.assign(new TicketItem(), { id: 9, quantity: 7, unit: 0.29, total: 2.03 }))
+    // 59.97 + 2.03 of goods, 2.68 of tax and 0.29 off
+    const t = Object.assign(new PosTicket(), { id: 4, total: 64.39, tax: 2.68, discount: 0.29, details: d.toBytes() })
+    expect(recordDetails(t, new Map([[1, product(1, 'Maziwa')]]))).toEqual({
+      subtotal: 62,
+      discount: 0.29,
+      tax: 2.68,
+      total: 64.39,
+      lines: [
+        { name: 'Maziwa', quantity: 3, unitPrice: 19.99, amount: 59.97 },
+        { name: 'Product #9', quantity: 7, unitPrice: 0.29, amount: 2.03 },
+      ],
+    })
+  })
+
   it('sums the totals in cents', () => {
     const list = [0.1, 0.2, 0.4].map((total, i) => Object.assign(new PosTicket(), { id: i, total }))
     expect(listSummary(list)).toEqual({ count: 3, totalCents: 70, averageCents: 23 })
+    expect(listSummary([19.99, 0.29].map((total, i) => Object.assign(new PosTicket(), { id: i, total })))).toEqual({ count: 2, totalCents: 2028, averageCents: 1014 })
     expect(listSummary([])).toEqual({ count: 0, totalCents: 0, averageCents: 0 })
   })
 })

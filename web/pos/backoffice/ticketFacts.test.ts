@@ -11,12 +11,12 @@ const details = (paid: number) => {
 
 describe('ticket facts', () => {
   it('are worked out again when a ticket is changed in place, never read stale', () => {
-    const t = Object.assign(new PosTicket(), { id: 1, created: '2026-01-15 10:00:00', details: details(40) })
-    expect(ticketFacts(t)).toMatchObject({ ms: new Date(2026, 0, 15, 10).getTime(), creditCents: 4000 })
+    const t = Object.assign(new PosTicket(), { id: 1, created: '2026-01-15 10:00:00', details: details(19.99) })
+    expect(ticketFacts(t)).toMatchObject({ ms: new Date(2026, 0, 15, 10).getTime(), creditCents: 1999 })
     expect(ticketFacts(t)).toBe(ticketFacts(t))
-    t.details = details(100)
+    t.details = details(0.29)
     t.created = '2026-01-16 09:00:00'
-    expect(ticketFacts(t)).toMatchObject({ ms: new Date(2026, 0, 16, 9).getTime(), creditCents: 10000 })
+    expect(ticketFacts(t)).toMatchObject({ ms: new Date(2026, 0, 16, 9).getTime(), creditCents: 29 })
   })
 })
 

@@ -11,12 +11,12 @@ function setup() {
   const f = posFixture({ now })
   const errors: string[] = []
   const printed: { name: string; filename: string; pageSize: number; orientation: number; data: unknown }[] = []
-  const kamau = Object.assign(new PosCustomer(), { id: 7, name: 'Kamau & Sons (Nakuru)', phone: '0722000500', address: 'Nakuru', debt: 500, balance: -300 })
+  const kamau = Object.assign(new PosCustomer(), { id: 7, name: 'Kamau & Sons (Nakuru)', phone: '0722000500', address: 'Nakuru', debt: 19.99, balance: -119.7 })
   f.store.customers.set(7, kamau)
   const d = new TicketDetails()
   d.items.set(3, Object.assign(new TicketItem(), { id: 3, quantity: 2, unit: 50, total: 100 }))
   f.store.tickets.set(40, Object.assign(new PosTicket(), { id: 40, cid: 7, total: 100, created: '2026-01-14 10:00:00', details: d.toBytes() }))
-  f.store.customerDeposits.set(2, Object.assign(new CustomerDeposit(), { id: 2, cid: 7, amount: 300, method: 1, created: '2026-01-14 12:00:00' }))
+  f.store.customerDeposits.set(2, Object.assign(new CustomerDeposit(), { id: 2, cid: 7, amount: 0.29, method: 1, created: '2026-01-14 12:00:00' }))
   f.store.invoiceSettings.paymentMethods = {
     coop_bank: { name: 'Co-op Bank', details: { 'Account Name': 'Duka Kuu', Paybill: '400200', 'M-Pesa Till': '555', Branch: 'Moi Ave' } },
     mpesa: { name: 'M-Pesa', details: { Till: '555' } },
@@ -54,9 +54,9 @@ describe('the reports page', () => {
     f.reply({}, 2)
     expect(page.state.hasSearched).toBe(true)
     expect(page.customer.value!.entries.map((e) => [e.reference, e.balance])).toEqual([
-      ['DEP-2', -300],
-      ['INV-40', -600],
-      ['B/F', -500],
+      ['DEP-2', -119.7],
+      ['INV-40', -119.99],
+      ['B/F', -19.99],
     ])
   })
 
@@ -80,10 +80,10 @@ describe('the reports page', () => {
       ['customer-detail0-ledger', 'DetailedStatement_Kamau___Sons__Nakuru_2026-01-15.pdf', PageSize.A4, PageOrientation.Portrait],
     ])
     const plain = printed[0].data as StatementPrintData
-    // Net −300, balance −300: it opens at 0 and closes at the customer's balance; the
+    // Net −119.70, balance −119.70: it opens at 0 and closes at the customer's balance; the
     // period starts with the debt brought forward, a second before the first ticket.
-    expect(plain).toMatchObject({ openingBalance: 0, totals: { totalDebit: 600, totalCredit: 300, closingBalance: -300 }, periodStart: new Date(2026, 0, 14, 9, 59, 59).toISOString() })
-    expect(plain.entries.map((e) => [e.reference, e.runningBalance])).toEqual([['B/F', -500], ['INV-40', -600], ['DEP-2', -300]])
+    expect(plain).toMatchObject({ openingBalance: 0, totals: { totalDebit: 119.99, totalCredit: 0.29, closingBalance: -119.7 }, periodStart: new Date(2026, 0, 14, 9, 59, 59).toISOString() })
+    expect(plain.entries.map((e) => [e.reference, e.runningBalance])).toEqual([['B/F', -19.99], ['INV-40', -119.99], ['DEP-2', -119.7]])
     expect(plain.paymentMethods).toEqual({ coop_bank: { name: 'Co-op Bank', details: { 'Account Name': 'Duka Kuu', Paybill: '400200', 'M-Pesa Till': '555' } } })
     const detailed = printed[1].data as StatementPrintData
     expect(detailed.entries[1]).toMatchObject({ items: [{ name: 'Product #3', quantity: 2, unit: 'pcs', unitPrice: 50, total: 100 }], outstanding: 100 })

@@ -67,6 +67,10 @@ describe('a customer\'s tickets and deposits', () => {
       purchased: 650, deposits: 0, paid: 250, credited: 400, totalGiven: 250, openingDebt: 300, net: -250,
     })
     expect(customerCards(customer, [ticket(1, 0.1, ''), ticket(2, 0.2, '')], [deposit(4, 0.1, ''), deposit(5, 0.2, '')])).toMatchObject({ purchased: 0.3, credited: 0.3, deposits: 0.3 })
+    // 19.99 and 0.29 are held just below their cents
+    expect(customerCards({ debt: 19.99, balance: -0.29 }, [ticket(1, 19.99, '', 1), ticket(2, 0.29, '')], [deposit(4, 19.99, ''), deposit(5, 0.29, ''), deposit(6, 5, '', true)])).toEqual({
+      purchased: 20.28, deposits: 20.28, paid: 19.99, credited: 0.29, totalGiven: 40.27, openingDebt: 19.99, net: -0.29,
+    })
   })
 
   it.each([

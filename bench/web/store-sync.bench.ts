@@ -1,7 +1,7 @@
 // Applying a sync push of 10,000 upserts to a collection that a mounted list
 // shows (the push through the registry, then the list's re-render), against
 // building the same records into a plain Map. Measured in the same run;
-// prints the ratios, the target is within 5×.
+// prints the ratios, the target is within 2×.
 // Run: npx tsx bench/web/store-sync.bench.ts
 import { JSDOM } from 'jsdom'
 import { SFSObject, arrayToSfs, objectToSfs } from '../../web/foundation/sfs/index'
@@ -121,5 +121,5 @@ for (const kind of ['new', 'held'] as const) {
   console.log(`store sync, ${N} upserts ${what}:`)
   console.log(`  plain Map of records:            ${base.toFixed(2)} ms (median of 15)`)
   console.log(`  store with a mounted list:       ${full.toFixed(2)} ms (median of 15)`)
-  console.log(`  ratio: ${(full / base).toFixed(2)}× (target within 5×)`)
+  console.log(`  ratio: ${(full / base).toFixed(2)}× (target within 2×)`)
 }

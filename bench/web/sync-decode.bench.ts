@@ -1,6 +1,6 @@
 // Decoding a 1 MB sync push: JSON text → typed objects → records, against
 // JSON.parse of the same text, measured in the same run. Prints the ratio;
-// the target is within 3×. Run: npx tsx bench/web/sync-decode.bench.ts
+// the target is within 1.5×. Run: npx tsx bench/web/sync-decode.bench.ts
 import { SFSObject, parseJsonToSfs, sfsToJsonText, objectToSfs, arrayToSfs } from '../../web/foundation/sfs/index'
 import { MessageCode } from '../../web/foundation/messageCodes'
 
@@ -133,4 +133,4 @@ const [base, full] = timePair(
 console.log(`sync push: ${(text.length / 1048576).toFixed(2)} MB, ${records} records with details`)
 console.log(`JSON.parse:                       ${base.toFixed(2)} ms (median of 40)`)
 console.log(`JSON → typed objects → records:   ${full.toFixed(2)} ms (median of 40)`)
-console.log(`ratio: ${(full / base).toFixed(2)}× (target within 3×)${sink < 0 ? '' : ''}`)
+console.log(`ratio: ${(full / base).toFixed(2)}× (target within 1.5×)${sink < 0 ? '' : ''}`)

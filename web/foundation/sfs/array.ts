@@ -17,15 +17,18 @@ export class SFSArray {
   private src: unknown[] | null = null
   /** Elements of src converted so far, by index. */
   private cache: (SFSEntry | undefined)[] | null = null
+  /** As for the object: src comes from text proved to fit the binary form throughout. */
+  private fits = false
 
   static newInstance(): SFSArray {
     return new SFSArray()
   }
 
   /** A view of a received JSON array, for the JSON codec. */
-  static _view(json: unknown[]): SFSArray {
+  static _view(json: unknown[], fits: boolean): SFSArray {
     const a = new SFSArray()
     a.src = json
+    a.fits = fits
     return a
   }
 
@@ -44,7 +47,7 @@ export class SFSArray {
     const s = this.src
     if (s !== null) {
       const c = this.cache
-      for (let i = 0; i < s.length; i++) it.push((c === null ? undefined : c[i]) ?? linked.elementEntry(s[i]))
+      for (let i = 0; i < s.length; i++) it.push((c === null ? undefined : c[i]) ?? linked.elementEntry(s[i], this.fits))
       this.src = null
       this.cache = null
     }
@@ -56,7 +59,7 @@ export class SFSArray {
     let e = c === null ? undefined : c[i]
     if (e !== undefined) return e
     if (!inArray(s, i)) return undefined
-    e = linked.elementEntry(s[i])
+    e = linked.elementEntry(s[i], this.fits)
     if (c === null) c = this.cache = new Array<SFSEntry | undefined>(s.length)
     c[i] = e
     return e

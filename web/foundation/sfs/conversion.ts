@@ -31,8 +31,8 @@ export interface Linked {
   jsonToSfs(json: unknown): SFSObject
   jsonArrayToSfs(json: unknown): SFSArray
   /** The typed entry of a JSON value under key in an object, or as an array element (the JSON codec). */
-  keyedEntry(key: string, v: unknown): SFSEntry
-  elementEntry(v: unknown): SFSEntry
+  keyedEntry(key: string, v: unknown, fits: boolean): SFSEntry
+  elementEntry(v: unknown, fits: boolean): SFSEntry
   /** The binary codec. */
   encodeObject(o: SFSObject): Uint8Array
   encodeArray(a: SFSArray): Uint8Array

@@ -400,6 +400,40 @@ describe('received JSON read in place', () => {
     for (const [name, detail, type] of shapes) expect(jsonToSfs({ details: detail }).getType('details'), name).toBe(type)
   })
 
+  it('keeps "details" as bytes from received text exactly when the walk of its JSON would', () => {
+    // Text that one pass proves fits skips the walk; text it cannot prove is walked: either way the same answer.
+    const nest = (depth: number): Record<string, unknown> => (depth === 0 ? { leaf: 1 } : { n: nest(depth - 1) })
+    const keyed = (key: string) => ({ [key]: 1 })
+    const many = (n: number) => Object.fromEntries(Array.from({ length: n }, (_, i) => [`k${i}`, i]))
+    const shapes: [string, unknown, number][] = [
+      ['an empty object', {}, T.BYTE_ARRAY],
+      ['an empty array inside', { a: [] }, T.BYTE_ARRAY],
+      ['the deepest the whole message allows', nest(253), T.BYTE_ARRAY],
+      ['LONG bounds and beyond', { min: -(2 ** 63), max: 2 ** 63 - 1, over: 2 ** 64, safe: Number.MAX_SAFE_INTEGER }, T.BYTE_ARRAY],
+      ['astral characters in values', { s: '\u{1F600}'.repeat(100), t: 'a\u{10FFFF}b' }, T.BYTE_ARRAY],
+      ['85-character key', keyed('k'.repeat(85)), T.BYTE_ARRAY],
+      ['86-character key', keyed('k'.repeat(86)), T.BYTE_ARRAY],
+      ['255-byte key of astral characters', keyed('\u{1F600}'.repeat(63) + 'abc'), T.BYTE_ARRAY],
+      ['256-byte key of astral characters', keyed('\u{1F600}'.repeat(64)), T.SFS_OBJECT],
+      ['256-byte key written with escapes', keyed('\u00e9'.repeat(128)), T.SFS_OBJECT],
+      ['a long key in an array element', { a: [keyed('k'.repeat(256))] }, T.SFS_OBJECT],
+      ['a long value, short keys', { note: 'n'.repeat(5000) }, T.BYTE_ARRAY],
+      ['32767 entries', many(32767), T.BYTE_ARRAY],
+      ['32768 entries', many(32768), T.SFS_OBJECT],
+      ['32768 elements', { a: new Array(32768).fill(0) }, T.SFS_OBJECT],
+      ['nested details text with a long key', { details: JSON.stringify(keyed('k'.repeat(256))) }, T.SFS_OBJECT],
+      ['nested details text that fits', { details: JSON.stringify({ a: 1 }) }, T.BYTE_ARRAY],
+      ['a quote inside a value', { q: 'say "hi"', [`${'k'.repeat(300)}`]: 1 }, T.SFS_OBJECT],
+    ]
+    for (const [name, detail, type] of shapes) {
+      const text = JSON.stringify({ p: { '1': { id: 1, details: detail } } })
+      const read = parseJsonToSfs(text).getSFSObject('p')!.getSFSObject('1')!
+      const walked = jsonToSfs(JSON.parse(text)).getSFSObject('p')!.getSFSObject('1')!
+      expect([read.getType('details'), walked.getType('details')], name).toEqual([type, type])
+      expect(read.getByteArray('details'), name).toEqual(walked.getByteArray('details'))
+    }
+  })
+
   it('gives no typed object for "details" held as bytes, received or put', () => {
     const sent = new SFSObject()
     sent.putByteArray('details', objectToSfs({ a: 1 }).toBinary())

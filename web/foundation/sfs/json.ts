@@ -215,10 +215,10 @@ function numberEntry(n: number): SFSEntry {
   return Number.isSafeInteger(n) ? { t: T.LONG, v: n } : { t: T.DOUBLE, v: n }
 }
 
-function detailsEntry(v: unknown): SFSEntry {
+function detailsEntry(v: unknown, fits: boolean): SFSEntry {
   if (v === null || v === undefined) return { t: T.NULL, v: null }
   if (Array.isArray(v)) return { t: T.BYTE_ARRAY, v: Uint8Array.from(v, (x) => (typeof x === 'number' ? x : 0)) }
-  if (typeof v === 'object') return binaryDetails(v as Record<string, unknown>)
+  if (typeof v === 'object') return binaryDetails(v as Record<string, unknown>, fits)
   if (typeof v === 'string') {
     let parsed: unknown
     try {
@@ -228,18 +228,19 @@ function detailsEntry(v: unknown): SFSEntry {
     }
     // JSON text of its own, read into typed objects: the same limit applies
     checkJsonNesting(parsed)
-    return isJsonObject(parsed) ? binaryDetails(parsed) : { t: T.BYTE_ARRAY, v: new DetailBytes(new SFSObject()) }
+    return isJsonObject(parsed) ? binaryDetails(parsed, false) : { t: T.BYTE_ARRAY, v: new DetailBytes(new SFSObject()) }
   }
-  return valueEntry(v)
+  return valueEntry(v, fits)
 }
 
 // The binary form is checked for what it cannot hold (a key over 255 bytes,
 // too many entries, too deep) without being built, on the JSON itself so
 // that the detail object stays a view; a detail that cannot be held stays a
-// typed object rather than being lost.
-function binaryDetails(json: Record<string, unknown>): SFSEntry {
-  const o = objectFromJson(json)
-  return jsonFitsBinary(json) ? { t: T.BYTE_ARRAY, v: new DetailBytes(o) } : { t: T.SFS_OBJECT, v: o }
+// typed object rather than being lost. JSON from text whose one pass proved
+// every object fits (fits) needs no check.
+function binaryDetails(json: Record<string, unknown>, fits: boolean): SFSEntry {
+  const o = objectFromJson(json, fits)
+  return fits || jsonFitsBinary(json) ? { t: T.BYTE_ARRAY, v: new DetailBytes(o) } : { t: T.SFS_OBJECT, v: o }
 }
 
 /**
@@ -295,7 +296,7 @@ function detailsJson(v: unknown): object | null {
   }
 }
 
-function valueEntry(v: unknown): SFSEntry {
+function valueEntry(v: unknown, fits: boolean): SFSEntry {
   switch (typeof v) {
     case 'string':
       return { t: isLongText(v) ? T.TEXT : T.UTF_STRING, v }
@@ -305,30 +306,34 @@ function valueEntry(v: unknown): SFSEntry {
       return { t: T.BOOL, v }
     case 'object':
       if (v === null) return { t: T.NULL, v: null }
-      if (Array.isArray(v)) return { t: T.SFS_ARRAY, v: arrayFromJson(v) }
-      return { t: T.SFS_OBJECT, v: objectFromJson(v as Record<string, unknown>) }
+      if (Array.isArray(v)) return { t: T.SFS_ARRAY, v: SFSArray._view(v, fits) }
+      return { t: T.SFS_OBJECT, v: objectFromJson(v as Record<string, unknown>, fits) }
     default:
       return { t: T.UTF_STRING, v: String(v) }
   }
 }
 
-export function elementEntry(v: unknown): SFSEntry {
+/**
+ * The entry a JSON value gets as an array element. fits: the value comes
+ * from text whose one pass proved every object in it fits the binary form.
+ */
+export function elementEntry(v: unknown, fits = false): SFSEntry {
   if (typeof v === 'string') return { t: T.UTF_STRING, v }
   if (v === undefined) return { t: T.NULL, v: null }
-  return valueEntry(v)
+  return valueEntry(v, fits)
 }
 
-/** The entry a JSON value gets under key in an object. */
-export function keyedEntry(key: string, v: unknown): SFSEntry {
-  return key === DETAILS ? detailsEntry(v) : valueEntry(v)
+/** The entry a JSON value gets under key in an object; fits as for elementEntry. */
+export function keyedEntry(key: string, v: unknown, fits = false): SFSEntry {
+  return key === DETAILS ? detailsEntry(v, fits) : valueEntry(v, fits)
 }
 
 // Plain JSON objects (what JSON.parse makes) become views that convert
 // entries as they are read; anything else with the shape of an object is
 // copied entry by entry now, so that its prototype is never consulted.
-function objectFromJson(json: Record<string, unknown>): SFSObject {
+function objectFromJson(json: Record<string, unknown>, fits = false): SFSObject {
   const proto: unknown = Object.getPrototypeOf(json)
-  if (proto === Object.prototype || proto === null) return SFSObject._view(json)
+  if (proto === Object.prototype || proto === null) return SFSObject._view(json, fits)
   const o = new SFSObject()
   const keys = Object.keys(json)
   for (let i = 0; i < keys.length; i++) {
@@ -339,7 +344,7 @@ function objectFromJson(json: Record<string, unknown>): SFSObject {
 }
 
 function arrayFromJson(json: unknown[]): SFSArray {
-  return SFSArray._view(json)
+  return SFSArray._view(json, false)
 }
 
 /**
@@ -368,8 +373,8 @@ export function jsonArrayToSfs(value: unknown): SFSArray {
  */
 export function parseJsonToSfs(text: string): SFSObject {
   const json: unknown = JSON.parse(text)
-  checkTextNesting(text)
-  return jsonToSfs(json)
+  const fits = checkTextNesting(text)
+  return isJsonObject(json) ? objectFromJson(json, fits) : new SFSObject()
 }
 
 /**
@@ -377,9 +382,21 @@ export function parseJsonToSfs(text: string): SFSObject {
  * parsed: one pass over the characters counting brackets, with strings
  * skipped by the engine's own search. Cheaper than walking what the text
  * became, which costs as much again as parsing it.
+ *
+ * The same pass tells whether every object in the text is sure to fit the
+ * binary form, so that "details" objects read from it need no walk of their
+ * own: true when no key can exceed MAX_KEY_BYTES (at most 85 characters as
+ * written, and UTF-8 takes at most 3 bytes per character), no object or
+ * array holds more than 32767 entries, and no string holds a quote (so no
+ * "details" is JSON text with keys of its own that the pass never saw as
+ * keys). Depth needs nothing more: a "details" object sits below the
+ * outermost, so it nests less deeply than the whole text, already checked.
+ * False only means "not proven": the walk then decides.
  */
-function checkTextNesting(text: string): void {
+function checkTextNesting(text: string): boolean {
   const limit = MAX_NESTING_DEPTH + 1
+  const counts = entryCounts
+  let fits = true
   let depth = 0
   for (let i = 0, n = text.length; i < n; i++) {
     const c = text.charCodeAt(i)
@@ -391,14 +408,33 @@ function checkTextNesting(text: string): void {
         let b = j - 1
         while (text.charCodeAt(b) === 92) b--
         if ((j - 1 - b) % 2 === 0) break
+        fits = false
       }
+      if (j - i > MAX_KEY_CHARS + 1 && fits && isKeyAt(text, j + 1)) fits = false
       i = j
+    } else if (c === 44) {
+      if (++counts[depth] >= 32767) fits = false
     } else if (c === 123 || c === 91) {
       if (++depth > limit) throw nestingError(c === 91 ? 'array' : 'object')
+      counts[depth] = 0
     } else if (c === 125 || c === 93) {
       depth--
     }
   }
+  return fits
+}
+
+/** Longest key, in characters as written, sure to stay within MAX_KEY_BYTES in UTF-8. */
+const MAX_KEY_CHARS = 85
+
+/** Commas seen so far in the open container at each depth (one pass at a time: JavaScript runs it to the end). */
+const entryCounts = new Int32Array(MAX_NESTING_DEPTH + 3)
+
+/** Whether the string that closed just before i is a key: the next character past white space is a colon. */
+function isKeyAt(text: string, i: number): boolean {
+  let c = text.charCodeAt(i)
+  while (c === 32 || c === 9 || c === 10 || c === 13) c = text.charCodeAt(++i)
+  return c === 58
 }
 
 // ---------- plain data → typed (record encoders) ----------

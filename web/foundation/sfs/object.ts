@@ -72,15 +72,18 @@ export class SFSObject {
   private src: Record<string, unknown> | null = null
   /** Entries of src converted so far. */
   private cache: EntryCache = null
+  /** src comes from text whose one pass proved every object in it fits the binary form (see parseJsonToSfs). */
+  private fits = false
 
   static newInstance(): SFSObject {
     return new SFSObject()
   }
 
   /** A view of received JSON (an object with the plain prototype), for the JSON codec. */
-  static _view(json: Record<string, unknown>): SFSObject {
+  static _view(json: Record<string, unknown>, fits: boolean): SFSObject {
     const o = new SFSObject()
     o.src = json
+    o.fits = fits
     return o
   }
 
@@ -104,7 +107,7 @@ export class SFSObject {
       const keys = Object.keys(s)
       for (let i = 0; i < keys.length; i++) {
         const k = keys[i]
-        m.set(k, cacheGet(c, k) ?? linked.keyedEntry(k, s[k]))
+        m.set(k, cacheGet(c, k) ?? linked.keyedEntry(k, s[k], this.fits))
       }
       this.src = null
       this.cache = null
@@ -118,7 +121,7 @@ export class SFSObject {
     let e = cacheGet(c, key)
     if (e !== undefined) return e
     if (!isOwnEnumerable.call(s, key)) return undefined
-    e = linked.keyedEntry(key, s[key])
+    e = linked.keyedEntry(key, s[key], this.fits)
     this.cache = cachePut(c, key, e)
     return e
   }

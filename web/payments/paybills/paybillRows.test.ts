@@ -32,6 +32,7 @@ describe('row kinds', () => {
     ['a bank method: Family by value, and a cheque', 2, { subtype: 1, bank: 7 }, ['Family', 'Cheque']],
     ['a bank method: Co-operative transfer', 2, { subtype: 0, bank: 1 }, ['Co-operative', 'Account Transfer']],
     ['a bank method: bank value 6 has no name', 2, { subtype: 0, bank: 6 }, ['Account Transfer']],
+    ['a bank method: an unknown subtype', 2, { subtype: 9, bank: 7 }, ['Family']],
     ['a paybill shows neither', 6, { subtype: 1, bank: 7 }, []],
   ])('%s', (_, category, t, want) => {
     expect(rowKinds(t, category)).toEqual(want)

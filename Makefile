@@ -1,6 +1,6 @@
 # Tillro desktop: `make run` opens the app on the local stand-in service,
-# `make test` runs every test. Both install whatever a fresh Debian machine
-# lacks first.
+# `make test` runs every test, `make appimage` builds build/Tillro-Linux.AppImage.
+# All install whatever a fresh Debian machine lacks first.
 SHELL := /bin/bash
 .DEFAULT_GOAL := run
 
@@ -8,8 +8,11 @@ PROFILE ?= local
 BUILD_DIR ?= build/shell
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# The app's version: the VERSION file unless given (make shell VERSION=1.0.5).
+# The app's version: the VERSION file unless given (make appimage VERSION=1.0.5).
 VERSION ?=
+APPIMAGE_BUILD_DIR ?= build/appimage/shell
+APPIMAGE_DIR ?= build/appimage/AppDir
+APPIMAGE ?= build/Tillro-Linux.AppImage
 ifeq ($(CI),true)
   CMAKE_FLAGS += -DTILLRO_WERROR=ON
 endif
@@ -20,9 +23,11 @@ APT_PACKAGES := build-essential cmake pkg-config git \
   libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xauth dbus dbus-x11 at-spi2-core chromium fonts-dejavu-core fonts-noto-color-emoji \
   minisign openssl zip unzip poppler-utils valgrind locales desktop-file-utils \
-  squashfs-tools fuse3 libfuse3-dev libsquashfuse-dev libzstd-dev liblzma-dev zlib1g-dev liblz4-dev liblzo2-dev
+  squashfs-tools fuse3 libfuse3-dev libsquashfuse-dev libzstd-dev liblzma-dev zlib1g-dev liblz4-dev liblzo2-dev \
+  bubblewrap xdg-dbus-proxy gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
+  dconf-gsettings-backend gsettings-desktop-schemas appstream
 
-.PHONY: run test deps apt npm local web configure app shell bench peer clean
+.PHONY: run test deps apt npm local web configure app shell appimage bench peer clean
 
 deps: apt npm local
 
@@ -66,10 +71,20 @@ app: configure
 shell: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
+# The AppImage's shell is built in a folder of its own with the version
+# given, then packed with this machine's Debian libraries.
+appimage: deps web
+	cmake -S . -B $(APPIMAGE_BUILD_DIR) -DTILLRO_PROFILE=$(PROFILE) -DTILLRO_VERSION=$(VERSION) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTILLRO_TESTS=OFF -DTILLRO_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(APPIMAGE_BUILD_DIR) -j$(JOBS) --target tillro appimage_runtime
+	tools/appimage/build-appdir.sh $(APPIMAGE_BUILD_DIR)/tillro $(APPIMAGE_DIR) "$$(cat $(APPIMAGE_BUILD_DIR)/version.txt)"
+	tools/appimage/pack.sh $(APPIMAGE_DIR) $(APPIMAGE_BUILD_DIR)/appimage-runtime $(APPIMAGE)
+
 run: app
 	tools/run-local.sh $(BUILD_DIR)/tillro
 
-test: shell
+# The AppImage's tests start the built image.
+test: shell appimage
 	tools/test-all.sh $(BUILD_DIR)
 
 bench: shell
@@ -85,4 +100,4 @@ peer: deps
 	npx tsx peer/main.ts
 
 clean:
-	rm -rf build/shell build/web build/web.stamp
+	rm -rf build/shell build/web build/web.stamp build/appimage $(APPIMAGE)

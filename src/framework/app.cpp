@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "framework/appimage_env.h"
 #include "framework/log.h"
 #include "framework/owned.h"
 #include "framework/page_bridge.h"
@@ -217,6 +218,7 @@ Result<std::unique_ptr<App>> Builder::build(Context ctx, std::vector<std::string
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
   app->web_context_.reset(webkit_web_context_new_with_website_data_manager(data.get()));
   webkit_web_context_set_cache_model(app->web_context(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+  appimage::sandbox_pages_in_image(app->web_context());
   if (auto st = trust_certificate(*app); !st) return err(st.error());
 
   app->dispatcher_ = dispatcher_;

@@ -1,6 +1,7 @@
 #include "framework/navigation.h"
 
 #include "framework/app.h"
+#include "framework/appimage_env.h"
 #include "framework/log.h"
 #include "framework/owned.h"
 #include "framework/url.h"
@@ -115,8 +116,11 @@ void App::open_in_browser(const std::string& address) {
     launcher_(address);
     return;
   }
+  // From the AppImage, the browser gets the host's environment, not the
+  // image's libraries and modules.
+  GPtr<GAppLaunchContext> context(appimage::new_host_launch_context());
   g_app_info_launch_default_for_uri_async(
-      address.c_str(), nullptr, nullptr,
+      address.c_str(), context.get(), nullptr,
       [](GObject*, GAsyncResult* result, gpointer) {
         ErrorPtr error;
         if (!g_app_info_launch_default_for_uri_finish(result, out_ptr(error)))

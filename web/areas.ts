@@ -1,5 +1,6 @@
-// The areas' stores by module type and their print templates, registered
-// once by the app's entry before anything signs in. Nothing of an area comes
+// The suite's areas: their manifests (routes, menu), their stores by module
+// type and their print templates, registered once by the app's entry before
+// the router is made and anything signs in. Nothing of an area comes
 // with the entry but the administration store business 0 needs from the
 // start: each other store is fetched when a business of its type is first
 // listed, each template when a job first needs it, and an area's pages when
@@ -11,8 +12,23 @@ import { createAdminSystemBusiness } from './admin/systemStore'
 import { registerPosPrintTemplates } from './pos/core/print/registerTemplates'
 import { registerUtilityPrintTemplates } from './utility/print/registerTemplates'
 import { registerRentalPrintTemplates } from './rentals/registerTemplates'
+import { registerArea, registerMenuGroups } from './foundation/areas/registry'
+import { adminArea } from './admin/area'
+import { paymentsArea } from './payments/area'
+import { operationsArea } from './operations/area'
+import { posArea } from './pos/area'
+import { rentalsArea } from './rentals/area'
+import { utilityArea } from './utility/area'
+import { portalArea } from './portal/area'
 
-export function registerAreaStores(): void {
+/** The areas' manifests alone: their routes and the staff menu. */
+export function registerAreaManifests(): void {
+  for (const area of [adminArea, paymentsArea, operationsArea, posArea, rentalsArea, utilityArea, portalArea]) registerArea(area)
+  registerMenuGroups(['System Administration', 'Business Operations', 'Point of Sale', 'Real Estate Management', 'Service Businesses'])
+}
+
+export function registerAreas(): void {
+  registerAreaManifests()
   registerSystemStore((ctx) => createAdminSystemBusiness(ctx))
   registerModuleStore(
     ModuleType.SUITE_USER_INTEGRATION,

@@ -14,9 +14,9 @@ import { scrollKeeper } from './foundation/boot/scrollKeeper'
 import { isDesktopShell } from './foundation/device/deviceType'
 import { useTlrState } from './foundation/state/tlrState'
 import { desktopShell } from './foundation/desktop/index'
-import { registerAreaStores } from './areas'
+import { registerAreas } from './areas'
 
-registerAreaStores()
+registerAreas()
 const pinia = createPinia()
 
 const router = createAppRouter({

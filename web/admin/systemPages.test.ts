@@ -6,7 +6,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
 import { fakeService, type FakeService } from '../testing/fakeService'
-import { registerAreaStores } from '../areas'
+import { registerAreas } from '../areas'
 import { MessageCode } from '../foundation/messageCodes'
 import SystemSessionsPage from './SystemSessionsPage.vue'
 import SystemSmsManagerPage from './SystemSmsManagerPage.vue'
@@ -22,7 +22,7 @@ afterEach(() => {
 })
 
 function service(level: number): FakeService {
-  registerAreaStores()
+  registerAreas()
   const svc = fakeService({ 'tillro.businessCode': '4500' })
   svc.store.business.adminUser.level = level
   return svc

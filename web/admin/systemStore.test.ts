@@ -6,7 +6,7 @@ import { SFSObject, parseJsonToSfs } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { createBusinessRegistry } from '../foundation/business/registry'
 import type { OnFailed, OnSuccess } from '../foundation/business/types'
-import { registerAreaStores } from '../areas'
+import { registerAreas } from '../areas'
 import { NOT_SENT_ERROR, createAdminSystemBusiness, type SystemBusiness } from './systemStore'
 import { recordRequests } from '../testing/recordRequests'
 
@@ -35,7 +35,7 @@ const session = (id: number, extra: Record<string, unknown> = {}) => ({ id, uid:
 
 describe('system business from the registry', () => {
   it('takes business 0 from the administration area, keeping the synced collections and the sidebar entry of portal access', () => {
-    registerAreaStores()
+    registerAreas()
     const registry = createBusinessRegistry({ now: () => NOW, sendMessageRequest: () => 1 })
     const store = registry.getBusiness(0) as SystemBusiness
     expect(typeof store.API_SESSIONS).toBe('function')

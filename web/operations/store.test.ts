@@ -6,7 +6,7 @@ import { SFSDataType as T, SFSObject, parseJsonToSfs, type SFSDataTypeId } from 
 import { MessageCode } from '../foundation/messageCodes'
 import { loadModuleStores, moduleStoreFor } from '../foundation/business/moduleStores'
 import { ModuleType, type OnFailed, type OnSuccess } from '../foundation/business/types'
-import { registerAreaStores } from '../areas'
+import { registerAreas } from '../areas'
 import { recordRequests } from '../testing/recordRequests'
 import { expectWireRoundTrip, type WireCase } from '../testing/wireCase'
 import { Expense, ExpenseCategory, FavoriteExpense } from './expenses/records'
@@ -72,7 +72,7 @@ function environment(connected = true) {
 
 describe('expenses store', () => {
   it('is the store of expenses businesses, with its three collections and sidebar', async () => {
-    registerAreaStores()
+    registerAreas()
     await loadModuleStores([ModuleType.SUITE_USER_EXPENSES])
     const store = moduleStoreFor(ModuleType.SUITE_USER_EXPENSES, { now: () => 0, sendMessageRequest: () => 1 })
     expect(Object.keys(store.storeMap)).toEqual(['categories', 'expenses', 'favorites'])
@@ -131,7 +131,7 @@ describe('expenses store', () => {
 
 describe('payroll store', () => {
   it('is the store of payroll businesses, with its register, page states and sidebar', async () => {
-    registerAreaStores()
+    registerAreas()
     await loadModuleStores([ModuleType.SUITE_USER_PAYROLL])
     const store = moduleStoreFor(ModuleType.SUITE_USER_PAYROLL, { now: () => 0, sendMessageRequest: () => 1 }) as ReturnType<typeof createPayrollBusiness>
     expect(Object.keys(store.storeMap)).toEqual(['employees'])

@@ -9,7 +9,7 @@ import { PageLoadState } from '../foundation/boot/pageLoadState'
 import { startPeer, type Peer } from '../../peer/server'
 import { seedDemoCompany } from '../../peer/seed'
 import { PAYBILL, TILL } from '../../peer/areas/payments/seed'
-import { registerAreaStores } from '../areas'
+import { registerAreas } from '../areas'
 import { useProviderTransactions } from './providerTransactions'
 import { effectiveDate } from './transactionList'
 import type { PaymentsBusiness } from './store'
@@ -29,7 +29,7 @@ afterEach(async () => {
 
 /** A client signed in as the administrator, every business loaded as after sign-in; counts the transactions each push carries. */
 async function signedIn(p: Peer) {
-  registerAreaStores()
+  registerAreas()
   const pushedTransactions: number[] = []
   const { registry, signIn } = standInClient(p, (registry) => (code, businessId, message) => {
     for (let i = 0; code === MessageCode.MESSAGE_STORE_SYNC && i < (message.getSFSArray('updates')?.size() ?? 0); i++) {

@@ -7,7 +7,7 @@ import { createBusinessRegistry } from '../foundation/business/registry'
 import { loadModuleStores, moduleStoreFor } from '../foundation/business/moduleStores'
 import { KeyKind, ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import { fakeService } from '../testing/fakeService'
-import { registerAreaStores } from '../areas'
+import { registerAreas } from '../areas'
 import { createPaymentsBusiness, type PaymentsBusiness } from './store'
 import { TempTransaction } from './records'
 import { INVALID_AMOUNT_ERROR, INVALID_PIN_ERROR, NOT_SENT_ERROR, NO_FORM_ERROR, type PaymentsNotifier } from './actions'
@@ -105,7 +105,7 @@ describe('payments business store', () => {
 
   it('is what a payments business gets once the areas are registered, a new one each time', async () => {
     const ctx = { now: () => 0, sendMessageRequest: () => 0 }
-    registerAreaStores()
+    registerAreas()
     await loadModuleStores([ModuleType.SUITE_USER_PAYMENTS])
     const a = moduleStoreFor(ModuleType.SUITE_USER_PAYMENTS, ctx) as PaymentsBusiness
     const b = moduleStoreFor(ModuleType.SUITE_USER_PAYMENTS, ctx) as PaymentsBusiness

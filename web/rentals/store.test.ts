@@ -7,7 +7,7 @@ import { MessageCode } from '../foundation/messageCodes'
 import { createBusinessRegistry } from '../foundation/business/registry'
 import { loadModuleStores, moduleStoreFor } from '../foundation/business/moduleStores'
 import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
-import { registerAreaStores } from '../areas'
+import { registerAreas } from '../areas'
 import { createRentalBusiness, type RentalBusiness } from './store'
 import { NOT_SENT_ERROR, XLSX_MIME, type RentalEnv } from './actions'
 import type { SaveOutcome } from '../foundation/desktop/downloadToast'
@@ -94,7 +94,7 @@ describe('rental records', () => {
 
 describe('rental business store', () => {
   it('is the store of rental businesses, with its nine collections, sidebar and editors', async () => {
-    registerAreaStores()
+    registerAreas()
     await loadModuleStores([ModuleType.SUITE_USER_TENANT])
     const ctx = { now: () => 0, sendMessageRequest: () => 0 }
     const store = moduleStoreFor(ModuleType.SUITE_USER_TENANT, ctx) as RentalBusiness

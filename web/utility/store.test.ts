@@ -7,7 +7,7 @@ import { createBusinessRegistry } from '../foundation/business/registry'
 import { loadModuleStores, moduleStoreFor } from '../foundation/business/moduleStores'
 import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import type { CrudNotifier } from '../foundation/editor/index'
-import { registerAreaStores } from '../areas'
+import { registerAreas } from '../areas'
 import { createUtilityBusiness, METHOD_MISSING, NOT_SENT_ERROR, PHOTO_MISSING, type UtilityBusiness, type UtilityEnvironment } from './store'
 import { recordRequests } from '../testing/recordRequests'
 import { DataRequest } from '../foundation/business/dataRequest'
@@ -44,7 +44,7 @@ function environment(options: { connected?: boolean; now?: Date; upload?: Utilit
 
 describe('utility business store', () => {
   it('is the store of utility businesses, with its four collections filled by sync', async () => {
-    registerAreaStores()
+    registerAreas()
     await loadModuleStores([ModuleType.SUITE_USER_UTILITY])
     const ctx = { now: () => 0, sendMessageRequest: () => 1 }
     expect(Object.keys(moduleStoreFor(ModuleType.SUITE_USER_UTILITY, ctx).storeMap)).toEqual(['utilityCustomers', 'utilityReadings', 'utilityCustomerPayments', 'smsTemplates'])

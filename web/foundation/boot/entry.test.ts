@@ -11,6 +11,10 @@ import { createRouteMemory } from './routeMemory'
 import { memoryStorage } from './storage'
 import { browserOsName } from '../device/osName'
 import { DeviceType, detectDeviceType } from '../device/deviceType'
+import { registerAreaManifests } from '../../areas'
+
+// The route table and the menu come from the areas' manifests.
+registerAreaManifests()
 
 describe('mixColour', () => {
   it.each([

@@ -22,6 +22,10 @@ import { initAdminHandler } from '../../../peer/handshake'
 import { ReplyError } from '../../../peer/messageService'
 import { WEB_VERSION } from '../../build-plugins'
 import { until } from '../../testing/until'
+import { registerAreaManifests } from '../../areas'
+
+// The route table and the menu come from the areas' manifests.
+registerAreaManifests()
 
 const { ca } = loadLocalTls()
 let peer: Peer | null = null

@@ -1,6 +1,6 @@
 // The staff menu: the businesses the user may open, grouped by kind, each
-// with its landing page.
-import { ModuleType } from '../business/types'
+// with its landing page, as the areas' manifests declare them.
+import { areaModule, menuGroupOrder } from '../areas/registry'
 import type { BusinessStore } from '../business/store'
 
 export interface MenuTile {
@@ -16,36 +16,12 @@ export interface MenuGroup {
   tiles: MenuTile[]
 }
 
-const GROUPS: [string, number[]][] = [
-  ['System Administration', [ModuleType.SUITE_USER_ADMIN, ModuleType.SUITE_USER_INTEGRATION]],
-  [
-    'Business Operations',
-    [ModuleType.SUITE_USER_PAYMENTS, ModuleType.SUITE_USER_EXPENSES, ModuleType.SUITE_USER_PAYROLL, ModuleType.SUITE_USER_MPESA],
-  ],
-  ['Point of Sale', [ModuleType.SUITE_USER_POS]],
-  ['Real Estate Management', [ModuleType.SUITE_USER_TENANT]],
-  ['Service Businesses', [ModuleType.SUITE_USER_CARWASH, ModuleType.SUITE_USER_UTILITY]],
-]
-
-const LANDING: Record<number, [string, string]> = {
-  [ModuleType.SUITE_USER_ADMIN]: ['system', 'dashboard'],
-  [ModuleType.SUITE_USER_INTEGRATION]: ['integration', 'chat'],
-  [ModuleType.SUITE_USER_PAYMENTS]: ['payments', 'devices'],
-  [ModuleType.SUITE_USER_EXPENSES]: ['expenses', 'dashboard'],
-  [ModuleType.SUITE_USER_PAYROLL]: ['payroll', 'employees'],
-  [ModuleType.SUITE_USER_TENANT]: ['rental', 'dashboard'],
-  [ModuleType.SUITE_USER_CARWASH]: ['carwash', 'dashboard'],
-  [ModuleType.SUITE_USER_UTILITY]: ['utility', 'dashboard'],
-  [ModuleType.SUITE_USER_POS]: ['pos', 'sales'],
-  [ModuleType.SUITE_USER_MPESA]: ['mpesa', 'agents'],
-}
-
 /** The landing path of a business, or "" for a type without one. */
 export function landingPath(type: number, businessId: number, adminLevel: number): string {
-  const l = LANDING[type]
-  if (!l) return ''
-  const page = type === ModuleType.SUITE_USER_PAYMENTS && adminLevel === 1 ? 'dashboard' : l[1]
-  return `/${l[0]}/${businessId}/${page}`
+  const m = areaModule(type)
+  if (!m) return ''
+  const page = typeof m.landing === 'function' ? m.landing(adminLevel) : m.landing
+  return `/${m.root}/${businessId}/${page}`
 }
 
 export interface MenuInput {
@@ -72,5 +48,7 @@ export function menuGroups(input: MenuInput): MenuGroup[] {
         target: landingPath(s.model.type, s.model.id, input.adminLevel),
       }),
     )
-  return GROUPS.map(([title, types]) => ({ title, tiles: tiles.filter((t) => types.includes(t.type)) })).filter((g) => g.tiles.length > 0)
+  return menuGroupOrder()
+    .map((title) => ({ title, tiles: tiles.filter((t) => areaModule(t.type)?.menuGroup === title) }))
+    .filter((g) => g.tiles.length > 0)
 }

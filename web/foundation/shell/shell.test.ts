@@ -23,6 +23,10 @@ import AdminMenuPage from './AdminMenuPage.vue'
 import AdminUserProfile from './AdminUserProfile.vue'
 import type { IdleEnv } from '../auth/idleLogout'
 import type { BusinessStore } from '../business/store'
+import { registerAreaManifests } from '../../areas'
+
+// The route table and the menu come from the areas' manifests.
+registerAreaManifests()
 
 const perm = (id: number, business: number, name: string) => Object.assign(new Permission(), { id, idx: id, business, name })
 function grants(...pids: number[]): PermissionGrants {

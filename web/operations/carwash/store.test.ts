@@ -5,7 +5,7 @@ import { SFSDataType as T, SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
 import { loadModuleStores, moduleStoreFor } from '../../foundation/business/moduleStores'
 import { ModuleType, type OnFailed, type OnSuccess } from '../../foundation/business/types'
-import { registerAreaStores } from '../../areas'
+import { registerAreas } from '../../areas'
 import { recordRequests } from '../../testing/recordRequests'
 import { expectWireRoundTrip, type WireCase } from '../../testing/wireCase'
 import { WashEntry, WashService, Washer } from './records'
@@ -56,7 +56,7 @@ const READY = { name: 'KCA 123X', services: '1', payable_amount: 300, paid_amoun
 
 describe('the car-wash store', () => {
   it('is the store of module type 8, with its collections, state and sidebar', async () => {
-    registerAreaStores()
+    registerAreas()
     await loadModuleStores([ModuleType.SUITE_USER_CARWASH])
     const s = moduleStoreFor(ModuleType.SUITE_USER_CARWASH, { now: () => 0, sendMessageRequest: () => 0 }) as ReturnType<typeof createCarwashBusiness>
     expect(Object.keys(s.storeMap)).toEqual(['washManual', 'washServices', 'washWashers'])

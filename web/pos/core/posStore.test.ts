@@ -11,7 +11,7 @@ import { MessageCode } from '../../foundation/messageCodes'
 import { ModuleType, StoreOp } from '../../foundation/business/types'
 import { loadModuleStores, moduleStoreFor } from '../../foundation/business/moduleStores'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
-import { registerAreaStores } from '../../areas'
+import { registerAreas } from '../../areas'
 import { posFixture } from '../testing/posFixture'
 import { Delivery, PosCustomer, PosProduct, StockSheet } from './records/index'
 import { NOT_SENT_ERROR } from './requests'
@@ -115,7 +115,7 @@ describe('point-of-sale store', () => {
   })
 
   it('is the store the app builds for a point-of-sale business once the areas are registered', async () => {
-    registerAreaStores()
+    registerAreas()
     await loadModuleStores([ModuleType.SUITE_USER_POS])
     const f = posFixture()
     const ctx = { now: () => 0, sendMessageRequest: () => 0 }

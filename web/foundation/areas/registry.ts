@@ -1,0 +1,67 @@
+// The registry of the suite's areas. Each area declares itself in one
+// manifest (its `area.ts`): the module types it serves with their landing
+// page, menu group and icon, and its lazy routes. The app's entry registers
+// the manifests; the foundation reads them from here and never imports an
+// area.
+import type { Component } from 'vue'
+import type { RouteRecordRaw } from 'vue-router'
+import RouterViewLayout from '../boot/screens/RouterViewLayout.vue'
+
+/** One module type an area serves. */
+export interface AreaModule {
+  type: number
+  /** The first path segment of the module's pages: `/<root>/<businessId>/...`. */
+  root: string
+  /** The page a menu tile opens, under the root; it may depend on the user's admin level. */
+  landing: string | ((adminLevel: number) => string)
+  /** The title of the staff menu's group the module's tiles join. */
+  menuGroup: string
+  /** The menu tile's icon. */
+  icon: Component
+}
+
+export interface AreaManifest {
+  name: string
+  modules: AreaModule[]
+  /** Top-level routes; pages only as `() => import(...)`, so they load when first opened. */
+  routes: RouteRecordRaw[]
+}
+
+const manifests: AreaManifest[] = []
+let groupOrder: string[] = []
+
+/** Adds an area, or replaces the one of the same name (registering twice changes nothing). */
+export function registerArea(manifest: AreaManifest): void {
+  const at = manifests.findIndex((m) => m.name === manifest.name)
+  if (at >= 0) manifests[at] = manifest
+  else manifests.push(manifest)
+}
+
+/** The staff menu's groups, in the order they are shown. */
+export function registerMenuGroups(titles: string[]): void {
+  groupOrder = [...titles]
+}
+
+export const registeredAreas = (): readonly AreaManifest[] => manifests
+export const menuGroupOrder = (): readonly string[] => groupOrder
+
+/** The module declaration of a type, if an area serves it. */
+export function areaModule(type: number): AreaModule | undefined {
+  for (const m of manifests) {
+    const found = m.modules.find((mod) => mod.type === type)
+    if (found) return found
+  }
+  return undefined
+}
+
+/** A route to an area's page, loaded when first opened; `meta.page` names the page. */
+export function pageRoute(path: string, name: string, component: () => Promise<unknown>, children?: RouteRecordRaw[]): RouteRecordRaw {
+  const r = { path, component, meta: { page: name } } as RouteRecordRaw
+  if (children) (r as { children?: RouteRecordRaw[] }).children = children
+  return r
+}
+
+/** A group of routes under one path, shown through a plain router view. */
+export function areaRoute(path: string, children: RouteRecordRaw[]): RouteRecordRaw {
+  return { path, component: RouterViewLayout, children }
+}

@@ -1,0 +1,36 @@
+// The operations area: payroll, expenses and the car wash.
+import { Car, Receipt, UsersRound } from 'lucide-vue-next'
+import { ModuleType } from '../foundation/business/types'
+import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
+import { paybillRoutes, paymentClaimRoutes } from '../payments/pageRoutes'
+
+/** Paying the payroll out through M-Pesa, shown among the M-Pesa business's pages. */
+export const payrollDisburseRoute = () => pageRoute('disburse', 'PayrollDisbursePage', () => import('./payroll/PayrollDisbursePage.vue'))
+
+export const operationsArea: AreaManifest = {
+  name: 'operations',
+  modules: [
+    { type: ModuleType.SUITE_USER_EXPENSES, root: 'expenses', landing: 'dashboard', menuGroup: 'Business Operations', icon: Receipt },
+    { type: ModuleType.SUITE_USER_PAYROLL, root: 'payroll', landing: 'employees', menuGroup: 'Business Operations', icon: UsersRound },
+    { type: ModuleType.SUITE_USER_CARWASH, root: 'carwash', landing: 'dashboard', menuGroup: 'Service Businesses', icon: Car },
+  ],
+  routes: [
+    areaRoute('/payroll/:businessId', [
+      pageRoute('employees', 'PayrollEmployeesPage', () => import('./payroll/PayrollEmployeesPage.vue')),
+      pageRoute('pay-employees', 'PayrollPayEmployeesPage', () => import('./payroll/PayrollPayEmployeesPage.vue')),
+    ]),
+    areaRoute('/expenses/:businessId', [
+      pageRoute('dashboard', 'ExpensesDashboard', () => import('./expenses/ExpensesDashboard.vue')),
+      pageRoute('favorites', 'ExpensesFavoritePage', () => import('./expenses/ExpensesFavoritePage.vue')),
+      pageRoute('create', 'NewExpensePage', () => import('./expenses/NewExpensePage.vue')),
+    ]),
+    areaRoute('/carwash/:businessId', [
+      pageRoute('dashboard', 'CarwashDashboardPage', () => import('./carwash/CarwashDashboardPage.vue')),
+      pageRoute('new-wash', 'CarwashNewPage', () => import('./carwash/CarwashNewPage.vue')),
+      paymentClaimRoutes('payments'),
+      paybillRoutes(),
+      pageRoute('settings/services', 'CarwashServicesPage', () => import('./carwash/CarwashServicesPage.vue')),
+      pageRoute('settings/washers', 'CarwashWashersPage', () => import('./carwash/CarwashWashersPage.vue')),
+    ]),
+  ],
+}

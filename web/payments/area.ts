@@ -1,0 +1,39 @@
+// The payments area: the payments business and the M-Pesa business.
+import { Banknote, Smartphone } from 'lucide-vue-next'
+import { ModuleType } from '../foundation/business/types'
+import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
+import { payrollDisburseRoute } from '../operations/area'
+
+export const paymentsArea: AreaManifest = {
+  name: 'payments',
+  modules: [
+    {
+      type: ModuleType.SUITE_USER_PAYMENTS,
+      root: 'payments',
+      // A super user lands on the dashboard, everyone else on the devices.
+      landing: (adminLevel) => (adminLevel === 1 ? 'dashboard' : 'devices'),
+      menuGroup: 'Business Operations',
+      icon: Banknote,
+    },
+    { type: ModuleType.SUITE_USER_MPESA, root: 'mpesa', landing: 'agents', menuGroup: 'Business Operations', icon: Smartphone },
+  ],
+  routes: [
+    areaRoute('/payments/:businessId', [
+      pageRoute('dashboard', 'PaymentsDashboardPage', () => import('./claims/PaymentsDashboardPage.vue')),
+      pageRoute('devices', 'PaymentsDevicesPage', () => import('./devices/PaymentsDevicesPage.vue'), [
+        pageRoute('device/:deviceId', 'PaymentsDeviceViewPage', () => import('./devices/PaymentsDeviceViewPage.vue')),
+      ]),
+      pageRoute('methods', 'PaymentMethodsPage', () => import('./methods/PaymentMethodsPage.vue')),
+      pageRoute('whatsapp', 'WhatsAppDevicesPage', () => import('./mpesa/WhatsAppDevicesPage.vue')),
+    ]),
+    areaRoute('/mpesa/:businessId', [
+      pageRoute('agents', 'MpesaAgentManager', () => import('./mpesa/MpesaAgentManager.vue'), [
+        pageRoute('provider/:providerId', 'MpesaAgentView', () => import('./mpesa/MpesaAgentView.vue')),
+      ]),
+      pageRoute('clients', 'MpesaClientManager', () => import('./mpesa/MpesaClientManager.vue'), [
+        pageRoute('provider/:providerId', 'MpesaClientView', () => import('./mpesa/MpesaClientView.vue')),
+      ]),
+      payrollDisburseRoute(),
+    ]),
+  ],
+}

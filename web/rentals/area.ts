@@ -1,0 +1,46 @@
+// The rentals area: premises, tenants, rent payments and tax returns.
+import { Building2 } from 'lucide-vue-next'
+import { ModuleType } from '../foundation/business/types'
+import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
+import { paybillRoutes } from '../payments/pageRoutes'
+import { assistantChatRoute } from '../admin/area'
+
+const tenantProfile = () => import('./tenants/RentalTenantProfilePage.vue')
+const tenantCreate = () => import('./tenants/RentalTenantCreateProfilePage.vue')
+
+export const rentalsArea: AreaManifest = {
+  name: 'rentals',
+  modules: [{ type: ModuleType.SUITE_USER_TENANT, root: 'rental', landing: 'dashboard', menuGroup: 'Real Estate Management', icon: Building2 }],
+  routes: [
+    areaRoute('/rental/:businessId', [
+      pageRoute('dashboard', 'RentalDashboardPage', () => import('./dashboard/RentalDashboardPage.vue')),
+      pageRoute('premises', 'RentalListingPremisesPage', () => import('./premises/RentalListingPremisesPage.vue'), [
+        pageRoute('building/:buildingId', 'RentalBuildingPage', () => import('./premises/RentalBuildingPage.vue'), [
+          pageRoute('unit/:unitId', 'RentalUnitPage', () => import('./premises/RentalUnitPage.vue'), [
+            pageRoute('tenant/create', 'RentalTenantCreateProfilePage', tenantCreate),
+            pageRoute('tenant/:tenantId', 'RentalTenantProfilePage', tenantProfile),
+          ]),
+        ]),
+      ]),
+      {
+        path: 'payments',
+        children: [
+          pageRoute('', 'RentalListingPaymentsPage', () => import('./payments/RentalListingPaymentsPage.vue')),
+          pageRoute('create', 'RentalNewPaymentsPage', () => import('./payments/RentalNewPaymentsPage.vue')),
+          pageRoute('edit/:paymentId', 'RentalEditPaymentsPage', () => import('./payments/RentalEditPaymentsPage.vue')),
+        ],
+      },
+      paybillRoutes(),
+      pageRoute('tenants', 'RentalTenantsPage', () => import('./tenants/RentalTenantsPage.vue'), [pageRoute('tenant/:tenantId', 'RentalTenantProfilePage', tenantProfile)]),
+      pageRoute('reports', 'RentalReportsPage', () => import('./reports/RentalReportsPage.vue')),
+      pageRoute('maintenance', 'RentalMaintenancePage', () => import('./maintenance/RentalMaintenancePage.vue')),
+      pageRoute('kra', 'RentalKraPage', () => import('./kra/RentalKraPage.vue')),
+      assistantChatRoute(),
+      pageRoute('sms', 'RentalSmsCenterPage', () => import('./messaging/RentalSmsCenterPage.vue')),
+      areaRoute('settings', [
+        pageRoute('unit-types', 'RentalSettingsPage', () => import('./premises/RentalSettingsPage.vue')),
+        pageRoute('sms-templates', 'RentalSmsTemplatesPage', () => import('./messaging/RentalSmsTemplatesPage.vue')),
+      ]),
+    ]),
+  ],
+}

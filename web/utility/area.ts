@@ -1,0 +1,22 @@
+// The water utility area: customers, meter readings and payments.
+import { Droplets } from 'lucide-vue-next'
+import { ModuleType } from '../foundation/business/types'
+import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
+import { paybillRoutes } from '../payments/pageRoutes'
+import { assistantChatRoute } from '../admin/area'
+
+export const utilityArea: AreaManifest = {
+  name: 'utility',
+  modules: [{ type: ModuleType.SUITE_USER_UTILITY, root: 'utility', landing: 'dashboard', menuGroup: 'Service Businesses', icon: Droplets }],
+  routes: [
+    areaRoute('/utility/:businessId', [
+      pageRoute('dashboard', 'UtilityDashboardPage', () => import('./UtilityDashboardPage.vue')),
+      pageRoute('customers', 'UtilityCustomersPage', () => import('./UtilityCustomersPage.vue')),
+      pageRoute('readings', 'UtilityReadingsPage', () => import('./UtilityReadingsPage.vue')),
+      pageRoute('payments', 'UtilityPaymentsPage', () => import('./UtilityPaymentsPage.vue')),
+      paybillRoutes(),
+      assistantChatRoute(),
+      pageRoute('sms', 'UtilitySmsCenterPage', () => import('./UtilitySmsCenterPage.vue')),
+    ]),
+  ],
+}

@@ -112,6 +112,15 @@ describe('one customer on the customers page', () => {
     expect(f.toasts.at(-1)).toBe('success:Deposit Added:Successfully added deposit of Ksh250.00')
   })
 
+  it('totals the customer\'s deposits that stand and their tickets, to the cent', () => {
+    const { f, page } = setup()
+    const deposit = (id: number, amount: number, deleted = false) => Object.assign(new CustomerDeposit(), { id, cid: 12, amount, method: 1, deleted, created: '2026-01-05 10:00:00' })
+    for (const d of [deposit(6, 19.99), deposit(7, 0.29), deposit(9, 500, true)]) f.store.customerDeposits.set(d.id, d)
+    f.store.tickets.set(14, Object.assign(new PosTicket(), { id: 14, cid: 12, total: 19.99, created: '2026-01-15 10:00:00', details: details() }))
+    // 1,000 + 19.99 + 0.29, the deleted 500 left out; 500 × 3 + 40 + 19.99
+    expect([page.depositsTotal.value, page.ticketsTotal.value]).toEqual([1020.28, 1559.99])
+  })
+
   it('refuses to open a ticket it cannot read', () => {
     const { f, page, cs } = setup()
     page.openTicket(f.store.tickets.get(12)!)

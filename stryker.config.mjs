@@ -60,6 +60,9 @@ export default {
   tempDirName: 'build/mutation/tmp',
   cleanTempDir: 'always',
   timeoutMS: 60000,
+  // A stand-in module is imported by every stand-in test, which the first
+  // (unmutated) run executes in full.
+  dryRunTimeoutMinutes: 30,
   reporters: ['clear-text', 'progress', 'html', 'json'],
   clearTextReporter: { allowColor: false, logTests: false, reportScoreTable: true },
   htmlReporter: { fileName: 'build/test-reports/mutation/index.html' },

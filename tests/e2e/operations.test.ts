@@ -233,6 +233,10 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('paybill-view').waitFor()
     await expect.poll(() => page.getByTestId('paybill-row').count()).toBe(Math.min(debits, 20))
     await shot(page, 'client-paybill-view', true)
+    for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+      await page.setViewportSize(viewport)
+      await shot(page, `client-paybill-view-${viewport.width}`)
+    }
     expect(errors).toEqual([])
     await page.close()
   })

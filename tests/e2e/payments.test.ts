@@ -125,7 +125,7 @@ describe('payments against the stand-in', () => {
 
   it('the till\'s cashier claims a payment made to the shop\'s till from the sidebar, and sees no other business\'s payments', async () => {
     for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
-      const { page, errors } = await app.open(STORED, { viewport })
+      const { page, errors } = await app.open(STORED, { viewport, prepare: (p) => p.clock.setFixedTime(NOW) })
       await signInWithPin(page, '1470')
       const tile = page.locator('[data-testid="menu-tile"][data-business="2"]')
       if (await tile.isVisible()) await tile.click()
@@ -149,6 +149,7 @@ describe('payments against the stand-in', () => {
       // a table row on a wide screen, a card on a phone
       const rows = page.locator('[data-testid="claim-row"]:visible, [data-testid="claim-card"]:visible')
       const row = rows.filter({ has: page.getByTestId('claim-button') }).first()
+      await shot(page, `cashier-view-${viewport.width}`)
       await row.waitFor()
       const id = await row.getAttribute('data-transaction-id')
       const mine = rows.and(page.locator(`[data-transaction-id="${id}"]`))

@@ -34,16 +34,32 @@ export function buildStamp(now: Date = new Date()): Plugin {
   }
 }
 
-/** The host page is served under /app/ too, byte for byte the same file. */
+/** Files served under /app/ too, byte for byte the same as at the root: the
+ * host page, and the service worker (one file that reads its scope from where
+ * it was loaded). */
+export const APP_COPIES: readonly string[] = ['index.html', 'sw.js']
+
+/** Writes the /app/ copies into the build output. */
+export async function writeAppCopies(outDir: string): Promise<void> {
+  await mkdir(join(outDir, 'app'), { recursive: true })
+  for (const file of APP_COPIES) await copyFile(join(outDir, file), join(outDir, 'app', file))
+}
+
+/** The host page and the service worker are served under /app/ too. */
 export function appHostPage(): Plugin {
   return {
     name: 'tillro-app-host-page',
-    apply: 'build',
+    configureServer(server) {
+      // The development server has no build output: /app/sw.js is the root file.
+      server.middlewares.use((req, _res, next) => {
+        if (req.url === '/app/sw.js' || req.url?.startsWith('/app/sw.js?')) req.url = req.url.slice('/app'.length)
+        next()
+      })
+    },
     async writeBundle(options) {
       const outDir = options.dir
       if (!outDir) throw new Error('tillro-app-host-page: the build has no output folder')
-      await mkdir(join(outDir, 'app'), { recursive: true })
-      await copyFile(join(outDir, 'index.html'), join(outDir, 'app', 'index.html'))
+      await writeAppCopies(outDir)
     },
   }
 }

@@ -1,28 +1,57 @@
-/* Service worker of the root scope, kept only so that browsers which still
- * run it keep working; the web client unregisters it and uses /app/sw.js.
- * Pages, manifests and build files are fetched network-first and kept as an
- * offline copy; service requests, the socket, uploads and the build stamp
- * pass through untouched. */
+/* The service worker, served twice from this one file: as /app/sw.js for the
+ * app scope (/app/), the one the web client registers, and as /sw.js for the
+ * root scope, kept only so that browsers which still run it keep working (the
+ * web client unregisters it). Each copy picks its scope's lists from where it
+ * was loaded. Pages, manifests, build files and pictures are fetched
+ * network-first and kept as an offline copy; service requests, the socket,
+ * uploads and the build stamp pass through untouched. */
 'use strict'
 
-const CACHE_NAME = 'velto-shell-v3'
-const PRECACHE = [
-  '/',
-  '/index.html',
-  '/manifest.json',
-  '/receipt.html',
-  '/fav.png',
-  '/icons/icon-192.png',
-  '/icons/icon-512.png',
-  '/icons/maskable-192.png',
-  '/icons/maskable-512.png',
-  '/icons/apple-touch-icon.png',
-  '/icons/favicon-32.png',
-  '/icons/favicon-16.png',
-]
-const HANDLED_PATHS = ['/index.html', '/manifest.json', '/receipt.html', '/fav.png']
-const HANDLED_PREFIXES = ['/assets/', '/icons/']
-const NAVIGATION_FALLBACK = '/'
+const SCOPES = {
+  app: {
+    cacheName: 'velto-app-shell-v4',
+    precache: [
+      '/app/',
+      '/app/index.html',
+      '/manifest.webmanifest',
+      '/icons/icon-192.png',
+      '/icons/icon-512.png',
+      '/icons/apple-touch-icon.png',
+      '/icons/favicon-32.png',
+      '/icons/favicon-16.png',
+    ],
+    handledPaths: ['/app/index.html', '/manifest.webmanifest'],
+    handledPrefixes: ['/assets/', '/icons/', '/brand/'],
+    navigationFallback: '/app/',
+  },
+  root: {
+    cacheName: 'velto-shell-v3',
+    precache: [
+      '/',
+      '/index.html',
+      '/manifest.json',
+      '/receipt.html',
+      '/fav.png',
+      '/icons/icon-192.png',
+      '/icons/icon-512.png',
+      '/icons/maskable-192.png',
+      '/icons/maskable-512.png',
+      '/icons/apple-touch-icon.png',
+      '/icons/favicon-32.png',
+      '/icons/favicon-16.png',
+    ],
+    handledPaths: ['/index.html', '/manifest.json', '/receipt.html', '/fav.png'],
+    handledPrefixes: ['/assets/', '/icons/'],
+    navigationFallback: '/',
+  },
+}
+
+const SCOPE = SCOPES[self.location.pathname.startsWith('/app/') ? 'app' : 'root']
+const CACHE_NAME = SCOPE.cacheName
+const PRECACHE = SCOPE.precache
+const HANDLED_PATHS = SCOPE.handledPaths
+const HANDLED_PREFIXES = SCOPE.handledPrefixes
+const NAVIGATION_FALLBACK = SCOPE.navigationFallback
 
 self.addEventListener('install', (event) => {
   event.waitUntil(

@@ -235,6 +235,11 @@ describe('operations against the stand-in', () => {
     await shot(page, 'client-paybill-view', true)
     for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
       await page.setViewportSize(viewport)
+      // a phone's menu that opened on the way closes before the picture
+      const overlay = page.getByTestId('sidebar-overlay')
+      if (await overlay.isVisible()) await overlay.click({ position: { x: viewport.width - 10, y: 400 } })
+      await expect.poll(() => page.getByTestId('sidebar').evaluate((el) => el.getBoundingClientRect().right <= 0 || innerWidth >= 1024)).toBe(true)
+      await expect.poll(() => page.getByTestId('paybill-view').evaluate((el) => el.getBoundingClientRect().left >= 0)).toBe(true)
       await shot(page, `client-paybill-view-${viewport.width}`)
     }
     expect(errors).toEqual([])

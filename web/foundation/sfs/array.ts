@@ -1,6 +1,7 @@
 import { SFSDataType as T, type SFSDataTypeId, type SFSEntry, checkLong, checkLongs } from './types'
-import { link, linked, primitiveType, put, read, toArray, toBool, toBytes, toInt, toNumber, toObject, toText } from './conversion'
+import { asEntry, link, linked, primitiveType, put, read, readConverted, toArray, toBool, toBytes, toInt, toNumber, toObject, toText } from './conversion'
 import type { SFSObject } from './object'
+import type { Converted } from './conversion'
 
 // A typed array: typed entries in order. Like the object, one made from
 // received JSON is a view of that JSON (see object.ts).
@@ -16,7 +17,7 @@ export class SFSArray {
   /** The received JSON array this is a view of, until the first write. */
   private src: unknown[] | null = null
   /** Elements of src converted so far, by index. */
-  private cache: (SFSEntry | undefined)[] | null = null
+  private cache: (Converted | undefined)[] | null = null
   /** As for the object: src comes from text proved to fit the binary form throughout. */
   private fits = false
 
@@ -47,27 +48,33 @@ export class SFSArray {
     const s = this.src
     if (s !== null) {
       const c = this.cache
-      for (let i = 0; i < s.length; i++) it.push((c === null ? undefined : c[i]) ?? linked.elementEntry(s[i], this.fits))
+      for (let i = 0; i < s.length; i++) {
+        const kept = c === null ? undefined : c[i]
+        it.push(kept === undefined ? linked.elementEntry(s[i], this.fits) : asEntry(kept))
+      }
       this.src = null
       this.cache = null
     }
     return (this.items = it)
   }
 
-  private viewEntry(s: unknown[], i: number): SFSEntry | undefined {
+  private viewValue(s: unknown[], i: number): Converted | undefined {
     let c = this.cache
     let e = c === null ? undefined : c[i]
     if (e !== undefined) return e
     if (!inArray(s, i)) return undefined
-    e = linked.elementEntry(s[i], this.fits)
-    if (c === null) c = this.cache = new Array<SFSEntry | undefined>(s.length)
+    e = linked.elementValue(s[i], this.fits)
+    if (c === null) c = this.cache = new Array<Converted | undefined>(s.length)
     c[i] = e
     return e
   }
 
   private entry(i: number): SFSEntry | undefined {
     const s = this.src
-    if (s !== null) return this.viewEntry(s, i)
+    if (s !== null) {
+      const c = this.viewValue(s, i)
+      return c === undefined ? undefined : asEntry(c)
+    }
     const it = this.items
     return it === null ? undefined : it[i]
   }
@@ -92,7 +99,7 @@ export class SFSArray {
         // a hole is NULL; past the end is absent
         return inArray(s, i) ? conv(null) : null
     }
-    return read(this.viewEntry(s, i), type, conv)
+    return readConverted(this.viewValue(s, i), type, conv)
   }
 
   size(): number {

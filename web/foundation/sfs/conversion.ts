@@ -33,6 +33,9 @@ export interface Linked {
   /** The typed entry of a JSON value under key in an object, or as an array element (the JSON codec). */
   keyedEntry(key: string, v: unknown, fits: boolean): SFSEntry
   elementEntry(v: unknown, fits: boolean): SFSEntry
+  /** As keyedEntry and elementEntry, but a nested object or array comes as itself (see Converted). */
+  keyedValue(key: string, v: unknown, fits: boolean): Converted
+  elementValue(v: unknown, fits: boolean): Converted
   /** The binary codec. */
   encodeObject(o: SFSObject): Uint8Array
   encodeArray(a: SFSArray): Uint8Array
@@ -54,6 +57,8 @@ export const linked: Linked = {
   jsonArrayToSfs: notLoaded,
   keyedEntry: notLoaded,
   elementEntry: notLoaded,
+  keyedValue: notLoaded,
+  elementValue: notLoaded,
   encodeObject: notLoaded,
   encodeArray: notLoaded,
   decodeObject: notLoaded,
@@ -175,6 +180,28 @@ export function read<R>(e: SFSEntry | undefined, type: number, conv: (v: unknown
   if (e === undefined) return null
   if (e.t === type && e.v !== null && e.v !== undefined) return e.v as R
   return conv(e.v)
+}
+
+/**
+ * What a view keeps of a converted JSON value: a nested typed object or array
+ * as itself (its type is SFS_OBJECT or SFS_ARRAY, nothing else holds one),
+ * anything else as its entry. Reading a sync push converts thousands of
+ * nested values; an entry object for each would be garbage for nothing.
+ */
+export type Converted = SFSEntry | SFSObject | SFSArray
+
+export function asEntry(c: Converted): SFSEntry {
+  if (c instanceof linked.SFSObject) return { t: T.SFS_OBJECT, v: c }
+  if (c instanceof linked.SFSArray) return { t: T.SFS_ARRAY, v: c }
+  return c
+}
+
+/** read() of a kept conversion. */
+export function readConverted<R>(c: Converted | undefined, type: number, conv: (v: unknown) => R): R | null {
+  if (c === undefined) return null
+  if (c instanceof linked.SFSObject) return type === T.SFS_OBJECT ? (c as R) : conv(c)
+  if (c instanceof linked.SFSArray) return type === T.SFS_ARRAY ? (c as R) : conv(c)
+  return read(c, type, conv)
 }
 
 export function put(t: SFSDataTypeId, v: unknown): SFSEntry {

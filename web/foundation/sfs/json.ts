@@ -22,7 +22,7 @@
 // than running out of stack; and every key, "__proto__" too, becomes a plain
 // field of the JSON made, never its prototype.
 import { SFSDataType as T, type SFSEntry, MAX_NESTING_DEPTH, checkLong, checkLongs, inLongRange, nestingError } from './types'
-import { DETAILS, DetailBytes, link } from './conversion'
+import { DETAILS, DetailBytes, link, type Converted } from './conversion'
 import { SFSObject } from './object'
 import { SFSArray } from './array'
 import { bytesToBase64 } from './base64'
@@ -323,6 +323,19 @@ export function elementEntry(v: unknown, fits = false): SFSEntry {
   return valueEntry(v, fits)
 }
 
+/** elementEntry, with a nested object or array as itself. */
+export function elementValue(v: unknown, fits: boolean): Converted {
+  if (typeof v === 'object' && v !== null) return Array.isArray(v) ? SFSArray._view(v, fits) : objectFromJson(v as Record<string, unknown>, fits)
+  return elementEntry(v, fits)
+}
+
+/** keyedEntry, with a nested object or array (not under "details") as itself. */
+export function keyedValue(key: string, v: unknown, fits: boolean): Converted {
+  if (key === DETAILS) return detailsEntry(v, fits)
+  if (typeof v === 'object' && v !== null) return Array.isArray(v) ? SFSArray._view(v, fits) : objectFromJson(v as Record<string, unknown>, fits)
+  return valueEntry(v, fits)
+}
+
 /** The entry a JSON value gets under key in an object; fits as for elementEntry. */
 export function keyedEntry(key: string, v: unknown, fits = false): SFSEntry {
   return key === DETAILS ? detailsEntry(v, fits) : valueEntry(v, fits)
@@ -511,4 +524,4 @@ export function arrayToSfs(plain: readonly unknown[] | null | undefined): SFSArr
   return plainArray(plain, 0)
 }
 
-link({ jsonToSfs, jsonArrayToSfs, keyedEntry, elementEntry })
+link({ jsonToSfs, jsonArrayToSfs, keyedEntry, elementEntry, keyedValue, elementValue })

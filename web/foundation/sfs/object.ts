@@ -2,6 +2,7 @@ import { SFSDataType as T, type SFSDataTypeId, type SFSEntry, checkLong, checkLo
 import {
   DETAILS,
   DetailBytes,
+  asEntry,
   boolList,
   intList,
   link,
@@ -10,6 +11,7 @@ import {
   primitiveType,
   put,
   read,
+  readConverted,
   textList,
   toArray,
   toBool,
@@ -20,6 +22,7 @@ import {
   toText,
 } from './conversion'
 import type { SFSArray } from './array'
+import type { Converted } from './conversion'
 
 // A typed object: string keys in insertion order, each holding one typed
 // entry; what every message and record travels as.
@@ -43,25 +46,25 @@ const isOwnEnumerable = Object.prototype.propertyIsEnumerable
 // Converted entries of a view. Most views convert one or two entries (their
 // "details", a nested list), for which a short key/entry list beats a Map;
 // one holding many (the "p" of a sync push, a record per key) moves to a Map.
-type EntryCache = unknown[] | Map<string, SFSEntry> | null
+type EntryCache = unknown[] | Map<string, Converted> | null
 const SMALL_CACHE = 16
 
-function cacheGet(c: EntryCache, key: string): SFSEntry | undefined {
+function cacheGet(c: EntryCache, key: string): Converted | undefined {
   if (c === null) return undefined
   if (c instanceof Map) return c.get(key)
-  for (let i = 0; i < c.length; i += 2) if (c[i] === key) return c[i + 1] as SFSEntry
+  for (let i = 0; i < c.length; i += 2) if (c[i] === key) return c[i + 1] as Converted
   return undefined
 }
 
-function cachePut(c: EntryCache, key: string, e: SFSEntry): EntryCache {
+function cachePut(c: EntryCache, key: string, e: Converted): EntryCache {
   if (c === null) return [key, e]
   if (c instanceof Map) return c.set(key, e)
   if (c.length < SMALL_CACHE) {
     c.push(key, e)
     return c
   }
-  const m = new Map<string, SFSEntry>()
-  for (let i = 0; i < c.length; i += 2) m.set(c[i] as string, c[i + 1] as SFSEntry)
+  const m = new Map<string, Converted>()
+  for (let i = 0; i < c.length; i += 2) m.set(c[i] as string, c[i + 1] as Converted)
   return m.set(key, e)
 }
 
@@ -107,7 +110,8 @@ export class SFSObject {
       const keys = Object.keys(s)
       for (let i = 0; i < keys.length; i++) {
         const k = keys[i]
-        m.set(k, cacheGet(c, k) ?? linked.keyedEntry(k, s[k], this.fits))
+        const kept = cacheGet(c, k)
+        m.set(k, kept === undefined ? linked.keyedEntry(k, s[k], this.fits) : asEntry(kept))
       }
       this.src = null
       this.cache = null
@@ -115,20 +119,23 @@ export class SFSObject {
     return (this.map = m)
   }
 
-  /** The entry under key of a view, converted once and kept. */
-  private viewEntry(s: Record<string, unknown>, key: string): SFSEntry | undefined {
+  /** The value under key of a view, converted once and kept. */
+  private viewValue(s: Record<string, unknown>, key: string): Converted | undefined {
     const c = this.cache
     let e = cacheGet(c, key)
     if (e !== undefined) return e
     if (!isOwnEnumerable.call(s, key)) return undefined
-    e = linked.keyedEntry(key, s[key], this.fits)
+    e = linked.keyedValue(key, s[key], this.fits)
     this.cache = cachePut(c, key, e)
     return e
   }
 
   private entry(key: string): SFSEntry | undefined {
     const s = this.src
-    if (s !== null) return this.viewEntry(s, key)
+    if (s !== null) {
+      const c = this.viewValue(s, key)
+      return c === undefined ? undefined : asEntry(c)
+    }
     const m = this.map
     return m === null ? undefined : m.get(key)
   }
@@ -154,7 +161,7 @@ export class SFSObject {
         if (v === null) return conv(null)
         break
     }
-    return read(this.viewEntry(s, key), type, conv)
+    return readConverted(this.viewValue(s, key), type, conv)
   }
 
   size(): number {

@@ -7,8 +7,8 @@ import { buildingReports, periodRange, reportSummary, revenueByMonth } from './r
 const NOW = new Date(2026, 2, 15, 10, 0)
 const pay = (id: number, bid: number, amount: number, received: string) => Object.assign(new RentPayment(), { id, bid, amount, received })
 const PAYMENTS = [
-  pay(1, 1, 10_000.1, '2026-03-02 09:00:00'),
-  pay(2, 1, 10_000.2, '2026-02-03 09:00:00'),
+  pay(1, 1, 19.99, '2026-03-02 09:00:00'),
+  pay(2, 1, 0.29, '2026-02-03 09:00:00'),
   pay(3, 2, 20_000, '2026-03-05 09:00:00'),
   pay(4, 0, 7_500, '2026-03-10 09:00:00'), // not yet assigned
   pay(5, 1, 99_000, '2025-08-01 09:00:00'), // before six months
@@ -33,18 +33,18 @@ describe('periods', () => {
 describe('figures of the period', () => {
   it('sums rent by month over the months the period touches, in cents', () => {
     const months = revenueByMonth(PAYMENTS, periodRange('3months', NOW))
-    expect(months.map((m) => [m.label, m.cents])).toEqual([['Dec 25', 0], ['Jan 26', 0], ['Feb 26', 1_000_020], ['Mar 26', 3_750_010]])
+    expect(months.map((m) => [m.label, m.cents])).toEqual([['Dec 25', 0], ['Jan 26', 0], ['Feb 26', 29], ['Mar 26', 2_751_999]])
   })
 
   it('reports each building and the summary from the records alone', () => {
     const r = periodRange('30days', NOW)
     const rows = buildingReports({ buildings: BUILDINGS, units: UNITS, payments: PAYMENTS }, r)
     expect(rows.map((b) => [b.name, b.units, b.occupied, b.receivedCents, b.monthlyRentCents])).toEqual([
-      ['Block A', 2, 1, 1_000_010, 1_000_000],
+      ['Block A', 2, 1, 1_999, 1_000_000],
       ['Block B', 1, 1, 2_000_000, 2_000_000],
     ])
-    // One month expected: 30,000; received from tenants' units: 30,000.10.
-    expect(reportSummary(rows, PAYMENTS, r)).toEqual({ revenueCents: 3_750_010, occupancy: 66.7, collectionRate: 100, units: 3 })
+    // One month expected: 30,000; received from tenants' units: 20,019.99, 67 per cent of it.
+    expect(reportSummary(rows, PAYMENTS, r)).toEqual({ revenueCents: 2_751_999, occupancy: 66.7, collectionRate: 67, units: 3 })
   })
 
   it('has no rates for a business without units', () => {

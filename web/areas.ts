@@ -6,12 +6,8 @@
 // listed, each template when a job first needs it, and an area's pages when
 // the router first opens them.
 import { registerModuleStore, registerSystemStore } from './foundation/business/moduleStores'
-import { ModuleType } from './foundation/business/types'
 import { lazy } from './foundation/lazy'
 import { createAdminSystemBusiness } from './admin/systemStore'
-import { registerPosPrintTemplates } from './pos/core/print/registerTemplates'
-import { registerUtilityPrintTemplates } from './utility/print/registerTemplates'
-import { registerRentalPrintTemplates } from './rentals/registerTemplates'
 import { registerArea, registerMenuGroups } from './foundation/areas/registry'
 import { adminArea } from './admin/area'
 import { paymentsArea } from './payments/area'
@@ -21,36 +17,20 @@ import { rentalsArea } from './rentals/area'
 import { utilityArea } from './utility/area'
 import { portalArea } from './portal/area'
 
+const AREAS = [adminArea, paymentsArea, operationsArea, posArea, rentalsArea, utilityArea, portalArea]
+
 /** The areas' manifests alone: their routes and the staff menu. */
 export function registerAreaManifests(): void {
-  for (const area of [adminArea, paymentsArea, operationsArea, posArea, rentalsArea, utilityArea, portalArea]) registerArea(area)
+  for (const area of AREAS) registerArea(area)
   registerMenuGroups(['System Administration', 'Business Operations', 'Point of Sale', 'Real Estate Management', 'Service Businesses'])
 }
 
 export function registerAreas(): void {
   registerAreaManifests()
+  // Business 0's store is needed before anyone signs in, so it comes with the entry.
   registerSystemStore((ctx) => createAdminSystemBusiness(ctx))
-  registerModuleStore(
-    ModuleType.SUITE_USER_INTEGRATION,
-    lazy(() => import('./admin/assistant/store').then((m) => (ctx) => m.createIntegrationBusiness(ctx))),
-  )
-  registerModuleStore(ModuleType.SUITE_USER_PAYMENTS, lazy(() => import('./payments/store').then((m) => (ctx) => m.createPaymentsBusiness(ctx))))
-  registerModuleStore(ModuleType.SUITE_USER_POS, lazy(() => import('./pos/core/posStore').then((m) => (ctx) => m.createPosBusiness(ctx))))
-  registerPosPrintTemplates()
-  registerModuleStore(ModuleType.SUITE_USER_UTILITY, lazy(() => import('./utility/store').then((m) => (ctx) => m.createUtilityBusiness(ctx))))
-  registerUtilityPrintTemplates()
-  registerModuleStore(ModuleType.SUITE_USER_TENANT, lazy(() => import('./rentals/store').then((m) => (ctx) => m.createRentalBusiness(ctx))))
-  registerRentalPrintTemplates()
-  registerModuleStore(
-    ModuleType.SUITE_USER_EXPENSES,
-    lazy(() => import('./operations/expenses/store').then((m) => (ctx) => m.createExpensesBusiness(ctx))),
-  )
-  registerModuleStore(
-    ModuleType.SUITE_USER_PAYROLL,
-    lazy(() => import('./operations/payroll/store').then((m) => (ctx) => m.createPayrollBusiness(ctx))),
-  )
-  registerModuleStore(
-    ModuleType.SUITE_USER_CARWASH,
-    lazy(() => import('./operations/carwash/store').then((m) => (ctx) => m.createCarwashBusiness(ctx))),
-  )
+  for (const area of AREAS) {
+    for (const m of area.modules) if (m.store) registerModuleStore(m.type, lazy(m.store))
+    area.printTemplates?.()
+  }
 }

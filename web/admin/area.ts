@@ -11,8 +11,23 @@ export const assistantChatRoute = () => pageRoute('chat', 'BusinessMcpChatPage',
 export const adminArea: AreaManifest = {
   name: 'admin',
   modules: [
-    { type: ModuleType.SUITE_USER_ADMIN, root: 'system', landing: 'dashboard', menuGroup: 'System Administration', icon: Settings2 },
-    { type: ModuleType.SUITE_USER_INTEGRATION, root: 'integration', landing: 'chat', menuGroup: 'System Administration', icon: BrainCircuit },
+    {
+      type: ModuleType.SUITE_USER_ADMIN,
+      root: 'system',
+      landing: 'dashboard',
+      menuGroup: 'System Administration',
+      icon: Settings2,
+      sidebar: () => import('./sidebars').then((m) => m.SYSTEM_SIDEBAR),
+    },
+    {
+      type: ModuleType.SUITE_USER_INTEGRATION,
+      root: 'integration',
+      landing: 'chat',
+      menuGroup: 'System Administration',
+      icon: BrainCircuit,
+      sidebar: () => import('./sidebars').then((m) => m.ASSISTANT_SIDEBAR),
+      store: () => import('./assistant/store').then((m) => (ctx) => m.createIntegrationBusiness(ctx)),
+    },
   ],
   routes: [
     areaRoute('/system/:businessId', [

@@ -21,6 +21,7 @@ import {
 import { newAdminUiState } from './adminUiState'
 import { blankUserForm, loginToggleBody, userSaveBody } from './staffAdmin'
 import type { StaffUser } from '../foundation/records/foundation'
+import { SYSTEM_SIDEBAR } from './sidebars'
 
 /** Shown when a request cannot leave the client, so that no loading flag stays set. */
 export const NOT_SENT_ERROR = 'Not connected to the service.'
@@ -112,15 +113,7 @@ export function createAdminSystemBusiness(ctx: BusinessStoreContext, env: () => 
     uiState: newAdminUiState(),
 
     makeAdminRoutes() {
-      full.adminRoutes = [
-        { id: 'dashboard', icon: '🖥️', label: 'Dashboard', active: true },
-        { id: 'staff-sessions', icon: '🟢', label: 'Staff Sessions', active: true },
-        { id: 'portal-sessions', icon: '🌐', label: 'Portal Sessions', active: true },
-        { id: 'users', icon: '👥', label: 'Users', active: true },
-        { id: 'permissions', icon: '🔑', label: 'Permissions', active: true },
-        { id: 'sms', icon: '✉️', label: 'SMS Manager', active: true },
-        { id: 'portal', icon: '🛡️', label: 'Portal Access', active: true },
-      ]
+      full.adminRoutes = SYSTEM_SIDEBAR.map((r) => ({ ...r }))
     },
 
     processMessage(code: number, message: SFSObject) {

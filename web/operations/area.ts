@@ -10,9 +10,33 @@ export const payrollDisburseRoute = () => pageRoute('disburse', 'PayrollDisburse
 export const operationsArea: AreaManifest = {
   name: 'operations',
   modules: [
-    { type: ModuleType.SUITE_USER_EXPENSES, root: 'expenses', landing: 'dashboard', menuGroup: 'Business Operations', icon: Receipt },
-    { type: ModuleType.SUITE_USER_PAYROLL, root: 'payroll', landing: 'employees', menuGroup: 'Business Operations', icon: UsersRound },
-    { type: ModuleType.SUITE_USER_CARWASH, root: 'carwash', landing: 'dashboard', menuGroup: 'Service Businesses', icon: Car },
+    {
+      type: ModuleType.SUITE_USER_EXPENSES,
+      root: 'expenses',
+      landing: 'dashboard',
+      menuGroup: 'Business Operations',
+      icon: Receipt,
+      sidebar: () => import('./sidebars').then((m) => m.EXPENSES_ADMIN_ROUTES),
+      store: () => import('./expenses/store').then((m) => (ctx) => m.createExpensesBusiness(ctx)),
+    },
+    {
+      type: ModuleType.SUITE_USER_PAYROLL,
+      root: 'payroll',
+      landing: 'employees',
+      menuGroup: 'Business Operations',
+      icon: UsersRound,
+      sidebar: () => import('./sidebars').then((m) => m.PAYROLL_ADMIN_ROUTES),
+      store: () => import('./payroll/store').then((m) => (ctx) => m.createPayrollBusiness(ctx)),
+    },
+    {
+      type: ModuleType.SUITE_USER_CARWASH,
+      root: 'carwash',
+      landing: 'dashboard',
+      menuGroup: 'Service Businesses',
+      icon: Car,
+      sidebar: () => import('./sidebars').then((m) => m.CARWASH_ADMIN_ROUTES),
+      store: () => import('./carwash/store').then((m) => (ctx) => m.createCarwashBusiness(ctx)),
+    },
   ],
   routes: [
     areaRoute('/payroll/:businessId', [

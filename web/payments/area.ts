@@ -14,8 +14,18 @@ export const paymentsArea: AreaManifest = {
       landing: (adminLevel) => (adminLevel === 1 ? 'dashboard' : 'devices'),
       menuGroup: 'Business Operations',
       icon: Banknote,
+      sidebar: () => import('./sidebars').then((m) => m.PAYMENTS_SIDEBAR),
+      store: () => import('./store').then((m) => (ctx) => m.createPaymentsBusiness(ctx)),
     },
-    { type: ModuleType.SUITE_USER_MPESA, root: 'mpesa', landing: 'agents', menuGroup: 'Business Operations', icon: Smartphone },
+    {
+      type: ModuleType.SUITE_USER_MPESA,
+      root: 'mpesa',
+      landing: 'agents',
+      menuGroup: 'Business Operations',
+      icon: Smartphone,
+      sidebar: () => import('./sidebars').then((m) => m.MPESA_SIDEBAR),
+      store: () => import('./mpesaStore').then((m) => (ctx) => m.createMpesaBusiness(ctx)),
+    },
   ],
   routes: [
     areaRoute('/payments/:businessId', [

@@ -19,6 +19,7 @@ import {
 import { newProviderPageState, newWhatsappPageState, type ProviderPageState, type WhatsappPageState } from './pageState'
 import { createPaymentActions, type PaymentsNotifier } from './actions'
 import type { WhatsAppContact, WhatsAppDevice, WhatsAppMessage } from './whatsapp'
+import { PAYMENTS_SIDEBAR } from './sidebars'
 
 /** A page state for every provider that has none; existing ones (and those of removed providers) stay. */
 function addPageStates(store: BusinessStore): void {
@@ -63,11 +64,7 @@ export function createPaymentsBusiness(ctx: BusinessStoreContext, notifier: () =
         /** Device id → its chat state. */
         whatsappObjects: new Map<number, WhatsappPageState>([[1, newWhatsappPageState()]]),
         makeAdminRoutes() {
-          store.adminRoutes = [
-            { id: 'dashboard', icon: '📈', label: 'Dashboard', active: true },
-            { id: 'devices', icon: '📱', label: 'Devices', active: true },
-            { id: 'methods', icon: '💳', label: 'Payment methods', active: true },
-          ]
+          store.adminRoutes = PAYMENTS_SIDEBAR.map((r) => ({ ...r }))
         },
       }
       // The actions read the maps through the finished (reactive) store.

@@ -2,13 +2,26 @@
 // and suppliers.
 import { ShoppingCart } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
+import { registerPosPrintTemplates } from './core/print/registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
 import { paybillRoutes, paymentClaimRoutes } from '../payments/pageRoutes'
 import { assistantChatRoute } from '../admin/area'
 
 export const posArea: AreaManifest = {
   name: 'pos',
-  modules: [{ type: ModuleType.SUITE_USER_POS, root: 'pos', landing: 'sales', menuGroup: 'Point of Sale', icon: ShoppingCart }],
+  modules: [
+    {
+      type: ModuleType.SUITE_USER_POS,
+      root: 'pos',
+      landing: 'sales',
+      menuGroup: 'Point of Sale',
+      icon: ShoppingCart,
+      // every entry, the stock transfers' included
+      sidebar: () => import('./core/sidebar').then((m) => m.posAdminRoutes(true)),
+      store: () => import('./core/posStore').then((m) => (ctx) => m.createPosBusiness(ctx)),
+    },
+  ],
+  printTemplates: registerPosPrintTemplates,
   routes: [
     areaRoute('/pos/:businessId', [
       pageRoute('sessions', 'PosSessionsPage', () => import('./backoffice/PosSessionsPage.vue')),

@@ -1,6 +1,7 @@
 // The rentals area: premises, tenants, rent payments and tax returns.
 import { Building2 } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
+import { registerRentalPrintTemplates } from './registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
 import { paybillRoutes } from '../payments/pageRoutes'
 import { assistantChatRoute } from '../admin/area'
@@ -10,7 +11,18 @@ const tenantCreate = () => import('./tenants/RentalTenantCreateProfilePage.vue')
 
 export const rentalsArea: AreaManifest = {
   name: 'rentals',
-  modules: [{ type: ModuleType.SUITE_USER_TENANT, root: 'rental', landing: 'dashboard', menuGroup: 'Real Estate Management', icon: Building2 }],
+  modules: [
+    {
+      type: ModuleType.SUITE_USER_TENANT,
+      root: 'rental',
+      landing: 'dashboard',
+      menuGroup: 'Real Estate Management',
+      icon: Building2,
+      sidebar: () => import('./sidebar').then((m) => m.RENTAL_SIDEBAR),
+      store: () => import('./store').then((m) => (ctx) => m.createRentalBusiness(ctx)),
+    },
+  ],
+  printTemplates: registerRentalPrintTemplates,
   routes: [
     areaRoute('/rental/:businessId', [
       pageRoute('dashboard', 'RentalDashboardPage', () => import('./dashboard/RentalDashboardPage.vue')),

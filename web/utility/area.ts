@@ -1,13 +1,25 @@
 // The water utility area: customers, meter readings and payments.
 import { Droplets } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
+import { registerUtilityPrintTemplates } from './print/registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
 import { paybillRoutes } from '../payments/pageRoutes'
 import { assistantChatRoute } from '../admin/area'
 
 export const utilityArea: AreaManifest = {
   name: 'utility',
-  modules: [{ type: ModuleType.SUITE_USER_UTILITY, root: 'utility', landing: 'dashboard', menuGroup: 'Service Businesses', icon: Droplets }],
+  modules: [
+    {
+      type: ModuleType.SUITE_USER_UTILITY,
+      root: 'utility',
+      landing: 'dashboard',
+      menuGroup: 'Service Businesses',
+      icon: Droplets,
+      sidebar: () => import('./sidebar').then((m) => m.UTILITY_ADMIN_ROUTES),
+      store: () => import('./store').then((m) => (ctx) => m.createUtilityBusiness(ctx)),
+    },
+  ],
+  printTemplates: registerUtilityPrintTemplates,
   routes: [
     areaRoute('/utility/:businessId', [
       pageRoute('dashboard', 'UtilityDashboardPage', () => import('./UtilityDashboardPage.vue')),

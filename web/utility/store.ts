@@ -23,6 +23,7 @@ import { StoreOp } from '../foundation/business/types'
 import { recompute, waterBillFor } from './readings'
 import { generatedReference, receiptFor } from './paymentList'
 import { dataUrlBytes } from './meterPhoto'
+import { UTILITY_ADMIN_ROUTES } from './sidebar'
 
 export const NOT_SENT_ERROR = 'Not connected to the service.'
 export const NO_RECIPIENTS_ERROR = 'No customers to send to'
@@ -60,16 +61,6 @@ export function utilityCollections() {
     smsTemplates: recordCollection(() => new SmsTemplate()),
   }
 }
-
-export const UTILITY_ADMIN_ROUTES = [
-  { id: 'dashboard', icon: '📊', label: 'Dashboard', active: true },
-  { id: 'customers', icon: '👥', label: 'Customers', active: true },
-  { id: 'readings', icon: '📄', label: 'Invoices', active: true },
-  { id: 'payments', icon: '💰', label: 'Payments', active: true },
-  { id: 'paybills', icon: '🏦', label: 'Paybills', active: true },
-  { id: 'chat', icon: '📨', label: 'AI Chat', active: true },
-  { id: 'sms', icon: '📩', label: 'SMS Center', active: true },
-] as const
 
 interface EditorFields {
   utilityCustomerEditor: CrudEditorState<UtilityCustomer>

@@ -8,6 +8,7 @@ import { defineBusinessStore, recordCollection } from '../../foundation/business
 import { useTlrState } from '../../foundation/state/tlrState'
 import { putTextField } from '../../foundation/records/wire'
 import { ChatMessage, ChatSession } from './records'
+import { ASSISTANT_SIDEBAR } from '../sidebars'
 
 export const NOT_SENT = 'Not connected to the service.'
 
@@ -20,12 +21,6 @@ export const browserAssistantEnv = (): AssistantEnv => ({
   postNotificationSuccess: (title, message) => useTlrState().comm.postNotificationSuccess(title, message),
   postNotificationError: (title, message) => useTlrState().comm.postNotificationError(title, message),
 })
-
-export const ASSISTANT_SIDEBAR = [
-  { id: 'chat', icon: '🤖', label: 'AI Chat', active: true },
-  { id: 'speech', icon: '🎙️', label: 'AI Speech', active: true },
-  { id: 'ai', icon: '📈', label: 'AI Forecast', active: false },
-] as const
 
 /**
  * The "message" and "messageType" of a request: with photos a JSON array of

@@ -1,11 +1,25 @@
 // The registry of the suite's areas. Each area declares itself in one
 // manifest (its `area.ts`): the module types it serves with their landing
-// page, menu group and icon, and its lazy routes. The app's entry registers
+// page, menu group, icon, sidebar and store loader, its lazy routes and its
+// print templates. The app's entry registers
 // the manifests; the foundation reads them from here and never imports an
 // area.
 import type { Component } from 'vue'
 import type { RouteRecordRaw } from 'vue-router'
 import RouterViewLayout from '../boot/screens/RouterViewLayout.vue'
+import type { BusinessStoreFactory } from '../business/moduleStores'
+
+/** A sidebar entry as an area declares it; the store copies it into `adminRoutes`. */
+export interface SidebarDecl {
+  /** The page path under the module's root (a child's is the parent's id, "/", its own). */
+  readonly id: string
+  readonly icon: string
+  readonly label: string
+  /** An inactive entry is never shown. */
+  readonly active: boolean
+  readonly requireAuth?: boolean
+  readonly children?: readonly SidebarDecl[]
+}
 
 /** One module type an area serves. */
 export interface AreaModule {
@@ -18,6 +32,10 @@ export interface AreaModule {
   menuGroup: string
   /** The menu tile's icon. */
   icon: Component
+  /** Every entry the module's sidebar may show; fetched with the area's code, so the entry script does not carry it. */
+  sidebar: () => Promise<readonly SidebarDecl[]>
+  /** The module's store, fetched when a business of the type is first listed; without one the plain store serves. */
+  store?: () => Promise<BusinessStoreFactory>
 }
 
 export interface AreaManifest {
@@ -25,6 +43,8 @@ export interface AreaManifest {
   modules: AreaModule[]
   /** Top-level routes; pages only as `() => import(...)`, so they load when first opened. */
   routes: RouteRecordRaw[]
+  /** Registers the area's print templates, each fetched when a job first needs it. */
+  printTemplates?: () => void
 }
 
 const manifests: AreaManifest[] = []

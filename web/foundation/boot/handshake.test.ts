@@ -22,10 +22,10 @@ import { initAdminHandler } from '../../../peer/handshake'
 import { ReplyError } from '../../../peer/messageService'
 import { WEB_VERSION } from '../../build-plugins'
 import { until } from '../../testing/until'
-import { registerAreaManifests } from '../../areas'
+import { registerAreas } from '../../areas'
 
-// The route table and the menu come from the areas' manifests.
-registerAreaManifests()
+// The route table, the menu and the stores come from the areas' manifests.
+registerAreas()
 
 const { ca } = loadLocalTls()
 let peer: Peer | null = null

@@ -6,7 +6,7 @@
 import type { SFSObject } from '../sfs/index'
 import { MessageCode } from '../messageCodes'
 import { Permission, PermissionGrants, StaffUser } from '../records/foundation'
-import { KeyKind, ModuleType, type BusinessStoreContext } from './types'
+import { KeyKind, type BusinessStoreContext } from './types'
 import { defineBusinessStore, dictCollection, recordCollection, type BusinessStore } from './store'
 import { Lazy } from '../lazy'
 
@@ -15,21 +15,6 @@ export type BusinessStoreFactory = (ctx: BusinessStoreContext) => BusinessStore
 /** A store with the base members only: no collections, an empty sidebar. */
 export function createPlainBusiness(ctx: BusinessStoreContext): BusinessStore {
   return defineBusinessStore(ctx)
-}
-
-/** The M-Pesa business: no collections of its own; its pages read the payments and payroll businesses. */
-export function createMpesaBusiness(ctx: BusinessStoreContext) {
-  return defineBusinessStore(ctx, {
-    extend: (store) => ({
-      makeAdminRoutes() {
-        store.adminRoutes = [
-          { id: 'agents', icon: '🏦', label: 'Agents', active: true },
-          { id: 'clients', icon: '💼', label: 'Clients', active: true },
-          { id: 'disburse', icon: '🗓️', label: 'Disburse', active: true },
-        ]
-      },
-    }),
-  })
 }
 
 /**
@@ -46,21 +31,16 @@ export function createSystemBusiness(ctx: BusinessStoreContext) {
       adminPermissions: dictCollection(() => new PermissionGrants(), undefined, KeyKind.KEY_NUMBER),
       allUsersPermissions: recordCollection(() => new PermissionGrants()),
     },
-    extend: (store) => ({
+    extend: () => ({
       processMessage(code: number, message: SFSObject) {
         if (code === MessageCode.MESSAGE_VERSION) ctx.processVersionPush?.(message)
-      },
-      // The system pages join this list as they are built.
-      makeAdminRoutes() {
-        store.adminRoutes = [{ id: 'portal', icon: '🛡️', label: 'Portal Access', active: true }]
       },
     }),
   })
 }
 
-export const moduleStoreFactories: Partial<Record<number, BusinessStoreFactory>> = {
-  [ModuleType.SUITE_USER_MPESA]: createMpesaBusiness,
-}
+// Area stores registered as factories, by module type.
+const moduleStoreFactories: Partial<Record<number, BusinessStoreFactory>> = {}
 
 // Area stores registered to be fetched on first need, by module type, until
 // they arrive.

@@ -124,15 +124,11 @@ describe('stores by module type', () => {
     return { store: s, ids: s.adminRoutes.map((r) => `${r.id}:${r.label}:${r.active}`) }
   }
 
-  it.each(Object.entries(ModuleType).filter(([name]) => name !== 'SUITE_USER_MPESA'))('%s gets a plain store for now', (_name, type) => {
+  it.each(Object.entries(ModuleType).filter(([name]) => name !== 'SUITE_USER_MPESA'))('%s gets a plain store until its area registers one', (_name, type) => {
     const { store, ids } = sidebar(type)
     expect(Object.keys(store.storeMap)).toEqual([])
     expect(ids).toEqual([])
     expect([store.dataReady, store.dataRequestBusy, store.lastUpdateTimestamp, store.clientLandingRoute]).toEqual([false, false, 0, ''])
-  })
-
-  it('the M-Pesa business has the agents, clients and disburse sidebar', () => {
-    expect(sidebar(ModuleType.SUITE_USER_MPESA).ids).toEqual(['agents:Agents:true', 'clients:Clients:true', 'disburse:Disburse:true'])
   })
 
   it('a module type this client does not know still gets a store; every call builds an independent one', () => {

@@ -15,6 +15,7 @@ import { WashEntry, WashService, Washer } from './records'
 import { dataUrlBytes } from './photo'
 import { washReady, washReceiptData, type WashEntryView, type WashLetterhead } from './washes'
 import letterheads from './letterheads.json'
+import { CARWASH_ADMIN_ROUTES } from '../sidebars'
 
 export const WASH_PHOTO_PREFIX = 'wash'
 export const FORM_INCOMPLETE = 'Please fill all fields correctly and upload the photo'
@@ -33,20 +34,6 @@ export function carwashCollections() {
     washWashers: recordCollection(() => new Washer()),
   }
 }
-
-export const CARWASH_ADMIN_ROUTES = [
-  { id: 'dashboard', icon: '📊', label: 'Dashboard', active: true },
-  { id: 'new-wash', icon: '🧼', label: 'New Wash', active: true },
-  { id: 'payments', icon: '💸', label: 'Payments', active: true },
-  { id: 'paybills', icon: '💳', label: 'Paybills', active: true },
-  {
-    id: 'settings', icon: '⚙️', label: 'Settings', active: true,
-    children: [
-      { id: 'services', icon: '🚿', label: 'Services', active: true },
-      { id: 'washers', icon: '🧑\u200d🔧', label: 'Washers', active: true },
-    ],
-  },
-] as const
 
 export interface CarwashState {
   carWashForm: WashEntry

@@ -8,6 +8,7 @@ import { defineBusinessStore, recordCollection } from '../../foundation/business
 import type { DateRangeFilter } from '../../foundation/format/date'
 import { browserOperationsEnvironment, sendWithOutcome, type OperationsEnvironment } from '../requests'
 import { Expense, ExpenseCategory, FavoriteExpense } from './records'
+import { EXPENSES_ADMIN_ROUTES } from '../sidebars'
 
 export type ExpensesViewMode = 'list' | 'category' | 'summary'
 
@@ -63,12 +64,6 @@ export function expensesCollections() {
     favorites: recordCollection(() => new FavoriteExpense()),
   }
 }
-
-export const EXPENSES_ADMIN_ROUTES = [
-  { id: 'dashboard', icon: '📈', label: 'Dashboard', active: true },
-  { id: 'favorites', icon: '⭐', label: 'Favorites', active: true },
-  { id: 'create', icon: '💸', label: 'New Expense', active: true },
-] as const
 
 /** The body of a new or quick expense: the expense, the chosen source agent and whether it confirms itself. */
 export function expenseRequestBody(model: Expense, preferredAgent: number, autoConfirm: boolean): SFSObject {

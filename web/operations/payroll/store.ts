@@ -7,6 +7,7 @@ import type { BusinessStoreContext } from '../../foundation/business/types'
 import { defineBusinessStore, recordCollection } from '../../foundation/business/store'
 import { browserOperationsEnvironment, sendWithOutcome, type OperationsEnvironment } from '../requests'
 import { Employee } from './records'
+import { PAYROLL_ADMIN_ROUTES } from '../sidebars'
 
 export interface EmployeesState {
   searchQuery: string
@@ -63,11 +64,6 @@ export function newDisburseState(): DisburseState {
 export function payrollCollections() {
   return { employees: recordCollection(() => new Employee()) }
 }
-
-export const PAYROLL_ADMIN_ROUTES = [
-  { id: 'employees', icon: '👥', label: 'Employees', active: true },
-  { id: 'pay-employees', icon: '📈', label: 'Pay Employees', active: true },
-] as const
 
 /** The store of a business of module type `SUITE_USER_PAYROLL`. */
 export function createPayrollBusiness(ctx: BusinessStoreContext, env: OperationsEnvironment = browserOperationsEnvironment()) {

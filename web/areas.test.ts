@@ -1,0 +1,94 @@
+// The areas as their manifests declare them: every sidebar entry a business
+// may show opens a page of the real route table, the store each module type
+// gets draws its sidebar from its manifest, and the M-Pesa business comes
+// with the payments area.
+import { describe, expect, it } from 'vitest'
+import type { Router } from 'vue-router'
+import { registerAreas } from './areas'
+import { createAppRouter } from './foundation/boot/routes'
+import { registeredAreas, areaRoute, pageRoute, type AreaModule, type SidebarDecl } from './foundation/areas/registry'
+import { loadModuleStores, moduleStoreFor } from './foundation/business/moduleStores'
+import { ModuleType, type AdminRoute } from './foundation/business/types'
+import { createRouter, createMemoryHistory } from 'vue-router'
+
+registerAreas()
+
+const BUSINESS = 7
+const modules = (): AreaModule[] => registeredAreas().flatMap((a) => a.modules)
+
+/** The paths of a sidebar's shown entries: a group's children, else the entry itself. */
+function entryPaths(root: string, entries: readonly (SidebarDecl | AdminRoute)[]): string[] {
+  return entries
+    .filter((e) => e.active)
+    .flatMap((e) =>
+      e.children && e.children.length > 0
+        ? e.children.filter((c) => c.active).map((c) => `/${root}/${BUSINESS}/${e.id}/${c.id}`)
+        : [`/${root}/${BUSINESS}/${e.id}`],
+    )
+}
+
+/** The paths that reach no page: matched by nothing but the way back to the menu, or by a record without a component. */
+function unrouted(router: Router, paths: string[]): string[] {
+  return paths.filter((path) => {
+    const r = router.resolve(path)
+    const leaf = r.matched.at(-1)
+    if (!leaf || leaf.path === '/:unknown(.*)*') return true
+    return !leaf.components?.default && !leaf.redirect
+  })
+}
+
+const appRouter = () => createAppRouter({ saveScroll: () => {}, restoreScroll: () => {}, saveCurrentRoute: () => {}, defer: (fn) => fn() })
+
+describe('area manifests', () => {
+  it('each staff module type is served by exactly one area', () => {
+    const types = modules().map((m) => m.type)
+    expect(new Set(types).size).toBe(types.length)
+    expect(types.sort((a, b) => a - b)).toEqual(
+      [
+        ModuleType.SUITE_USER_ADMIN, ModuleType.SUITE_USER_TENANT, ModuleType.SUITE_USER_PAYMENTS, ModuleType.SUITE_USER_EXPENSES,
+        ModuleType.SUITE_USER_PAYROLL, ModuleType.SUITE_USER_UTILITY, ModuleType.SUITE_USER_POS, ModuleType.SUITE_USER_CARWASH,
+        ModuleType.SUITE_USER_MPESA, ModuleType.SUITE_USER_INTEGRATION,
+      ].sort((a, b) => a - b),
+    )
+  })
+
+  it.each(modules().map((m) => [m.root, m] as const))('every sidebar entry of %s opens a page', async (root, m) => {
+    const paths = entryPaths(root, await m.sidebar())
+    expect(paths.length).toBeGreaterThan(0)
+    expect(unrouted(appRouter(), paths)).toEqual([])
+  })
+
+  it('an entry without a page, and a group without one, are caught', () => {
+    const router = createRouter({
+      history: createMemoryHistory(),
+      routes: [
+        areaRoute('/shop/:businessId', [pageRoute('sales', 'Sales', () => Promise.resolve({})), { path: 'settings', children: [] }]),
+        { path: '/:unknown(.*)*', redirect: '/' },
+      ],
+    })
+    const sidebar: SidebarDecl[] = [
+      { id: 'sales', icon: '', label: 'Sales', active: true },
+      { id: 'missing', icon: '', label: 'Missing', active: true },
+      { id: 'hidden', icon: '', label: 'Hidden', active: false },
+      { id: 'settings', icon: '', label: 'Settings', active: true },
+    ]
+    expect(unrouted(router, entryPaths('shop', sidebar))).toEqual([`/shop/${BUSINESS}/missing`, `/shop/${BUSINESS}/settings`])
+  })
+
+  it.each(modules().filter((m) => m.store).map((m) => [m.root, m] as const))('the %s store shows only entries its manifest declares', async (_root, m) => {
+    await loadModuleStores([m.type])
+    const store = moduleStoreFor(m.type, { now: () => 0, sendMessageRequest: () => 0 })
+    store.makeAdminRoutes()
+    const declared = new Set(entryPaths(m.root, await m.sidebar()))
+    const shown = entryPaths(m.root, store.adminRoutes)
+    expect(shown.length).toBeGreaterThan(0)
+    expect(shown.filter((p) => !declared.has(p))).toEqual([])
+  })
+
+  it('the M-Pesa business has the agents, clients and disburse sidebar', async () => {
+    await loadModuleStores([ModuleType.SUITE_USER_MPESA])
+    const store = moduleStoreFor(ModuleType.SUITE_USER_MPESA, { now: () => 0, sendMessageRequest: () => 0 })
+    store.makeAdminRoutes()
+    expect(store.adminRoutes.map((r) => `${r.id}:${r.label}:${r.active}`)).toEqual(['agents:Agents:true', 'clients:Clients:true', 'disburse:Disburse:true'])
+  })
+})

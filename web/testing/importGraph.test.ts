@@ -69,7 +69,9 @@ describe('test support stays out of the product', () => {
     ['web/foundation/comm/comm.test.ts', false],
     ['web/testing/fakeClock.ts', false],
     ['peer/testing/standIn.ts', false],
-    ['web/pos/testing/seed.ts', false],
+    ['web/testing/pos/posFixture.ts', false],
+    // only the two test-support folders are exempt, not any folder named testing
+    ['web/pos/testing/seed.ts', true],
     ['tests/e2e/support/chromium.ts', false],
   ])('%s is a production module: %s', (rel, production) => {
     expect(isProductionModule(rel)).toBe(production)

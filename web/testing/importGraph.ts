@@ -29,6 +29,8 @@ export const TESTING_DIRS = ['web/testing', 'peer/testing']
 const SOURCE = /\.(ts|vue)$/
 const SKIP_DIRS = new Set(['node_modules', 'public', 'dist', 'build'])
 
+const underAny = (rel: string, dirs: readonly string[]) => dirs.some((d) => rel === d || rel.startsWith(`${d}/`))
+
 const slash = (p: string) => p.split(sep).join('/')
 
 /** Every .ts and .vue file under the given folders of root, relative to root. */
@@ -52,9 +54,9 @@ export function sourceFiles(root: string, dirs: readonly string[]): string[] {
 }
 
 export const isTestFile = (rel: string) => /\.test\.ts$/.test(rel)
-export const isUnderTestingDir = (rel: string) => rel.split('/').slice(0, -1).includes('testing')
+export const isUnderTestingDir = (rel: string) => underAny(rel, TESTING_DIRS)
 
-/** A module of the product: a source file of web/ or peer/ that is not a test and not under a testing/ folder. */
+/** A module of the product: a source file of web/ or peer/ that is not a test and not under web/testing/ or peer/testing/. */
 export function isProductionModule(rel: string): boolean {
   return /^(web|peer)\//.test(rel) && SOURCE.test(rel) && !isTestFile(rel) && !isUnderTestingDir(rel)
 }
@@ -142,8 +144,6 @@ export function importEdges(root: string, dirs: readonly string[]): ImportEdge[]
   }
   return edges
 }
-
-const underAny = (rel: string, dirs: readonly string[]) => dirs.some((d) => rel === d || rel.startsWith(`${d}/`))
 
 /**
  * Imports by production modules of web/ and peer/ from test support. Type-only

@@ -4,7 +4,7 @@
 // in the active session with amounts it can read.
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../foundation/messageCodes'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { AMOUNT_ERROR } from './drawerModel'
 import { createDrawerPage, REFRESH_MS, type DrawerPageEnv } from './drawerPage'
 

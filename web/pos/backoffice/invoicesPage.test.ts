@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { nextTick } from 'vue'
 import { MessageCode } from '../../foundation/messageCodes'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { PosProduct, PosTicket, TicketDetails, TicketItem } from '../core/records/index'
 import { createInvoicesPage, type InvoicesKind } from './invoicesPage'
 

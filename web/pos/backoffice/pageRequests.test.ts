@@ -3,7 +3,7 @@
 // with those held inside the window left out, and the end of each request
 // reported once whatever its outcome.
 import { describe, expect, it } from 'vitest'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { requestWindowDeposits, requestWindowSessions } from './pageRequests'
 
 function shop() {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../foundation/messageCodes'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails, TicketItem } from '../core/records/index'
 import type { StatementPrintData } from '../core/print/statementModel'
 import { createReportsPage } from './reportsPage'

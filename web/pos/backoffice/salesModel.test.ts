@@ -2,7 +2,7 @@
 // session is shown, the tickets under the cashier and status filters, how
 // far each customer's deposits cover their open tickets, and the totals.
 import { describe, expect, it } from 'vitest'
-import { DAY, countingDecode, customer, deposit, session, ticket } from '../testing/salesFixture'
+import { DAY, countingDecode, customer, deposit, session, ticket } from '../../testing/pos/salesFixture'
 import {
   chooseSession,
   combinedMethods,

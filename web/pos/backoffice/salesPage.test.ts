@@ -6,7 +6,7 @@
 import { describe, expect, it } from 'vitest'
 import { nextTick } from 'vue'
 import { MessageCode } from '../../foundation/messageCodes'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { CustomerDeposit, PosCustomer, PosSession, PosTicket, TicketDetails } from '../core/records/index'
 import { CLOCK_MS, HISTORY_END, HISTORY_START, createSalesPage, type SalesPageEnv } from './salesPage'
 

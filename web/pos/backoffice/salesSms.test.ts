@@ -5,7 +5,7 @@
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../foundation/messageCodes'
 import { NOT_SENT_ERROR } from '../core/requests'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { sendButtonText, sendDailyReports, type DailyReport } from './salesSms'
 
 const reports: DailyReport[] = [

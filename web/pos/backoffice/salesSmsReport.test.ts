@@ -3,7 +3,7 @@
 // row's sums and item summary, the counters, and the text sent.
 import { describe, expect, it } from 'vitest'
 import { PosProduct } from '../core/records/index'
-import { countingDecode, customer, ticket } from '../testing/salesFixture'
+import { countingDecode, customer, ticket } from '../../testing/pos/salesFixture'
 import { creditRowIds, dailyReportMessage, debtRowIds, rowItemsSummary, smsCounters, smsRows, wideBalanceText, balanceClass, type ReportItem, type SmsRow } from './salesSmsReport'
 
 const PRODUCTS = [Object.assign(new PosProduct(), { id: 101, name: 'Sugar' }), Object.assign(new PosProduct(), { id: 102, name: 'Rice' })]

@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest'
 import { Delivery, DeliveryDetails, DeliveryItem, PosProduct, PosSupplier, StockSheet, StockSheetDetails, StockSheetItem } from '../core/records/index'
 import { decodeDeliveryDetails } from '../core/ticketBuilding'
-import { DAY, countingDecode, session, ticket } from '../testing/salesFixture'
+import { DAY, countingDecode, session, ticket } from '../../testing/pos/salesFixture'
 import {
   cashierPerformance,
   deliveriesSummary,

@@ -8,7 +8,7 @@ import { MessageCode } from '../../foundation/messageCodes'
 import { DeviceType } from '../../foundation/device/deviceType'
 import { PaymentProvider } from '../../foundation/records/index'
 import { FakeClock } from '../../testing/fakeClock'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { createSettingsPage, LIST_EVERY_MS, type SettingsPageHost } from './settingsPage'
 
 const SETTINGS = { businessName: 'Duka Kuu', paymentMethods: '3, ,5', shiftEndtime: '', staffIdleLogoutSeconds: 90, printerName: 'counter' }

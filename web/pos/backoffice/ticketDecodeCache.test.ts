@@ -4,7 +4,7 @@
 import { describe, expect, it } from 'vitest'
 import { PosTicket, TicketDetails } from '../core/records/index'
 import { createTicketDecodeCache } from './ticketDecodeCache'
-import { ticket, DAY, countingDecode } from '../testing/salesFixture'
+import { ticket, DAY, countingDecode } from '../../testing/pos/salesFixture'
 import { salesFigures, ticketSets } from './salesModel'
 
 describe('ticket decode cache', () => {

@@ -4,7 +4,7 @@
 import { describe, expect, it } from 'vitest'
 import { SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { PosProduct, PosTicket, TicketDetails, TicketItem } from './records/index'
 import { newCashierState, type CartLine, type EditingTicket } from './posState'
 import { buildCombinedTicket, decodeTicketDetails } from './ticketBuilding'

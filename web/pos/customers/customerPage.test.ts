@@ -6,7 +6,7 @@
 import { describe, expect, it } from 'vitest'
 import { effectScope, nextTick } from 'vue'
 import { MessageCode } from '../../foundation/messageCodes'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { CustomerDeposit, PosProduct, PosTicket, TicketDetails, TicketItem } from '../core/records/index'
 import { createCustomerPage, VIEW_CUSTOMER, VIEW_TICKET } from './customerPage'
 import { VIEW_LIST } from './customersPage'

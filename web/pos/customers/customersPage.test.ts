@@ -3,7 +3,7 @@
 // store, the header figures, and a customer created with an empty e-mail.
 import { describe, expect, it } from 'vitest'
 import { effectScope } from 'vue'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { createCustomersPage, VIEW_CREATE, VIEW_LIST } from './customersPage'
 
 function setup() {

@@ -4,7 +4,7 @@
 import { describe, expect, it } from 'vitest'
 import type { CrudNotifier } from '../../foundation/editor/index'
 import { NOT_SENT_ERROR } from '../core/requests'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { canAddDeposit, createDepositRequests, DELETE_DEPOSIT_MESSAGE, DELETE_DEPOSIT_TITLE } from './depositRequests'
 
 function setup(connected = true) {

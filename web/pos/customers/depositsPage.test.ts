@@ -9,7 +9,7 @@ import type { CrudNotifier } from '../../foundation/editor/index'
 import { PaymentProvider } from '../../foundation/records/index'
 import { CustomerDeposit, PosCustomer } from '../core/records/index'
 import { NOT_SENT_ERROR } from '../core/requests'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { DELETE_DEPOSIT_TITLE } from './depositRequests'
 import {
   createDepositsPage, depositFigures, depositMethods, kes, listDeposits, newDepositsFilters, recordingUsers, requestPeriodDeposits, type DepositsFilters,

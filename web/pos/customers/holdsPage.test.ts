@@ -1,6 +1,6 @@
 // The holds page against a point-of-sale store on a recording connection.
 import { describe, expect, it } from 'vitest'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { createHoldsPage, type HoldNotice } from './holdsPage'
 
 function setup() {

@@ -3,7 +3,7 @@
 // the controls held still while sending, and the selection after a sync.
 import { describe, expect, it } from 'vitest'
 import { effectScope, nextTick } from 'vue'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { createSmsCenterPage } from './smsCenterPage'
 
 const CUSTOMERS = {

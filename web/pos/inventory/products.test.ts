@@ -1,7 +1,7 @@
 // The catalogue's staging area: new ids, staging single fields, the merged
 // list's filters and search, the lock, delete and the save's outcome.
 import { describe, expect, it } from 'vitest'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { PosProduct } from '../core/records/index'
 import { limitGraphemes, mergedProducts, productStats } from './products'
 

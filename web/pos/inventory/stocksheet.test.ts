@@ -2,7 +2,7 @@
 // and transfer changes across failed saves and pushed sheets, Copy, the
 // print job and reconciliation.
 import { describe, expect, it } from 'vitest'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { bytesToBase64 } from '../../foundation/sfs/index'
 import { StockSheetDetails, StockSheetItem, StockTransfer, type PosSession } from '../core/records/index'

@@ -6,7 +6,7 @@ import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../foundation/messageCodes'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { SFSObject } from '../../foundation/sfs/index'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import {
   Delivery,
   DeliveryDetails,

@@ -1,7 +1,7 @@
 // The supplier payments page's list, figures, range request and editor rule.
 import { describe, expect, it } from 'vitest'
 import { PosSupplier, SupplierPayment } from '../core/records/index'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { newPaymentFilters, pageBounds, paymentFigures, paymentIsValid, requestPayments, showPaymentHint, shownPayments, type PaymentFilters } from './supplierPaymentsView'
 
 const NOW = new Date(2026, 2, 10, 15, 0)

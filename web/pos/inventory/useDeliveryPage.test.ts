@@ -7,7 +7,7 @@ import { describe, expect, it } from 'vitest'
 import { defineComponent, h, nextTick } from 'vue'
 import { mount } from '@vue/test-utils'
 import { MessageCode } from '../../foundation/messageCodes'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { LONE_SESSION_DELAY_MS } from './deliveryPage'
 import { useDeliveryPage, type DeliveryPageEnv } from './useDeliveryPage'
 

@@ -4,7 +4,7 @@
 // entry, and the desktop and phone pages' differences.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { PaymentProvider } from '../../foundation/records/index'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { PosProduct, decodeTicketDetails, PosTicket, type CartLine, type CashierState } from '../core/index'
 import { addProduct, amountDue, applyLineQuantity, applyLineTotal, keypadSet, recomputeCart, setDiscountEnabled, setLineUnit, stepLine } from './cashierCart'
 import { applyCashTender, changeToGive, drawerEntryOf, methodLook, newCashTally, takePayment } from './cashierPayments'

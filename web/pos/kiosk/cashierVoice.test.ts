@@ -5,7 +5,7 @@
 import { afterEach, describe, expect, it } from 'vitest'
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
 import { PaymentProvider } from '../../foundation/records/index'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { PosCustomer, PosProduct } from '../core/index'
 import PosCashierMobilePage from './PosCashierMobilePage.vue'
 import type { VoiceDeps } from './useVoiceOrdering'

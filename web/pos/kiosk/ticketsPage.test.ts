@@ -8,7 +8,7 @@ import { bytesToBase64 } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
 import { PaymentProvider } from '../../foundation/records/index'
 import { TicketDetails, TicketItem } from '../core/records/index'
-import { posFixture } from '../testing/posFixture'
+import { posFixture } from '../../testing/pos/posFixture'
 import { createTicketsPage, FIRST_OPEN_MS, QUANTITY_MS, type Notice } from './ticketsPage'
 import { UNREADABLE_ITEMS } from './ticketEditor'
 

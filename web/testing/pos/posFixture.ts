@@ -8,8 +8,8 @@ import { StoreOp, type OnFailed, type OnSuccess } from '../../foundation/busines
 import { memoryStorage } from '../../foundation/boot/storage'
 import { DeviceType } from '../../foundation/device/deviceType'
 import type { PageOrientation, PageSize } from '../../foundation/print/printerState'
-import { createPosBusiness, type PosBusiness, type PosEnvironment } from '../core/posStore'
-import type { ReceiptPrintHost } from '../core/receipts/receiptPrint'
+import { createPosBusiness, type PosBusiness, type PosEnvironment } from '../../pos/core/posStore'
+import type { ReceiptPrintHost } from '../../pos/core/receipts/receiptPrint'
 
 export interface SentRequest {
   code: number

@@ -1,9 +1,9 @@
 // Small held records for the sales page's tests: tickets carry real details
 // bytes, read back through the store's own decoder behind the page's cache.
-import { CustomerDeposit, PosCustomer, PosSession, PosTicket, TicketDetails, TicketItem } from '../core/records/index'
-import { decodeTicketDetails } from '../core/ticketBuilding'
-import { createTicketDecodeCache } from '../backoffice/ticketDecodeCache'
-import type { DecodeTicket } from '../backoffice/salesModel'
+import { CustomerDeposit, PosCustomer, PosSession, PosTicket, TicketDetails, TicketItem } from '../../pos/core/records/index'
+import { decodeTicketDetails } from '../../pos/core/ticketBuilding'
+import { createTicketDecodeCache } from '../../pos/backoffice/ticketDecodeCache'
+import type { DecodeTicket } from '../../pos/backoffice/salesModel'
 
 export interface TicketSpec {
   cid?: number

@@ -73,7 +73,10 @@ export class SFSObject {
   private map: Map<string, SFSEntry> | null = null
   /** The received JSON this object is a view of, until the first write. */
   private src: Record<string, unknown> | null = null
-  /** Entries of src converted so far. */
+  /** The first entry of src converted, kept here rather than in a list of its own (most views convert one). */
+  private key1: string | null = null
+  private value1: Converted | null = null
+  /** Further entries of src converted so far. */
   private cache: EntryCache = null
   /** src comes from text whose one pass proved every object in it fits the binary form (see parseJsonToSfs). */
   private fits = false
@@ -110,23 +113,31 @@ export class SFSObject {
       const keys = Object.keys(s)
       for (let i = 0; i < keys.length; i++) {
         const k = keys[i]
-        const kept = cacheGet(c, k)
+        const kept = k === this.key1 ? this.value1! : cacheGet(c, k)
         m.set(k, kept === undefined ? linked.keyedEntry(k, s[k], this.fits) : asEntry(kept))
       }
       this.src = null
       this.cache = null
+      this.key1 = null
+      this.value1 = null
     }
     return (this.map = m)
   }
 
   /** The value under key of a view, converted once and kept. */
   private viewValue(s: Record<string, unknown>, key: string): Converted | undefined {
+    if (key === this.key1) return this.value1!
     const c = this.cache
     let e = cacheGet(c, key)
     if (e !== undefined) return e
     if (!isOwnEnumerable.call(s, key)) return undefined
     e = linked.keyedValue(key, s[key], this.fits)
-    this.cache = cachePut(c, key, e)
+    if (this.key1 === null) {
+      this.key1 = key
+      this.value1 = e
+    } else {
+      this.cache = cachePut(c, key, e)
+    }
     return e
   }
 

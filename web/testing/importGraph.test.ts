@@ -3,7 +3,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { forbiddenImports, importCircles, isProductionModule } from './importGraph'
+import { forbiddenImports, foundationAreaImports, importCircles, isProductionModule } from './importGraph'
 
 const REPO = fileURLToPath(new URL('../../', import.meta.url))
 
@@ -75,6 +75,45 @@ describe('test support stays out of the product', () => {
     ['tests/e2e/support/chromium.ts', false],
   ])('%s is a production module: %s', (rel, production) => {
     expect(isProductionModule(rel)).toBe(production)
+  })
+})
+
+// The foundation's imports of an area that remain; fixing one removes it
+// here, and nothing may join the list.
+const FOUNDATION_AREA_EXCEPTIONS = ['web/foundation/state/tlrState.ts imports web/portal/portalState.ts']
+
+describe('the foundation never imports an area', () => {
+  it('no module under web/foundation/ imports an area beyond the remaining exceptions', () => {
+    expect(foundationAreaImports(REPO).map((e) => `${e.from} imports ${e.to}`).sort()).toEqual([...FOUNDATION_AREA_EXCEPTIONS].sort())
+  })
+
+  it('finds every way the foundation can reach an area, and only those', () => {
+    tree({
+      'web/pos/core/posStore.ts': 'export const s = 1\n',
+      'web/portal/records.ts': 'export type R = number\n',
+      'web/areas.ts': 'export const register = () => {}\n',
+      'web/foundation/kit/dates.ts': 'export const d = 1\n',
+      'web/public/tenant.json': '{}',
+      'web/testing/fakeClock.ts': 'export class FakeClock {}\n',
+      'web/foundation/a/static.ts': "import { s } from '../../pos/core/posStore'\nexport const x = s\n",
+      'web/foundation/a/dynamic.ts': "export const load = () => import('../../pos/core/posStore')\n",
+      'web/foundation/a/typeOnly.ts': "import type { R } from '../../portal/records'\nexport type X = R\n",
+      'web/foundation/a/Page.vue': vue("import { register } from '../../areas'\nregister()", true),
+      // allowed: the foundation itself, static files, tests and test support
+      'web/foundation/a/own.ts': "import { d } from '../kit/dates'\nimport t from '../../public/tenant.json'\nexport const x = [d, t]\n",
+      'web/foundation/a/a.test.ts': "import { s } from '../../pos/core/posStore'\nvoid s\n",
+      'web/foundation/testing/support.ts': "import { s } from '../../pos/core/posStore'\nexport const y = s\n",
+      // an area importing the foundation is the right way round
+      'web/pos/core/page.ts': "import { d } from '../../foundation/kit/dates'\nexport const p = d\n",
+    })
+    expect(foundationAreaImports(root).map((e) => [e.from, e.line, e.to]).sort()).toEqual(
+      [
+        ['web/foundation/a/Page.vue', 3, 'web/areas.ts'],
+        ['web/foundation/a/dynamic.ts', 1, 'web/pos/core/posStore.ts'],
+        ['web/foundation/a/static.ts', 1, 'web/pos/core/posStore.ts'],
+        ['web/foundation/a/typeOnly.ts', 1, 'web/portal/records.ts'],
+      ].sort(),
+    )
   })
 })
 

@@ -156,6 +156,25 @@ export function forbiddenImports(root: string): ImportEdge[] {
   )
 }
 
+/** Folders of web/ that are not areas: the foundation, test support, static files and development aids. */
+const NOT_AREAS = new Set(['foundation', 'testing', 'public', 'dev'])
+
+/** A file of an area of the web client, or the entry's registration of the areas (web/areas.ts). */
+export function isAreaFile(rel: string): boolean {
+  if (rel === 'web/areas.ts') return true
+  const m = /^web\/([^/]+)\//.exec(rel)
+  return m !== null && !NOT_AREAS.has(m[1]!)
+}
+
+/**
+ * Imports of an area by production modules under web/foundation/: the
+ * foundation reads the areas' registry and never an area itself. Type-only
+ * and dynamic imports count too.
+ */
+export function foundationAreaImports(root: string): ImportEdge[] {
+  return importEdges(root, ['web/foundation']).filter((e) => isProductionModule(e.from) && e.to !== null && isAreaFile(e.to))
+}
+
 /**
  * Circles of imports among the files under the given folders, each as the
  * files of one strongly connected part (sorted), a file that imports itself

@@ -61,7 +61,7 @@ describe('inventory against the stand-in', () => {
     for (const [input, typed, error] of cases) {
       await page.getByTestId(input).fill(typed)
       await page.getByTestId(input).press('Tab')
-      await expect.poll(() => page.getByTestId(error).textContent(), input).toMatch(/must be (numbers|a number) of 0 or more/)
+      await expect.poll(() => page.getByTestId(error).textContent(), { message: input }).toMatch(/must be (numbers|a number) of 0 or more/)
       expect(await page.getByTestId(input).getAttribute('aria-invalid'), input).toBe('true')
     }
     await shot(page, 'inventory-product-form-refused')

@@ -6,7 +6,7 @@ import { MessageCode } from '../../../web/foundation/messageCodes'
 import { StoreOp } from '../../../web/foundation/business/types'
 import { peerPerTest, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
-import { METER_PHOTOS } from '../portal/meterPhotos'
+import { METER_PHOTOS } from '../../media/meterPhotos'
 import { WASH_PICTURE_HEIGHT, WASH_PICTURE_WIDTH, washPicture, washPictureKind } from './washPictures'
 import {
   BAD_RECEIPT, NAME_NEEDED, NOT_ENOUGH_PAID, NO_SUCH_SERVICE, NO_SUCH_WASH, NO_SUCH_WASHER, PAYABLE_MISMATCH, PHOTO_NOT_FOUND,

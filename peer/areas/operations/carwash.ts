@@ -15,7 +15,7 @@ import { installArea, type AreaHost, type AreaRequest } from '../area'
 import { washPicture } from './washPictures'
 import { ModuleType } from '../../../web/foundation/business/types'
 import { MessageCode } from '../../../web/foundation/messageCodes'
-import { idOf, textOf } from '../payments/fields'
+import { idOf, textOf } from '../../requestFields'
 import { nextId } from './payments'
 import { checkMoneyFields } from '../../limits'
 

@@ -9,7 +9,7 @@ import { records, type DemoBusiness, type DemoCompany } from '../../company'
 import { SEED_TIME } from '../../seed'
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
-import { idOf, numberOf, textOf } from '../payments/fields'
+import { idOf, numberOf, textOf } from '../../requestFields'
 import { expenseCategoryExists, isAgent, nextId, paymentMethod, paysOut } from './payments'
 import { checkCents, checkMoney, checkMoneyFields } from '../../limits'
 

@@ -17,7 +17,7 @@ import { hashSecret, verifySecret } from '../../secrets'
 import type { AreaRequest } from '../area'
 import { AGENT, CLIENT } from './requestSeed'
 import { dayAt, withoutPin } from './transactions'
-import { idOf, numberOf, textOf } from './fields'
+import { idOf, numberOf, textOf } from '../../requestFields'
 import { checkMoney } from '../../limits'
 
 export const NO_SUCH_METHOD = 'No such payment method.'

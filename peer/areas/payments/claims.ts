@@ -7,7 +7,7 @@ import { PaymentClaim, PaymentTransaction, paymentClaimsOf } from '../../../web/
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import type { DemoCompany } from '../../company'
-import { idOf, numberOf, textOf } from './fields'
+import { idOf, numberOf, textOf } from '../../requestFields'
 
 export const NO_SUCH_PAYMENT = 'No such payment.'
 export const NOT_COMPLETED = 'Only completed payments can be claimed.'

@@ -26,10 +26,12 @@ import { savePaymentMethod } from './methods'
 import { seedPaymentMethods } from './methodSeed'
 import { createPhone, phoneConnection, smsQuery, smsReply, updatePhone } from './phones'
 import { providerCommand, seedAgency } from './agency'
-import { idOf } from './fields'
+import { idOf } from '../../requestFields'
 
 export { pushPayment, pushSms } from './hooks'
 export { paymentMethodName } from './methodNames'
+export { AGENT, CLIENT } from './requestSeed'
+export { PAYBILL, TILL, dayAt, demoTransactions, withoutPin } from './transactions'
 
 export function installPaymentsArea(peer: AreaHost): void {
   installArea(peer, {

@@ -8,7 +8,7 @@ import { BUILT_IN_CATEGORY_NAMES, PaymentProvider, ProviderConfig } from '../../
 import { ACCOUNT_KEYS, categoryHasPhone, isSecretAccount } from '../../../web/payments/methods/methodForm'
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
-import { idOf, textOf } from './fields'
+import { idOf, textOf } from '../../requestFields'
 import { NO_SUCH_METHOD } from './requests'
 import { dropMethodSecret, sealMethodSecret, type SecretField } from './methodSecrets'
 

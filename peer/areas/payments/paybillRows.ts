@@ -9,7 +9,7 @@ import { PaymentTransaction } from '../../../web/payments/records'
 import { ReplyError } from '../../messageService'
 import type { DemoCompany } from '../../company'
 import type { AreaHandler, AreaRequest } from '../area'
-import { idOf } from './fields'
+import { idOf } from '../../requestFields'
 import { FIRST_REQUEST_ID, NOT_NOW, cancelTransaction, retryTransaction } from './requests'
 
 export const NO_SUCH_PAYMENT = 'No such payment.'

@@ -12,7 +12,7 @@ import { seedDemoCompany } from '../../seed'
 import { BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from '../../handshake'
 import { PAYBILL, TILL, seedPayments } from './seed'
 import { BANK_ACCOUNT, CARD, POCHI } from './methodSeed'
-import { MAJI_PAYBILL } from '../utility/paybill'
+import { MAJI_PAYBILL } from '../utility/index'
 import { AGENT, CLIENT } from './requestSeed'
 
 const stand = peerPerTest()

@@ -7,7 +7,7 @@ import { ReplyError } from '../../messageService'
 import { hashSecret } from '../../secrets'
 import type { DemoBusiness } from '../../company'
 import type { AreaRequest } from '../area'
-import { idOf, numberOf, textOf } from './fields'
+import { idOf, numberOf, textOf } from '../../requestFields'
 
 export const PHONE_NAME = 'Enter a phone name.'
 export const PHONE_PIN = 'PIN must be 4 to 6 digits.'

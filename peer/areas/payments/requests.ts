@@ -8,7 +8,7 @@ import { PaymentStatus } from '../../../web/payments/enums'
 import { PaymentMethodCategory, PaymentProvider, TempTransaction } from '../../../web/payments/records'
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
-import { idOf, numberOf, textOf } from './fields'
+import { idOf, numberOf, textOf } from '../../requestFields'
 import { checkMoneyFields } from '../../limits'
 
 export const NO_SUCH_METHOD = 'No such payment method.'

@@ -16,7 +16,7 @@ import { RentPayment, RentalBuilding, RentalTenant, RentalUnit, RepairRequest, T
 import { records, type DemoBusiness, type DemoCompany } from '../../company'
 import { recomputeAll } from './ledger'
 import { PaymentStatus } from '../../../web/payments/enums'
-import { PAYBILL, demoTransactions } from '../payments/transactions'
+import { PAYBILL, demoTransactions } from '../payments/index'
 
 /** The service's time for "not set". */
 export const NOT_SET = '1970-01-01 03:00:00'

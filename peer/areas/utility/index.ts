@@ -6,7 +6,7 @@
 import { ModuleType } from '../../../web/foundation/business/types'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { installArea, type AreaHost } from '../area'
-import { METER_PHOTOS } from '../portal/meterPhotos'
+import { METER_PHOTOS } from '../../media/meterPhotos'
 import { seedUtility, type SeededMeterPhoto } from './seed'
 import { utilityCollectionRules } from './rules'
 import { bulkSmsHandler } from './sms'

@@ -1,6 +1,6 @@
 // Numbers of a request read whatever numeric type the client chose (a whole
 // amount may come as INT, a PIN as LONG); text read as either string type.
-import type { SFSObject } from '../../../web/foundation/sfs/index'
+import type { SFSObject } from '../web/foundation/sfs/index'
 
 /** The number under `key`, or NaN when absent or not a number. */
 export function numberOf(o: SFSObject, key: string): number {

@@ -1,5 +1,7 @@
 // Photos taken with meter readings in the demo water business: small WebP
-// pictures of the meter's dial, put into the upload store at start.
+// pictures of the meter's dial, put into the upload store at start. They
+// belong to no one area: the utility seeds its readings with them and the
+// car wash's tests use them as photos a camera could have taken.
 
 export const METER_PHOTOS: Readonly<Record<number, string>> = {
   120:

@@ -97,3 +97,32 @@ export function resolveDateRange(filter: DateRangeFilter, now: Date = new Date()
       return { start: t0, end: e }
   }
 }
+
+/** Today's local date, YYYY-MM-DD; "" for an invalid date. */
+export function todayDate(now: Date = new Date()): string {
+  return formatDateTime(now).slice(0, 10)
+}
+
+/** The en-US time with two-digit hour and minute ("02:07 PM"). */
+export function formatTimeShort(time: Date | string | number): string {
+  const d = time instanceof Date ? time : new Date(time)
+  return Number.isNaN(d.getTime()) ? '' : d.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit' })
+}
+
+/** The en-US date and time with short month, numeric day, two-digit hour and minute ("Jan 15, 02:07 PM"). */
+export function formatDateTimeShort(time: Date | string | number): string {
+  const d = time instanceof Date ? time : new Date(time)
+  return Number.isNaN(d.getTime())
+    ? ''
+    : d.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' })
+}
+
+/** The local start and end of a YYYY-MM-DD day, as service date-times. */
+export function dayBounds(day: string): { start: string; end: string } | null {
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(day)
+  if (!m) return null
+  const start = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]))
+  if (formatLocalDate(start) !== day) return null
+  const end = new Date(start.getFullYear(), start.getMonth(), start.getDate(), 23, 59, 59, 999)
+  return { start: formatDateTime(start), end: formatDateTime(end) }
+}

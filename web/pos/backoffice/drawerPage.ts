@@ -5,7 +5,7 @@
 // selection is kept in the store, which takes a drawer reply only for it.
 import { computed, reactive } from 'vue'
 import type { PosBusiness } from '../core/posStore'
-import { todayDate } from '../core/posState'
+import { todayDate } from '../../foundation/format/index'
 import { AMOUNT_ERROR, OPENING_ERROR, chooseSession, clampDay, parseCents, recordBlockedText, sessionsOfDay, shiftDay } from './drawerModel'
 import { requestDaySessions } from './pageRequests'
 

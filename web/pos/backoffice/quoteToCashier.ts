@@ -1,7 +1,7 @@
 // A quote loaded into the cashier for changing there: its held products
 // become cart lines in their units, its customer, discount and tax carry
 // over, and the cashier switches to quote mode.
-import type { CashierState, CartLine } from '../core/posState'
+import type { CashierState, CartLine } from '../core/state/cashier'
 import type { PosProduct, PosTicket } from '../core/records/index'
 import { decodeTicketDetails } from '../core/ticketBuilding'
 import { convertUnitsBack } from '../core/units'

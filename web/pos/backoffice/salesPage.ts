@@ -10,7 +10,7 @@ import { DataRequest, sendStoreDataRequest } from '../../foundation/business/dat
 import { formatDateTime } from '../../foundation/format/index'
 import { isAdminUser } from '../../foundation/shell/permissions'
 import type { PosBusiness } from '../core/posStore'
-import { todayDate } from '../core/posState'
+import { todayDate } from '../../foundation/format/index'
 import { loadSessionsForDay } from '../core/rangeRequests'
 import type { PosNotifier } from '../core/requests'
 import { createTicketDecodeCache } from './ticketDecodeCache'

@@ -13,7 +13,7 @@ import { LOOSE_GOODS } from '../../../peer/areas/pos/inventory'
 import { closeStandInClients, standInClient } from '../../testing/standInClient'
 import { until } from '../../testing/until'
 import { createPosBusiness, type PosBusiness } from './posStore'
-import type { CartLine } from './posState'
+import type { CartLine } from './state/cashier'
 import type { ReceiptData } from './receipts/receiptData'
 
 let peer: Peer | null = null

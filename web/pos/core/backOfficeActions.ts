@@ -6,14 +6,9 @@ import { SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
 import type { BusinessStore } from '../../foundation/business/store'
 import { PosCustomer, type ActiveSession } from './records/index'
-import type {
-  CustomersState,
-  InventoryState,
-  ReconciliationState,
-  SessionPageState,
-  StocksheetState,
-  SupplierState,
-} from './posState'
+import type { CustomersState } from './state/customers'
+import type { InventoryState, ReconciliationState, StocksheetState, SupplierState } from './state/inventory'
+import type { SessionPageState } from './state/sessions'
 import { sendPosRequest, type PosNotifier } from './requests'
 
 export interface BackOfficeStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {

@@ -7,7 +7,8 @@ import { SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
 import type { BusinessStore } from '../../foundation/business/store'
 import { decodeDesktopControllers, decodeDrawerDay } from './records/index'
-import { newDrawerState, todayDate, type DesktopState, type DrawerSelection, type DrawerState } from './posState'
+import { newDrawerState, type DesktopState, type DrawerSelection, type DrawerState } from './state/drawer'
+import { todayDate } from '../../foundation/format/index'
 import { cents, replyText, sendPosRequest, type PosNotifier } from './requests'
 
 export interface DeviceStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {

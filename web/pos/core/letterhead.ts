@@ -4,7 +4,7 @@
 // Secrets of a method (its PIN fields) never reach a document.
 import { PaymentMethodCategory as C, type PaymentProvider } from '../../foundation/records/index'
 import type { PosSettings } from './records/index'
-import { newInvoiceSettings, type InvoicePaymentMethod, type InvoiceSettings } from './posState'
+import { newInvoiceSettings, type InvoicePaymentMethod, type InvoiceSettings } from './state/invoices'
 
 /** The provider ids of the comma-separated setting, in order, each once. */
 export function chosenProviderIds(setting: string): number[] {

@@ -15,7 +15,7 @@ import { registerAreas } from '../../areas'
 import { posFixture } from '../../testing/pos/posFixture'
 import { Delivery, PosCustomer, PosProduct, StockSheet } from './records/index'
 import { NOT_SENT_ERROR } from './requests'
-import { INVOICE_NOTES, INVOICE_TERMS } from './posState'
+import { INVOICE_NOTES, INVOICE_TERMS } from './state/invoices'
 import { createPosBusiness } from './posStore'
 import { usePosBusiness } from './usePosBusiness'
 

@@ -32,7 +32,8 @@ import {
   StockSheet,
   SupplierPayment,
 } from './records/index'
-import { newPosPageState, todayDate, type PosPageState } from './posState'
+import { newPosPageState, type PosPageState } from './posState'
+import { todayDate } from '../../foundation/format/index'
 import { posAdminRoutes } from './sidebar'
 import { invoiceSettingsFrom } from './letterhead'
 import { decodeDeliveryDetails, decodeTicketDetails } from './ticketBuilding'

@@ -3,7 +3,7 @@
 import type { BusinessStore } from '../../foundation/business/store'
 import { DataRequest, sendStoreDataRequest } from '../../foundation/business/dataRequest'
 import type { CustomerHold, HoldMovement } from './records/index'
-import { dayBounds } from './posState'
+import { dayBounds } from '../../foundation/format/index'
 import { NOT_SENT_ERROR } from './requests'
 
 export interface HoldsStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {

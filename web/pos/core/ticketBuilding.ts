@@ -11,7 +11,8 @@ import {
   parseMapKey,
   type Delivery,
 } from './records/index'
-import type { CashierState, EditingTicket } from './posState'
+import type { CashierState } from './state/cashier'
+import type { EditingTicket } from './state/tickets'
 
 /** A ticket's details as read, and whether they could be read at all. */
 export interface DecodedTicketDetails {

@@ -2,7 +2,7 @@
 // open ones, the check before goods are released, and how a hold's
 // movements read.
 import { parseDateTime } from '../../foundation/kit/dates'
-import { formatDateTimeShort } from '../core/posState'
+import { formatDateTimeShort } from '../../foundation/format/index'
 import type { CustomerHold, HoldMovement, PosCustomer, PosProduct } from '../core/records/index'
 import { withoutFloatNoise } from '../core/numbers'
 

@@ -3,7 +3,7 @@
 // choose from. Both the desktop and the phone page read these.
 import { toDateOnly } from '../../foundation/format/date'
 import type { Delivery, PosSession, PosSupplier } from '../core/records/index'
-import { formatDateTimeShort, formatTimeShort } from '../core/posState'
+import { formatDateTimeShort, formatTimeShort } from '../../foundation/format/index'
 import { localMs } from './supplierPaymentsView'
 
 /** Waits before a day's lone session is chosen: on opening, and after later changes of the session list. */

@@ -3,7 +3,7 @@
 // The synced records are never changed here; a product is "modified" exactly
 // while a staged copy of it is held.
 import { PosProduct, type PosCategory } from '../core/records/index'
-import type { InventoryState } from '../core/posState'
+import type { InventoryState } from '../core/state/inventory'
 
 export interface ProductsStore {
   inventory: InventoryState

@@ -2,7 +2,7 @@
 // of each changed product is kept until the service takes them all in one
 // request, as counts for day one or for the current date.
 import type { PosCategory, PosProduct } from '../core/records/index'
-import type { ReconciliationState } from '../core/posState'
+import type { ReconciliationState } from '../core/state/inventory'
 import { categoryName } from './products'
 
 export interface ReconciliationStore {

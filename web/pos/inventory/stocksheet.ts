@@ -5,7 +5,7 @@
 import type { BusinessStore } from '../../foundation/business/store'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { StockSheet, StockSheetDetails, type CustomerHold, type PosProduct, type PosSession, type StockSheetItem } from '../core/records/index'
-import type { StocksheetState } from '../core/posState'
+import type { StocksheetState } from '../core/state/inventory'
 import { loadSessionsForDay } from '../core/rangeRequests'
 import { sessionsOnDate, stocksheetFileName } from './stocksheetRows'
 export * from './stocksheetRows'

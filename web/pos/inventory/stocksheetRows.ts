@@ -1,7 +1,7 @@
 // The rows of a stock sheet with the typed opening and closing counts laid
 // over it, their totals, the search, and the sessions of a day.
 import { PosProduct, type CustomerHold, type PosSession } from '../core/records/index'
-import type { StocksheetState } from '../core/posState'
+import type { StocksheetState } from '../core/state/inventory'
 import { heldByProduct } from '../core/print/documentModels'
 import { parseDateTime } from '../../foundation/kit/dates'
 

@@ -10,7 +10,7 @@ import type { CrudNotifier } from '../../foundation/editor/index'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { toDateOnly } from '../../foundation/format/date'
 import { Delivery, DeliveryDetails, SupplierPayment, type PosProduct, type PosSession, type PosSupplier } from '../core/records/index'
-import type { SupplierState } from '../core/posState'
+import type { SupplierState } from '../core/state/inventory'
 import { loadSessionsForDay } from '../core/rangeRequests'
 import { NOT_SENT_ERROR } from '../core/requests'
 import {

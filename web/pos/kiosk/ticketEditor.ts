@@ -8,7 +8,8 @@ import { addAdjustment, baseQuantityOf, itemAdjustments, recomputeItem, removePe
 import { withoutFloatNoise } from '../core/numbers'
 import { DEFAULT_UNIT, convertUnits } from '../core/units'
 import { TicketItem, type PosProduct, type PosTicket } from '../core/records/index'
-import type { CashDrawerEntry, EditingTicket, EditingTicketItem } from '../core/posState'
+import type { CashDrawerEntry } from '../core/state/cashier'
+import type { EditingTicket, EditingTicketItem } from '../core/state/tickets'
 import { decodeTicketDetails } from '../core/ticketBuilding'
 import { round2 } from './cashTender'
 

@@ -3,7 +3,7 @@
 // already keep), and the checks before the request. Nothing here moves
 // stock or changes the sale: the goods stay on the ticket they were paid on.
 import type { CustomerHold } from '../core/records/index'
-import type { EditingTicket } from '../core/posState'
+import type { EditingTicket } from '../core/state/tickets'
 import type { HoldLine } from '../core/backOfficeActions'
 import { withoutFloatNoise } from '../core/numbers'
 

@@ -1,7 +1,7 @@
 // The invoice (or quote) document: the print data the invoice action builds
 // from a page's data and the business's letterhead, and the totals the
 // template prints.
-import type { InvoicePaymentMethod, InvoiceSettings } from '../posState'
+import type { InvoicePaymentMethod, InvoiceSettings } from '../state/invoices'
 import { toCents } from './money'
 
 export const INVOICE_JOB = 'invoice'

@@ -1,6 +1,6 @@
 // Customer and supplier statements: their print data and the readings both
 // statement templates share (dates, balances, badges, the closing box).
-import type { InvoicePaymentMethod } from '../posState'
+import type { InvoicePaymentMethod } from '../state/invoices'
 import { formatLocalMoney, formatWholeMoney } from './money'
 
 export interface StatementItem {

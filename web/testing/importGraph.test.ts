@@ -102,7 +102,7 @@ describe('the foundation never imports an area', () => {
       // allowed: the foundation itself, static files, tests and test support
       'web/foundation/a/own.ts': "import { d } from '../kit/dates'\nimport t from '../../public/tenant.json'\nexport const x = [d, t]\n",
       'web/foundation/a/a.test.ts': "import { s } from '../../pos/core/posStore'\nvoid s\n",
-      'web/foundation/testing/support.ts': "import { s } from '../../pos/core/posStore'\nexport const y = s\n",
+      'web/testing/support.ts': "import { s } from '../pos/core/posStore'\nexport const y = s\n",
       // an area importing the foundation is the right way round
       'web/pos/core/page.ts': "import { d } from '../../foundation/kit/dates'\nexport const p = d\n",
     })

@@ -33,5 +33,8 @@ npx vitest run --reporter=default --reporter=json --outputFile.json="$reports/vi
 echo "== browser: end-to-end tests (vitest + chromium)"
 npx vitest run --config vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json="$reports/vitest-e2e.json" || status=1
 
+echo "== AppImage: built twice, self-update and menu entry in the real window (vitest + Xvfb)"
+tools/test-appimage.sh "$reports/vitest-appimage.json" || status=1
+
 node tools/test-summary.mjs "$reports" || status=1
 exit $status

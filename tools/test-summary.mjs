@@ -32,7 +32,7 @@ if (existsSync(typecheck)) {
   }
 } else missing.push('type check')
 
-for (const name of ['vitest-unit.json', 'vitest-e2e.json']) {
+for (const name of ['vitest-unit.json', 'vitest-e2e.json', 'vitest-appimage.json']) {
   const file = join(dir, name)
   if (!existsSync(file)) {
     missing.push(name)

@@ -137,7 +137,7 @@ describe('the AppImage on a user machine', () => {
     let page = await PageInspector.attach(inspectorPort, (url) => url.startsWith('tillro://localhost/'))
     const url = await page.evaluate<string>('location.href')
     if (url.endsWith('/native/setup.html')) {
-      await page.evaluate(`(() => {
+      await page.value(`(() => {
         const input = document.querySelector('#business-code')
         input.value = '4500'
         input.dispatchEvent(new Event('input', { bubbles: true }))

@@ -136,8 +136,11 @@ export class PageInspector {
     }
   }
 
-  /** The value of a plain expression, read at once. */
-  private async value<T>(expression: string): Promise<T> {
+  /**
+   * The value of a plain expression, read at once: for script that may leave
+   * the page (a submitted form), whose outcome could not be read back later.
+   */
+  async value<T>(expression: string): Promise<T> {
     const answer = await this.send('Runtime.evaluate', { expression, returnByValue: true })
     const result = answer.result as RemoteObject
     if (answer.wasThrown) throw new Error(`the page threw: ${result.description ?? String(result.value)}`)

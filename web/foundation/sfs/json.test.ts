@@ -430,7 +430,9 @@ describe('received JSON read in place', () => {
       const read = parseJsonToSfs(text).getSFSObject('p')!.getSFSObject('1')!
       const walked = jsonToSfs(JSON.parse(text)).getSFSObject('p')!.getSFSObject('1')!
       expect([read.getType('details'), walked.getType('details')], name).toEqual([type, type])
-      expect(read.getByteArray('details'), name).toEqual(walked.getByteArray('details'))
+      // compared as buffers: an element-by-element compare of the largest shapes' bytes takes seconds
+      const [readBytes, walkedBytes] = [read.getByteArray('details'), walked.getByteArray('details')].map((b) => Buffer.from(b ?? []))
+      expect(readBytes.equals(walkedBytes), name).toBe(true)
     }
   })
 

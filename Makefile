@@ -85,7 +85,7 @@ run: app
 
 # The AppImage's tests start the built image.
 test: shell appimage
-	tools/test-all.sh $(BUILD_DIR)
+	TILLRO_APPIMAGE_BUILT=$(APPIMAGE) tools/test-all.sh $(BUILD_DIR)
 
 bench: shell
 	tools/bench-all.sh $(BUILD_DIR)

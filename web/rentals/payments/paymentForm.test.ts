@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { RentPayment, RentalUnit } from '../records'
-import { chooseBuilding, chooseUnit, occupiedUnitsOf, upperCode, validatePaymentForm } from './paymentForm'
+import { chooseBuilding, chooseUnit, isValid, occupiedUnitsOf, upperCode, validatePaymentForm } from './paymentForm'
 
 // Two buildings each with a unit named A1.
 const units = [
@@ -23,6 +23,8 @@ describe('building and unit choices', () => {
     chooseBuilding(form, 2, units)
     chooseUnit(form, 'A1', units)
     expect([form.bid, form.hid, form.uid]).toEqual([2, 3, 33])
+    chooseUnit(form, 'A10', units)
+    expect([form.bid, form.hid, form.uid]).toEqual([2, 4, 44])
   })
 
   it('clears the unit and tenant when the new building does not have it', () => {
@@ -58,6 +60,8 @@ describe('validation', () => {
     ['no time', { received: '' }, { received: 'Date and time is required' }],
     ['a blank time', { received: '  ' }, { received: 'Date and time is required' }],
   ])('%s', (_, change, errors) => {
-    expect(validatePaymentForm(Object.assign(valid(), change), held)).toEqual(errors)
+    const found = validatePaymentForm(Object.assign(valid(), change), held)
+    expect(found).toEqual(errors)
+    expect(isValid(found)).toBe(Object.keys(errors).length === 0)
   })
 })

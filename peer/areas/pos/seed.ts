@@ -42,7 +42,7 @@ import {
   TicketDetails,
   TicketItem,
 } from '../../../web/pos/core/records/index'
-import { records, type DemoBusiness, type DemoCompany } from '../../company'
+import { records, type Collection, type DemoBusiness, type DemoCompany } from '../../company'
 import { SEED_TIME } from '../../seed'
 import { looseGoodsItems } from './inventory'
 import { CATEGORIES, CUSTOMERS, PRODUCTS, SMS_TEMPLATES, SUPPLIERS, WALK_IN, buyOf, skuOf, type CatalogueProduct } from './catalogue'
@@ -95,6 +95,28 @@ interface Sale {
 type Keep = (name: string, key: number | string, record: () => SFSObject, day: number) => void
 
 /**
+ * What every part of the seed shares. The parts draw from one random
+ * sequence, so they run in a fixed order and the demo data stays the same.
+ */
+interface Seeding {
+  business: DemoBusiness
+  live: Map<string, Collection>
+  rnd: () => number
+  pick: <T>(list: readonly T[]) => T
+  between: (lo: number, hi: number) => number
+  now: Date
+  days: number
+  sessionOfDay: (day: number) => number
+  keep: Keep
+  /** A product on sale, the ones that sell more drawn more often. */
+  weighted: () => CatalogueProduct
+  /** When today's session opened. */
+  openedToday: Date
+  /** The last ticket id given. */
+  ticketId: number
+}
+
+/**
  * Seeds a point-of-sale business. Returns when each session started, which
  * range requests use to date stock sheets.
  */
@@ -104,7 +126,6 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
   const between = (lo: number, hi: number) => lo + Math.floor(rnd() * (hi - lo + 1))
   const now = company.createdAt
   const days = LIVE_DAYS + OLDER_DAYS
-  const sessionOfDay = (day: number) => (day === 0 ? YESTERDAY_EVENING_SESSION + 1 : days - day)
   const live = company.collectionsOf(business.id)
   const liveRecords = new Map<string, Map<string, SFSObject>>()
   // The older months' records are written out only when a range request
@@ -121,8 +142,58 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
       list.push([String(key), record])
     }
   }
+  const onSale = PRODUCTS.filter((p) => !p.disabled)
+  const weights = onSale.map((p) => Math.max(0.3, p.daily))
+  const totalWeight = weights.reduce((a, b) => a + b, 0)
+  const weighted = (): CatalogueProduct => {
+    let r = rnd() * totalWeight
+    for (let i = 0; i < onSale.length; i++) if ((r -= weights[i]) < 0) return onSale[i]
+    return onSale[onSale.length - 1]
+  }
 
-  // --- settings, methods, catalogue, people ---------------------------------
+  const todayStart = dayAt(now, 0, 6)
+  // Today's session opened at 06:00, or an hour ago when the stand-in starts before that.
+  const openedToday = todayStart.getTime() < now.getTime() ? todayStart : new Date(now.getTime() - 3_600_000)
+  const seeding: Seeding = {
+    business,
+    live,
+    rnd,
+    pick,
+    between,
+    now,
+    days,
+    sessionOfDay: (day) => (day === 0 ? YESTERDAY_EVENING_SESSION + 1 : days - day),
+    keep,
+    weighted,
+    openedToday,
+    ticketId: 0,
+  }
+
+  seedSettingsAndCatalogue(seeding)
+  const { sales, soldByDay } = seedSales(seeding)
+  const { stock, deliveredByDay } = stockBackwards(seeding, soldByDay)
+  seedProducts(seeding)
+  seedSessions(seeding, sales, stock, deliveredByDay, sessionStarts)
+  seedTickets(seeding, sales, sessionStarts)
+  const deposits = seedQuotesDepositsAndPayments(seeding)
+  const { holds, movements } = customerHolds(seeding, sales)
+  seedCustomers(seeding, sales, deposits)
+
+  for (const name of ['sessions', 'stocksheets', 'tickets', 'invoices', 'deliveries', 'customerDeposits', 'supplierPayments']) {
+    live.set(name, { kind: 'records', records: liveRecords.get(name) ?? new Map() })
+  }
+  for (const [name, list] of older) {
+    company.historyOf(business.id, name)
+    company.history.get(business.id)!.set(name, lazyRecords(list))
+  }
+  live.set('customerHolds', { kind: 'records', records: holds })
+  live.set('customerHoldMovements', { kind: 'records', records: movements })
+
+  grantSidebar(company, business.id)
+}
+
+/** Settings, payment methods, categories, suppliers with their prices, SMS templates. */
+function seedSettingsAndCatalogue({ business, live }: Seeding): void {
   const settings = Object.assign(new PosSettings(), {
     businessName: business.name,
     businessAddress: 'Moi Avenue, Nairobi',
@@ -142,7 +213,6 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
     ]),
   )
   live.set('categories', records(CATEGORIES.map((c, i) => [c.id, Object.assign(new PosCategory(), { id: c.id, did: i + 1, name: c.name, icon: c.icon, created: SEED_TIME }).encode()])))
-  const customerNames = new Map<number, string>([[WALK_IN, 'Walk-in Customer'], ...CUSTOMERS.map(([id, name]): [number, string] => [id, name])])
   live.set(
     'suppliers',
     records(
@@ -154,25 +224,16 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
     ),
   )
   live.set('smsTemplates', records(SMS_TEMPLATES.map(([id, name, message]) => [id, Object.assign(new SmsTemplate(), { id, name, message }).encode()])))
+}
 
-  // --- sales, day by day (oldest first so that ids follow time) -------------
-  const onSale = PRODUCTS.filter((p) => !p.disabled)
-  const weights = onSale.map((p) => Math.max(0.3, p.daily))
-  const totalWeight = weights.reduce((a, b) => a + b, 0)
-  const weighted = (): CatalogueProduct => {
-    let r = rnd() * totalWeight
-    for (let i = 0; i < onSale.length; i++) if ((r -= weights[i]) < 0) return onSale[i]
-    return onSale[onSale.length - 1]
-  }
+/** The sales, day by day (oldest first so that ids follow time), and how much of each product each day sold. */
+function seedSales(seeding: Seeding): { sales: Sale[]; soldByDay: Map<number, number>[] } {
+  const { rnd, pick, between, now, days, weighted, openedToday } = seeding
   const quantityOf = (p: CatalogueProduct): number =>
     p.unit === 'pcs' ? (p.daily >= 10 ? between(1, 4) : between(1, 2)) : pick(p.unit === 'kg' ? [0.5, 1, 1, 1.5, 2, 2.5] : [0.5, 1, 1, 2])
 
-  const todayStart = dayAt(now, 0, 6)
-  // Today's session opened at 06:00, or an hour ago when the stand-in starts before that.
-  const openedToday = todayStart.getTime() < now.getTime() ? todayStart : new Date(now.getTime() - 3_600_000)
   const sales: Sale[] = []
   const soldByDay: Map<number, number>[] = Array.from({ length: days }, () => new Map())
-  let ticketId = 0
   for (let day = days - 1; day >= 0; day--) {
     const open = day === 0 ? openedToday : dayAt(now, day, 6)
     const close = day === 0 ? now : dayAt(now, day, 21)
@@ -210,7 +271,7 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
         payments.set(TILL, money(total - cash))
       }
       const sale: Sale = {
-        id: ++ticketId,
+        id: ++seeding.ticketId,
         day,
         at: new Date(t),
         cid,
@@ -225,8 +286,11 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
       for (const l of lines) soldByDay[day].set(l.product.id, (soldByDay[day].get(l.product.id) ?? 0) + milli(l.quantity))
     }
   }
+  return { sales, soldByDay }
+}
 
-  // --- stock backwards from today, with deliveries where it would run high ---
+/** Stock backwards from today, with deliveries where it would run high. */
+function stockBackwards({ between, days }: Seeding, soldByDay: readonly Map<number, number>[]) {
   const stock = new Map<number, DayStock[]>()
   const deliveredByDay: Map<number, Map<number, number>>[] = Array.from({ length: days }, () => new Map())
   for (const p of PRODUCTS) {
@@ -253,7 +317,10 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
     }
     stock.set(p.id, rows)
   }
+  return { stock, deliveredByDay }
+}
 
+function seedProducts({ live }: Seeding): void {
   live.set(
     'products',
     records(
@@ -277,8 +344,17 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
       ]),
     ),
   )
+}
 
-  // --- sessions, stock sheets and deliveries ----------------------------------
+/** Each day's session with its stock sheet and deliveries, and today's active session. */
+function seedSessions(
+  seeding: Seeding,
+  sales: readonly Sale[],
+  stock: ReadonlyMap<number, DayStock[]>,
+  deliveredByDay: readonly Map<number, Map<number, number>>[],
+  sessionStarts: Map<string, string>,
+): void {
+  const { live, now, days, sessionOfDay, keep, openedToday } = seeding
   let deliveryId = 0
   const salesByDay = new Map<number, Sale[]>()
   for (const s of sales) salesByDay.set(s.day, [...(salesByDay.get(s.day) ?? []), s])
@@ -323,7 +399,14 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
       })
     }
   }
+}
 
+/**
+ * The tickets: every sale in its day's session, two evening sessions of the
+ * older months with their sales, and today's phone orders.
+ */
+function seedTickets(seeding: Seeding, sales: readonly Sale[], sessionStarts: Map<string, string>): void {
+  const { now, sessionOfDay, keep } = seeding
   for (const sale of sales) keep('tickets', sale.id, () => saleTicket(sale, sessionOfDay(sale.day)).encode(), sale.day)
 
   // Two evening sessions in the older months, each on a day that had its
@@ -333,7 +416,7 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
     const id = ++extraId
     const startedText = formatDateTime(dayAt(now, day, 22, 10))
     sessionStarts.set(String(id), startedText)
-    const sold = [0, 1, 2].map((k): Sale => ({ id: ++ticketId, day, at: dayAt(now, day, 22, 20 + k * 10), cid: WALK_IN, uid: k === 1 ? MANAGER_UID : CASHIER_UID, table: '', lines: [{ product: PRODUCTS[k], quantity: 1, total: PRODUCTS[k].sell }], discount: 0, total: PRODUCTS[k].sell, payments: new Map([[k === 2 ? TILL : CASH, PRODUCTS[k].sell]]) }))
+    const sold = [0, 1, 2].map((k): Sale => ({ id: ++seeding.ticketId, day, at: dayAt(now, day, 22, 20 + k * 10), cid: WALK_IN, uid: k === 1 ? MANAGER_UID : CASHIER_UID, table: '', lines: [{ product: PRODUCTS[k], quantity: 1, total: PRODUCTS[k].sell }], discount: 0, total: PRODUCTS[k].sell, payments: new Map([[k === 2 ? TILL : CASH, PRODUCTS[k].sell]]) }))
     keep(
       'sessions',
       id,
@@ -351,11 +434,13 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
   for (let k = 0; k < 2; k++) {
     const product = PRODUCTS[5 + k]
     const at = new Date(Math.max(dayAt(now, 0).getTime(), now.getTime() - (40 - k * 15) * 60_000))
-    const sale: Sale = { id: ++ticketId, day: 0, at, cid: CUSTOMERS[k][0], uid: MANAGER_UID, table: '', lines: [{ product, quantity: 2, total: money(cents(2 * product.sell)) }], discount: 0, total: money(cents(2 * product.sell)), payments: new Map([[TILL, money(cents(2 * product.sell))]]) }
+    const sale: Sale = { id: ++seeding.ticketId, day: 0, at, cid: CUSTOMERS[k][0], uid: MANAGER_UID, table: '', lines: [{ product, quantity: 2, total: money(cents(2 * product.sell)) }], discount: 0, total: money(cents(2 * product.sell)), payments: new Map([[TILL, money(cents(2 * product.sell))]]) }
     keep('tickets', sale.id, () => Object.assign(saleTicket(sale, sessionOfDay(sale.day)), { session: 0 }).encode(), 0)
   }
+}
 
-  // --- quotes, deposits, holds, supplier payments ---------------------------
+/** Quotes, deposits and supplier payments; returns each customer's deposits in cents. */
+function seedQuotesDepositsAndPayments({ rnd, pick, between, now, days, sessionOfDay, keep, weighted }: Seeding): Map<number, number> {
   let quoteId = 0
   let depositId = 0
   let paymentId = 0
@@ -390,8 +475,11 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
       keep('supplierPayments', id, () => payment.encode(), day)
     }
   }
+  return deposits
+}
 
-  // Goods kept for registered customers on recent paid tickets: two still waiting, one collected.
+/** Goods kept for registered customers on recent paid tickets: two still waiting, one collected. */
+function customerHolds({ sessionOfDay }: Seeding, sales: readonly Sale[]) {
   const recent = sales.filter((s) => s.day < 5 && s.cid !== WALK_IN && paidCents(s) >= cents(s.total)).slice(-3)
   const holds = new Map<string, SFSObject>()
   const movements = new Map<string, SFSObject>()
@@ -424,8 +512,11 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
     movement(i * 2 + 1, 'open', quantity, 'Kept for the customer')
     if (collected) movement(i * 2 + 2, 'release', quantity, 'Collected')
   })
+  return { holds, movements }
+}
 
-  // --- customers, with what they owe and hold in credit ---------------------
+/** The customers, with what they owe and hold in credit. */
+function seedCustomers({ live }: Seeding, sales: readonly Sale[], deposits: ReadonlyMap<number, number>): void {
   const owed = new Map<number, number>()
   for (const s of sales) if (s.cid !== WALK_IN) owed.set(s.cid, (owed.get(s.cid) ?? 0) + cents(s.total) - paidCents(s))
   // `debt` is only what a previous system handed over (none here); what the
@@ -434,19 +525,7 @@ export function seedPos(business: DemoBusiness, company: DemoCompany, sessionSta
     const credit = money(cents(deposits.get(id) ?? 0))
     return Object.assign(new PosCustomer(), { id, did: id, name, phone, address, debt: 0, credit, balance: money(cents(credit) - (owed.get(id) ?? 0)), created: SEED_TIME }).encode()
   }
-  live.set('customers', records([[WALK_IN, customer(WALK_IN, customerNames.get(WALK_IN)!, '', '')], ...CUSTOMERS.map(([id, name, phone, address]): [number, SFSObject] => [id, customer(id, name, phone, address)])]))
-
-  for (const name of ['sessions', 'stocksheets', 'tickets', 'invoices', 'deliveries', 'customerDeposits', 'supplierPayments']) {
-    live.set(name, { kind: 'records', records: liveRecords.get(name) ?? new Map() })
-  }
-  for (const [name, list] of older) {
-    company.historyOf(business.id, name)
-    company.history.get(business.id)!.set(name, lazyRecords(list))
-  }
-  live.set('customerHolds', { kind: 'records', records: holds })
-  live.set('customerHoldMovements', { kind: 'records', records: movements })
-
-  grantSidebar(company, business.id)
+  live.set('customers', records([[WALK_IN, customer(WALK_IN, 'Walk-in Customer', '', '')], ...CUSTOMERS.map(([id, name, phone, address]): [number, SFSObject] => [id, customer(id, name, phone, address)])]))
 }
 
 interface DayStock {

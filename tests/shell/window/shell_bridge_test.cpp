@@ -139,7 +139,7 @@ TEST_F(ShellBridge, TheClientDrivesTheShellEndToEnd) {
   Json saved = js("const app = document.querySelector('#app').__vue_app__;"
                   "return await app.config.globalProperties.$saveDocument({ fileName: 'notes.txt',"
                   "  data: new TextEncoder().encode('Karibu'), mimeType: 'text/plain' })");
-  EXPECT_EQ(saved, true);
+  EXPECT_EQ(saved, "saved");
   EXPECT_EQ(until("return document.querySelector('[data-testid=download-toast-message]')?.textContent", "Saved to ~/tillro"),
             "Saved to ~/tillro")
       << js("return [location.href, window.__log]").dump();

@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "desktop_shortcut/desktop_shortcut.h"
@@ -298,6 +299,22 @@ class NativeUpdate : public ::testing::Test {
     for (const auto& [event, payload] : events) n += event == kRestartingEvent && payload.is_null();
     return n;
   }
+  // The real restart, in a child process so the test survives the exec; the
+  // started release writes what it was given to marker.
+  std::function<void()> restart_in_child(const std::string& marker, std::vector<std::string> argv) {
+    return [this, marker, argv] {
+      ++restarts;
+      pid_t child = fork();
+      if (child == 0) {
+        setenv("APPIMAGE", appimage.c_str(), 1);
+        setenv("TILLRO_RELEASE_MARKER", marker.c_str(), 1);
+        App app(Context{}, argv);
+        app.restart();
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+    };
+  }
   void expect_untouched() {
     EXPECT_EQ(read_whole(appimage), old_bytes);
     struct stat st {};
@@ -534,19 +551,7 @@ TEST_F(NativeUpdate, AGoodReleaseReplacesTheAppImageAndIsStartedAgain) {
     if (event == kProgressEvent) whole_while_downloading += read_whole(appimage) == old_bytes;
     events.emplace_back(event, payload);
   };
-  // The real restart, in a child process so the test survives the exec.
-  e.restart = [&] {
-    ++restarts;
-    pid_t child = fork();
-    if (child == 0) {
-      setenv("APPIMAGE", appimage.c_str(), 1);
-      setenv("TILLRO_RELEASE_MARKER", marker.c_str(), 1);
-      App app(Context{}, {appimage, "--started-by", "update"});
-      app.restart();
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-  };
+  e.restart = restart_in_child(marker, {appimage, "--started-by", "update"});
   auto result = install(e);
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_TRUE(result->is_null());
@@ -583,18 +588,7 @@ TEST_F(NativeUpdate, AnAppImageFromThePackToolIsInstalledAndStarted) {
 
   const std::string marker = dir + "/marker";
   Environment e = env();
-  e.restart = [&] {
-    ++restarts;
-    pid_t child = fork();
-    if (child == 0) {
-      setenv("APPIMAGE", appimage.c_str(), 1);
-      setenv("TILLRO_RELEASE_MARKER", marker.c_str(), 1);
-      App app(Context{}, {appimage, "--again"});
-      app.restart();
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-  };
+  e.restart = restart_in_child(marker, {appimage, "--again"});
   auto result = install(e);
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_EQ(read_whole(appimage), release);

@@ -73,6 +73,8 @@ async function toBusiness(page: Page, id: number) {
 /** Opens a sidebar page (a group's child when given), opening the sidebar first on a phone. */
 async function toPage(page: Page, id: string, child?: string) {
   const sidebar = page.getByTestId('sidebar')
+  // a sidebar still sliding in would read as closed and be toggled shut
+  if (await sidebar.isVisible()) await sidebar.evaluate((e) => Promise.all(e.getAnimations({ subtree: true }).map((a) => a.finished)))
   if (!(await sidebar.isVisible()) || (await sidebar.boundingBox())!.x < 0) await page.getByTestId('toggle-sidebar').click()
   if (child) {
     const entry = page.locator(`[data-testid="sidebar-child"][data-id="${id}/${child}"]`)

@@ -18,7 +18,7 @@ import { join } from 'node:path'
 import { promisify } from 'node:util'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
 import { publishRelease, RELEASE_KEY } from '../../peer/releases'
-import { PageInspector } from './support/inspector'
+import { RemotePage } from './support/remotePage'
 import { processesWithEnv, startProcess, startStandIn, stopProcess, type Running } from './support/processes'
 
 const run = promisify(execFile)
@@ -68,7 +68,7 @@ describe('the AppImage on a user machine', () => {
   let work: string
   let appimage: string
   let releases: string
-  let inspectorPort: number
+  let debugPort: number
   let peer: Running | undefined
   let app: Running | undefined
   let menuLaunch: Running | undefined
@@ -93,9 +93,9 @@ describe('the AppImage on a user machine', () => {
     mkdirSync(feed)
     peer = await startStandIn(releases, feed)
 
-    inspectorPort = await freePort()
+    debugPort = await freePort()
     app = startProcess([appimage], {
-      env: { ...process.env, TILLRO_LOG: '1', WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${inspectorPort}` },
+      env: { ...process.env, TILLRO_LOG: '1', WEBKIT_INSPECTOR_HTTP_SERVER: `127.0.0.1:${debugPort}` },
     })
     await app.lines.waitFor(new RegExp(`asset store ready .*\\(shell ${OLD_VERSION.replace(/\./g, '\\.')},`), 120_000)
   }, 240_000)
@@ -115,7 +115,7 @@ describe('the AppImage on a user machine', () => {
   }, 60_000)
 
   it('adds itself to the application menu with an entry the desktop accepts', async () => {
-    const page = await PageInspector.attach(inspectorPort, (url) => url.startsWith('tillro://localhost/'))
+    const page = await RemotePage.attach(debugPort, (url) => url.startsWith('tillro://localhost/'))
     try {
       const status = await page.evaluate<ShortcutStatus>(invoke('desktop_shortcut_install'))
       expect(status).toMatchObject({ supported: true, installed: true, appimagePath: appimage, shortcutPath: entry })
@@ -134,7 +134,7 @@ describe('the AppImage on a user machine', () => {
   it('installs the newer release from its page, replaces its own file and comes back as the new version', async () => {
     const oldMode = statSync(appimage).mode & 0o7777
     // Through the first-run page to the client, as a user types the company's code.
-    let page = await PageInspector.attach(inspectorPort, (url) => url.startsWith('tillro://localhost/'))
+    let page = await RemotePage.attach(debugPort, (url) => url.startsWith('tillro://localhost/'))
     const url = await page.evaluate<string>('location.href')
     if (url.endsWith('/native/setup.html')) {
       await page.value(`(() => {
@@ -145,7 +145,7 @@ describe('the AppImage on a user machine', () => {
         return true
       })()`)
       page.close()
-      page = await PageInspector.attach(inspectorPort, (u) => u === 'tillro://localhost/index.html')
+      page = await RemotePage.attach(debugPort, (u) => u === 'tillro://localhost/index.html')
     }
 
     const events: { event: string; payload: { downloaded?: number; total?: number | null; percent?: number } | null }[] = []
@@ -211,7 +211,7 @@ describe('the AppImage on a user machine', () => {
     expect(statSync(appimage).mode & 0o7777).toBe(oldMode)
 
     // The business code is kept, so the new process goes straight on to the client.
-    const again = await PageInspector.attach(inspectorPort, (u) => u === 'tillro://localhost/index.html')
+    const again = await RemotePage.attach(debugPort, (u) => u === 'tillro://localhost/index.html')
     try {
       const now = await again.evaluate<Status>(invoke('native_update_check'))
       expect(now).toMatchObject({ supported: true, currentVersion: NEW_VERSION, available: false, state: 'up_to_date' })

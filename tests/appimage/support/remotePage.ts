@@ -1,22 +1,22 @@
 /**
  * Reaches the page of a running shell from outside its process, through
- * WebKit's remote inspector (the shell started with
+ * WebKit's remote web tools server (the shell started with
  * WEBKIT_INSPECTOR_HTTP_SERVER=127.0.0.1:<port>): the test runs script in the
  * page as developer tools would, and hears the page's console as it writes.
  *
- *   const page = await PageInspector.attach(port, (url) => url.endsWith('/index.html'))
+ *   const page = await RemotePage.attach(port, (url) => url.endsWith('/index.html'))
  *   const status = await page.evaluate("__TILLRO_SHELL__.invoke('native_update_check')")
  *   page.close()
  */
 import WebSocket from 'ws'
 
-export interface InspectorTarget {
+export interface RemoteTarget {
   url: string
   socket: string
 }
 
-/** The pages the inspector offers now (none while the shell is not listening). */
-export async function inspectorTargets(port: number): Promise<InspectorTarget[]> {
+/** The pages the remote tools offer now (none while the shell is not listening). */
+export async function remoteTargets(port: number): Promise<RemoteTarget[]> {
   let html: string
   try {
     const r = await fetch(`http://127.0.0.1:${port}/`, { signal: AbortSignal.timeout(5000) })
@@ -24,7 +24,7 @@ export async function inspectorTargets(port: number): Promise<InspectorTarget[]>
   } catch {
     return []
   }
-  const targets: InspectorTarget[] = []
+  const targets: RemoteTarget[] = []
   for (const m of html.matchAll(/class="targeturl">([^<]*)<\/div>[\s\S]*?ws=' \+ window\.location\.host \+ '([^']+)'/g)) {
     targets.push({ url: m[1], socket: m[2] })
   }
@@ -42,7 +42,7 @@ interface Pending {
   reject(e: Error): void
 }
 
-export class PageInspector {
+export class RemotePage {
   private next = 100
   private readonly pending = new Map<number, Pending>()
   private readonly consoleListeners = new Set<(text: string) => void>()
@@ -57,29 +57,29 @@ export class PageInspector {
     ws.on('error', (e) => this.fail(e))
   }
 
-  /** Waits until the inspector offers a page whose address `wanted` accepts, and attaches to it. */
-  static async attach(port: number, wanted: (url: string) => boolean, timeoutMs = 120_000): Promise<PageInspector> {
+  /** Waits until the remote tools offer a page whose address `wanted` accepts, and attaches to it. */
+  static async attach(port: number, wanted: (url: string) => boolean, timeoutMs = 120_000): Promise<RemotePage> {
     const deadline = Date.now() + timeoutMs
     for (;;) {
-      const target = (await inspectorTargets(port)).find((t) => wanted(t.url))
+      const target = (await remoteTargets(port)).find((t) => wanted(t.url))
       if (target) {
         try {
-          return await PageInspector.open(port, target)
+          return await RemotePage.open(port, target)
         } catch {
           // the page was replaced while attaching: look again
         }
       }
-      if (Date.now() > deadline) throw new Error(`no inspectable page matched on port ${port}`)
+      if (Date.now() > deadline) throw new Error(`no page to drive matched on port ${port}`)
       await new Promise((r) => setTimeout(r, 250))
     }
   }
 
-  private static open(port: number, target: InspectorTarget): Promise<PageInspector> {
+  private static open(port: number, target: RemoteTarget): Promise<RemotePage> {
     return new Promise((resolve, reject) => {
       const ws = new WebSocket(`ws://127.0.0.1:${port}${target.socket}`)
       const timer = setTimeout(() => {
         ws.terminate()
-        reject(new Error('the inspector announced no page target'))
+        reject(new Error('the remote tools announced no page target'))
       }, 15_000)
       ws.once('error', (e) => {
         clearTimeout(timer)
@@ -90,7 +90,7 @@ export class PageInspector {
         if (msg.method !== 'Target.targetCreated' || !msg.params?.targetInfo) return
         clearTimeout(timer)
         ws.off('message', first)
-        const page = new PageInspector(ws, msg.params.targetInfo.targetId)
+        const page = new RemotePage(ws, msg.params.targetInfo.targetId)
         page
           .send('Console.enable', {})
           .then(() => resolve(page))
@@ -111,12 +111,12 @@ export class PageInspector {
    * text, so a refused shell command rejects with the shell's own words.
    *
    * The outcome is kept in the page and read back by value until it is there:
-   * remote object handles do not survive a second inspector connection.
+   * remote object handles do not survive a second remote connection.
    */
   async evaluate<T = unknown>(expression: string, timeoutMs = 120_000): Promise<T> {
-    const slot = `globalThis.__inspectorCalls[${this.next++}]`
+    const slot = `globalThis.__remoteCalls[${this.next++}]`
     await this.value(`(() => {
-      globalThis.__inspectorCalls ??= {}
+      globalThis.__remoteCalls ??= {}
       ${slot} = null
       Promise.resolve()
         .then(async () => JSON.stringify((await (${expression})) ?? null))

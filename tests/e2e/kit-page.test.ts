@@ -47,7 +47,7 @@ describe('kit page', () => {
         'button', 'checkbox', 'checkbox-indicator', 'label', 'input', 'textarea', 'select-trigger', 'select-value',
         'tabs', 'tabs-list', 'tabs-trigger', 'tabs-content', 'dialog-trigger', 'card', 'card-header', 'card-title',
         'card-description', 'card-content', 'badge', 'date-time-input',
-        'keypad-key', 'toggle', 'password-input', 'alert', 'nav-item', 'tile-button',
+        'keypad-key', 'toggle', 'password-input', 'alert', 'nav-item', 'tile-button', 'toggle-group', 'toggle-group-item', 'spinner',
       ]),
     )
     expect(await page.locator('[data-testid="sms-template-picker"] button').allTextContents()).toEqual([

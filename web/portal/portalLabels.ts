@@ -1,7 +1,7 @@
 // Words the portal pages and the access page show for kinds, statuses and
 // people: labels by kind, status labels with their tone, a customer's
 // initials, the greeting by hour and the date texts.
-import type { ChipTone } from '../foundation/kit/toneVariants'
+import type { BadgeTone } from '../foundation/kit/toneVariants'
 import { parseDateTime } from '../foundation/kit/dates'
 
 /** The header's label of the account kind, followed by " portal". */
@@ -28,7 +28,7 @@ export const adminKindMuted = (kind: string): boolean => !Object.hasOwn(ADMIN_KI
 
 export const ACCOUNT_STATUSES = ['active', 'conflict', 'needs_phone', 'locked', 'disabled'] as const
 
-const STATUS: Record<string, { label: string; tone: ChipTone }> = {
+const STATUS: Record<string, { label: string; tone: BadgeTone }> = {
   active: { label: 'Active', tone: 'success' },
   conflict: { label: 'Duplicate phone', tone: 'danger' },
   needs_phone: { label: 'Needs phone', tone: 'warning' },
@@ -42,7 +42,7 @@ export function statusLabel(status: string): string {
 }
 
 /** The colour of an account status; other statuses are grey. */
-export function statusTone(status: string): ChipTone {
+export function statusTone(status: string): BadgeTone {
   return Object.hasOwn(STATUS, status) ? STATUS[status].tone : 'neutral'
 }
 

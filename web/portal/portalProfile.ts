@@ -1,7 +1,7 @@
 // The profile page's rules: the contact chips and the checks of a new
 // password, in the order the page makes them.
 import { textOf, type Plain } from './portalRows'
-import type { ChipTone } from '../foundation/kit/toneVariants'
+import type { BadgeTone } from '../foundation/kit/toneVariants'
 
 export const PASSWORD_MIN = 6
 export const PASSWORDS_DIFFER = 'The new passwords do not match.'
@@ -19,7 +19,7 @@ export function newPasswordError(next: string, confirm: string): string | null {
 export interface ContactLine {
   phone: string
   chip: string
-  tone: ChipTone
+  tone: BadgeTone
 }
 
 /** A notification contact with its chip: the login number, an SMS number, or a disabled one. */

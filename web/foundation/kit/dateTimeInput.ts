@@ -1,12 +1,15 @@
 // What DateTimeInput shows for a service value, and what it sends back for
 // what the user entered. The service form is local "YYYY-MM-DD HH:MM:SS";
 // the browser's inputs speak "YYYY-MM-DD", "HH:MM" and "YYYY-MM-DDTHH:MM".
+// The "day" mode holds a plain "YYYY-MM-DD" (a filter's bounds, a start
+// date) and may be left blank.
 import { localDateText, localTimeText } from './dates'
 
-export type DateTimeMode = 'datetime' | 'date' | 'time'
+export type DateTimeMode = 'datetime' | 'date' | 'time' | 'day'
 
 export const INPUT_TYPES: Record<DateTimeMode, string> = {
   date: 'date',
+  day: 'date',
   time: 'time',
   datetime: 'datetime-local',
 }
@@ -34,6 +37,7 @@ export function shownValue(
   toDateOnly: (text: string) => string,
   now: Date = new Date(),
 ): string {
+  if (mode === 'day') return value ? toDateOnly(value) : ''
   const today = localDateText(now)
   if (value === null || value === undefined || value.trim() === '') {
     if (mode === 'date') return today
@@ -54,6 +58,7 @@ export function enteredValue(
   current: string | null | undefined,
   now: Date = new Date(),
 ): string {
+  if (mode === 'day') return entered
   const today = localDateText(now)
   const currentText = current ?? ''
   if (mode === 'date') {

@@ -2,12 +2,12 @@
 // Tailwind, each marking its part with `data-slot` and merging the caller's
 // classes after its own.
 export { mergeClasses, type ClassValue } from './mergeClasses'
-export { buttonVariants, badgeVariants, type ButtonVariants, type BadgeVariants } from './buttonVariants'
+export { buttonVariants, type ButtonVariants } from './buttonVariants'
 export {
   keypadKeyVariants, toggleVariants, navItemVariants, tileButtonVariants, alertVariants, inputVariants,
   type KeypadKeyVariants, type ToggleVariants, type NavItemVariants, type AlertVariants, type InputVariants,
 } from './controlVariants'
-export { chipVariants, toneTextVariants, tonePanelVariants, type ChipVariants, type ChipTone, type ToneTextVariants, type TonePanelVariants } from './toneVariants'
+export { badgeVariants, toneTextVariants, tonePanelVariants, type BadgeVariants, type BadgeTone, type ToneTextVariants, type TonePanelVariants } from './toneVariants'
 export { parseDateTime, formatDatePart, formatTimePart, localDateText, localTimeText } from './dates'
 export { default as Button } from './Button.vue'
 export { default as SpinnerButton } from './SpinnerButton.vue'
@@ -31,10 +31,11 @@ export { default as EmptyState } from './EmptyState.vue'
 export { default as DateTimeInput } from './DateTimeInput.vue'
 export { default as PeriodPicker } from './PeriodPicker.vue'
 export { default as Pager } from './Pager.vue'
-export { default as Chip } from './Chip.vue'
+export { default as Spinner } from './Spinner.vue'
 export { default as Skeleton } from './Skeleton.vue'
 export * from './select'
 export * from './tabs'
+export * from './toggleGroup'
 export * from './dialog'
 export * from './card'
 export * from './table'

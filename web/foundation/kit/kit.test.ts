@@ -21,6 +21,10 @@ import Textarea from './Textarea.vue'
 import EmptyState from './EmptyState.vue'
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from './card'
 import { Tabs, TabsContent, TabsList, TabsTrigger } from './tabs'
+import { ToggleGroup, ToggleGroupItem } from './toggleGroup'
+import Badge from './Badge.vue'
+import Spinner from './Spinner.vue'
+import { RefreshCw, Save } from 'lucide-vue-next'
 
 // Wrappers are typed loosely (VueWrapper<any>): plain tsc sees .vue files without their props.
 const NOW = new Date(2026, 2, 1, 9, 7, 30)
@@ -47,6 +51,10 @@ describe('DateTimeInput: the shown value', () => {
     ['2026-03-05T', 'datetime', '2026-03-05T00:00'],
     ['2026-03-05', 'datetime', '2026-03-05T00:00'],
     [' 08:15:00', 'datetime', '2026-03-01T08:15'],
+    // a plain day stays blank when blank
+    ['', 'day', ''],
+    ['2026-03-05', 'day', '2026-03-05'],
+    ['2026-03-05 14:30:00', 'day', '2026-03-05'],
   ])('%j in %s mode shows %j', (value, mode, shown) => {
     expect(shownValue(value, mode, toDateOnly)).toBe(shown)
   })
@@ -67,6 +75,8 @@ describe('DateTimeInput: the value sent back', () => {
     ['2026-02-27 14:30:45', 'datetime', '2026-03-05T18:45:12', '2026-03-05 18:45:00'],
     ['', 'datetime', 'T18:45', '2026-03-01 18:45:00'],
     ['', 'datetime', '2026-03-05', '2026-03-05 00:00:00'],
+    ['', 'day', '2026-03-05', '2026-03-05'],
+    ['2026-03-01', 'day', '', ''],
   ])('from %j in %s mode, %j emits %j', (current, mode, entered, emitted) => {
     expect(enteredValue(entered, mode, current)).toBe(emitted)
   })
@@ -78,6 +88,7 @@ describe('DateTimeInput component', () => {
     ['date', 'date', '2026-03-01 14:30:00', '2026-03-05', '2026-03-05 14:30:00'],
     ['time', 'time', '', '09:15', '2026-03-01 09:15:00'],
     ['datetime', 'datetime-local', '2026-03-01 14:30:00', '2026-03-02T08:00', '2026-03-02 08:00:00'],
+    ['day', 'date', '', '2026-03-02', '2026-03-02'],
   ])('%s mode: a %s input that sends the service form', async (mode, type, modelValue, entered, emitted) => {
     const w: VueWrapper<any> = mount(DateTimeInput, { props: { mode, modelValue } })
     const input = w.find('input')
@@ -270,5 +281,81 @@ describe('kit components', () => {
     expect(w.text()).toContain('Panel B')
     expect(b.attributes('data-state')).toBe('active')
     w.unmount()
+  })
+
+  it.each<[string, Record<string, unknown>, { disabled: boolean; busy: boolean; spinner: boolean; turning: boolean }]>([
+    ['idle with an icon', { icon: Save }, { disabled: false, busy: false, spinner: false, turning: false }],
+    ['busy: the spinner takes the icon\'s place', { icon: Save, busy: true }, { disabled: true, busy: true, spinner: true, turning: false }],
+    ['busy without an icon', { busy: true }, { disabled: true, busy: true, spinner: true, turning: false }],
+    ['busy, the icon turns', { icon: RefreshCw, busy: true, busyIcon: 'turn' }, { disabled: true, busy: true, spinner: false, turning: true }],
+    ['disabled but not busy', { icon: RefreshCw, busyIcon: 'turn', disabled: true }, { disabled: true, busy: false, spinner: false, turning: false }],
+  ])('a busy button: %s', (_name, props, expected) => {
+    const w: VueWrapper<any> = mount(Button, { props, slots: { default: 'Save' } })
+    const el = w.get('[data-slot="button"]')
+    expect({
+      disabled: el.attributes('disabled') !== undefined,
+      busy: el.attributes('aria-busy') === 'true',
+      spinner: w.find('[data-slot="spinner"]').exists(),
+      turning: w.findAll('svg.animate-spin').length > 0 && !w.find('[data-slot="spinner"]').exists(),
+    }).toEqual(expected)
+    expect(w.findAll('svg')).toHaveLength(props.icon || props.busy ? 1 : 0)
+    expect(w.text()).toBe('Save')
+  })
+
+  it('a spinner is announced only when it has a label', () => {
+    const quiet = mount(Spinner).get('svg')
+    expect([quiet.attributes('aria-hidden'), quiet.attributes('aria-label')]).toEqual(['true', undefined])
+    const told = mount(Spinner, { props: { label: 'Loading' } }).get('svg')
+    expect([told.attributes('aria-hidden'), told.attributes('aria-label')]).toEqual([undefined, 'Loading'])
+  })
+
+  it('a badge names its tone, neutral when none is given', () => {
+    expect(mount(Badge, { slots: { default: 'Draft' } }).get('[data-slot="badge"]').attributes('data-tone')).toBe('neutral')
+    const paid = mount(Badge, { props: { tone: 'success' }, slots: { default: 'Paid' } }).get('[data-slot="badge"]')
+    expect([paid.attributes('data-tone'), paid.classes()]).toEqual(['success', expect.arrayContaining(['bg-emerald-50', 'rounded-full'])])
+  })
+
+  function group(props: Record<string, unknown>, model: { value: unknown }) {
+    return mount(
+      defineComponent(() => () =>
+        h(ToggleGroup, { ...props, modelValue: model.value as string | string[], 'onUpdate:modelValue': (v: unknown) => (model.value = v) }, () =>
+          ['a', 'b', 'c'].map((v) => h(ToggleGroupItem, { value: v, disabled: v === 'c' }, () => v.toUpperCase())),
+        ),
+      ),
+    )
+  }
+  const states = (w: VueWrapper<any>, attr: string) => w.findAll('[data-slot="toggle-group-item"]').map((b) => b.attributes(attr))
+
+  it('a toggle group keeps one choice: another replaces it, the chosen one stays chosen, a disabled one cannot be chosen', async () => {
+    const model = ref<unknown>('a')
+    const w: VueWrapper<any> = group({ label: 'Period' }, model)
+    expect([w.get('[data-slot="toggle-group"]').attributes('role'), w.get('[data-slot="toggle-group"]').attributes('aria-label')]).toEqual(['group', 'Period'])
+    expect(states(w, 'aria-pressed')).toEqual(['true', 'false', 'false'])
+    const items = w.findAll('[data-slot="toggle-group-item"]')
+    await items[1].trigger('click')
+    expect(model.value).toBe('b')
+    await items[1].trigger('click')
+    expect(model.value).toBe('b')
+    await items[2].trigger('click')
+    expect(model.value).toBe('b')
+    expect(states(w, 'data-state')).toEqual(['off', 'on', 'off'])
+    expect(items.map((b) => b.attributes('type'))).toEqual(['button', 'button', 'button'])
+  })
+
+  it('a toggle group of several choices adds and removes them; as tabs it marks the selected tab', async () => {
+    const model = ref<unknown>(['b'])
+    const w: VueWrapper<any> = group({ multiple: true }, model)
+    const items = w.findAll('[data-slot="toggle-group-item"]')
+    await items[0].trigger('click')
+    expect(model.value).toEqual(['b', 'a'])
+    await items[1].trigger('click')
+    expect(model.value).toEqual(['a'])
+
+    const tab = ref<unknown>('a')
+    const tabs: VueWrapper<any> = group({ tabs: true, look: 'track' }, tab)
+    expect(tabs.get('[data-slot="toggle-group"]').attributes('role')).toBe('tablist')
+    expect(states(tabs, 'role')).toEqual(['tab', 'tab', 'tab'])
+    expect(states(tabs, 'aria-selected')).toEqual(['true', 'false', 'false'])
+    expect(states(tabs, 'aria-pressed')).toEqual([undefined, undefined, undefined])
   })
 })

@@ -1,6 +1,9 @@
 // Pages draw their controls with the kit and take colours from the theme:
 // outside the kit no component draws a raw button, input, select or text
-// area, reads a brand variable, or writes a colour of its own. Every page of
+// area, reads a brand variable, or writes a colour of its own; dates are
+// entered with DateTimeInput, spinners come from the kit (Spinner, a busy
+// Button) and a choice among a few is a ToggleGroup, not buttons that swap
+// their looks. Every page of
 // every area is checked, so a new one cannot start its own look.
 import { describe, expect, it } from 'vitest'
 import { readFileSync, readdirSync } from 'node:fs'
@@ -14,9 +17,82 @@ const KIT = fileURLToPath(new URL('.', import.meta.url))
  * Files that may break a rule, each with its reason. An entry must name a
  * rule the file really breaks; one that no longer does is an error.
  */
-const EXCEPTIONS: Record<string, { rule: Rule; why: string }[]> = {}
+const EXCEPTIONS: Record<string, { rule: Rule; why: string }[]> = {
+  'admin/AppUpdatesPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'admin/SystemSessionsPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'admin/SystemSmsManagerPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'admin/UsersPager.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'admin/assistant/BusinessMcpChatPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'foundation/boot/screens/PageLoader.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'foundation/desktop/DownloadToast.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'foundation/desktop/NativeUpdateProgress.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'foundation/shell/AdminModulesPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'foundation/shell/AdminUserProfile.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'operations/carwash/CarwashDashboardPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'operations/expenses/ExpensesDashboard.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'operations/expenses/ExpensesFavoritePage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'operations/expenses/NewExpensePage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'operations/payroll/PayrollDisbursePage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'operations/payroll/PayrollEmployeesPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'operations/payroll/PayrollPayEmployeesPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'payments/TransactionFilterBar.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'payments/claims/PaymentTempPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'payments/claims/PaymentsDashboardPage.vue': [{ rule: 'date input', why: 'dates typed into a plain input until the page moves to DateTimeInput' }, { rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'payments/claims/PaymentsView.vue': [{ rule: 'date input', why: 'dates typed into a plain input until the page moves to DateTimeInput' }, { rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'payments/mpesa/BalanceCard.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'payments/mpesa/MpesaAgentSettings.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'payments/mpesa/MpesaAgentView.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'payments/mpesa/MpesaClientView.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'payments/mpesa/WhatsAppDevicesPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'portal/PortalManagerPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'portal/PortalSaleModal.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'portal/PortalStatementPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/backoffice/DesktopControllersCard.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/backoffice/DrawerBoard.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/backoffice/InvoicesBoard.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'pos/backoffice/PosSalesPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/backoffice/PosSettingsPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/backoffice/SalesSmsTab.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/backoffice/SessionsBoard.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/customers/CustomerCreateView.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/customers/CustomerDepositsTab.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/customers/CustomerPeriodPicker.vue': [{ rule: 'date input', why: 'dates typed into a plain input until the page moves to DateTimeInput' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'pos/customers/CustomerTicketsTab.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'pos/customers/CustomerView.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/customers/HoldHistoryDialog.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/customers/PosCustomerDeposits.vue': [{ rule: 'date input', why: 'dates typed into a plain input until the page moves to DateTimeInput' }, { rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'pos/customers/PosHoldsPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/customers/PosSmsCenterPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/inventory/PosManageSuppliersPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/inventory/PosProductForm.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'pos/inventory/PosStockPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/inventory/PosStockTransfersPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'pos/inventory/PosSupplierEditor.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/inventory/PosSupplierMobilePage.vue': [{ rule: 'date input', why: 'dates typed into a plain input until the page moves to DateTimeInput' }, { rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'pos/inventory/PosSupplierPage.vue': [{ rule: 'date input', why: 'dates typed into a plain input until the page moves to DateTimeInput' }, { rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'pos/inventory/PosSupplierPaymentEditor.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'pos/inventory/PosSupplierPayments.vue': [{ rule: 'date input', why: 'dates typed into a plain input until the page moves to DateTimeInput' }, { rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'pos/kiosk/TicketFilters.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'rentals/kra/RentalKraPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'rentals/maintenance/RentalMaintenancePage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'rentals/maintenance/RepairForm.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'rentals/payments/RentalListingPaymentsPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'rentals/payments/RentalPager.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'rentals/payments/RentalPaymentForm.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'rentals/premises/RentalBuildingPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'rentals/premises/RentalListingPremisesPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'rentals/premises/RentalSettingsPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'rentals/premises/UnitRentsTab.vue': [{ rule: 'date input', why: 'dates typed into a plain input until the page moves to DateTimeInput' }],
+  'rentals/premises/UnitTenantsTab.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'rentals/tenants/RentalTenantForm.vue': [{ rule: 'date input', why: 'dates typed into a plain input until the page moves to DateTimeInput' }, { rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'rentals/tenants/RentalTenantProfilePage.vue': [{ rule: 'date input', why: 'dates typed into a plain input until the page moves to DateTimeInput' }, { rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'rentals/tenants/RentalTenantsPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'utility/UtilityCustomerList.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'utility/UtilityPaymentsPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
+  'utility/UtilityReadingsPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+}
 
-type Rule = 'raw control' | 'brand variable' | 'raw colour'
+type Rule = 'raw control' | 'brand variable' | 'raw colour' | 'date input' | 'own spinner' | 'own toggle'
 
 /** The rules a component's source breaks, each with the text that breaks it. */
 function pageViolations(source: string): [Rule, string][] {
@@ -26,6 +102,10 @@ function pageViolations(source: string): [Rule, string][] {
   for (const m of text.matchAll(/var\(\s*--brand[\w-]*/g)) found.push(['brand variable', m[0]])
   // A colour written out: in an arbitrary class value, a style or a style block.
   for (const m of text.matchAll(/(?:\[|:\s*|,\s*|_)#[0-9a-fA-F]{3,8}\b|(?<![a-zA-Z0-9-])(?:rgba?|hsla?|oklch)\([^)]*\)/g)) found.push(['raw colour', m[0]])
+  for (const m of text.matchAll(/<Input\b[^>]*\stype="date"/g)) found.push(['date input', m[0]])
+  for (const m of text.matchAll(/\banimate-spin\b/g)) found.push(['own spinner', m[0]])
+  // a button that looks chosen or not by a condition of the page's
+  for (const m of text.matchAll(/:variant="[^"]*\?\s*'(?:default|secondary)'\s*:\s*'(?:outline|ghost)'/g)) found.push(['own toggle', m[0]])
   return found
 }
 
@@ -43,7 +123,10 @@ describe('pages use the kit and the theme', () => {
     ['raw inputs of every kind', '<input v-model="a" /><select id="s"></select>\n<textarea\n  rows="3" />', ['raw control', 'raw control', 'raw control']],
     ['a brand variable in a class and in a style', '<p class="text-[var(--brand-ink)]" :style="{ color: \'var(--brand-accent)\' }" />', ['brand variable', 'brand variable']],
     ['colours written out', '<div class="bg-[#061a3a] shadow-[0_0_4px_#fff]" style="color: #333" /><i class="shadow-[0_1px_rgba(6,26,58,0.2)]" />', ['raw colour', 'raw colour', 'raw colour', 'raw colour']],
-    ['kit parts, theme classes, links and comments', '<Button variant="ghost" href="#details" class="bg-primary text-brand-900" /><!-- <button> --><Input /><ButtonGroup />', []],
+    ['a date typed into a plain input', '<Input id="from"\n  v-model="from" type="date" class="w-44" /><Input type="text" />', ['date input']],
+    ['spinners drawn by hand', '<Loader2 v-if="busy" class="animate-spin" /><RefreshCw :class="loading && \'animate-spin\'" />', ['own spinner', 'own spinner']],
+    ['buttons that swap their looks', `<Button :variant="tab === 'a' ? 'default' : 'outline'" /><Button :variant="v === view ? 'secondary' : 'ghost'" />`, ['own toggle', 'own toggle']],
+    ['kit parts, theme classes, links and comments', '<Button variant="ghost" href="#details" class="bg-primary text-brand-900" /><!-- <button> --><Input /><ButtonGroup /><DateTimeInput mode="day" /><Spinner /><Button :busy="saving" /><Button :variant="danger ? \'destructive\' : \'default\'" />', []],
   ])('finds %s', (_name, source, rules) => {
     expect(pageViolations(source).map(([rule]) => rule)).toEqual(rules)
   })

@@ -1,17 +1,22 @@
 import { cva, type VariantProps } from 'class-variance-authority'
 
 // The colours that say how something stands (paid, owing, locked, waiting):
-// a small chip, a figure's text and a tinted panel. Pages name a tone; the
+// a badge, a figure's text and a tinted panel. Pages name a tone; the
 // colour of each tone is chosen here only.
 
-/** A small rounded label: a status, a kind, a fact about a record. */
-export const chipVariants = cva(
-  'inline-flex w-fit shrink-0 items-center gap-1 rounded-full border px-2.5 py-0.5 text-xs font-medium whitespace-nowrap [&>svg]:pointer-events-none [&>svg]:size-3',
+/**
+ * The one badge: a small rounded label for a status, a kind, a count or a
+ * fact about a record. `strong` is the brand's filled look, for a count that
+ * must be seen (items in a cart).
+ */
+export const badgeVariants = cva(
+  'inline-flex w-fit shrink-0 items-center justify-center gap-1 rounded-full border px-2.5 py-0.5 text-xs font-medium whitespace-nowrap [&>svg]:pointer-events-none [&>svg]:size-3',
   {
     variants: {
       tone: {
         neutral: 'border-border bg-muted text-muted-foreground',
         primary: 'border-transparent bg-accent text-accent-foreground',
+        strong: 'border-transparent bg-primary text-primary-foreground',
         success: 'border-emerald-200 bg-emerald-50 text-emerald-700',
         danger: 'border-red-200 bg-red-50 text-red-700',
         warning: 'border-amber-200 bg-amber-50 text-amber-800',
@@ -22,8 +27,8 @@ export const chipVariants = cva(
     defaultVariants: { tone: 'neutral' },
   },
 )
-export type ChipVariants = VariantProps<typeof chipVariants>
-export type ChipTone = NonNullable<ChipVariants['tone']>
+export type BadgeVariants = VariantProps<typeof badgeVariants>
+export type BadgeTone = NonNullable<BadgeVariants['tone']>
 
 /** The text of a figure or a short fact: its colour by tone. */
 export const toneTextVariants = cva('', {

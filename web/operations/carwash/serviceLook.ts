@@ -2,9 +2,9 @@
 // icon and a tone of their own; any other has the plain one.
 import type { Component } from 'vue'
 import { CircleDot, Droplets, Flame, Leaf, Sparkles, Waves, Wind } from 'lucide-vue-next'
-import type { ChipTone } from '../../foundation/kit/toneVariants'
+import type { BadgeTone } from '../../foundation/kit/toneVariants'
 
-const LOOKS: Readonly<Record<number, { icon: Component; tone: ChipTone }>> = {
+const LOOKS: Readonly<Record<number, { icon: Component; tone: BadgeTone }>> = {
   1: { icon: Droplets, tone: 'info' },
   2: { icon: Wind, tone: 'primary' },
   3: { icon: Sparkles, tone: 'warning' },
@@ -13,6 +13,6 @@ const LOOKS: Readonly<Record<number, { icon: Component; tone: ChipTone }>> = {
   6: { icon: Waves, tone: 'info' },
 }
 
-export function serviceLook(id: number): { icon: Component; tone: ChipTone } {
+export function serviceLook(id: number): { icon: Component; tone: BadgeTone } {
   return Object.hasOwn(LOOKS, id) ? LOOKS[id] : { icon: CircleDot, tone: 'neutral' }
 }

@@ -2,7 +2,7 @@
 // which rows may be retried or cancelled, the kind of each row by the
 // method's category, the sum of what completed, and the badge tone of a
 // status.
-import type { ChipTone } from '../../foundation/kit/toneVariants'
+import type { BadgeTone } from '../../foundation/kit/toneVariants'
 import { BANK_SUBTYPES, MPESA_SUBTYPES, PaymentStatus, bankByValue } from '../enums'
 import { PaymentMethodCategory, type TempTransaction } from '../records'
 import { ALL_MODES_TAB, filterProviderTransactions, type TransactionFilter } from '../transactionList'
@@ -49,7 +49,7 @@ export function paybillTotal(transactions: Iterable<TempTransaction>, providerId
   return completedSum(filterProviderTransactions(transactions, providerId, ALL_MODES_TAB, filter, now))
 }
 
-const TONES: Readonly<Record<string, ChipTone>> = {
+const TONES: Readonly<Record<string, BadgeTone>> = {
   pending: 'warning',
   confirming: 'caution',
   confirmed: 'info',
@@ -59,4 +59,4 @@ const TONES: Readonly<Record<string, ChipTone>> = {
 }
 
 /** A status name's badge tone; any other name (processing too) is neutral. */
-export const statusTone = (name: string): ChipTone => (Object.hasOwn(TONES, name) ? TONES[name] : 'neutral')
+export const statusTone = (name: string): BadgeTone => (Object.hasOwn(TONES, name) ? TONES[name] : 'neutral')

@@ -20,6 +20,10 @@ describe('the money rule', () => {
     [0, true],
     [12.5, true],
     [0.1 + 0.2, true], // the noise of adding decimals in binary is not a fraction of a cent
+    [19.99, true], // 1998.9999999999998 cents in binary
+    [0.29, true], // 28.999999999999996 cents
+    [1.005, false], // 100.49999999999999 cents
+    [2.675, false], // 267.5 cents
     [-40, true], // the sign is each request's own rule
     [999_999_999_999.99, true],
     [1_000_000_000_000, false],

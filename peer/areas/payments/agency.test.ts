@@ -31,10 +31,20 @@ async function command(uid: number, body: Json) {
 describe('the M-Pesa agency on the stand-in', () => {
   it('moves float from the working balance, pushing both balances before the reply', async () => {
     await start()
+    // The demo agent holds 84,320 of float and 36,500 of working balance.
     const moved = await command(2, { provider: AGENT, command: 'moveFloat', amount: 1500.5 })
     expect(moved.reply.error).toBeUndefined()
-    expect(moved.configs.map((c: ProviderConfig) => [c.id, c.balance, c.workingBalance])).toEqual([[AGENT, AGENT_FLOAT + 1500.5, AGENT_WORKING - 1500.5]])
-    expect((await command(2, { provider: AGENT, command: 'moveFloat', amount: AGENT_WORKING })).reply.error).toBe(MOVE_TOO_LARGE)
+    expect(moved.configs.map((c: ProviderConfig) => [c.id, c.balance, c.workingBalance])).toEqual([[AGENT, 85_820.5, 34_999.5]])
+    // Amounts not exact in binary (19.99 is 1998.9999999999998 cents) move to the cent, one after the other.
+    const odd = await command(2, { provider: AGENT, command: 'moveFloat', amount: 19.99 })
+    expect(odd.configs.map((c: ProviderConfig) => [c.balance, c.workingBalance])).toEqual([[85_840.49, 34_979.51]])
+    const small = await command(2, { provider: AGENT, command: 'moveFloat', amount: 0.31 })
+    expect(small.configs.map((c: ProviderConfig) => [c.balance, c.workingBalance])).toEqual([[85_840.8, 34_979.2]])
+    // The whole working balance (3497919.9999999995 cents in binary) may move, one cent more may not.
+    expect((await command(2, { provider: AGENT, command: 'moveFloat', amount: 34_979.21 })).reply.error).toBe(MOVE_TOO_LARGE)
+    const all = await command(2, { provider: AGENT, command: 'moveFloat', amount: 34_979.2 })
+    expect(all.configs.map((c: ProviderConfig) => [c.balance, c.workingBalance])).toEqual([[120_820, 0]])
+    expect((await command(2, { provider: AGENT, command: 'moveFloat', amount: 0.01 })).reply.error).toBe(MOVE_TOO_LARGE)
     expect((await command(2, { provider: AGENT, command: 'moveFloat', amount: 0 })).reply.error).toBe(BAD_MOVE_AMOUNT)
     expect((await command(3, { provider: AGENT, command: 'moveFloat', amount: 10 })).reply.error).toBe(NOT_PERMITTED)
     expect((await command(2, { provider: CLIENT, command: 'moveFloat', amount: 10 })).reply.error).toBe(NOT_PERMITTED)

@@ -220,6 +220,11 @@ describe('selling at the till (2003)', () => {
     { name: 'a discount of the whole subtotal', spec: { lines: [[MILK, 1, 65]] as [number, number, number][], discount: 65, payments: [] as [number, number][] }, error: null },
     { name: 'one of a product none is left of', spec: { lines: [[CHEESE, 1, 450]] as [number, number, number][] }, error: null },
     { name: 'a total two cents off', spec: { total: 400.02 }, error: TOTALS_OFF },
+    // 19.99 and 3 × 0.29 (0.8699999999999999) sit just below their cents in binary.
+    { name: 'a total one cent under a line of 19.99', spec: { lines: [[MILK, 1, 19.99]] as [number, number, number][], total: 19.98 }, error: null },
+    { name: 'a total two cents under a line of 19.99', spec: { lines: [[MILK, 1, 19.99]] as [number, number, number][], total: 19.97 }, error: TOTALS_OFF },
+    { name: 'a line of 3 at 0.29 given as 0.86', spec: { lines: [[SUGAR, 3, 0.29, 0.86]] as [number, number, number, number][], total: 0.86 }, error: null },
+    { name: 'a line of 3 at 0.29 given as 0.85', spec: { lines: [[SUGAR, 3, 0.29, 0.85]] as [number, number, number, number][], total: 0.85 }, error: TOTALS_OFF },
     { name: 'a line whose total is not its quantity times its price', spec: { lines: [[MILK, 2, 65, 140]] as [number, number, number, number][] }, error: TOTALS_OFF },
     { name: 'an unknown product', spec: { lines: [[9999, 1, 10]] as [number, number, number][] }, error: PRODUCT_NOT_ON_SALE },
     { name: 'a product withdrawn from sale', spec: { lines: [[GHEE, 1, 520]] as [number, number, number][] }, error: PRODUCT_NOT_ON_SALE },
@@ -274,11 +279,29 @@ describe('selling at the till (2003)', () => {
     await expect.poll(() => pushes(other.got).length).toBe(pushes(frames).length)
   })
 
-  it('marks a sale paid in part as not paid', async () => {
+  // Amounts such as 19.99 and 0.29 are not exact in binary: 19.99 * 100 is
+  // 1998.9999999999998, so anything that cuts to cents instead of rounding
+  // to the nearest cent loses one.
+  const ODD = [[MILK, 1, 19.99], [SUGAR, 3, 0.29, 0.87]] as [number, number, number, number?][]
+  it.each([
+    { name: 'paid to the cent by till and cash, in amounts not exact in binary', spec: { lines: ODD, total: 20.86, payments: [[TILL, 19.99], [CASH, 0.87]] as [number, number][] }, status: 1, added: { total: 2086, paid: 2086, pending: 0, till: 1999, cash: 87 } },
+    { name: 'one cent short of 19.99', spec: { lines: [[MILK, 1, 19.99]] as [number, number, number][], payments: [[CASH, 19.98]] as [number, number][] }, status: 0, added: { total: 1999, paid: 1998, pending: 1, till: 0, cash: 1998 } },
+    { name: 'paid in part', spec: { cid: 5, payments: [[CASH, 100]] as [number, number][] }, status: 0, added: { total: 40_000, paid: 10_000, pending: 30_000, till: 0, cash: 10_000 } },
+  ])('marks a sale $name as paid or not, and adds it to the cashier\'s figures to the cent', async ({ spec, status, added }) => {
     const peer = await shop()
     const c = await stand.signedIn(peer, 3)
-    const r = reply(await c.request(sale({ cid: 5, payments: [[CASH, 100]] })))
-    expect(held(peer, 'tickets', r.ticketId, () => new PosTicket()).status).toBe(0)
+    const sessionId = activeSessionId(peer)
+    const cashier = () => SessionDetails.fromBytes(held(peer, 'sessions', sessionId, () => new PosSession()).details).cashiers.get(3)
+    const inCents = (x: number | undefined) => Math.round((x ?? 0) * 100)
+    const figures = () => {
+      const t = cashier()
+      return { total: inCents(t?.total), paid: inCents(t?.paid), pending: inCents(t?.pending), till: inCents(t?.payments.get(TILL)), cash: inCents(t?.payments.get(CASH)) }
+    }
+    const before = figures()
+    const r = reply(await c.request(sale(spec)))
+    expect(held(peer, 'tickets', r.ticketId, () => new PosTicket()).status).toBe(status)
+    const after = figures()
+    expect(Object.fromEntries(Object.entries(after).map(([k, v]) => [k, v - before[k as keyof typeof before]]))).toEqual(added)
   })
 
   it.each([

@@ -9,6 +9,7 @@ import { peerPerTest, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
 import { PRODUCTS } from './catalogue'
 import type { Peer } from '../../server'
+import { MONEY_OUT_OF_RANGE } from '../../limits'
 import {
   AMOUNT_NOT_POSITIVE,
   BEST_SUPPLIES,
@@ -132,13 +133,14 @@ describe('generic edits of suppliers and supplier payments', () => {
   it('a new payment gets its id, the signed-in user and the time; its amount, method and deleted flag may change later', async () => {
     const peer = await shop()
     const c = await stand.signedIn(peer, MANAGER)
-    const reply = await c.reply(crud('supplierPayments', paymentJson({ supplier: 1, method: 2, amount: 4_200, uid: 99, notes: 'Crates', created: '1999-01-01 00:00:00' })))
+    const reply = await c.reply(crud('supplierPayments', paymentJson({ supplier: 1, method: 2, amount: 19.99, uid: 99, notes: 'Crates', created: '1999-01-01 00:00:00' })))
     expect(reply.status).toBe(true)
     const made = held(peer, 'supplierPayments', () => new SupplierPayment()).find((p) => p.notes === 'Crates')!
-    expect([made.uid, made.created.startsWith('1999'), made.deleted]).toEqual([MANAGER, false, false])
-    const edited = await c.reply(crud('supplierPayments', paymentJson({ ...made, amount: 4_300, method: 1, deleted: true })))
+    // 19.99 and 0.29 are not exact in binary; each is kept as sent, neither refused nor cut to the cent below.
+    expect([made.uid, made.created.startsWith('1999'), made.deleted, made.amount]).toEqual([MANAGER, false, false, 19.99])
+    const edited = await c.reply(crud('supplierPayments', paymentJson({ ...made, amount: 0.29, method: 1, deleted: true })))
     expect(edited.status).toBe(true)
-    expect(held(peer, 'supplierPayments', () => new SupplierPayment()).find((p) => p.id === made.id)).toMatchObject({ amount: 4_300, method: 1, deleted: true, uid: MANAGER })
+    expect(held(peer, 'supplierPayments', () => new SupplierPayment()).find((p) => p.id === made.id)).toMatchObject({ amount: 0.29, method: 1, deleted: true, uid: MANAGER })
   })
 
   it.each([
@@ -148,6 +150,7 @@ describe('generic edits of suppliers and supplier payments', () => {
     { name: 'a new one for an unknown supplier', change: (p: SupplierPayment) => ({ ...p, id: 0, supplier: 999 }), error: NO_SUCH_SUPPLIER },
     { name: 'an unknown method', change: (p: SupplierPayment) => ({ ...p, method: 777 }), error: NO_SUCH_METHOD },
     { name: 'an amount of 0', change: (p: SupplierPayment) => ({ ...p, amount: 0 }), error: AMOUNT_NOT_POSITIVE },
+    { name: 'an amount with a fraction of a cent', change: (p: SupplierPayment) => ({ ...p, amount: 1.005 }), error: MONEY_OUT_OF_RANGE },
   ])('refuses $name and keeps the payment as it was', async ({ change, error }) => {
     const peer = await shop()
     const c = await stand.signedIn(peer, MANAGER)

@@ -9,12 +9,13 @@ const filter = { searchTerm: '', selectedStatus: 'all', selectedUser: 'all', cus
 
 describe('agent figures', () => {
   it('sums completed transactions of each tab and the commission on them', () => {
-    const list = [t(1, 0, 100.99), t(2, 0, 101), t(3, 1, 101), t(4, 1, 7_500), t(5, 1, 9_000, 98), t(6, 0, 500, 100, 6)]
+    // 2,519.99 and 19.99 are just below their cents in binary (251998.99999999997 and 1998.9999999999998).
+    const list = [t(1, 0, 100.99), t(2, 0, 101), t(3, 1, 101), t(4, 1, 7_500), t(5, 1, 9_000, 98), t(6, 0, 500, 100, 6), t(7, 0, 2_519.99), t(8, 1, 19.99)]
     const f = agencyFigures(list, 5, filter, NOW)
-    expect([f.moneyIn.length, f.moneyOut.length, f.all.length]).toEqual([2, 3, 5])
-    expect([f.totalIn, f.totalOut, f.totalSum]).toEqual([201.99, 7_601, 7_802.99])
-    // Deposits 4 + 8; withdrawals 8 + 30 (the failed one earns nothing).
-    expect([f.depositCommission, f.withdrawalCommission, f.totalCommission]).toEqual([12, 38, 50])
+    expect([f.moneyIn.length, f.moneyOut.length, f.all.length]).toEqual([3, 4, 7])
+    expect([f.totalIn, f.totalOut, f.totalSum]).toEqual([2_721.98, 7_620.99, 10_342.97])
+    // Deposits 4 + 8 + 12; withdrawals 8 + 30 + 0 (the failed one earns nothing).
+    expect([f.depositCommission, f.withdrawalCommission, f.totalCommission]).toEqual([24, 38, 62])
   })
 
   it('gives every row a profit, deposit commission on tab 0 and withdrawal commission elsewhere', () => {
@@ -30,6 +31,7 @@ describe('agent commands', () => {
     ['-5', { error: 'Move amount must be more than 0' }],
     ['12abc', { error: 'Move amount must be more than 0' }],
     ['1500.50', { amount: 1500.5 }],
+    ['0.29', { amount: 0.29 }],
   ])('reads the move amount %j', (text, result) => {
     expect(moveFloatAmount(text)).toEqual(result)
   })

@@ -11,6 +11,8 @@ import { createExpense, createFavorite, editFavorite, seedExpenses } from './exp
 import { bulkDisburse, saveEmployee, seedPayroll, sendPayments } from './payroll'
 import { installCarwash } from './carwash'
 
+export { washBooks, itemKey, type WashBooksEntry } from './washBooks'
+
 export function installOperationsArea(peer: AreaHost): void {
   const { company } = peer
   installArea(peer, {

@@ -1,10 +1,13 @@
 // What a portal account shows, read from the business's own records at the
 // moment it is asked for: the staff pages and the portal tell a customer the
 // same profile, rate, readings, payments and balance, and a payment staff
-// record shows in the portal on its next page. The shop's and the car wash's
-// accounts still show the history the portal seeded for them.
+// record shows in the portal on its next page. A shop customer's sales and
+// deposits, and the washes of a car-wash customer's vehicle, are read the
+// same way.
 import type { DemoCompany } from '../../company'
 import { utilityCustomerBooks } from '../utility/index'
+import { shopCustomerBooks } from '../pos/index'
+import { washBooks } from '../operations/index'
 import { repairStatusLabel, tenantBooks } from '../rentals/index'
 import { paymentMethodName } from '../payments/index'
 import type { LedgerEntry, PortalAccount } from './directory'
@@ -13,7 +16,61 @@ import type { LedgerEntry, PortalAccount } from './directory'
 export function accountView(company: DemoCompany, account: PortalAccount, now: Date = new Date()): PortalAccount {
   if (account.kind === 'utility') return waterView(company, account)
   if (account.kind === 'rental') return tenantView(company, account, now)
-  return account
+  if (account.kind === 'pos') return shopView(company, account)
+  return carwashView(company, account)
+}
+
+const cents = (x: number) => Math.round(x * 100)
+
+/** A shop customer: the customer record, their tickets with their lines, their deposits and the balance the shop keeps. */
+function shopView(company: DemoCompany, account: PortalAccount): PortalAccount {
+  const books = shopCustomerBooks(company, account.businessId, account.localId)
+  // A customer the shop no longer holds has nothing to show.
+  if (!books) return { ...account, ledger: [], owed: 0 }
+  const { customer, tickets, deposits } = books
+  const ledger: LedgerEntry[] = [
+    ...tickets.map(({ ticket, lines, paid }): LedgerEntry => ({
+      date: ticket.created,
+      kind: 'sale',
+      description: 'Purchase',
+      amount: 0,
+      sale: {
+        ticketId: ticket.id,
+        reference: `S-${String(ticket.id).padStart(6, '0')}`,
+        status: ticket.status === 1 ? 'Paid' : 'Credit',
+        items: lines.map((l) => ({ name: l.name, quantity: l.quantity, unit: l.unit, price: l.price, total: l.total })),
+        // Shown as what it takes off the total.
+        discount: -ticket.discount,
+        tax: ticket.tax,
+        total: ticket.total,
+        paid,
+      },
+    })),
+    ...deposits.map((d): LedgerEntry => ({ date: d.created, kind: 'payment', description: 'Deposit', amount: d.amount, reference: d.notes, method: books.methodName(d.method) })),
+  ]
+  return {
+    ...account,
+    name: customer.name || account.name,
+    address: customer.address,
+    since: customer.created.slice(0, 10),
+    ledger,
+    // The shop keeps the balance with deposits above 0 and what is owed below.
+    owed: -customer.balance,
+  }
+}
+
+/** A car-wash customer: the washes of their vehicle; a wash whose payment is not confirmed is owed. */
+function carwashView(company: DemoCompany, account: PortalAccount): PortalAccount {
+  const washes = washBooks(company, account.businessId, account.vehicle ?? '')
+  const ledger: LedgerEntry[] = []
+  let owed = 0
+  for (const { wash, services } of washes) {
+    const date = wash.washtime || wash.created
+    ledger.push({ date, kind: 'wash', description: services.join(', ') || 'Wash', amount: wash.payable_amount, reference: wash.name, status: wash.is_paid ? 'Paid' : 'Unpaid' })
+    if (wash.is_paid) ledger.push({ date, kind: 'payment', description: 'Wash', amount: wash.paid_amount, reference: `w-#${wash.id}` })
+    else owed += cents(wash.payable_amount)
+  }
+  return { ...account, ledger, owed: owed / 100 }
 }
 
 /** First of the month of a statement row's key ("2026-3"), as a date-time text. */

@@ -141,7 +141,8 @@ export function installCustomerRequests(area: PortalArea): void {
   })
 
   messages.handle(MessageCode.MESSAGE_PORTAL_INIT, (_req, ctx) => {
-    const a = accountView(company, signedIn(ctx))
+    const now = new Date(area.now())
+    const a = accountView(company, signedIn(ctx), now)
     const contacts = [
       ...(a.loginPhone !== '' ? [{ phone: a.loginPhone, isLogin: true, smsEnabled: true }] : []),
       ...a.contacts.filter((c) => phoneKey(c.phone) !== phoneKey(a.loginPhone)).map((c) => ({ phone: c.phone, isLogin: false, smsEnabled: c.smsEnabled })),
@@ -150,17 +151,18 @@ export function installCustomerRequests(area: PortalArea): void {
       account: { name: a.name, phone: a.loginPhone, reference: a.reference, status: a.status, building: a.building, unit: a.unit, address: a.address, since: a.since },
       ...(a.kind === 'rental' ? { contract: a.contract ?? { signed: false, signedAt: '' } } : {}),
       contacts,
-      ...dashboardLayout(a, area.mediaOrigin()),
+      ...dashboardLayout(a, area.mediaOrigin(), now),
     })
   })
 
   messages.handle(MessageCode.MESSAGE_PORTAL_PAGE, (req, ctx) => {
-    const a = accountView(company, signedIn(ctx))
+    const now = new Date(area.now())
+    const a = accountView(company, signedIn(ctx), now)
     const page = req.getUtfString('page') ?? ''
     const limit = Math.min(MAX_PAGE_LIMIT, Math.max(1, req.getInt('limit') ?? 50))
     const offset = Math.max(0, req.getInt('offset') ?? 0)
     if (page === 'statement') return objectToSfs(statementLayout(a, limit, offset, area.mediaOrigin()))
-    if (page === 'dashboard') return objectToSfs(dashboardLayout(a, area.mediaOrigin()))
+    if (page === 'dashboard') return objectToSfs(dashboardLayout(a, area.mediaOrigin(), now))
     const sale = /^sale:(\d{1,9})$/.exec(page)
     if (!sale) throw new ReplyError(NO_SUCH_PAGE)
     const entry = a.ledger.find((e) => e.kind === 'sale' && e.sale?.ticketId === Number(sale[1]))

@@ -31,8 +31,11 @@ export interface PortalSale {
   reference: string
   status: string
   items: { name: string; quantity: number; unit: string; price: number }[]
+  /** Below 0: what the discount takes off. */
   discount: number
   tax: number
+  /** Items less the discount plus tax, as the ticket holds it. */
+  total: number
   paid: number
 }
 
@@ -63,6 +66,8 @@ export interface PortalAccount {
   /** Monthly rent, meter rate or the like, by kind. */
   rate: number
   meterNumber: string
+  /** Car-wash accounts: the plate or tag of the customer's vehicle, which their washes name. */
+  vehicle?: string
   ledger: LedgerEntry[]
   /** What the customer owes by the business's own books (below 0: in credit); absent, the ledger says. */
   owed?: number

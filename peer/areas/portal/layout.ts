@@ -1,7 +1,7 @@
 // The portal's pages as the service lays them out: cards and sections per
 // kind of account, from its history. Amounts go out as display texts.
 import { formatMoney } from '../../../web/foundation/format/number'
-import type { LedgerEntry, PortalAccount, PortalSale } from './directory'
+import type { LedgerEntry, PortalAccount } from './directory'
 
 export const kes = (n: number): string => `KES ${formatMoney(n)}`
 
@@ -34,9 +34,12 @@ function shortDate(text: string): string {
   return new Date(y, m - 1, d).toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric' })
 }
 
-export function saleTotal(s: PortalSale): number {
-  return s.items.reduce((sum, i) => sum + i.quantity * i.price, 0) + s.discount + s.tax
-}
+const cents = (x: number) => Math.round(x * 100)
+/** A sum of amounts, added in cents. */
+const sum = (amounts: number[]) => amounts.reduce((total, x) => total + cents(x), 0) / 100
+
+/** Whether a date-time text falls in the calendar month of `now`. */
+const inMonthOf = (now: Date) => (e: LedgerEntry) => e.date.startsWith(`${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-`)
 
 /** What the entry adds to what the customer owes (payments take it off). */
 function owed(e: LedgerEntry): number {
@@ -48,7 +51,7 @@ function owed(e: LedgerEntry): number {
     case 'reading':
       return e.amount
     case 'sale':
-      return e.sale ? saleTotal(e.sale) - e.sale.paid : 0
+      return e.sale ? e.sale.total - e.sale.paid : 0
     case 'payment':
       return -e.amount
     default:
@@ -94,7 +97,7 @@ function purchasesSection(a: PortalAccount, title: string): Section {
       date: dateOnly(e.date),
       reference: e.sale!.reference,
       items: String(e.sale!.items.length),
-      total: kes(saleTotal(e.sale!)),
+      total: kes(e.sale!.total),
       ticketId: e.sale!.ticketId,
     })),
   }
@@ -119,8 +122,8 @@ function readingsSection(a: PortalAccount, origin: string): Section {
 function washesSection(a: PortalAccount): Section {
   return {
     title: 'Washes',
-    columns: [col('date', 'Date'), col('vehicle', 'Vehicle'), col('service', 'Service'), right('amount', 'Amount')],
-    rows: of(a, 'wash').map((e) => ({ date: dateOnly(e.date), vehicle: e.reference ?? '', service: e.description, amount: kes(e.amount) })),
+    columns: [col('date', 'Date'), col('vehicle', 'Vehicle'), col('service', 'Service'), right('amount', 'Amount'), col('status', 'Status')],
+    rows: of(a, 'wash').map((e) => ({ date: dateOnly(e.date), vehicle: e.reference ?? '', service: e.description, amount: kes(e.amount), status: e.status ?? '' })),
   }
 }
 
@@ -137,8 +140,8 @@ function last(a: PortalAccount, kind: LedgerEntry['kind']): LedgerEntry | undefi
   return of(a, kind)[0]
 }
 
-/** The overview's cards and sections. */
-export function dashboardLayout(a: PortalAccount, origin = ''): { cards: Card[]; sections: Section[] } {
+/** The overview's cards and sections; `now` says which month is this month. */
+export function dashboardLayout(a: PortalAccount, origin = '', now: Date = new Date()): { cards: Card[]; sections: Section[] } {
   const lastPayment = last(a, 'payment')
   const paymentCard: Card = { label: 'Last payment', value: lastPayment ? dateOnly(lastPayment.date) : '—', hint: lastPayment ? kes(lastPayment.amount) : 'No payment yet' }
   switch (a.kind) {
@@ -151,11 +154,11 @@ export function dashboardLayout(a: PortalAccount, origin = ''): { cards: Card[];
     }
     case 'pos': {
       const sales = of(a, 'sale')
-      const spent = sales.reduce((s, e) => s + saleTotal(e.sale!), 0)
+      const thisMonth = sales.filter(inMonthOf(now))
       return {
         cards: [
-          { label: 'Purchases this month', value: String(sales.length) },
-          { label: 'Amount spent', value: kes(spent) },
+          { label: 'Purchases this month', value: String(thisMonth.length) },
+          { label: 'Amount spent', value: kes(sum(thisMonth.map((e) => e.sale!.total))) },
           balanceCard(a, 'Credit balance'),
           { label: 'Last purchase', value: sales[0] ? dateOnly(sales[0].date) : '—' },
         ],
@@ -176,10 +179,12 @@ export function dashboardLayout(a: PortalAccount, origin = ''): { cards: Card[];
     }
     case 'carwash': {
       const washes = of(a, 'wash')
+      const thisMonth = washes.filter(inMonthOf(now))
+      const paid = of(a, 'payment').filter(inMonthOf(now))
       return {
         cards: [
-          { label: 'Washes this month', value: String(washes.length) },
-          { label: 'Amount spent', value: kes(washes.reduce((s, e) => s + e.amount, 0)) },
+          { label: 'Washes this month', value: String(thisMonth.length) },
+          { label: 'Amount spent', value: kes(sum(paid.map((e) => e.amount))) },
           balanceCard(a),
           { label: 'Last wash', value: washes[0] ? dateOnly(washes[0].date) : '—' },
         ],
@@ -193,7 +198,7 @@ export function dashboardLayout(a: PortalAccount, origin = ''): { cards: Card[];
 export function statementLayout(a: PortalAccount, limit: number, offset: number, origin = ''): { period: string; cards: Card[]; sections: Section[] } {
   const dates = a.ledger.map((e) => e.date).sort()
   const period = dates.length > 0 ? `${shortDate(dates[0])} – ${shortDate(dates[dates.length - 1])}` : ''
-  const paid = of(a, 'payment').reduce((s, e) => s + e.amount, 0)
+  const paid = sum(of(a, 'payment').map((e) => e.amount))
   const cards: Card[] = [{ label: 'Paid this period', value: kes(paid), tone: 'success' }, balanceCard(a, 'Balance')]
   let sections: Section[]
   switch (a.kind) {
@@ -222,7 +227,7 @@ export function statementLayout(a: PortalAccount, limit: number, offset: number,
 /** One of the account's sales, as its page shows it. */
 export function saleLayout(entry: LedgerEntry): Record<string, unknown> {
   const s = entry.sale!
-  const total = saleTotal(s)
+  const total = s.total
   return {
     reference: s.reference,
     date: entry.date.slice(0, 16),
@@ -232,6 +237,6 @@ export function saleLayout(entry: LedgerEntry): Record<string, unknown> {
     tax: kes(s.tax),
     total: kes(total),
     paid: kes(s.paid),
-    balance: kes(total - s.paid),
+    balance: kes((cents(total) - cents(s.paid)) / 100),
   }
 }

@@ -6,7 +6,7 @@
 import { describe, expect, it } from 'vitest'
 import https from 'node:https'
 import { MessageCode } from '../../../web/foundation/messageCodes'
-import { objectToSfs } from '../../../web/foundation/sfs/index'
+import { SFSObject, objectToSfs, sfsToJson } from '../../../web/foundation/sfs/index'
 import { AUTH_REFUSED, NOT_SIGNED_IN } from '../../handshake'
 import { seedDemoCompany } from '../../seed'
 import { verifySecret } from '../../secrets'
@@ -21,6 +21,9 @@ import {
 import { CASH_METHOD, utilityCustomerBooks } from '../utility/index'
 import { repairStatusLabel, tenantBooks } from '../rentals/index'
 import { kes } from './layout'
+import { shopCustomerBooks } from '../pos/index'
+import { PosCustomer, PosTicket, TicketDetails, TicketItem } from '../../../web/pos/core/records/index'
+import { WashEntry } from '../../../web/operations/carwash/records'
 
 const stand = peerPerTest()
 
@@ -36,9 +39,17 @@ const login = (kind: string, businessId: number, phone: string, password: string
 })
 const GRACE = login('utility', WATER, '0722000111', 'maji-2026')
 const PETER = login('rental', RENTALS, '0711222333', 'nyumba-2026')
+const AMINA = login('pos', SHOP, '0733567890', 'duka-2026')
+const BRIAN = login('carwash', WASH, '0700123456', 'osha-2026')
 
 /** A fresh stand-in made at a fixed local time, so that the seeded month has known dates. */
 const start = () => stand.start({ company: seedDemoCompany(new Date(2026, 2, 15, 12, 0, 0)) })
+
+/** A collection of records as a business holds it. */
+function heldRecords(peer: Peer, businessId: number, name: string): Map<string, SFSObject> {
+  const col = peer.company.collectionsOf(businessId).get(name)
+  return col?.kind === 'records' ? col.records : new Map()
+}
 
 const accountNamed = (peer: Peer, name: string) => [...portalOf(peer.company)!.directory.accounts.values()].find((a) => a.name === name)!
 
@@ -59,8 +70,8 @@ describe('portal sign-in', () => {
   it.each([
     ['a water customer', GRACE, { kind: 'utility', businessId: WATER, businessName: 'Maji Safi Water', name: 'Grace Wambui', phone: '0722000111' }],
     ['a tenant, with the phone written another way', login('rental', RENTALS, '+254 711 222 333', 'nyumba-2026'), { kind: 'rental', name: 'Peter Kamau' }],
-    ['a shop customer', login('pos', SHOP, '0733100200', 'duka-2026'), { kind: 'pos', name: 'Amina Hassan' }],
-    ['a car wash customer', login('carwash', WASH, '0700123456', 'osha-2026'), { kind: 'carwash', name: 'Brian Omondi' }],
+    ['a shop customer', AMINA, { kind: 'pos', name: 'Amina Hassan', phone: '0733567890' }],
+    ['a car wash customer', BRIAN, { kind: 'carwash', name: 'Brian Omondi' }],
     ['a temporary password', login('utility', WATER, '0722000333', 'MAJI-7Q4K'), { name: 'Faith Njeri' }],
   ])('%s signs in and the token resumes the session on a new socket', async (_name, request, expected) => {
     const peer = await start()
@@ -75,7 +86,7 @@ describe('portal sign-in', () => {
     ['an unknown phone', login('utility', WATER, '0799999999', 'maji-2026'), WRONG_PORTAL_LOGIN],
     ['another business of the same phone', login('utility', RENTALS, '0722000111', 'maji-2026'), WRONG_PORTAL_LOGIN],
     ['an empty password', login('utility', WATER, '0722000111', ''), WRONG_PORTAL_LOGIN],
-    ['a locked account', login('pos', SHOP, '0733300400', 'duka-2026'), PORTAL_LOCKED],
+    ['a locked account', login('pos', SHOP, '0713901234', 'duka-2026'), PORTAL_LOCKED],
     ['a disabled account', login('utility', WATER, '0722000222', 'maji-2026'), PORTAL_DISABLED],
     ['a phone shared by two accounts', login('rental', RENTALS, '0722555666', 'nyumba-2026'), PORTAL_SHARED_PHONE],
   ])('refuses %s and issues nothing', async (_name, request, error) => {
@@ -294,21 +305,94 @@ describe('portal pages', () => {
 
   it('the statement caps its limit, and a sale opens only for the customer who bought it', async () => {
     const peer = await start()
-    const shop = await customer(peer, login('pos', SHOP, '0733100200', 'duka-2026'))
+    const shop = await customer(peer, AMINA)
+    const mine = shopCustomerBooks(peer.company, SHOP, 4)!.tickets.map((t) => t.ticket.id).reverse()
+    expect(mine.length).toBeGreaterThan(3)
     const statement = await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 5000, offset: 0 })
-    expect(statement.period).toMatch(/^\d{1,2} \w{3} 2026 – \d{1,2} \w{3} 2026$/)
+    // the shop's older months too, back into the year before
+    expect(statement.period).toMatch(/^\d{1,2} \w{3} 2025 – \d{1,2} \w{3} 2026$/)
     const purchases = statement.sections[0]
     expect(purchases.title).toBe('Purchases')
-    expect(purchases.rows.map((r: Json) => r.ticketId)).toEqual([391, 377, 342, 318, 301])
+    expect(purchases.rows.map((r: Json) => r.ticketId)).toEqual(mine)
     const one = await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 2, offset: 1 })
-    expect(one.sections[0].rows.map((r: Json) => r.ticketId)).toEqual([377, 342])
+    expect(one.sections[0].rows.map((r: Json) => r.ticketId)).toEqual(mine.slice(1, 3))
 
-    const sale = await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'sale:318', limit: 1, offset: 0 })
-    expect(sale.sale).toMatchObject({ reference: 'S-000318', status: 'Paid', discount: 'KES -50.00', tax: 'KES 0.00', total: 'KES 1,470.00', balance: 'KES 0.00' })
-    expect(sale.sale.items[0]).toEqual({ name: 'Pishori Rice', quantity: '5', unit: 'kg', price: '180.00', total: '900.00' })
-    // John Otieno's sale 355 is not Amina's
-    expect(await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'sale:355', limit: 1, offset: 0 })).toMatchObject({ status: false, error: SALE_NOT_YOURS })
-    expect(await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'sale:318x', limit: 1, offset: 0 })).toMatchObject({ status: false, error: NO_SUCH_PAGE })
+    // John Kamau's purchases are not Amina's
+    const johns = shopCustomerBooks(peer.company, SHOP, 8)!.tickets[0].ticket.id
+    expect(await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: `sale:${johns}`, limit: 1, offset: 0 })).toMatchObject({ status: false, error: SALE_NOT_YOURS })
+    expect(await shop.c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: `sale:${mine[0]}x`, limit: 1, offset: 0 })).toMatchObject({ status: false, error: NO_SUCH_PAGE })
+  })
+
+  it('a shop customer sees the shop\'s own records, and a sale on account and a deposit staff record show on the next page', async () => {
+    const peer = await start()
+    // The customer as the shop's customers page holds them.
+    const record = () => new PosCustomer().decode(heldRecords(peer, SHOP, 'customers').get('4')!)
+    const amina = record()
+    // The shop keeps deposits above 0 and what is owed below.
+    const balanceCard = (balance: number, label: string) => (balance > 0 ? { label: 'Credit', value: kes(balance) } : { label, value: kes(-balance) })
+    const { c } = await customer(peer, AMINA)
+    const init = await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
+    expect(init.account).toMatchObject({ name: amina.name, phone: amina.phone, address: amina.address, since: amina.created.slice(0, 10) })
+    expect(init.cards[2]).toMatchObject(balanceCard(amina.balance, 'Credit balance'))
+
+    // The cashier sells on account (nothing paid) at the till.
+    const cashier = await stand.signedIn(peer, 3)
+    const details = new TicketDetails()
+    details.items.set(101, Object.assign(new TicketItem(), { id: 101, quantity: 3, unit: 65, unittype: 'pcs', total: 195 }))
+    const ticket = Object.assign(new PosTicket(), { cid: 4, total: 195, details: details.toBytes() })
+    const sold = await cashier.reply({ c: MessageCode.MESSAGE_POS_CREATE_TICKET, b: SHOP, ticket: sfsToJson(ticket.encode()) as Json })
+    expect(sold.status).toBe(true)
+    const statement = async () => c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 200, offset: 0 })
+    const afterSale = await statement()
+    expect(afterSale.sections[0].rows[0]).toMatchObject({ ticketId: sold.ticketId, items: '1', total: kes(195) })
+    expect(record().balance).toBeCloseTo(amina.balance - 195, 2)
+    expect(afterSale.cards[1]).toMatchObject(balanceCard(record().balance, 'Balance'))
+    const sale = await c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: `sale:${sold.ticketId}`, limit: 1, offset: 0 })
+    expect(sale.sale).toMatchObject({ status: 'Credit', total: kes(195), paid: kes(0), balance: kes(195) })
+    expect(sale.sale.items).toEqual([{ name: 'Fresh Milk 500ml', quantity: '3', unit: 'pcs', price: '65.00', total: '195.00' }])
+
+    // The manager takes a deposit towards the account.
+    const manager = await stand.signedIn(peer, 2)
+    expect((await manager.reply({ c: MessageCode.MESSAGE_POS_TOPUP_CUSTOMER, b: SHOP, cid: 4, amount: 500, method: 1, notes: 'Counter top-up' })).status).toBe(true)
+    const afterDeposit = await statement()
+    expect(afterDeposit.sections[1].rows[0]).toMatchObject({ reference: 'Counter top-up', method: 'Cash', amount: kes(500) })
+    expect(record().balance).toBeCloseTo(amina.balance - 195 + 500, 2)
+    const dashboard = await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
+    expect(dashboard.cards[2]).toMatchObject(balanceCard(record().balance, 'Credit balance'))
+  })
+
+  it('a car-wash customer sees the washes of their vehicle, and a wash staff record shows on the next page', async () => {
+    const peer = await start()
+    const held = () => [...heldRecords(peer, WASH, 'washManual').values()].map((o) => new WashEntry().decode(o))
+    const kca = held().filter((w) => w.name === 'KCA 123X')
+    expect(kca.length).toBeGreaterThan(1)
+    const { c } = await customer(peer, BRIAN)
+    const statement = async () => c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 200, offset: 0 })
+    const before = await statement()
+    const newestFirst = [...kca].sort((a, b) => b.washtime.localeCompare(a.washtime))
+    expect(before.sections[0].rows.map((r: Json) => [r.date, r.vehicle, r.amount, r.status])).toEqual(
+      newestFirst.map((w) => [w.washtime.slice(0, 10), 'KCA 123X', kes(w.payable_amount), w.is_paid ? 'Paid' : 'Unpaid']),
+    )
+    expect(before.sections[1].rows.map((r: Json) => r.reference)).toEqual(newestFirst.filter((w) => w.is_paid).map((w) => `w-#${w.id}`))
+    const unpaid = (list: WashEntry[]) => list.filter((w) => !w.is_paid).reduce((sum, w) => sum + Math.round(w.payable_amount * 100), 0) / 100
+    expect(before.cards.at(-1)).toMatchObject({ value: kes(unpaid(kca)) })
+
+    // The attendant records a wash of the same car, written another way, and leaves it unpaid.
+    const washer = await stand.signedIn(peer, 4)
+    const photo = kca[0].photo
+    const made = await washer.reply({ c: MessageCode.MESSAGE_ADMIN_CARWASH_CREATE_MANUAL, b: WASH, model: { name: 'kca123x', washer: 1, services: '1,3', payable_amount: 800, paid_amount: 800, photo, is_paid: false } })
+    expect(made.status).toBe(true)
+    const after = await statement()
+    expect(after.sections[0].rows[0]).toMatchObject({ vehicle: 'kca123x', service: 'Normal Wash, Wax', amount: kes(800), status: 'Unpaid' })
+    expect(after.cards.at(-1)).toMatchObject({ label: 'Balance', value: kes(unpaid(kca) + 800), tone: 'danger' })
+    // Its payment confirmed, it is paid on the next page.
+    const id = Math.max(...held().map((w) => w.id))
+    expect((await washer.reply({ c: MessageCode.MESSAGE_ADMIN_CARWASH_PAYMENT_UPDATE, b: WASH, wid: id, isPaid: true })).status).toBe(true)
+    const paid = await statement()
+    expect(paid.sections[1].rows[0]).toMatchObject({ reference: `w-#${id}`, amount: kes(800) })
+    expect(paid.cards.at(-1)).toMatchObject({ value: kes(unpaid(kca)) })
+    // Another vehicle's washes are not his.
+    expect(after.sections[0].rows.every((r: Json) => r.vehicle.replace(/\s/g, '').toUpperCase() === 'KCA123X')).toBe(true)
   })
 })
 

@@ -4,8 +4,8 @@
 // nothing changed.
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../../web/foundation/messageCodes'
-import type { SFSObject } from '../../../web/foundation/sfs/index'
-import { CustomerDeposit, PosCustomer } from '../../../web/pos/core/records/index'
+import { sfsToJson, type SFSObject } from '../../../web/foundation/sfs/index'
+import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails, TicketItem } from '../../../web/pos/core/records/index'
 import { seedDemoCompany } from '../../seed'
 import type { Peer } from '../../server'
 import { peerPerTest, type Json } from '../../testing/testPeer'
@@ -108,5 +108,43 @@ describe('deposits (2014)', () => {
     const [count, balance] = [held(peer, 'customerDeposits').size, customer(peer, JANE).balance]
     expect(await manager.reply(topUp(fields))).toMatchObject({ status: false, error })
     expect([held(peer, 'customerDeposits').size, customer(peer, JANE).balance]).toEqual([count, balance])
+  })
+})
+
+describe('what a ticket leaves unpaid follows the customer\'s balance', () => {
+  const MILK = 101 // 65 a piece
+  const CASH = 1
+  const ticket = (cid: number, paid: number, id = 0) => {
+    const d = new TicketDetails()
+    d.items.set(MILK, Object.assign(new TicketItem(), { id: MILK, quantity: 2, unit: 65, unittype: 'pcs', total: 130 }))
+    if (paid > 0) d.payments.set(CASH, paid)
+    return sfsToJson(Object.assign(new PosTicket(), { id, cid, total: 130, details: d.toBytes() }).encode()) as Json
+  }
+
+  it.each([
+    { name: 'a sale on account', cid: JANE, paid: 0, moved: -130 },
+    { name: 'a sale paid in part', cid: JANE, paid: 100, moved: -30 },
+    { name: 'a sale paid one cent short', cid: JANE, paid: 129.99, moved: -0.01 },
+    { name: 'a sale paid in full', cid: JANE, paid: 130, moved: 0 },
+    { name: 'a walk-in sale on account', cid: 1, paid: 0, moved: 0 },
+  ])('$name', async ({ cid, paid, moved }) => {
+    const peer = await start()
+    const cashier = await stand.signedIn(peer, 3)
+    const before = customer(peer, cid).balance
+    const frames = await cashier.request({ c: MessageCode.MESSAGE_POS_CREATE_TICKET, b: SHOP, ticket: ticket(cid, paid) })
+    expect(frames.at(-1)).toMatchObject({ status: true })
+    expect(customer(peer, cid).balance).toBeCloseTo(before + moved, 2)
+    expect(pushedKeys(frames).includes('customers')).toBe(moved !== 0)
+  })
+
+  it('a ticket changed to another customer and paid in part gives the first back what it owed and charges the second', async () => {
+    const peer = await start()
+    const manager = await stand.signedIn(peer, MANAGER)
+    const [jane, peter] = [customer(peer, JANE).balance, customer(peer, 3).balance]
+    const sold = await manager.reply({ c: MessageCode.MESSAGE_POS_CREATE_TICKET, b: SHOP, ticket: ticket(JANE, 0) })
+    expect(customer(peer, JANE).balance).toBeCloseTo(jane - 130, 2)
+    const changed = await manager.request({ c: MessageCode.MESSAGE_POS_UPDATE_TICKET, b: SHOP, ticket: ticket(3, 100, sold.ticketId) })
+    expect(changed.at(-1)).toMatchObject({ status: true })
+    expect([customer(peer, JANE).balance, customer(peer, 3).balance]).toEqual([expect.closeTo(jane, 2), expect.closeTo(peter - 30, 2)])
   })
 })

@@ -10,6 +10,7 @@ import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
 import { checkCents, checkMoney, checkMoneyFields } from '../../limits'
+import { WALK_IN } from './catalogue'
 
 export const CUSTOMER_NAME_REQUIRED = 'Enter the customer\'s name.'
 export const CUSTOMER_PHONE_REQUIRED = 'Enter the customer\'s phone number.'
@@ -89,6 +90,31 @@ export function moveBalance(customer: PosCustomer, byCents: number): PosCustomer
   customer.balance = (cents(customer.balance) + byCents) / 100
   customer.credit = (cents(customer.credit) + byCents) / 100
   return customer
+}
+
+/** What a ticket leaves unpaid, in cents: its total less what was paid, never below 0. */
+export function dueCents(total: number, paidCents: number): number {
+  return Math.max(0, cents(total) - paidCents)
+}
+
+/**
+ * A registered customer's balance owes what their tickets leave unpaid: a
+ * saved ticket gives back what it owed before (`before`, absent for a new
+ * ticket) and takes what it owes now, each to its own customer. The walk-in
+ * customer and customers no longer held keep no balance.
+ */
+export function followTicketDue(ctx: AreaRequest, before: { cid: number; due: number } | null, after: { cid: number; due: number }): void {
+  const moves = new Map<number, number>()
+  if (before) moves.set(before.cid, before.due)
+  moves.set(after.cid, (moves.get(after.cid) ?? 0) - after.due)
+  const changed: [number, SFSObject][] = []
+  for (const [cid, by] of moves) {
+    const customer = cid > WALK_IN && by !== 0 ? heldCustomer(ctx, cid) : undefined
+    if (!customer) continue
+    customer.balance = (cents(customer.balance) + by) / 100
+    changed.push([cid, customer.encode()])
+  }
+  if (changed.length > 0) ctx.save('customers', changed)
 }
 
 /** 2014: add {cid, amount, method, notes}, or delete and restore {id, deleted}. */

@@ -38,7 +38,7 @@ import { seedCustomerExtras } from './customersSeed'
 import { seedEveningSession, seedHistoryCustomers } from './salesSeed'
 import { posBulkSms } from './customerSms'
 import { runSmsReplyControl, smsReplyHold } from './replyHold'
-import { saveCustomer, topUpCustomer } from './customerAccounts'
+import { dueCents, followTicketDue, saveCustomer, topUpCustomer } from './customerAccounts'
 import { saveSettings } from './settings'
 import { controllerHandlers, runControllerControl, seedControllers } from './controllers'
 import { customerDepositsRule } from './depositFlip'
@@ -56,6 +56,7 @@ export * from './customerAccounts'
 export * from './settings'
 export * from './controllers'
 export { DEPOSIT_NEVER_REMOVED, DEPOSIT_ONLY_DELETED_CHANGES } from './depositFlip'
+export { shopCustomerBooks, type ShopCustomerBooks, type ShopTicket, type ShopTicketLine } from './customerBooks'
 
 export const TICKET_NOT_FOUND = 'The ticket was not found.'
 export const NOTHING_TO_REPRINT = 'Name a ticket to reprint.'
@@ -220,6 +221,7 @@ function sell(shop: Shop) {
     }
 
     ctx.save('tickets', [[ticket.id, ticket.encode()]])
+    followTicketDue(ctx, null, { cid: ticket.cid, due: dueCents(ticket.total, paid) })
     ctx.save('products', changed)
     ctx.save('sessions', [[session.id, session.encode()]])
     if (sheet && sheetDetails) {

@@ -112,9 +112,13 @@ describe('2031 convert a quote into a sale', () => {
     const c = await stand.signedIn(peer, MANAGER)
     const q = gramQuote(peer)
     const next = Math.max(...decoded(peer, 'tickets').map((t) => t.id)) + 1
+    const balance = () => new PosCustomer().decode(records(peer, 'customers').get(String(q.cid))!).balance
+    const owedBefore = balance()
     const frames = await c.request({ c: MessageCode.MESSAGE_POS_CONVERT_QUOTE, b: SHOP, invoiceId: q.id })
     expect(frames.at(-1)!.status).toBe(true)
-    expect(pushedKeys(frames)).toEqual(['tickets', 'invoices'])
+    // The customer now owes the unpaid ticket.
+    expect(pushedKeys(frames)).toEqual(['tickets', 'customers', 'invoices'])
+    expect(balance()).toBeCloseTo(owedBefore - q.total, 2)
     expect(records(peer, 'invoices').has(String(q.id))).toBe(false)
     expect(new PosTicket().decode(records(peer, 'tickets').get(String(next))!)).toMatchObject({ id: next, cid: q.cid, total: q.total, status: 0 })
   })

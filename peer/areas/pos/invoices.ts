@@ -11,6 +11,7 @@ import type { DemoBusiness, DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
 import { checkTicket } from './sales'
+import { dueCents, followTicketDue } from './customerAccounts'
 
 export const RECORD_NOT_FOUND = 'No ticket or quote has that number.'
 export const BAD_PHONE = 'Enter the phone number as 10 to 15 digits, optionally after "+".'
@@ -94,6 +95,8 @@ const convertQuote = (company: DemoCompany, now: () => Date): AreaHandler => (re
   const ticket = new PosTicket().decode(stored)
   Object.assign(ticket, { id: nextId(company, ctx, 'tickets'), session, status: 0, uid: ctx.user.id, created: formatDateTime(now()) })
   ctx.save('tickets', [[ticket.id, ticket.encode()]])
+  // A quote takes no payment: the customer owes the whole ticket.
+  followTicketDue(ctx, null, { cid: ticket.cid, due: dueCents(ticket.total, 0) })
   ctx.remove('invoices', [id])
   return {}
 }

@@ -70,7 +70,8 @@ describe('changing a sold ticket (2004)', () => {
     // Not paid for the added milk yet: the cash drawer entry is kept, the ticket now part paid.
     const r = reply(frames)
     expect(r.status).not.toBe(false)
-    expect(new Set(updatesOf(frames).map((u) => u.k))).toEqual(new Set(['tickets', 'products', 'sessions', 'stocksheets']))
+    // The customer owes the added milk.
+    expect(new Set(updatesOf(frames).map((u) => u.k))).toEqual(new Set(['tickets', 'customers', 'products', 'sessions', 'stocksheets']))
     const once = held(peer, 'tickets', sold.id, () => new PosTicket())
     const milk = TicketDetails.fromBytes(once.details).items.get(MILK)!
     expect(milk).toMatchObject({ quantity: 3, baseQuantity: 2, total: 195 })

@@ -31,6 +31,7 @@ import { BAD_DISCOUNT, NEGATIVE_AMOUNT, NO_OPEN_SESSION, NO_TICKET, PRODUCT_NOT_
 import { receiptTexts, type ReceiptContext } from './receipts'
 import { nextEntryId, type DrawerLedger } from './drawer'
 import { checkCents, checkMoney } from '../../limits'
+import { dueCents, followTicketDue } from './customerAccounts'
 
 export const TICKET_TO_CHANGE_NOT_FOUND = 'The ticket was not found.'
 export const NOT_YOUR_TICKET = 'Only the seller or an administrator may change or reprint this ticket.'
@@ -286,6 +287,8 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
 
     if (held.live) ctx.save('tickets', [[saved.id, saved.encode()]])
     else shop.company.history.get(ctx.business.id)!.get('tickets')!.set(String(saved.id), saved.encode())
+    const paidBefore = [...savedDetails.payments.values()].reduce((sum, amount) => sum + cents(amount), 0)
+    followTicketDue(ctx, { cid: stored.cid, due: dueCents(stored.total, paidBefore) }, { cid: saved.cid, due: dueCents(saved.total, paid) })
     ctx.save('products', changedProducts)
     ctx.save('sessions', changedSessions)
 

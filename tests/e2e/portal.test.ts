@@ -1,8 +1,10 @@
 // The customer portal and its administration in Chromium against the
 // stand-in (company 4500). Demo portal accounts, also in README.md:
 //
-//   Water   Maji Safi Water        0722000111  maji-2026    Grace Wambui
-//   Tenant  Riverside Apartments   0711222333  nyumba-2026  Peter Kamau (agreement not signed)
+//   Water     Maji Safi Water        0722000111  maji-2026    Grace Wambui
+//   Tenant    Riverside Apartments   0711222333  nyumba-2026  Peter Kamau (agreement not signed)
+//   Shop      Duka Kuu Supermarket   0733567890  duka-2026    Amina Hassan (the shop's customer 4)
+//   Car Wash  Sparkle Car Wash       0700123456  osha-2026    Brian Omondi (the car KCA 123X)
 //
 // The super user signs in with the PIN 2580. Screenshots are kept under
 // build/test-reports/portal/ for people to look at; nothing compares pixels.
@@ -17,6 +19,9 @@ import { utilityCustomerBooks } from '../../peer/areas/utility/index'
 import { formatMoney } from '../../web/foundation/format/number'
 import { verifySecret } from '../../peer/secrets'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
+import type { SFSObject } from '../../web/foundation/sfs/index'
+import { PosCustomer, PosTicket } from '../../web/pos/core/records/index'
+import { WashEntry } from '../../web/operations/carwash/records'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/portal')
 
@@ -48,6 +53,25 @@ async function portalSignIn(page: Page, service: string, phone: string, password
   await page.locator('#portal-password').fill(password)
   await page.getByTestId('portal-submit').click()
   await page.getByTestId('portal-layout').waitFor()
+}
+
+/** The cards of the page in view, as label and value. */
+const cardsOf = (page: Page) =>
+  page.getByTestId('portal-card').evaluateAll((cards) => cards.map((c) => [c.querySelector('span.leading-tight')!.textContent!.trim(), c.querySelector('[data-testid="portal-card-value"]')!.textContent!.trim()]))
+
+const kes = (amount: number) => `KES ${formatMoney(amount)}`
+const cents = (x: number) => Math.round(x * 100)
+/** "YYYY-MM-" of today, the month the stand-in's "this month" cards count. */
+const thisMonth = () => {
+  const d = new Date()
+  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-`
+}
+
+/** A collection of one business as the stand-in holds it, this month's records and the older months'. */
+function heldRecords(businessId: number, name: string): SFSObject[] {
+  const col = app.peer.company.collectionsOf(businessId).get(name)
+  const live = col?.kind === 'records' ? [...col.records.values()] : []
+  return [...live, ...(app.peer.company.history.get(businessId)?.get(name)?.values() ?? [])]
 }
 
 const portalKeys = (page: Page) =>
@@ -111,6 +135,80 @@ describe('customer portal against the stand-in', () => {
     await page.getByTestId('portal-sign-out').click()
     await page.getByTestId('sign-in').waitFor()
     expect(await portalKeys(page)).toEqual({})
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('a shop customer sees the shop\'s own customer record, purchases and balance, and opens a purchase', async () => {
+    // Worked from the shop's records: customer 4, their tickets of this month and the balance the shop keeps.
+    const amina = heldRecords(2, 'customers').map((o) => new PosCustomer().decode(o)).find((c) => c.id === 4)!
+    const tickets = heldRecords(2, 'tickets').map((o) => new PosTicket().decode(o)).filter((t) => t.cid === 4).sort((a, b) => b.created.localeCompare(a.created))
+    const month = tickets.filter((t) => t.created.startsWith(thisMonth()))
+    const spent = month.reduce((sum, t) => sum + cents(t.total), 0) / 100
+    const balance = amina.balance > 0 ? ['Credit', kes(amina.balance)] : ['Credit balance', kes(-amina.balance)]
+
+    const { page, errors } = await openCustomerSignIn({ width: 1280, height: 800 })
+    await portalSignIn(page, 'Shop', '0733567890', 'duka-2026')
+    await page.getByTestId('account-card').waitFor()
+    expect(await page.getByTestId('account-name').textContent()).toBe('Amina Hassan')
+    expect(await page.getByTestId('portal-kind').textContent()).toBe('Shop customer portal')
+    await expect.poll(() => cardsOf(page)).toEqual([
+      ['Purchases this month', String(month.length)],
+      ['Amount spent', kes(spent)],
+      balance,
+      ['Last purchase', tickets[0].created.slice(0, 10)],
+    ])
+    expect(await page.getByTestId('account-card').innerText()).toContain(amina.address)
+    await shot(page, 'shop-dashboard', true)
+
+    await page.getByTestId('portal-nav').filter({ hasText: 'Statement' }).click()
+    const purchases = page.getByTestId('portal-section').filter({ hasText: 'Purchases' })
+    await expect.poll(() => purchases.getByTestId('portal-row').count()).toBe(tickets.length)
+    await shot(page, 'shop-statement', true)
+    await purchases.getByTestId('portal-row').first().click()
+    const sale = page.getByTestId('sale-modal')
+    await sale.waitFor()
+    await expect.poll(() => sale.getByTestId('sale-item').count()).toBeGreaterThan(0)
+    expect(await sale.getByTestId('sale-amounts').innerText()).toContain(kes(tickets[0].total))
+    await shot(page, 'shop-sale')
+    await page.keyboard.press('Escape')
+    await sale.waitFor({ state: 'detached' })
+    // the same statement on a phone: each purchase a card, nothing past the right edge
+    await page.setViewportSize({ width: 390, height: 844 })
+    await expect.poll(() => page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390)
+    await shot(page, 'shop-statement-phone')
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('a car-wash customer sees the washes of their car, what is paid and what is owed', async () => {
+    // Worked from the car wash's records: the washes of KCA 123X, those of this month, and the unconfirmed ones owed.
+    const washes = heldRecords(7, 'washManual').map((o) => new WashEntry().decode(o)).filter((w) => w.name === 'KCA 123X').sort((a, b) => b.washtime.localeCompare(a.washtime))
+    const month = washes.filter((w) => w.washtime.startsWith(thisMonth()))
+    const paid = month.filter((w) => w.is_paid).reduce((sum, w) => sum + cents(w.paid_amount), 0) / 100
+    const owed = washes.filter((w) => !w.is_paid).reduce((sum, w) => sum + cents(w.payable_amount), 0) / 100
+
+    const { page, errors } = await openCustomerSignIn({ width: 390, height: 844 })
+    await portalSignIn(page, 'Car Wash', '0700123456', 'osha-2026')
+    await page.getByTestId('account-card').waitFor()
+    expect(await page.getByTestId('account-name').textContent()).toBe('Brian Omondi')
+    await expect.poll(() => cardsOf(page)).toEqual([
+      ['Washes this month', String(month.length)],
+      ['Amount spent', kes(paid)],
+      ['Balance due', kes(owed)],
+      ['Last wash', washes[0].washtime.slice(0, 10)],
+    ])
+    await shot(page, 'carwash-dashboard', true)
+
+    await page.getByTestId('portal-tab').filter({ hasText: 'Statement' }).click()
+    const rows = page.getByTestId('portal-section').filter({ hasText: 'Washes' }).getByTestId('portal-row')
+    await expect.poll(() => rows.count()).toBe(washes.length)
+    expect(await rows.first().innerText()).toContain(washes[0].is_paid ? 'Paid' : 'Unpaid')
+    // nothing runs past the right edge of a phone
+    expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(390)
+    await shot(page, 'carwash-statement', true)
+    await page.setViewportSize({ width: 1280, height: 800 })
+    await shot(page, 'carwash-statement-wide')
     expect(errors).toEqual([])
     await page.close()
   })

@@ -12,7 +12,11 @@ import { TempTransaction } from '../web/payments/records'
 import { peerPerTest, type Json } from './testing/testPeer'
 import { seedDemoCompany } from './seed'
 import type { Peer } from './server'
-import { DESCRIPTION_MAX, DESCRIPTION_TOO_LONG, MONEY_OUT_OF_RANGE, NAME_MAX, NAME_TOO_LONG, NOTE_MAX, NOTE_TOO_LONG, isMoney } from './limits'
+import {
+  DESCRIPTION_MAX, DESCRIPTION_TOO_LONG, MONEY_OUT_OF_RANGE, NAME_MAX, NAME_TOO_LONG, NOTE_MAX, NOTE_TOO_LONG, SMS_TEMPLATE_MESSAGE_MAX, SMS_TEMPLATE_NAME_MAX, isMoney,
+} from './limits'
+import * as formLimits from '../web/foundation/format/textLimits'
+import * as templateForm from '../web/foundation/editor/smsTemplates'
 import { AGENT, CLIENT } from './areas/payments/requestSeed'
 
 describe('the money rule', () => {
@@ -220,5 +224,19 @@ describe('every way a record is kept holds names, notes and descriptions to thei
     expect(snapshot(peer, business, kept)).toEqual(before)
     // Characters, not UTF-16 units: an emoji counts once.
     expect(await c.reply(request(peer, '😀'.repeat(max))), 'the longest allowed').toMatchObject({ status: true })
+  })
+})
+
+describe('the forms and the service hold texts to the same lengths', () => {
+  // Each side keeps its own figure: a form that lets more through than the
+  // service keeps, or refuses what the service takes, fails here.
+  it.each([
+    ['names', formLimits.NAME_MAX, NAME_MAX],
+    ['notes', formLimits.NOTE_MAX, NOTE_MAX],
+    ['descriptions', formLimits.DESCRIPTION_MAX, DESCRIPTION_MAX],
+    ['SMS template names', templateForm.SMS_TEMPLATE_NAME_MAX, SMS_TEMPLATE_NAME_MAX],
+    ['SMS template messages', templateForm.SMS_TEMPLATE_MESSAGE_MAX, SMS_TEMPLATE_MESSAGE_MAX],
+  ])('%s', (_name, form, service) => {
+    expect(form).toBe(service)
   })
 })

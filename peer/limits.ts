@@ -4,7 +4,6 @@
 // more); these are the bounds beneath all of them, in one place.
 import { SFSDataType as T, type SFSObject } from '../web/foundation/sfs/index'
 import { ReplyError } from './messageService'
-import { DESCRIPTION_MAX, NAME_MAX, NOTE_MAX } from '../web/foundation/format/textLimits'
 
 /** The largest amount held: 12 whole digits and cents, the most the client's amount fields take. */
 export const MONEY_MAX = 999_999_999_999.99
@@ -66,7 +65,13 @@ export function checkMoneyFields(o: SFSObject, keys: readonly string[]): void {
   }
 }
 
-export { NAME_MAX, NOTE_MAX, DESCRIPTION_MAX }
+/** Text lengths in characters: names of people, things and places, and titles; notes and remarks; descriptions. */
+export const NAME_MAX = 100
+export const NOTE_MAX = 500
+export const DESCRIPTION_MAX = 1000
+/** An SMS template's name and message, in characters. */
+export const SMS_TEMPLATE_NAME_MAX = 80
+export const SMS_TEMPLATE_MESSAGE_MAX = 720
 export const NAME_TOO_LONG = 'Names may be at most 100 characters.'
 export const NOTE_TOO_LONG = 'Notes may be at most 500 characters.'
 export const DESCRIPTION_TOO_LONG = 'Descriptions may be at most 1,000 characters.'

@@ -1,9 +1,10 @@
 // The SMS side of the stand-in's system business: a fixed credit, sends
-// that check and count the numbers as the page does and send nothing, and
-// campaigns that move to "complete" over the polls.
-import { splitNumbers, MESSAGE_LIMIT, codePoints } from '../../../web/admin/smsView'
+// that check and count the numbers by the service's own rules and send
+// nothing, and campaigns that move to "complete" over the polls.
 import { ReplyError } from '../../messageService'
 
+/** A message's most characters, counted in code points as the provider counts them (an emoji is one). */
+export const MESSAGE_LIMIT = 720
 export const MAX_NUMBERS = 1000
 export const NO_MESSAGE = 'Type a message to send.'
 export const MESSAGE_TOO_LONG = `A message has at most ${MESSAGE_LIMIT} characters.`
@@ -13,6 +14,16 @@ export const NO_SUCH_CAMPAIGN = 'That campaign is not available.'
 
 export const DEMO_CREDIT = 1234.5
 export const DEMO_PARTNER_ID = '4500-DEMO'
+
+/** The pieces of a list of numbers: between newlines, commas, semicolons, bars and slashes, trimmed, blanks left out. */
+export function numberPieces(text: string): string[] {
+  return text
+    .split(/[\n\r,;|/]+/)
+    .map((p) => p.trim())
+    .filter((p) => p !== '')
+}
+
+const codePoints = (text: string): number => [...text].length
 
 /** A Kenyan mobile number as 2547… or 2541…, or null when it is not one. */
 export function kenyanMobile(text: string): string | null {
@@ -33,7 +44,7 @@ export interface Campaign {
 export function checkSend(phones: string, message: string): { numbers: string[]; skipped: number } {
   if (message.trim() === '') throw new ReplyError(NO_MESSAGE)
   if (codePoints(message) > MESSAGE_LIMIT) throw new ReplyError(MESSAGE_TOO_LONG)
-  const pieces = splitNumbers(phones)
+  const pieces = numberPieces(phones)
   if (pieces.length > MAX_NUMBERS) throw new ReplyError(TOO_MANY_NUMBERS)
   const numbers = [...new Set(pieces.map(kenyanMobile).filter((n): n is string => n !== null))]
   if (numbers.length === 0) throw new ReplyError(NO_VALID_NUMBER)

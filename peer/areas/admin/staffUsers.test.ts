@@ -3,7 +3,6 @@
 // login turned off ends the user's sessions.
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../../web/foundation/messageCodes'
-import { PIN_ERROR } from '../../../web/foundation/auth/pinRules'
 import { peerPerTest, until, type Json, type PeerClient } from '../../testing/testPeer'
 import {
   BAD_LEVEL,
@@ -15,9 +14,11 @@ import {
   NO_SUCH_USER,
   PASSWORD_REQUIRED,
   PERMISSION_OUT_OF_REACH,
+  PIN_ERROR,
   PIN_TAKEN,
   USER_ABOVE_OWN,
   grantedIds,
+  validPin,
 } from './index'
 
 const stand = peerPerTest()
@@ -127,5 +128,20 @@ describe('saving staff users in the stand-in', () => {
     expect(stand.peer.company.users.get(3)).toMatchObject({ isLogin: false, pinHash })
     const again = await stand.connect(stand.peer.wsUrl('4500'))
     expect((await again.reply({ c: MessageCode.MESSAGE_AUTH, uid: 3, tk: token })).status).toBe(false)
+  })
+})
+
+describe('the PIN the service keeps', () => {
+  it.each([
+    [999, false],
+    [1000, true],
+    [999_999, true],
+    [1_000_000, false],
+    [4321, true],
+    [-1234, false],
+    [1234.5, false],
+    [Number.NaN, false],
+  ])('%d is %s', (pin, kept) => {
+    expect(validPin(pin)).toBe(kept)
   })
 })

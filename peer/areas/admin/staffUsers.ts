@@ -5,7 +5,6 @@
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { Permission, PermissionGrant, PermissionGrants, StaffLevel, StaffUser } from '../../../web/foundation/records/foundation'
-import { PIN_ERROR, pinError } from '../../../web/foundation/auth/pinRules'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import type { DemoCompany, DemoUser } from '../../company'
 import { ReplyError, type Handler, type PeerConnection } from '../../messageService'
@@ -29,7 +28,10 @@ export const NO_SUCH_PERMISSION = 'One of the chosen permissions does not exist.
 export const PERMISSION_OUT_OF_REACH = 'You may not grant permissions of a business you cannot open.'
 export const NO_SUCH_USER = 'That user does not exist.'
 export const NO_USER_SENT = 'No user was sent.'
-export { PIN_ERROR }
+export const PIN_ERROR = 'Enter a 4 to 6 digit PIN (no leading zero).'
+
+/** A PIN the service keeps: a whole number of 4 to 6 digits, the first not 0. */
+export const validPin = (pin: number): boolean => Number.isSafeInteger(pin) && pin >= 1000 && pin <= 999_999
 
 /** The permission ids a user holds. */
 export function grantedIds(company: DemoCompany, uid: number): Set<number> {
@@ -106,8 +108,9 @@ export function staffUserHandler(company: DemoCompany, sessions: SessionTable, o
       if (other.id !== u.id && other.username.toLowerCase() === lower) throw new ReplyError(NAME_TAKEN)
     }
 
+    // 0 keeps the PIN as it is.
+    if (u.pin !== 0 && !validPin(u.pin)) throw new ReplyError(PIN_ERROR)
     const pin = u.pin === 0 ? '' : String(u.pin)
-    if (pin !== '' && pinError(pin) !== null) throw new ReplyError(PIN_ERROR)
 
     const known = permissionsById(company)
     const ids = [...new Set(req.getLongArray('permissions') ?? [])]

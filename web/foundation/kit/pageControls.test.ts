@@ -29,12 +29,7 @@ const EXCEPTIONS: Record<string, { rule: Rule; why: string }[]> = {
   'foundation/shell/AdminModulesPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
   'foundation/shell/AdminUserProfile.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
   'operations/carwash/CarwashDashboardPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'operations/expenses/ExpensesDashboard.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'operations/expenses/ExpensesFavoritePage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
-  'operations/expenses/NewExpensePage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
-  'operations/payroll/PayrollDisbursePage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'operations/payroll/PayrollEmployeesPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'operations/payroll/PayrollPayEmployeesPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'operations/payroll/PayrollEmployeesPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
   'payments/TransactionFilterBar.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
   'payments/claims/PaymentTempPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
   'payments/claims/PaymentsDashboardPage.vue': [{ rule: 'date input', why: 'dates typed into a plain input until the page moves to DateTimeInput' }, { rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
@@ -75,9 +70,6 @@ const EXCEPTIONS: Record<string, { rule: Rule; why: string }[]> = {
   'pos/kiosk/TicketFilters.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
   'rentals/payments/RentalPager.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
   'rentals/tenants/RentalTenantsPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'utility/UtilityCustomerList.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'utility/UtilityPaymentsPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'utility/UtilityReadingsPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
 }
 
 type Rule = 'raw control' | 'brand variable' | 'raw colour' | 'date input' | 'own spinner' | 'own toggle'

@@ -166,14 +166,35 @@ export class SFSArray {
   addSFSArray(v: SFSArray): void { this.own().push(put(T.SFS_ARRAY, v)) }
   addSFSObject(v: SFSObject): void { this.own().push(put(T.SFS_OBJECT, v)) }
 
-  getBool(i: number): boolean | null { return this.get(i, T.BOOL, toBool) }
+  // As for the object: the common getters take a view's JSON value as it stands when it needs no conversion.
+  getBool(i: number): boolean | null {
+    const s = this.src
+    const v = s === null ? undefined : s[i]
+    return typeof v === 'boolean' ? v : this.get(i, T.BOOL, toBool)
+  }
   getByte(i: number): number | null { return this.get(i, T.BYTE, toInt) }
   getShort(i: number): number | null { return this.get(i, T.SHORT, toInt) }
-  getInt(i: number): number | null { return this.get(i, T.INT, toInt) }
-  getLong(i: number): number | null { return this.get(i, T.LONG, toNumber) }
+  getInt(i: number): number | null {
+    const s = this.src
+    const v = s === null ? undefined : s[i]
+    return typeof v === 'number' ? toInt(v) : this.get(i, T.INT, toInt)
+  }
+  getLong(i: number): number | null {
+    const s = this.src
+    const v = s === null ? undefined : s[i]
+    return typeof v === 'number' && v === v ? v : this.get(i, T.LONG, toNumber)
+  }
   getFloat(i: number): number | null { return this.get(i, T.FLOAT, toNumber) }
-  getDouble(i: number): number | null { return this.get(i, T.DOUBLE, toNumber) }
-  getUtfString(i: number): string | null { return this.get(i, T.UTF_STRING, toText) }
+  getDouble(i: number): number | null {
+    const s = this.src
+    const v = s === null ? undefined : s[i]
+    return typeof v === 'number' ? v : this.get(i, T.DOUBLE, toNumber)
+  }
+  getUtfString(i: number): string | null {
+    const s = this.src
+    const v = s === null ? undefined : s[i]
+    return typeof v === 'string' ? v : this.get(i, T.UTF_STRING, toText)
+  }
   getText(i: number): string | null { return this.get(i, T.TEXT, toText) }
   getByteArray(i: number): Uint8Array | null { return this.get(i, -1, toBytes) }
   getSFSObject(i: number): SFSObject | null { return this.get(i, T.SFS_OBJECT, toObject) }

@@ -184,15 +184,17 @@ export function read<R>(e: SFSEntry | undefined, type: number, conv: (v: unknown
 
 /**
  * What a view keeps of a converted JSON value: a nested typed object or array
- * as itself (its type is SFS_OBJECT or SFS_ARRAY, nothing else holds one),
- * anything else as its entry. Reading a sync push converts thousands of
- * nested values; an entry object for each would be garbage for nothing.
+ * as itself (its type is SFS_OBJECT or SFS_ARRAY, nothing else holds one), a
+ * "details" object as its DetailBytes (BYTE_ARRAY), anything else as its
+ * entry. Reading a sync push converts thousands of nested values; an entry
+ * object for each would be garbage for nothing.
  */
-export type Converted = SFSEntry | SFSObject | SFSArray
+export type Converted = SFSEntry | SFSObject | SFSArray | DetailBytes
 
 export function asEntry(c: Converted): SFSEntry {
   if (c instanceof linked.SFSObject) return { t: T.SFS_OBJECT, v: c }
   if (c instanceof linked.SFSArray) return { t: T.SFS_ARRAY, v: c }
+  if (c instanceof DetailBytes) return { t: T.BYTE_ARRAY, v: c }
   return c
 }
 
@@ -201,6 +203,7 @@ export function readConverted<R>(c: Converted | undefined, type: number, conv: (
   if (c === undefined) return null
   if (c instanceof linked.SFSObject) return type === T.SFS_OBJECT ? (c as R) : conv(c)
   if (c instanceof linked.SFSArray) return type === T.SFS_ARRAY ? (c as R) : conv(c)
+  if (c instanceof DetailBytes) return conv(c)
   return read(c, type, conv)
 }
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import {
+  MAX_NESTING_DEPTH,
   SFSArray,
   SFSDataType as T,
   SFSObject,
@@ -346,6 +347,61 @@ describe('received JSON read in place', () => {
         const call = (a: SFSArray) => plain((a as unknown as Record<string, (i: number) => unknown>)[g](i))
         expect(call(arrView), `${g}(${i})`).toEqual(call(arrConverted))
       }
+    }
+  })
+
+  it('reads received text as its converted entries give it, the first time and again from what it kept', () => {
+    // What a view converts on first read it keeps, and hands out again.
+    const docs: Record<string, unknown>[] = [doc(), ...detailsShapes.map((details) => ({ details }))]
+    for (const json of docs) {
+      const text = JSON.stringify(json)
+      const view = parseJsonToSfs(text)
+      const converted = parseJsonToSfs(text)
+      sfsToJsonText(converted)
+      const keys = [...Object.keys(json), 'absent', 'toString', 'constructor', '__proto__']
+      for (const round of ['first', 'kept']) {
+        for (const key of keys) {
+          for (const g of objectGetters) {
+            const call = (o: SFSObject) => plain((o as unknown as Record<string, (k: string) => unknown>)[g](key))
+            expect(call(view), `${round} ${g}(${key}) of ${text.slice(0, 60)}`).toEqual(call(converted))
+          }
+        }
+      }
+      expect([view.getKeysArray(), view.size()]).toEqual([converted.getKeysArray(), converted.size()])
+      expect(sfsToJsonText(view)).toBe(sfsToJsonText(converted))
+    }
+    const arrView = parseJsonToSfs(JSON.stringify(doc())).getSFSArray('arr')!
+    const arrConverted = parseJsonToSfs(JSON.stringify(doc())).getSFSArray('arr')!
+    arrConverted._items()
+    for (const round of ['first', 'kept']) {
+      for (const i of [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, 1.5]) {
+        for (const g of arrayGetters) {
+          const call = (a: SFSArray) => plain((a as unknown as Record<string, (i: number) => unknown>)[g](i))
+          expect(call(arrView), `${round} ${g}(${i})`).toEqual(call(arrConverted))
+        }
+      }
+    }
+  })
+
+  it('reads the edges of received text alike whether read in place, converted or sent again', () => {
+    const deepest = '{"a":'.repeat(MAX_NESTING_DEPTH - 1) + '{"leaf":[]}' + '}'.repeat(MAX_NESTING_DEPTH - 1) // the array at depth 256
+    const edges: [name: string, text: string, read: (o: SFSObject) => unknown, expected: unknown][] = [
+      ['nesting exactly at the limit', deepest, (o) => { let x = o; while (x.containsKey('a')) x = x.getSFSObject('a')!; return x.getSFSArray('leaf')!.size() }, 0],
+      ['a LONG at 2^63 - 1 (a double rounds it up to 2^63)', '{"n":9223372036854775807}', (o) => [o.getType('n'), o.getLong('n')], [T.DOUBLE, 2 ** 63]],
+      ['a LONG at -2^63', '{"n":-9223372036854775808,"in":[-9223372036854775808]}', (o) => [o.getType('n'), o.getLong('n'), o.getSFSArray('in')!.getLong(0)], [T.DOUBLE, -(2 ** 63), -(2 ** 63)]],
+      ['an empty object and array', '{"o":{},"a":[],"details":{}}', (o) => [o.getSFSObject('o')!.size(), o.getSFSArray('a')!.size(), o.getType('details'), o.getDetails()!.size()], [0, 0, T.BYTE_ARRAY, 0]],
+      ['a string with astral characters', '{"s":"\\ud83d\\ude00 \u{1F600}","\u{10FFFF}":["\u{1F600}"]}', (o) => [o.getUtfString('s'), o.getSFSArray('\u{10FFFF}')!.getUtfString(0)], ['\u{1F600} \u{1F600}', '\u{1F600}']],
+      ['"__proto__" as a field', '{"__proto__":{"x":1},"o":{"__proto__":[2]}}', (o) => [o.getSFSObject('__proto__')!.getInt('x'), o.getSFSObject('o')!.getSFSArray('__proto__')!.getInt(0), Object.getPrototypeOf(sfsToJson(o))], [1, 2, Object.prototype]],
+      ['duplicate keys (the last one holds)', '{"a":{"x":1},"a":{"y":2},"d":1,"d":[3]}', (o) => [o.getKeysArray(), o.getSFSObject('a')!.containsKey('x'), o.getSFSObject('a')!.getInt('y'), o.getSFSArray('d')!.getInt(0)], [['a', 'd'], false, 2, 3]],
+    ]
+    for (const [name, text, read, expected] of edges) {
+      const inPlace = parseJsonToSfs(text)
+      const converted = parseJsonToSfs(text)
+      sfsToJsonText(converted)
+      const sent = parseJsonToSfs(sfsToJsonText(parseJsonToSfs(text)))
+      const binary = SFSObject.newFromBinaryData(parseJsonToSfs(text).toBinary())
+      for (const o of [inPlace, inPlace, converted, sent, binary]) expect(read(o), name).toEqual(expected)
+      expect(sfsToJsonText(inPlace), name).toBe(sfsToJsonText(converted))
     }
   })
 

@@ -22,7 +22,7 @@
 // than running out of stack; and every key, "__proto__" too, becomes a plain
 // field of the JSON made, never its prototype.
 import { SFSDataType as T, type SFSEntry, MAX_NESTING_DEPTH, checkLong, checkLongs, inLongRange, nestingError } from './types'
-import { DETAILS, DetailBytes, link, type Converted } from './conversion'
+import { DETAILS, DetailBytes, asEntry, link, type Converted } from './conversion'
 import { SFSObject } from './object'
 import { SFSArray } from './array'
 import { bytesToBase64 } from './base64'
@@ -215,7 +215,8 @@ function numberEntry(n: number): SFSEntry {
   return Number.isSafeInteger(n) ? { t: T.LONG, v: n } : { t: T.DOUBLE, v: n }
 }
 
-function detailsEntry(v: unknown, fits: boolean): SFSEntry {
+/** The value of a "details" field that arrived as JSON: its DetailBytes when it holds an object that fits the binary form. */
+function detailsValue(v: unknown, fits: boolean): Converted {
   if (v === null || v === undefined) return { t: T.NULL, v: null }
   if (Array.isArray(v)) return { t: T.BYTE_ARRAY, v: Uint8Array.from(v, (x) => (typeof x === 'number' ? x : 0)) }
   if (typeof v === 'object') return binaryDetails(v as Record<string, unknown>, fits)
@@ -228,7 +229,7 @@ function detailsEntry(v: unknown, fits: boolean): SFSEntry {
     }
     // JSON text of its own, read into typed objects: the same limit applies
     checkJsonNesting(parsed)
-    return isJsonObject(parsed) ? binaryDetails(parsed, false) : { t: T.BYTE_ARRAY, v: new DetailBytes(new SFSObject()) }
+    return isJsonObject(parsed) ? binaryDetails(parsed, false) : new DetailBytes(new SFSObject())
   }
   return valueEntry(v, fits)
 }
@@ -238,9 +239,9 @@ function detailsEntry(v: unknown, fits: boolean): SFSEntry {
 // that the detail object stays a view; a detail that cannot be held stays a
 // typed object rather than being lost. JSON from text whose one pass proved
 // every object fits (fits) needs no check.
-function binaryDetails(json: Record<string, unknown>, fits: boolean): SFSEntry {
+function binaryDetails(json: Record<string, unknown>, fits: boolean): DetailBytes | SFSObject {
   const o = objectFromJson(json, fits)
-  return fits || jsonFitsBinary(json) ? { t: T.BYTE_ARRAY, v: new DetailBytes(o) } : { t: T.SFS_OBJECT, v: o }
+  return fits || jsonFitsBinary(json) ? new DetailBytes(o) : o
 }
 
 /**
@@ -329,16 +330,16 @@ export function elementValue(v: unknown, fits: boolean): Converted {
   return elementEntry(v, fits)
 }
 
-/** keyedEntry, with a nested object or array (not under "details") as itself. */
+/** keyedEntry, with a nested object or array as itself and "details" as its DetailBytes. */
 export function keyedValue(key: string, v: unknown, fits: boolean): Converted {
-  if (key === DETAILS) return detailsEntry(v, fits)
+  if (key === DETAILS) return detailsValue(v, fits)
   if (typeof v === 'object' && v !== null) return Array.isArray(v) ? SFSArray._view(v, fits) : objectFromJson(v as Record<string, unknown>, fits)
   return valueEntry(v, fits)
 }
 
 /** The entry a JSON value gets under key in an object; fits as for elementEntry. */
 export function keyedEntry(key: string, v: unknown, fits = false): SFSEntry {
-  return key === DETAILS ? detailsEntry(v, fits) : valueEntry(v, fits)
+  return key === DETAILS ? asEntry(detailsValue(v, fits)) : valueEntry(v, fits)
 }
 
 // Plain JSON objects (what JSON.parse makes) become views that convert

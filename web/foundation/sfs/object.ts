@@ -253,14 +253,36 @@ export class SFSObject {
   putSFSArray(key: string, v: SFSArray): void { this.own().set(key, put(T.SFS_ARRAY, v)) }
   putSFSObject(key: string, v: SFSObject): void { this.own().set(key, put(T.SFS_OBJECT, v)) }
 
-  getBool(key: string): boolean | null { return this.get(key, T.BOOL, toBool) }
+  // The getters records read most take a view's JSON value as it stands when
+  // it needs no conversion (what get() would give too); the rest go through get().
+  getBool(key: string): boolean | null {
+    const s = this.src
+    const v = s === null ? undefined : s[key]
+    return typeof v === 'boolean' ? v : this.get(key, T.BOOL, toBool)
+  }
   getByte(key: string): number | null { return this.get(key, T.BYTE, toInt) }
   getShort(key: string): number | null { return this.get(key, T.SHORT, toInt) }
-  getInt(key: string): number | null { return this.get(key, T.INT, toInt) }
-  getLong(key: string): number | null { return this.get(key, T.LONG, toNumber) }
+  getInt(key: string): number | null {
+    const s = this.src
+    const v = s === null ? undefined : s[key]
+    return typeof v === 'number' ? toInt(v) : this.get(key, T.INT, toInt)
+  }
+  getLong(key: string): number | null {
+    const s = this.src
+    const v = s === null ? undefined : s[key]
+    return typeof v === 'number' && v === v ? v : this.get(key, T.LONG, toNumber)
+  }
   getFloat(key: string): number | null { return this.get(key, T.FLOAT, toNumber) }
-  getDouble(key: string): number | null { return this.get(key, T.DOUBLE, toNumber) }
-  getUtfString(key: string): string | null { return this.get(key, T.UTF_STRING, toText) }
+  getDouble(key: string): number | null {
+    const s = this.src
+    const v = s === null ? undefined : s[key]
+    return typeof v === 'number' ? v : this.get(key, T.DOUBLE, toNumber)
+  }
+  getUtfString(key: string): string | null {
+    const s = this.src
+    const v = s === null ? undefined : s[key]
+    return typeof v === 'string' && key !== DETAILS ? v : this.get(key, T.UTF_STRING, toText)
+  }
   getText(key: string): string | null { return this.get(key, T.TEXT, toText) }
   getByteArray(key: string): Uint8Array | null { return this.get(key, -1, toBytes) }
   getSFSObject(key: string): SFSObject | null { return this.get(key, T.SFS_OBJECT, toObject) }
@@ -273,8 +295,13 @@ export class SFSObject {
    * changes to it show in the field.
    */
   getDetails(key = 'details'): SFSObject | null {
-    const e = this.entry(key)
-    if (e === undefined) return null
+    const s = this.src
+    const m = this.map
+    const c = s !== null ? this.viewValue(s, key) : m === null ? undefined : m.get(key)
+    if (c === undefined) return null
+    if (c instanceof DetailBytes) return c.share()
+    if (c instanceof SFSObject) return c
+    const e = asEntry(c)
     if (e.v instanceof DetailBytes) return e.v.share()
     if (e.t === T.SFS_OBJECT && e.v instanceof SFSObject) return e.v
     const bytes = toBytes(e.v)

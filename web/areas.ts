@@ -1,13 +1,14 @@
 // The suite's areas: their manifests (routes, menu), their stores by module
-// type and their print templates, registered once by the app's entry before
-// the router is made and anything signs in. Nothing of an area comes
-// with the entry but the administration store business 0 needs from the
-// start: each other store is fetched when a business of its type is first
-// listed, each template when a job first needs it, and an area's pages when
-// the router first opens them.
+// type, business 0's members, the portal's state and their print templates,
+// registered once by the app's entry before the router is made and anything
+// signs in. Nothing of an area comes with the entry but its manifest: each
+// store is fetched when a business of its type is first listed (business
+// 0's members after sign-in), the portal's state when first needed, each
+// template when a job first needs it, and an area's pages when the router
+// first opens them.
 import { registerModuleStore, registerSystemStore } from './foundation/business/moduleStores'
-import { lazy } from './foundation/lazy'
-import { createAdminSystemBusiness } from './admin/systemStore'
+import { registerPortalClient } from './foundation/auth/portalClient'
+import { lazy, type Lazy } from './foundation/lazy'
 import { registerArea, registerMenuGroups } from './foundation/areas/registry'
 import { adminArea } from './admin/area'
 import { paymentsArea } from './payments/area'
@@ -25,12 +26,21 @@ export function registerAreaManifests(): void {
   registerMenuGroups(['System Administration', 'Business Operations', 'Point of Sale', 'Real Estate Management', 'Service Businesses'])
 }
 
+// One fetch per loader however often the areas are registered, so code that
+// has arrived stays arrived.
+const fetched = new Map<() => Promise<unknown>, Lazy<unknown>>()
+function once<T>(fetch: () => Promise<T>): Lazy<T> {
+  let held = fetched.get(fetch)
+  if (!held) fetched.set(fetch, (held = lazy(fetch)))
+  return held as Lazy<T>
+}
+
 export function registerAreas(): void {
   registerAreaManifests()
-  // Business 0's store is needed before anyone signs in, so it comes with the entry.
-  registerSystemStore((ctx) => createAdminSystemBusiness(ctx))
   for (const area of AREAS) {
-    for (const m of area.modules) if (m.store) registerModuleStore(m.type, lazy(m.store))
+    if (area.systemStore) registerSystemStore(once(area.systemStore))
+    if (area.portalState) registerPortalClient(once(area.portalState))
+    for (const m of area.modules) if (m.store) registerModuleStore(m.type, once(m.store))
     area.printTemplates?.()
   }
 }

@@ -6,7 +6,8 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { runInNewContext } from 'node:vm'
 import { afterAll, beforeAll, describe, expect, it } from 'vitest'
-import { writeAppCopies } from './build-plugins'
+import { randomBytes } from 'node:crypto'
+import { MAIN_SCRIPT_BUDGET_BYTES, compressedSize, overBudget, writeAppCopies, type BuiltChunk } from './build-plugins'
 
 const ORIGIN = 'https://shop.example'
 
@@ -164,5 +165,35 @@ describe('the service worker served at the root and under /app/', () => {
     expect(await worker.get(s.handled[2])).toBe(`network ${s.handled[2]}`)
     expect(await worker.get('/pos/sales', { mode: 'navigate' })).toBe(`network ${s.fallback}`)
     await expect(worker.get('/assets/never-seen.js')).rejects.toThrow('offline')
+  })
+})
+
+describe('the entry script budget', () => {
+  // Random text barely compresses; repeated text compresses to almost nothing.
+  const noise = (bytes: number) => randomBytes(bytes).toString('base64').slice(0, bytes)
+  const chunk = (fileName: string, code: string, isEntry: boolean): BuiltChunk => ({ type: 'chunk', fileName, code, isEntry })
+  const big = noise(200_000)
+
+  it.each<[string, Record<string, BuiltChunk>, string[]]>([
+    ['a small entry fits', { a: chunk('assets/app-1.js', 'export const x = 1\n', true) }, []],
+    ['a large entry that compresses well fits', { a: chunk('assets/app-1.js', 'const a = 1;\n'.repeat(60_000), true) }, []],
+    ['a large lazy chunk is not the entry', { a: chunk('assets/app-1.js', 'x', true), b: chunk('assets/Page-2.js', big, false) }, []],
+    ['an asset is not a script', { a: { type: 'asset', fileName: 'assets/app.css', code: big } }, []],
+    ['an entry over the budget is named', { a: chunk('assets/app-1.js', big, true) }, ['assets/app-1.js']],
+  ])('%s', (_case, bundle, over) => {
+    expect(overBudget(bundle).map((line) => line.split(' ')[0])).toEqual(over)
+  })
+
+  it('counts brotli bytes at the edge of the budget: one byte over fails, the size itself passes', () => {
+    const code = noise(200_000)
+    const { brotli, raw } = compressedSize(code)
+    expect(raw).toBe(200_000)
+    expect(brotli).toBeGreaterThan(MAIN_SCRIPT_BUDGET_BYTES)
+    const bundle = { a: chunk('assets/app-1.js', code, true) }
+    expect(overBudget(bundle, brotli)).toEqual([])
+    expect(overBudget(bundle, brotli - 1)).toEqual([
+      `assets/app-1.js is ${brotli} bytes brotli-compressed (${raw} raw), over its budget of ${brotli - 1}: ` +
+        'load what the first screen does not need with its area (a lazy route, store or component)',
+    ])
   })
 })

@@ -10,6 +10,7 @@ export const assistantChatRoute = () => pageRoute('chat', 'BusinessMcpChatPage',
 
 export const adminArea: AreaManifest = {
   name: 'admin',
+  systemStore: () => import('./systemStore').then((m) => (store, ctx) => void m.extendSystemBusiness(store, ctx)),
   modules: [
     {
       type: ModuleType.SUITE_USER_ADMIN,

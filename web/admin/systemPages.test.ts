@@ -3,16 +3,22 @@
 // the level 1 gate, the session poll stopping when the page goes, the
 // portal scope of disconnect-all, and the message limit counted in
 // characters.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
 import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
 import { fakeService, type FakeService } from '../testing/fakeService'
 import { registerAreas } from '../areas'
+import { loadSystemStore } from '../foundation/business/moduleStores'
 import { MessageCode } from '../foundation/messageCodes'
 import SystemSessionsPage from './SystemSessionsPage.vue'
 import SystemSmsManagerPage from './SystemSmsManagerPage.vue'
 import { SESSIONS_POLL_MS } from './sessionsPolling'
 
 const mounted: VueWrapper[] = []
+// Business 0's pages' members come with the administration's code.
+beforeAll(async () => {
+  registerAreas()
+  await loadSystemStore()
+})
 beforeEach(() => {
   vi.useFakeTimers({ now: new Date(2026, 11, 17, 10, 0, 0), toFake: ['setInterval', 'clearInterval', 'Date'] })
 })

@@ -34,10 +34,14 @@ function environment(connected = true) {
 const session = (id: number, extra: Record<string, unknown> = {}) => ({ id, uid: id * 10, username: `user${id}`, kind: 'staff', level: 2, ...extra })
 
 describe('system business from the registry', () => {
-  it('takes business 0 from the administration area, keeping the synced collections and the sidebar entry of portal access', () => {
+  it('takes business 0 from the administration area, keeping the synced collections and the sidebar entry of portal access', async () => {
     registerAreas()
     const registry = createBusinessRegistry({ now: () => NOW, sendMessageRequest: () => 1 })
     const store = registry.getBusiness(0) as SystemBusiness
+    // the area's members arrive with its code, into the same store
+    expect(store.API_SESSIONS).toBeUndefined()
+    await new Promise<void>((resolve, reject) => registry.withSystemStore(resolve, reject))
+    expect(registry.getBusiness(0)).toBe(store)
     expect(typeof store.API_SESSIONS).toBe('function')
     expect(Object.keys(store.storeMap)).toEqual(['adminUser', 'allUsers', 'allPermissions', 'adminPermissions', 'allUsersPermissions'])
     store.makeAdminRoutes()

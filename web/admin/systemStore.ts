@@ -4,7 +4,7 @@
 // request goes through the store's GLOBAL_REQUEST, so it carries "b" 0.
 import { SFSDataType, SFSObject } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
-import { createSystemBusiness } from '../foundation/business/moduleStores'
+import { createSystemBusiness, type SystemStore } from '../foundation/business/moduleStores'
 import type { BusinessStoreContext } from '../foundation/business/types'
 import { readDouble, readInt, readLong, readText } from '../foundation/records/wire'
 import { useTlrState } from '../foundation/state/tlrState'
@@ -90,8 +90,13 @@ export function campaignStatusOf(reply: SFSObject): string {
   return type === SFSDataType.UTF_STRING || type === SFSDataType.TEXT ? readText(reply, 'status') : ''
 }
 
+/** Business 0 with the administration's members, made at once (tests, and pages' own stores). */
 export function createAdminSystemBusiness(ctx: BusinessStoreContext, env: () => SystemEnvironment = browserSystemEnvironment) {
-  const store = createSystemBusiness(ctx)
+  return extendSystemBusiness(createSystemBusiness(ctx), ctx, env)
+}
+
+/** Adds the administration's members to the foundation's store of business 0, in place. */
+export function extendSystemBusiness(store: SystemStore, ctx: BusinessStoreContext, env: () => SystemEnvironment = browserSystemEnvironment) {
   const baseProcess = store.processMessage.bind(store)
 
   /** Sends and calls `fail` at once when the request cannot leave the client. */

@@ -7,6 +7,10 @@ import { flushPromises, mount, type VueWrapper } from '@vue/test-utils'
 import { defineComponent, h, nextTick } from 'vue'
 import { RouterView, createMemoryHistory, createRouter } from 'vue-router'
 import { fakeService, type FakeService } from '../testing/fakeService'
+import type { PortalSlice } from './portalState'
+
+/** The client store's portal state, registered with the store in component tests. */
+const portalOf = (svc: FakeService) => svc.store.portal as PortalSlice
 import { MessageCode } from '../foundation/messageCodes'
 import PortalSections from './PortalSections.vue'
 import PortalSaleModal from './PortalSaleModal.vue'
@@ -220,7 +224,7 @@ describe('the dashboard', () => {
 
   function rentalSession() {
     const svc = fakeService()
-    Object.assign(svc.store.portal, { kind: 'rental', businessId: 3, businessName: 'Riverside Apartments', name: 'Peter', loggedIn: true })
+    Object.assign(portalOf(svc), { kind: 'rental', businessId: 3, businessName: 'Riverside Apartments', name: 'Peter', loggedIn: true })
     return svc
   }
 
@@ -281,7 +285,7 @@ describe('the password change', () => {
 
   it('mismatched short entries report the mismatch first and send nothing; a change empties the form', async () => {
     const svc = fakeService()
-    svc.store.portal.dashboard = { account: {}, contacts: [{ phone: '0711', isLogin: true }, { phone: '0722', smsEnabled: true }, { phone: '0733' }] }
+    portalOf(svc).dashboard = { account: {}, contacts: [{ phone: '0711', isLogin: true }, { phone: '0722', smsEnabled: true }, { phone: '0733' }] }
     mountIn(PortalProfilePage, svc)
     expect(qa('[data-testid="contacts"] li').map((li) => [...li.children].map((c) => c.textContent?.trim()))).toEqual([
       ['0711', 'Login number'],
@@ -314,7 +318,7 @@ describe('the password change', () => {
 describe('the portal frame', () => {
   it('names the kind and the customer, and marks the current page in both navigations', async () => {
     const svc = fakeService()
-    Object.assign(svc.store.portal, { kind: 'utility', businessId: 4, businessName: 'Maji Safi Water', name: 'grace wambui', phone: '0722000111' })
+    Object.assign(portalOf(svc), { kind: 'utility', businessId: 4, businessName: 'Maji Safi Water', name: 'grace wambui', phone: '0722000111' })
     const Empty = defineComponent({ render: () => h('p', 'page') })
     const router = createRouter({ history: createMemoryHistory(), routes: [{ path: '/portal/:kind/:businessId', component: PortalLayout, children: [{ path: ':page', component: Empty }] }] })
     await router.push('/portal/utility/4/statement')
@@ -381,6 +385,6 @@ describe('the portal access page', () => {
     expect(q('[data-testid="temp-box"]')?.textContent).toContain(`Expires ${new Date(2026, 2, 5, 9).toLocaleString()}. It has been sent by SMS where possible.`)
     w.unmount()
     mounted.splice(mounted.indexOf(w), 1)
-    expect([svc.store.portal.lastTempPassword, svc.store.portal.lastTempExpires]).toEqual(['', ''])
+    expect([portalOf(svc).lastTempPassword, portalOf(svc).lastTempExpires]).toEqual(['', ''])
   })
 })

@@ -5,6 +5,10 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import { createMemoryHistory, createRouter, type Router } from 'vue-router'
 import { defineComponent } from 'vue'
 import { fakeService, type FakeService, type Frame } from '../testing/fakeService'
+import type { PortalSlice } from './portalState'
+
+/** The client store's portal state, registered with the store in component tests. */
+const portalOf = (svc: FakeService) => svc.store.portal as PortalSlice
 import { MessageCode } from '../foundation/messageCodes'
 import { PageLoadState } from '../foundation/boot/pageLoadState'
 import { LOGOUT_WAIT_MS, NOT_CONNECTED, NO_PORTAL_SESSION, NO_SESSION_IN_REPLY } from './portalState'
@@ -52,7 +56,7 @@ const SESSION_KEYS = {
 }
 
 describe('portal requests', () => {
-  type P = FakeService['store']['portal']
+  type P = PortalSlice
   it.each<[string, (p: P) => Promise<unknown>, number, Record<string, unknown>, Record<string, unknown>?]>([
     ['loadBusinesses', (p) => p.loadBusinesses(), MessageCode.MESSAGE_PORTAL_BUSINESSES, {}],
     [
@@ -86,7 +90,7 @@ describe('portal requests', () => {
     ['adminSync', (p) => p.adminSync(), MessageCode.MESSAGE_PORTAL_ADMIN_SYNC, {}],
   ])('%s sends its code and fields, with no business id', async (_name, run, code, fields, reply = {}) => {
     const svc = await service()
-    const done = run(svc.store.portal)
+    const done = run(portalOf(svc))
     expect(body(svc, code)).toEqual(fields)
     svc.reply(code, reply)
     await done
@@ -94,14 +98,14 @@ describe('portal requests', () => {
 
   it('auth sends the stored token and account; logout sends nothing of its own', async () => {
     const svc = await service(SESSION_KEYS, '/portal/utility/4/dashboard')
-    svc.store.portal.restore()
-    const authed = svc.store.portal.auth()
+    portalOf(svc).restore()
+    const authed = portalOf(svc).auth()
     expect(body(svc, MessageCode.MESSAGE_PORTAL_AUTH)).toEqual({ tk: 'tok-1', accountId: 31 })
     svc.reply(MessageCode.MESSAGE_PORTAL_AUTH, {})
     await vi.waitFor(() => body(svc, MessageCode.MESSAGE_PORTAL_INIT))
     svc.reply(MessageCode.MESSAGE_PORTAL_INIT, {})
     await authed
-    const out = svc.store.portal.logout()
+    const out = portalOf(svc).logout()
     expect(body(svc, MessageCode.MESSAGE_PORTAL_LOGOUT)).toEqual({})
     svc.reply(MessageCode.MESSAGE_PORTAL_LOGOUT)
     await out
@@ -110,12 +114,12 @@ describe('portal requests', () => {
   it('a request without an open connection rejects at once instead of waiting forever', async () => {
     const svc = await service()
     svc.store.comm.socket!.readyState = 3
-    await expect(svc.store.portal.sale(1)).rejects.toThrow(NOT_CONNECTED)
+    await expect(portalOf(svc).sale(1)).rejects.toThrow(NOT_CONNECTED)
   })
 
   it('failures reject with the service text; replies come back as plain values', async () => {
     const svc = await service()
-    const p = svc.store.portal
+    const p = portalOf(svc)
     const signing = p.signRentalContract()
     svc.reply(MessageCode.MESSAGE_PORTAL_SIGN_RENTAL_CONTRACT, { signed: true, signedAt: '2026-03-02 10:15:00' })
     expect(await signing).toEqual({ signed: true, signedAt: '2026-03-02 10:15:00' })
@@ -138,7 +142,7 @@ describe('portal requests', () => {
 
   it('the business list: entries read safely, and a failure resolves and keeps the list', async () => {
     const svc = await service()
-    const p = svc.store.portal
+    const p = portalOf(svc)
     const loading = p.loadBusinesses()
     expect(p.businessesLoading).toBe(true)
     svc.reply(MessageCode.MESSAGE_PORTAL_BUSINESSES, {
@@ -159,7 +163,7 @@ describe('portal requests', () => {
 describe('a portal session, step by step, in web storage', () => {
   it('sign-in writes the seven keys, ends the staff session and reloads once', async () => {
     const svc = await service({ token: 'staff-token', uid: '1', bi: '0' })
-    const p = svc.store.portal
+    const p = portalOf(svc)
     const signing = p.login('utility', 4, '0722000111', 'pw')
     expect(p.loading).toBe(true)
     expect(svc.store.comm.reloadPage).toBe(false)
@@ -175,7 +179,7 @@ describe('a portal session, step by step, in web storage', () => {
 
   it('a refused sign-in keeps everything and shows the text; a reply without a token starts nothing', async () => {
     const svc = await service({ token: 'staff-token', uid: '1', bi: '0' })
-    const p = svc.store.portal
+    const p = portalOf(svc)
     const refused = p.login('rental', 3, '0700', 'bad')
     svc.reply(MessageCode.MESSAGE_PORTAL_LOGIN, { error: 'The phone number or password is not correct.' }, false)
     await expect(refused).rejects.toThrow('The phone number or password is not correct.')
@@ -190,19 +194,19 @@ describe('a portal session, step by step, in web storage', () => {
 
   it('restore reads the keys; resuming without a token sends nothing', async () => {
     const svc = await service({ ...SESSION_KEYS, portal_account_id: 'x12' })
-    const p = svc.store.portal
+    const p = portalOf(svc)
     p.restore()
     expect([p.token, p.accountId, p.kind, p.businessId, p.name]).toEqual(['tok-1', 0, 'utility', 4, 'Grace Wambui'])
 
     const none = await service()
-    none.store.portal.restore()
-    await expect(none.store.portal.auth()).rejects.toThrow(NO_PORTAL_SESSION)
+    portalOf(none).restore()
+    await expect(portalOf(none).auth()).rejects.toThrow(NO_PORTAL_SESSION)
     expect(none.sent.filter((f) => f.c === MessageCode.MESSAGE_PORTAL_AUTH)).toEqual([])
   })
 
   it('resuming: the reply refreshes the keys, the dashboard loads, the page completes on the dashboard', async () => {
     const svc = await service(SESSION_KEYS)
-    const p = svc.store.portal
+    const p = portalOf(svc)
     p.restore()
     const resumed = p.auth()
     svc.reply(MessageCode.MESSAGE_PORTAL_AUTH, { name: 'Grace W. Wambui' })
@@ -219,7 +223,7 @@ describe('a portal session, step by step, in web storage', () => {
 
   it('a refused token clears every key', async () => {
     const svc = await service({ ...SESSION_KEYS, token: 'staff' })
-    const p = svc.store.portal
+    const p = portalOf(svc)
     p.restore()
     const resumed = p.auth()
     svc.reply(MessageCode.MESSAGE_PORTAL_AUTH, { error: 'Your portal session has ended.' }, false)
@@ -231,7 +235,7 @@ describe('a portal session, step by step, in web storage', () => {
 
   it('init under a portal page stays there; a failed init keeps the dashboard and still completes the page', async () => {
     const svc = await service(SESSION_KEYS, '/portal/utility/4/statement')
-    const p = svc.store.portal
+    const p = portalOf(svc)
     p.restore()
     const first = p.init()
     svc.reply(MessageCode.MESSAGE_PORTAL_INIT, { account: { name: 'Grace' } })
@@ -247,7 +251,7 @@ describe('a portal session, step by step, in web storage', () => {
 
   it('the staff sign-out keeps the portal keys; a portal push re-initialises only a signed-in portal', async () => {
     const svc = await service({ ...SESSION_KEYS, token: 'staff', uid: '1', bi: '0' })
-    const p = svc.store.portal
+    const p = portalOf(svc)
     svc.store.auth.logoutUser()
     expect(storedKeys(svc)).toEqual(SESSION_KEYS)
 
@@ -267,7 +271,7 @@ describe('a portal session, step by step, in web storage', () => {
   ])('sign-out clears the session and reloads when %s', async (_case, answer) => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
     const svc = await service(SESSION_KEYS)
-    const p = svc.store.portal
+    const p = portalOf(svc)
     p.restore()
     p.loggedIn = true
     p.dashboard = { cards: [] }
@@ -280,20 +284,20 @@ describe('a portal session, step by step, in web storage', () => {
 
   it('a staff sign-in forgets the portal session', async () => {
     const svc = await service(SESSION_KEYS)
-    svc.store.portal.restore()
+    portalOf(svc).restore()
     const pin = new SFSObject()
     pin.putUtfString('pin', '2580')
     svc.store.API_LOGIN_PIN(pin)
     svc.reply(MessageCode.MESSAGE_LOGIN_PIN, { tk: 'staff-token', uid: 1, bi: 0 })
     expect(storedKeys(svc)).toEqual({})
-    expect([svc.store.portal.token, svc.storage.data.get('token')]).toEqual(['', 'staff-token'])
+    expect([portalOf(svc).token, svc.storage.data.get('token')]).toEqual(['', 'staff-token'])
   })
 })
 
 describe('administration replies', () => {
   it('the list reads accounts safely, defaults its total and offset, and keeps the last list on failure', async () => {
     const svc = await service()
-    const p = svc.store.portal
+    const p = portalOf(svc)
     const listing = p.adminList({}, 50)
     expect(p.adminLoading).toBe(true)
     svc.reply(MessageCode.MESSAGE_PORTAL_ADMIN_LIST, {
@@ -320,7 +324,7 @@ describe('administration replies', () => {
 
   it('a temporary password is kept with its expiry and given back', async () => {
     const svc = await service()
-    const p = svc.store.portal
+    const p = portalOf(svc)
     const issuing = p.adminTemp(4)
     svc.reply(MessageCode.MESSAGE_PORTAL_ADMIN_TEMP, { temporary: 'K7-PQ2-M9', expires: '2026-03-02 09:00:00' })
     expect(await issuing).toBe('K7-PQ2-M9')
@@ -329,7 +333,7 @@ describe('administration replies', () => {
 
   it('sync tells the user when it is done', async () => {
     const svc = await service()
-    const syncing = svc.store.portal.adminSync()
+    const syncing = portalOf(svc).adminSync()
     svc.reply(MessageCode.MESSAGE_PORTAL_ADMIN_SYNC)
     await syncing
     expect(svc.store.comm.notifications).toEqual([{ type: 'success', title: 'Portal Sync', message: 'Portal accounts were refreshed from the business records.' }])

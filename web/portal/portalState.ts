@@ -6,30 +6,15 @@ import { reactive } from 'vue'
 import { SFSObject, sfsToJson } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { PageLoadState } from '../foundation/boot/pageLoadState'
-import type { SafeStorage } from '../foundation/boot/storage'
-import type { PortalBusiness, PortalSignIn } from '../foundation/auth/portalSignIn'
+import type { PortalBusiness } from '../foundation/auth/portalSignIn'
+import type { PortalClient, PortalDeps } from '../foundation/auth/portalClient'
+import { emptySession, readSession, removeSession, writeSession, type PortalSessionInfo } from '../foundation/auth/portalSession'
+import { useTlrState } from '../foundation/state/tlrState'
 import { isPlain, listOf, numberOf, textOf, type Plain } from './portalRows'
-import { emptySession, readSession, removeSession, sessionFromReply, writeSession, type PortalSessionInfo } from './portalSession'
+import { sessionFromReply } from './portalSession'
 import { createPortalAdmin, type PortalAdminOps, type PortalAdminState } from './portalAdmin'
 
-type Request = (code: number, message: SFSObject, onSuccess?: (reply: SFSObject) => void, onFailed?: (error: string | null) => void) => number
-
-export interface PortalDeps {
-  storage: SafeStorage
-  /** The connection's `sendMessageRequest`: no business store, no "b". */
-  sendMessageRequest: Request
-  device: { deviceType: number; deviceVersion: string; deviceOsName: string }
-  auth: {
-    pageLoadState: number
-    logoutUser(): void
-    navigate(path: string): Promise<void>
-    router: { currentRoute: { value: { path: string } } } | null
-  }
-  /** Asks for a page reload (the connection slice's `reloadPage`). */
-  reload(): void
-  postNotificationSuccess(title: string, message: string): void
-  setTimeout?: (fn: () => void, ms: number) => unknown
-}
+export type { PortalDeps }
 
 export const NO_PORTAL_SESSION = 'No portal session'
 export const NOT_CONNECTED = 'There is no connection to the service. Please try again.'
@@ -54,21 +39,24 @@ export interface ContractSigning {
   signedAt: string
 }
 
-export interface PortalOps extends PortalSignIn, PortalAdminOps {
-  restore(): void
+export interface PortalOps extends PortalClient, PortalAdminOps {
   saveSession(session: PortalSessionInfo): void
-  clearSession(): void
-  auth(): Promise<void>
   init(): Promise<void>
   page(name: string, limit?: number, offset?: number): Promise<void>
   sale(ticketId: number): Promise<Plain>
   changePassword(current: string, next: string): Promise<void>
   signRentalContract(): Promise<ContractSigning>
   logout(): Promise<void>
-  onPush(message: SFSObject): void
 }
 
 export type PortalSlice = PortalState & PortalOps
+
+/** The portal's state in the client store; the portal's pages show only once it has arrived. */
+export function usePortal(): PortalSlice {
+  const portal = useTlrState().portal
+  if (!portal) throw new Error('The portal state has not been loaded')
+  return portal as PortalSlice
+}
 
 /** An operation's failure: the service's text (empty when it gave none). */
 export class PortalRequestError extends Error {}

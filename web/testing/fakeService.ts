@@ -7,6 +7,8 @@ import { configureBoot, configureComm, useTlrState } from '../foundation/state/t
 import { memoryStorage } from '../foundation/boot/storage'
 import { DeviceType } from '../foundation/device/deviceType'
 import type { SocketLike } from '../foundation/comm/commState'
+import { registerPortalClient } from '../foundation/auth/portalClient'
+import { createPortalState } from '../portal/portalState'
 
 export type Frame = Record<string, unknown> & { c: number; r: number }
 
@@ -33,6 +35,8 @@ export function fakeService(stored: Record<string, string> = {}): FakeService {
       throw new Error('no socket in component tests')
     },
   })
+  // The portal's state comes with the store, as if its code had arrived.
+  registerPortalClient(createPortalState)
   configureBoot({ storage, deviceType: DeviceType.DEVICE_WEB, webBuild: { timestamp: '', version: '9.14.5' } })
   const pinia = createPinia()
   setActivePinia(pinia)

@@ -78,13 +78,9 @@ describe('test support stays out of the product', () => {
   })
 })
 
-// The foundation's imports of an area that remain; fixing one removes it
-// here, and nothing may join the list.
-const FOUNDATION_AREA_EXCEPTIONS = ['web/foundation/state/tlrState.ts imports web/portal/portalState.ts']
-
 describe('the foundation never imports an area', () => {
-  it('no module under web/foundation/ imports an area beyond the remaining exceptions', () => {
-    expect(foundationAreaImports(REPO).map((e) => `${e.from} imports ${e.to}`).sort()).toEqual([...FOUNDATION_AREA_EXCEPTIONS].sort())
+  it('no module under web/foundation/ imports an area', () => {
+    expect(foundationAreaImports(REPO).map((e) => `${e.from} imports ${e.to}`)).toEqual([])
   })
 
   it('finds every way the foundation can reach an area, and only those', () => {

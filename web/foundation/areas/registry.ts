@@ -7,7 +7,8 @@
 import type { Component } from 'vue'
 import type { RouteRecordRaw } from 'vue-router'
 import RouterViewLayout from '../boot/screens/RouterViewLayout.vue'
-import type { BusinessStoreFactory } from '../business/moduleStores'
+import type { BusinessStoreFactory, SystemStoreExtension } from '../business/moduleStores'
+import type { PortalClientFactory } from '../auth/portalClient'
 
 /** A sidebar entry as an area declares it; the store copies it into `adminRoutes`. */
 export interface SidebarDecl {
@@ -45,6 +46,10 @@ export interface AreaManifest {
   routes: RouteRecordRaw[]
   /** Registers the area's print templates, each fetched when a job first needs it. */
   printTemplates?: () => void
+  /** Business 0's pages' state and actions, added to the foundation's system store after sign-in, before the businesses load. */
+  systemStore?: () => Promise<SystemStoreExtension>
+  /** The customer portal's client state, fetched when first needed. */
+  portalState?: () => Promise<PortalClientFactory>
 }
 
 const manifests: AreaManifest[] = []

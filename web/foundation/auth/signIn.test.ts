@@ -13,6 +13,7 @@ import { PORTAL_NONE } from './portalSignIn'
 import { CODE_INVALID, CODE_NOT_SAVED, SHELL_SETUP_PAGE } from './companySwitch'
 import { MessageCode } from '../messageCodes'
 import { PageLoadState } from '../boot/pageLoadState'
+import { until } from '../../testing/until'
 
 let wrapper: VueWrapper | undefined
 afterEach(() => {
@@ -171,6 +172,8 @@ describe('password fields', () => {
     const svc = fakeService()
     const w = mountPage(svc, props)
     await nextTick()
+    // the customer sign-in is fetched when first shown
+    await until(() => w.find('[data-testid="pin-form"], [data-testid="customer-sign-in"]').exists(), 'the sign-in form')
     if (id === 'staff-password') await w.get('[data-testid="method-password"]').trigger('click')
     expect(w.find(`label[for="${id}"]`).exists()).toBe(true)
     await w.get(`#${id}`).setValue('siri yangu')
@@ -187,7 +190,7 @@ describe('customer sign-in without any portal business', () => {
   it('shows Tenant, Shop and Water and refuses the submit with its own message', async () => {
     const svc = fakeService()
     const w = mountPage(svc, { search: '?portal=1' })
-    await nextTick()
+    await until(() => w.find('[data-testid="customer-sign-in"]').exists(), 'the customer sign-in')
     expect(w.get('[data-testid="service-tiles"]').findAll('button').map((b) => b.text())).toEqual(['Tenant', 'Shop', 'Water'])
     expect(w.get('[data-testid="portal-submit"]').attributes('disabled')).toBeDefined()
     await w.get('[data-testid="customer-sign-in"]').trigger('submit')

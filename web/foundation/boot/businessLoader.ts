@@ -34,6 +34,8 @@ export interface LoaderRegistry {
   moduleStoreFor(type: number): LoadableStore
   /** Runs `ready` once stores of these module types can be made; pushes meanwhile wait for it. */
   withModuleStores(types: number[], ready: () => void, failed: (error: unknown) => void): void
+  /** Runs `ready` once the system business has its area's members; pushes meanwhile wait for it. */
+  withSystemStore(ready: () => void, failed: (error: unknown) => void): void
 }
 
 /**
@@ -126,7 +128,7 @@ export function createBusinessLoader(
       store.makeAdminRoutes()
       checkBusinessReady()
     }
-    store.GLOBAL_REQUEST(
+    const init = () => store.GLOBAL_REQUEST(
       MessageCode.MESSAGE_INIT_ADMIN,
       new SFSObject(),
       (reply) => {
@@ -140,18 +142,22 @@ export function createBusinessLoader(
             applySystemReply(store, reply, listed)
             loaded()
           },
-          // Like a failed initialisation, nothing further loads; the user
-          // is told why the loader stays.
-          (error) => {
-            console.error('business stores could not be loaded', error)
-            reportLoadFailure(LOAD_FAILED_TITLE, LOAD_FAILED_MESSAGE)
-          },
+          codeMissing('business stores'),
         )
       },
       // A failed initialisation leaves this business busy: nothing further
       // loads and the loader keeps its name until the page is reloaded.
       () => {},
     )
+    // Business 0 gets its area's members before its pushes can come.
+    if (id === 0) registry.withSystemStore(init, codeMissing('the system business'))
+    else init()
+  }
+
+  /** Like a failed initialisation, nothing further loads; the user is told why the loader stays. */
+  const codeMissing = (what: string) => (error: unknown) => {
+    console.error(`${what} could not be loaded`, error)
+    reportLoadFailure(LOAD_FAILED_TITLE, LOAD_FAILED_MESSAGE)
   }
 
   return { checkBusinessReady }

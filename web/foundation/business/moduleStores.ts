@@ -3,6 +3,7 @@
 // business of its type is first listed; a type without one gets a plain copy
 // of the base, so a business of any type (even one this client does not
 // know) has a store.
+import { toRaw } from 'vue'
 import type { SFSObject } from '../sfs/index'
 import { MessageCode } from '../messageCodes'
 import { Permission, PermissionGrants, StaffUser } from '../records/foundation'
@@ -46,19 +47,50 @@ const moduleStoreFactories: Partial<Record<number, BusinessStoreFactory>> = {}
 // they arrive.
 const moduleStoreLoaders = new Map<number, Lazy<BusinessStoreFactory>>()
 
-// The administration area gives business 0 its pages' state and actions on
-// top of the foundation's system store; without it the plain one serves.
-// It is needed before anyone signs in, so it comes with the entry.
-let systemStoreFactory: BusinessStoreFactory = createSystemBusiness
+export type SystemStore = ReturnType<typeof createSystemBusiness>
 
-/** Gives business 0 the administration area's store (built on `createSystemBusiness`); registered before the registry is made. */
-export function registerSystemStore(factory: BusinessStoreFactory): void {
-  systemStoreFactory = factory
+/** Adds an area's members (its pages' state and actions, its pushes) to business 0's store in place. */
+export type SystemStoreExtension = (store: SystemStore, ctx: BusinessStoreContext) => void
+
+// The administration area gives business 0 its pages' state and actions on
+// top of the foundation's system store. Business 0 exists from the start,
+// with the foundation's members; the area's are added once its code has
+// arrived, which the business loader waits for after sign-in.
+let systemExtension: SystemStoreExtension | Lazy<SystemStoreExtension> | undefined
+const extended = new WeakSet<object>()
+
+/** Gives business 0 the administration area's members: the extension itself, or (from the app's entry) a `lazy` import of it. */
+export function registerSystemStore(extension: SystemStoreExtension | Lazy<SystemStoreExtension>): void {
+  systemExtension = extension
 }
 
-/** A new store for business 0. */
+function loadedExtension(): SystemStoreExtension | undefined {
+  return systemExtension instanceof Lazy ? systemExtension.get() : systemExtension
+}
+
+/** Whether business 0's members can be added now (nothing is left to fetch). */
+export function systemStoreReady(): boolean {
+  return !(systemExtension instanceof Lazy) || systemExtension.loaded
+}
+
+/** Fetches the members of business 0 if they have not arrived; rejects when they cannot be fetched (asking again tries again). */
+export async function loadSystemStore(): Promise<void> {
+  if (systemExtension instanceof Lazy) await systemExtension.load()
+}
+
+/** Adds the registered members to business 0's store, once, if they have arrived. */
+export function extendSystemStore(store: BusinessStore, ctx: BusinessStoreContext): void {
+  const extension = loadedExtension()
+  if (!extension || extended.has(toRaw(store))) return
+  extended.add(toRaw(store))
+  extension(store as SystemStore, ctx)
+}
+
+/** A new store for business 0, with the area's members when they have arrived. */
 export function systemStoreFor(ctx: BusinessStoreContext): BusinessStore {
-  return systemStoreFactory(ctx)
+  const store = createSystemBusiness(ctx)
+  extendSystemStore(store, ctx)
+  return store
 }
 
 /**

@@ -8,7 +8,7 @@ import { StaffUser } from '../records/foundation'
 import type { BusinessStore } from './store'
 import type { BusinessStoreContext } from './types'
 import { applySyncPush } from './sync'
-import { loadModuleStores, moduleStoreFor, moduleStoreReady, systemStoreFor } from './moduleStores'
+import { extendSystemStore, loadModuleStores, loadSystemStore, moduleStoreFor, moduleStoreReady, systemStoreFor, systemStoreReady } from './moduleStores'
 
 export interface BusinessRegistry {
   paymentBusinessId: number
@@ -35,6 +35,8 @@ export interface BusinessRegistry {
    * registers the new stores) or `failed` (the code could not be fetched).
    */
   withModuleStores(types: number[], ready: () => void, failed: (error: unknown) => void): void
+  /** Like `withModuleStores`, for the members business 0 gets from its area: added to its store before `ready`. */
+  withSystemStore(ready: () => void, failed: (error: unknown) => void): void
   /** Where the system business hands a pushed `MESSAGE_VERSION` (the handshake's version comparison). */
   onVersionPush: ((message: SFSObject) => void) | null
   /** Every push that is not the portal's or an announcement, from the connection. */
@@ -57,6 +59,27 @@ export function createBusinessRegistry(context: BusinessStoreContext): BusinessR
         console.error('a held push failed', e)
       }
     }
+  }
+  /** Holds pushes until `fetch` settles, then runs `ready` or `failed` and hands them on. */
+  function whileFetching(fetch: Promise<unknown>, ready: () => void, failed: (error: unknown) => void): void {
+    fetching++
+    held ??= []
+    fetch.then(
+      () => {
+        try {
+          ready()
+        } finally {
+          release()
+        }
+      },
+      (error: unknown) => {
+        try {
+          failed(error)
+        } finally {
+          release()
+        }
+      },
+    )
   }
   const ctx: BusinessStoreContext = {
     ...context,
@@ -92,28 +115,17 @@ export function createBusinessRegistry(context: BusinessStoreContext): BusinessR
     },
 
     withModuleStores(types: number[], ready: () => void, failed: (error: unknown) => void): void {
-      if (types.every(moduleStoreReady)) {
+      if (types.every(moduleStoreReady)) ready()
+      else whileFetching(loadModuleStores(types), ready, failed)
+    },
+
+    withSystemStore(ready: () => void, failed: (error: unknown) => void): void {
+      const extendAndGo = () => {
+        extendSystemStore(registry.businesses[0], ctx)
         ready()
-        return
       }
-      fetching++
-      held ??= []
-      loadModuleStores(types).then(
-        () => {
-          try {
-            ready()
-          } finally {
-            release()
-          }
-        },
-        (error: unknown) => {
-          try {
-            failed(error)
-          } finally {
-            release()
-          }
-        },
-      )
+      if (systemStoreReady()) extendAndGo()
+      else whileFetching(loadSystemStore(), extendAndGo, failed)
     },
 
     processMessage(code: number, businessId: number, message: SFSObject): void {

@@ -5,7 +5,8 @@ import { createBootSlices, type BootOptions } from '../boot/clientBoot'
 import { createPrinterState } from '../print/printerState'
 import { createSessionActions } from '../auth/sessionActions'
 import type { PortalSession } from '../boot/handshake'
-import { createPortalState, type PortalSlice } from '../../portal/portalState'
+import { createPortalSlot, type PortalClient, type PortalSlot } from '../auth/portalClient'
+import { LOAD_FAILED_MESSAGE, LOAD_FAILED_TITLE } from '../boot/businessLoader'
 
 let commEnv: CommEnv | undefined
 let commHooks: Partial<CommHooks> = {}
@@ -37,19 +38,29 @@ export const useTlrState = defineStore('tlrState', () => {
   // Pushes reach the registry unless a test hook took them over.
   if (!commHooks.processMessage) comm.setHooks({ processMessage: business.processMessage })
   // The customer portal's session is restored by the handshake before the
-  // staff one; the portal slice is made once the slices it needs exist.
-  let portal: PortalSlice | undefined
+  // staff one; the portal's state is made once the slices it needs exist,
+  // and its code is fetched when first needed.
+  let portal: PortalSlot | undefined
   const portalSession: PortalSession = {
-    restore: () => {
-      portal!.restore()
-      return portal!.token !== ''
-    },
-    authenticate: (ok, fail) => void portal!.auth().then(ok, fail),
-    clear: () => portal!.clearSession(),
+    restore: () => portal!.hasStoredSession(),
+    authenticate: (ok, fail) =>
+      void portal!.load().then(
+        (p) => {
+          p.restore()
+          p.auth().then(ok, fail)
+        },
+        // Without its code the stored session is kept for the next page
+        // load; the loader stays and says why.
+        (error: unknown) => {
+          console.error('the portal could not be loaded', error)
+          comm.postNotificationError(LOAD_FAILED_TITLE, LOAD_FAILED_MESSAGE)
+        },
+      ),
+    clear: () => portal!.clear(),
   }
   // Start-up: device, session, the old desktop host's channel, the handshake.
   const { device, auth, webChannel, boot, routeMemory, storage } = createBootSlices(comm, business, { portal: portalSession, ...bootOptions })
-  portal = createPortalState({
+  portal = createPortalSlot({
     storage,
     sendMessageRequest: (code, message, ok, fail) => comm.sendMessageRequest(code, message, ok, fail),
     device,
@@ -68,7 +79,7 @@ export const useTlrState = defineStore('tlrState', () => {
     comm,
     storage,
     systemRequest: (code, message, ok, fail) => business.getBusiness(0)!.GLOBAL_REQUEST(code, message, ok, fail),
-    clearPortal: () => portal!.clearSession(),
+    clearPortal: () => portal!.clear(),
   })
   return {
     comm,
@@ -78,7 +89,10 @@ export const useTlrState = defineStore('tlrState', () => {
     webChannel,
     routeMemory,
     printer,
-    portal,
+    /** The customer portal's state, once its code has arrived; null before. */
+    portal: portal.current,
+    /** The customer portal's state, fetching its code first if needed. */
+    loadPortal: (): Promise<PortalClient> => portal!.load(),
     storage,
     API_LOGIN,
     API_LOGIN_PIN,

@@ -108,7 +108,8 @@ describe('ticket sets under the cashier and status filters', () => {
 
   it('counts pending customers over the cashier’s tickets alone, never walk-in or none', () => {
     const { decode } = countingDecode()
-    expect(pendingCustomers(TICKETS, decode)).toEqual([20, 22])
+    // An open ticket of no customer (0) is nobody's to cover.
+    expect(pendingCustomers([...TICKETS, ticket(9, { cid: 0, total: 60 })], decode)).toEqual([20, 22])
     expect(sets(0, 'all').pending).toEqual([20, 22])
     // Cashier 3 sold customer 20 an open ticket too, and 22's open ticket.
     expect(sets(3, 'all').pending).toEqual([20, 22])

@@ -4,19 +4,19 @@
 // Other parts of the stand-in (the customer portal) read a tenant's figures
 // here, so that they never tell a tenant anything the staff pages do not.
 import { RentPayment, RentalTenant, RentalUnit, RepairRequest, TenantPenalty } from '../../../web/rentals/records'
-import { activePenaltiesOf, paymentsOf, tenantStatementRows, type StatementRow } from '../../../web/rentals/tenants/statement'
+import { penaltiesInForce, statementMonths, tenantPayments, type StatementMonth } from './statement'
 import type { DemoCompany } from '../../company'
-import { STATUS_LABELS } from '../../../web/rentals/maintenance/maintenance'
 import { ledgerOf } from './ledger'
 
 /** A repair request's status as the maintenance page names it. */
-export const repairStatusLabel = (r: RepairRequest): string => STATUS_LABELS[r.status] ?? STATUS_LABELS[0]
+const REPAIR_STATUS_LABELS = ['Pending', 'Received', 'Completed']
+export const repairStatusLabel = (r: RepairRequest): string => REPAIR_STATUS_LABELS[r.status] ?? REPAIR_STATUS_LABELS[0]
 
 export interface TenantBooks {
   tenant: RentalTenant
   unit: RentalUnit | undefined
   /** Newest first, the deposit row last (as the tenant statement shows them). */
-  statement: StatementRow[]
+  statement: StatementMonth[]
   payments: RentPayment[]
   penalties: TenantPenalty[]
   repairs: RepairRequest[]
@@ -30,9 +30,9 @@ export function tenantBooks(company: DemoCompany, businessId: number, tenantId: 
   return {
     tenant,
     unit: ledger.units.find((u) => u.id === tenant.hid),
-    statement: tenantStatementRows(tenant, ledger, now),
-    payments: paymentsOf(tenantId, ledger.payments),
-    penalties: activePenaltiesOf(tenantId, ledger.penalties),
+    statement: statementMonths(tenant, ledger, now),
+    payments: tenantPayments(tenantId, ledger.payments),
+    penalties: penaltiesInForce(tenantId, ledger.penalties),
     repairs: ledger.repairs.filter((r) => r.uid === tenantId),
   }
 }

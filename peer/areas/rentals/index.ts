@@ -12,7 +12,7 @@ import { formatDateTime } from '../../../web/foundation/format/date'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { ModuleType } from '../../../web/foundation/business/types'
 import { RentalTenant, RentalUnit, TenantForm } from '../../../web/rentals/records'
-import { hasNoticeInForce, isActiveTenant, parseRecordTime } from '../../../web/rentals/time'
+import { noticeInForce, readRecordTime, stillTenant } from './time'
 import { ReplyError } from '../../messageService'
 import { hashSecret } from '../../secrets'
 import { installArea, type AreaHost, type AreaRequest } from '../area'
@@ -115,9 +115,9 @@ async function updateTenant(req: SFSObject, ctx: AreaRequest) {
 
 function issueNotice(req: SFSObject, ctx: AreaRequest) {
   const t = heldTenant(ctx, req.getLong('uid') ?? 0)
-  if (!isActiveTenant(t)) throw new ReplyError(NOT_ACTIVE)
-  if (hasNoticeInForce(t)) throw new ReplyError(NOTICE_IN_FORCE)
-  const expiry = parseRecordTime(req.getUtfString('expiry') ?? '')
+  if (!stillTenant(t)) throw new ReplyError(NOT_ACTIVE)
+  if (noticeInForce(t)) throw new ReplyError(NOTICE_IN_FORCE)
+  const expiry = readRecordTime(req.getUtfString('expiry') ?? '')
   if (!expiry) throw new ReplyError(BAD_VACATING_DATE)
   Object.assign(t, { nissue: formatDateTime(new Date()), nexpiry: formatDateTime(expiry), nreason: (req.getUtfString('reason') ?? '').trim(), ncancel: false })
   commit(ctx, [t])
@@ -125,7 +125,7 @@ function issueNotice(req: SFSObject, ctx: AreaRequest) {
 
 function cancelNotice(req: SFSObject, ctx: AreaRequest) {
   const t = heldTenant(ctx, req.getLong('uid') ?? 0)
-  if (!hasNoticeInForce(t)) throw new ReplyError(NO_NOTICE)
+  if (!noticeInForce(t)) throw new ReplyError(NO_NOTICE)
   Object.assign(t, { nissue: NOT_SET, nexpiry: NOT_SET, nreason: '', ncancel: true })
   commit(ctx, [t])
 }
@@ -133,7 +133,7 @@ function cancelNotice(req: SFSObject, ctx: AreaRequest) {
 /** Reminders go out as SMS from the service; here they are counted. */
 function reminders(overdueOnly: boolean) {
   return (_req: SFSObject, ctx: AreaRequest) => {
-    const tenants = [...ctx.records('tenants').values()].map((o) => new RentalTenant().decode(o)).filter(isActiveTenant)
+    const tenants = [...ctx.records('tenants').values()].map((o) => new RentalTenant().decode(o)).filter(stillTenant)
     const to = overdueOnly ? tenants.filter((t) => t.balance > 0.1) : tenants
     return { sent: to.filter((t) => t.username !== '').length }
   }

@@ -3,7 +3,7 @@
 // may set what the next reply carries: another file name, or an error.
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { RentPayment, RentalBuilding } from '../../../web/rentals/records'
-import { parseRecordTime } from '../../../web/rentals/time'
+import { readRecordTime } from './time'
 import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
@@ -43,7 +43,7 @@ export function kraReportHandler(company: DemoCompany, now: () => Date = () => n
     const payments = [...ctx.records('payments').values()]
       .map((p) => new RentPayment().decode(p))
       .filter((p) => {
-        const at = parseRecordTime(p.received)
+        const at = readRecordTime(p.received)
         return p.bid === bid && at !== null && at.getFullYear() === year && at.getMonth() + 1 === month
       })
       .sort((a, b) => a.received.localeCompare(b.received) || a.id - b.id)

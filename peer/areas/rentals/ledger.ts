@@ -3,8 +3,8 @@
 // last payment, and each building's counters.
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { RentPayment, RentalBuilding, RentalTenant, RentalUnit, RepairRequest, TenantPenalty, UnitRent } from '../../../web/rentals/records'
-import { hasNoticeInForce, isActiveTenant, isTimeSet, parseRecordTime } from '../../../web/rentals/time'
-import { activePenaltiesOf, paymentsOf, tenantStatementRows, toCents } from '../../../web/rentals/tenants/statement'
+import { noticeInForce, readRecordTime, stillTenant, timeIsSet } from './time'
+import { inCents, penaltiesInForce, statementMonths, tenantPayments } from './statement'
 import type { Collection } from '../../company'
 
 const NOT_SET = '1970-01-01 03:00:00'
@@ -38,17 +38,17 @@ export function ledgerOf(cols: Map<string, Collection>): Ledger {
 
 /** Sets the tenant's balance, status and last payment from the ledger. */
 export function recomputeTenant(t: RentalTenant, ledger: Ledger, now: Date): RentalTenant {
-  const rows = tenantStatementRows(t, ledger, now)
-  const paid = paymentsOf(t.id, ledger.payments)
+  const rows = statementMonths(t, ledger, now)
+  const paid = tenantPayments(t.id, ledger.payments)
   const owed = rows.length > 0
-    ? toCents(rows[0].cumulativeBalance)
-    : toCents(t.opening) + activePenaltiesOf(t.id, ledger.penalties).reduce((s, p) => s + toCents(p.amount), 0) - paid.reduce((s, p) => s + toCents(p.amount), 0)
-  t.balance = (owed - toCents(t.relief)) / 100
-  t.status = isTimeSet(t.exited) ? 'vacated' : 'active'
-  const last = paid.map((p) => p.received).sort((a, b) => (parseRecordTime(b)?.getTime() ?? 0) - (parseRecordTime(a)?.getTime() ?? 0))[0]
+    ? inCents(rows[0].balance)
+    : inCents(t.opening) + penaltiesInForce(t.id, ledger.penalties).reduce((s, p) => s + inCents(p.amount), 0) - paid.reduce((s, p) => s + inCents(p.amount), 0)
+  t.balance = (owed - inCents(t.relief)) / 100
+  t.status = timeIsSet(t.exited) ? 'vacated' : 'active'
+  const last = paid.map((p) => p.received).sort((a, b) => (readRecordTime(b)?.getTime() ?? 0) - (readRecordTime(a)?.getTime() ?? 0))[0]
   t.lastPayment = last ?? NOT_SET
   const rent = ledger.units.find((u) => u.id === t.hid)?.cost
-  if (rent !== undefined && isActiveTenant(t)) t.rent = t.total = rent
+  if (rent !== undefined && stillTenant(t)) t.rent = t.total = rent
   t.password = ''
   return t
 }
@@ -57,12 +57,12 @@ export function recomputeTenant(t: RentalTenant, ledger: Ledger, now: Date): Ren
 export function recomputeBuilding(b: RentalBuilding, ledger: Ledger): RentalBuilding {
   const units = ledger.units.filter((u) => u.bid === b.id)
   const occupied = units.filter((u) => u.tenant !== 0)
-  const tenants = ledger.tenants.filter((t) => t.bid === b.id && isActiveTenant(t))
+  const tenants = ledger.tenants.filter((t) => t.bid === b.id && stillTenant(t))
   const ids = new Set(tenants.map((t) => t.id))
   b.units = units.length
   b.occupied = occupied.length
-  b.paymentsDue = tenants.filter((t) => toCents(t.balance) > 10).length
-  b.vacationsDue = tenants.filter(hasNoticeInForce).length
+  b.paymentsDue = tenants.filter((t) => inCents(t.balance) > 10).length
+  b.vacationsDue = tenants.filter(noticeInForce).length
   b.pendingIssues = ledger.repairs.filter((r) => ids.has(r.uid) && r.status !== 2).length
   b.receivedIssues = ledger.repairs.filter((r) => ids.has(r.uid)).length
   b.averageRent = units.length === 0 ? 0 : Math.round(units.reduce((s, u) => s + u.cost, 0) / units.length)

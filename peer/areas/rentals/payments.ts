@@ -8,8 +8,8 @@
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { RentPayment, RentalTenant, RentalUnit, RepairRequest, RepairStatusChange, TenantPenalty } from '../../../web/rentals/records'
-import { isTimeSet, parseRecordTime } from '../../../web/rentals/time'
-import { toCents } from '../../../web/rentals/tenants/statement'
+import { readRecordTime, timeIsSet } from './time'
+import { inCents } from './statement'
 import type { Collection } from '../../company'
 import type { CollectionRule, FollowingRecord, RecordChange } from '../../collectionRules'
 import { ReplyError } from '../../messageService'
@@ -46,13 +46,13 @@ function savePayment(editing: boolean) {
     p.code = p.code.trim()
     if (!CODE.test(p.code)) throw new ReplyError(BAD_CODE)
     for (const [key, o] of ctx.records('payments')) if (key !== String(p.id) && o.getUtfString('code') === p.code) throw new ReplyError(CODE_TAKEN)
-    if (toCents(p.amount) < 1) throw new ReplyError(AMOUNT_TOO_SMALL)
+    if (inCents(p.amount) < 1) throw new ReplyError(AMOUNT_TOO_SMALL)
     checkMoneyFields(req, ['amount'])
     const unitRecord = ctx.records('units').get(String(p.hid))
     const unit = unitRecord ? new RentalUnit().decode(unitRecord) : undefined
     if (!unit || unit.bid !== p.bid) throw new ReplyError(UNIT_NOT_FOUND)
     if (unit.tenant <= 0 || unit.tenant !== p.uid) throw new ReplyError(NOT_CURRENT_TENANT)
-    const received = parseRecordTime(p.received)
+    const received = readRecordTime(p.received)
     if (!received) throw new ReplyError(BAD_RECEIVED)
     p.received = formatDateTime(received)
     const old = before ? new RentPayment().decode(before) : undefined
@@ -77,7 +77,7 @@ function heldRepair(ctx: AreaRequest, id: number): RepairRequest {
 
 function keepRepair(ctx: AreaRequest, r: RepairRequest, tenant: RentalTenant): { id: number } {
   if (r.status !== 2) r.resolved = NOT_SET
-  else if (!isTimeSet(r.resolved)) r.resolved = formatDateTime(new Date())
+  else if (!timeIsSet(r.resolved)) r.resolved = formatDateTime(new Date())
   ctx.save('repairs', [[r.id, r.encode()]])
   commit(ctx, [tenant])
   return { id: r.id }
@@ -113,9 +113,9 @@ function checkPenalty(change: RecordChange): void {
   checkMoneyFields(change.item, ['amount'])
   const p = new TenantPenalty().decode(change.item)
   if (!tenantOf(change.records('tenants'), p.uid)) throw new ReplyError(TENANT_NOT_FOUND)
-  if (toCents(p.amount) < 1) throw new ReplyError(AMOUNT_TOO_SMALL)
+  if (inCents(p.amount) < 1) throw new ReplyError(AMOUNT_TOO_SMALL)
   if (!inRange(p.category, 3) || !inRange(p.status, 1)) throw new ReplyError(BAD_PENALTY)
-  if (!isTimeSet(p.created)) change.item.putUtfString('created', change.before?.getUtfString('created') || formatDateTime(new Date()))
+  if (!timeIsSet(p.created)) change.item.putUtfString('created', change.before?.getUtfString('created') || formatDateTime(new Date()))
 }
 
 /** The tenants a penalty change touches, recomputed, and their buildings. */

@@ -8,8 +8,8 @@
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { RentalBuilding, RentalTenant, RentalUnit, UnitRent, UnitSettings, UnitTenantRef, UnitType } from '../../../web/rentals/records'
-import { parseRecordTime } from '../../../web/rentals/time'
-import { rentForMonth } from '../../../web/rentals/tenants/statement'
+import { readRecordTime } from './time'
+import { rentInMonth } from './statement'
 import type { Collection, DemoCompany } from '../../company'
 import type { CollectionRule, FollowingRecord, RecordChange } from '../../collectionRules'
 import { ReplyError } from '../../messageService'
@@ -182,7 +182,7 @@ function checkUnitRent(change: RecordChange): void {
   const r = new UnitRent().decode(change.item)
   if (!change.records('units').has(String(r.hid)) || r.hid <= 0) throw new ReplyError(UNIT_NOT_FOUND)
   if (!(r.cost > 0)) throw new ReplyError(RENT_NOT_POSITIVE)
-  if (!parseRecordTime(r.started)) throw new ReplyError(RENT_START_REQUIRED)
+  if (!readRecordTime(r.started)) throw new ReplyError(RENT_START_REQUIRED)
 }
 
 /** The units whose rent history a change touches, with their rent in force now, their tenants' balances and their buildings' counters. */
@@ -196,7 +196,7 @@ function rentMoves(change: RecordChange): FollowingRecord[] {
   const out: FollowingRecord[] = []
   const buildings = new Set<number>()
   for (const unit of ledger.units.filter((u) => hids.has(u.id))) {
-    unit.cost = rentForMonth(ledger.unitRents, unit.id, now)
+    unit.cost = rentInMonth(ledger.unitRents, unit.id, now)
     out.push({ name: 'units', key: String(unit.id), record: unit.encode() })
     buildings.add(unit.bid)
     const tenant = ledger.tenants.find((t) => t.id === unit.tenant)

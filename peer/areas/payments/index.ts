@@ -17,7 +17,7 @@ import { ModuleType } from '../../../web/foundation/business/types'
 import { installArea, type AreaHost } from '../area'
 import { seedPayments } from './seed'
 import { PaymentTransaction } from '../../../web/payments/records'
-import { effectiveDate } from '../../../web/payments/transactionList'
+import { transactionTime } from './transactionTime'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { claimPayment, removeClaim } from './claims'
 import { removeTransaction, submitTransaction } from './requests'
@@ -43,7 +43,7 @@ export function installPaymentsArea(peer: AreaHost): void {
     },
     collections: {
       // A provider's page asks for its transactions of a date range.
-      transactions: { filterField: 'provider', dateOf: (record) => effectiveDate(new PaymentTransaction().decode(record)) },
+      transactions: { filterField: 'provider', dateOf: (record) => transactionTime(new PaymentTransaction().decode(record)) },
     },
     requests: {
       [MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM]: claimPayment(peer.company),

@@ -4,8 +4,7 @@
 // sealed value; a category without accounts clears all four.
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
-import { BUILT_IN_CATEGORY_NAMES, PaymentProvider, ProviderConfig } from '../../../web/payments/records'
-import { ACCOUNT_KEYS, categoryHasPhone, isSecretAccount } from '../../../web/payments/methods/methodForm'
+import { BUILT_IN_CATEGORY_NAMES, PaymentMethodCategory as C, PaymentProvider, ProviderConfig } from '../../../web/payments/records'
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import { idOf, textOf } from '../../requestFields'
@@ -21,6 +20,15 @@ export const METHOD_PHONE = 'No such SMS phone.'
 export const METHOD_SIM = 'Choose SIM 0 to 4.'
 
 const SECRET_FIELDS: readonly SecretField[] = ['account3', 'account4']
+const ACCOUNT_KEYS = ['account1', 'account2', 'account3', 'account4'] as const
+type AccountKey = (typeof ACCOUNT_KEYS)[number]
+
+/** Cash, credit, card and crypto methods have no SMS phone, SIM or account fields. */
+export const takesAccounts = (category: number): boolean =>
+  category !== C.METHOD_CASH && category !== C.METHOD_CREDIT && category !== C.METHOD_VISA && category !== C.METHOD_CRYPTO
+
+/** The account fields that hold a PIN, which no reply carries: the fourth, and an agent's third (its second PIN). */
+export const holdsPin = (category: number, key: AccountKey): boolean => key === 'account4' || (key === 'account3' && category === C.METHOD_MPESA_AGENT)
 
 function knownCategory(ctx: AreaRequest, category: number): boolean {
   const held = ctx.records('categories')
@@ -40,7 +48,7 @@ function checked(req: SFSObject, ctx: AreaRequest): PaymentProvider {
   if (ACCOUNT_KEYS.some((key) => m[key].length > 100)) throw new ReplyError(METHOD_ACCOUNT)
   if (!m.credit && !m.debit) throw new ReplyError(METHOD_DIRECTION)
   if (!knownCategory(ctx, m.category)) throw new ReplyError(METHOD_CATEGORY)
-  if (!categoryHasPhone(m.category)) {
+  if (!takesAccounts(m.category)) {
     Object.assign(m, { device: 0, sim: 0, account1: '', account2: '', account3: '', account4: '' })
   } else {
     if (m.device !== 0 && !ctx.records('devices').has(String(m.device))) throw new ReplyError(METHOD_PHONE)
@@ -64,16 +72,16 @@ export function savePaymentMethod(req: SFSObject, ctx: AreaRequest): void {
   m.created = stored ? new PaymentProvider().decode(stored).created : formatDateTime(new Date())
 
   // Secrets are sealed apart; the record keeps their fields empty.
-  const withAccounts = categoryHasPhone(m.category)
+  const withAccounts = takesAccounts(m.category)
   for (const field of SECRET_FIELDS) {
-    if (!withAccounts || !isSecretAccount(m.category, field)) {
+    if (!withAccounts || !holdsPin(m.category, field)) {
       dropMethodSecret(ctx.business, m.id, field)
     } else if (m[field] !== '') {
       sealMethodSecret(ctx.business, m.id, field, m[field])
       m[field] = ''
     }
   }
-  for (const key of ACCOUNT_KEYS) if (isSecretAccount(m.category, key)) m[key] = ''
+  for (const key of ACCOUNT_KEYS) if (holdsPin(m.category, key)) m[key] = ''
 
   const configs = ctx.records('providerConfigs')
   const config = configs.has(String(m.id)) ? new ProviderConfig().decode(configs.get(String(m.id))!) : Object.assign(new ProviderConfig(), { id: m.id })

@@ -14,7 +14,7 @@ import {
   TempTransaction,
 } from '../../../web/payments/records'
 import { MpesaSubtype, PaymentStatus } from '../../../web/payments/enums'
-import { effectiveDate } from '../../../web/payments/transactionList'
+import { transactionTime } from './transactionTime'
 import { records, type DemoBusiness, type DemoCompany } from '../../company'
 import { SEED_TIME } from '../../seed'
 import { MONTH_DAYS, PAYBILL, TILL, dayAt, demoTransactions } from './transactions'
@@ -62,10 +62,10 @@ export function seedPayments(business: DemoBusiness, company: DemoCompany): void
   // The last month is the business's own; the two before it wait for range requests.
   const all = demoTransactions(madeAt)
   const monthStart = formatDateTime(dayAt(madeAt, MONTH_DAYS, 0, 0))
-  const recent = all.filter((t) => effectiveDate(t) >= monthStart)
+  const recent = all.filter((t) => transactionTime(t) >= monthStart)
   collections.set('transactions', records(recent.map((t) => [t.id, t.encode()])))
   const older = company.historyOf(business.id, 'transactions')
-  for (const t of all) if (effectiveDate(t) < monthStart) older.set(String(t.id), t.encode())
+  for (const t of all) if (transactionTime(t) < monthStart) older.set(String(t.id), t.encode())
 
   // Payment requests sent from the tills and the office, as the service reports their progress.
   const request = (t: Partial<TempTransaction>) => Object.assign(new TempTransaction(), { bid: 2, subtype: MpesaSubtype.MPESA_TILL, till: '5123456' }, t)

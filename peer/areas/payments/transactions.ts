@@ -8,7 +8,7 @@
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { MpesaSubtype, PaymentMode, PaymentStatus } from '../../../web/payments/enums'
 import { PaymentClaim, PaymentClaims, PaymentTransaction } from '../../../web/payments/records'
-import { effectiveDate } from '../../../web/payments/transactionList'
+import { transactionTime } from './transactionTime'
 import { randomSequence } from '../../randomSequence'
 
 export const TILL = 2
@@ -83,7 +83,7 @@ export function demoTransactions(madeAt: Date): PaymentTransaction[] {
     if (dayAt(madeAt, days, 8, 0).getDay() === 1) today.push(settlement(days))
     today.sort((a, b) => (a.created < b.created ? -1 : a.created > b.created ? 1 : 0))
     // Nothing happens after the company was made.
-    out.push(...today.filter((t) => t.created <= made && effectiveDate(t) <= made))
+    out.push(...today.filter((t) => t.created <= made && transactionTime(t) <= made))
   }
   out.forEach((t, i) => (t.id = i + 1))
   return out

@@ -5,7 +5,7 @@
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { ActiveSession, CustomerHold, HoldMovement } from '../../../web/pos/core/records/index'
-import { decodeTicketDetails } from '../../../web/pos/core/ticketBuilding'
+import { readTicketDetails } from './ticketDetails'
 import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
@@ -49,7 +49,7 @@ export function createHolds(company: DemoCompany, now: () => Date): AreaHandler 
     if (!held) throw new ReplyError(HOLD_TICKET_NOT_FOUND)
     const ticket = held.ticket
     if (!(cid > 1) || ticket.cid !== cid) throw new ReplyError(NOT_REGISTERED_CUSTOMER)
-    const items = decodeTicketDetails(ticket).items
+    const items = readTicketDetails(ticket).items
     const wanted = req.getSFSObject('items')
     const lines: { id: number; quantity: number }[] = []
     for (const key of wanted?.getKeysArray() ?? []) {

@@ -4,7 +4,7 @@
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { PaymentMethodCategory as C, PaymentProvider } from '../../../web/foundation/records/index'
 import { PosCustomer, PosProduct, PosSettings, type PosTicket, type TicketItem } from '../../../web/pos/core/records/index'
-import { decodeTicketDetails } from '../../../web/pos/core/ticketBuilding'
+import { readTicketDetails } from './ticketDetails'
 import type { ReceiptAdjustmentLine, ReceiptData, ReceiptLine } from '../../../web/pos/core/receipts/receiptData'
 import { WALK_IN } from './catalogue'
 
@@ -81,7 +81,7 @@ export function receiptData(ctx: ReceiptContext, tickets: readonly PosTicket[], 
     total += Math.round(t.total * 100)
     discount += Math.round(t.discount * 100)
     tax += Math.round(t.tax * 100)
-    for (const item of decodeTicketDetails(t).items.values()) {
+    for (const item of readTicketDetails(t).items.values()) {
       const held = merged.get(item.id)
       if (!held) merged.set(item.id, item)
       else {

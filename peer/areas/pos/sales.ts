@@ -4,7 +4,7 @@
 // (worked out in cents, never by comparing raw amounts).
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { DrawerEntry, PosProduct, PosTicket } from '../../../web/pos/core/records/index'
-import { decodeTicketDetails, type DecodedTicketDetails } from '../../../web/pos/core/ticketBuilding'
+import { readTicketDetails, type TicketDetailsRead } from './ticketDetails'
 import { ReplyError } from '../../messageService'
 import { checkCents, checkMoney, checkRate } from '../../limits'
 
@@ -30,7 +30,7 @@ const isAmount = (x: number) => Number.isFinite(x) && x >= 0
 
 export interface TicketCheck {
   ticket: PosTicket
-  details: DecodedTicketDetails
+  details: TicketDetailsRead
   /** Total paid, in cents. */
   paid: number
 }
@@ -48,7 +48,7 @@ export interface TicketRules {
 export function checkTicket(o: SFSObject | null, rules: TicketRules): TicketCheck {
   if (!o) throw new ReplyError(NO_TICKET)
   const ticket = new PosTicket().decode(o)
-  const details = decodeTicketDetails(ticket)
+  const details = readTicketDetails(ticket)
   if (details.failed) throw new ReplyError(UNREADABLE_TICKET)
   if (details.items.size === 0) throw new ReplyError(EMPTY_TICKET)
   if (!rules.customers.has(String(ticket.cid))) throw new ReplyError(UNKNOWN_CUSTOMER)

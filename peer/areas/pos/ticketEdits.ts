@@ -22,8 +22,7 @@ import {
   type DrawerEntry,
   type TicketAdjustment,
 } from '../../../web/pos/core/records/index'
-import { adjustmentTotals } from '../../../web/pos/core/adjustments'
-import { decodeTicketDetails } from '../../../web/pos/core/ticketBuilding'
+import { readTicketDetails } from './ticketDetails'
 import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
@@ -100,6 +99,21 @@ export function sellerOnlyReprint(company: DemoCompany, reprint: AreaHandler): A
   }
 }
 
+/** A sum with the noise of adding decimals in binary taken off (15 significant digits). */
+const clean = (x: number): number => (Number.isFinite(x) ? Number(x.toPrecision(15)) || 0 : x)
+
+/** What an item's adjustments add ("+") and take off ("-"); a quantity that is not a number counts as 0. */
+export function adjustedBy(adjustments: readonly TicketAdjustment[]): { added: number; minus: number } {
+  let added = 0
+  let minus = 0
+  for (const a of adjustments) {
+    const q = Number.isFinite(a.quantity) ? a.quantity : 0
+    if (a.type === '+') added += q
+    else if (a.type === '-') minus += q
+  }
+  return { added: clean(added), minus: clean(minus) }
+}
+
 const sameAdjustment = (a: TicketAdjustment, b: TicketAdjustment): boolean =>
   a.type === b.type && Math.abs(a.quantity - b.quantity) <= TOLERANCE && (a.at ?? '') === (b.at ?? '') && (a.by ?? 0) === (b.by ?? 0)
 
@@ -139,7 +153,7 @@ function applyItems(saved: Map<number, TicketItem>, sent: Map<number, TicketItem
       unit: s.unit,
       unittype: s.unittype || before?.unittype || 'pcs',
     })
-    const { added, minus } = adjustmentTotals(item)
+    const { added, minus } = adjustedBy(item.adjustments)
     if (fresh.length > 0 && base + added - minus < -TOLERANCE) throw new ReplyError(RETURNED_TOO_MUCH)
     item.quantity = Math.max(0, milli(base + added - minus))
     item.total = money(cents(item.quantity * item.unit))
@@ -151,7 +165,7 @@ function applyItems(saved: Map<number, TicketItem>, sent: Map<number, TicketItem
 /** The saved base quantity: recorded, or the quantity with the saved adjustments taken out. */
 function baseOf(item: TicketItem): number {
   if (typeof item.baseQuantity === 'number' && Number.isFinite(item.baseQuantity)) return item.baseQuantity
-  const { added, minus } = adjustmentTotals(item)
+  const { added, minus } = adjustedBy(item.adjustments)
   return Math.max(0, milli(item.quantity - added + minus))
 }
 
@@ -195,8 +209,8 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
     if (!held) throw new ReplyError(TICKET_TO_CHANGE_NOT_FOUND)
     const stored = held.ticket
     requireSellerOrAdmin(ctx, stored)
-    const sentDetails = decodeTicketDetails(sent)
-    const savedDetails = decodeTicketDetails(stored)
+    const sentDetails = readTicketDetails(sent)
+    const savedDetails = readTicketDetails(stored)
     if (sentDetails.failed || savedDetails.failed) throw new ReplyError(UNREADABLE_TICKET)
     if (!ctx.records('customers').has(String(sent.cid))) throw new ReplyError(UNKNOWN_CUSTOMER)
     if (sent.created !== '' && !/^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/.test(sent.created)) throw new ReplyError(BAD_SALE_TIME)

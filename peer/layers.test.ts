@@ -3,7 +3,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { crossAreaImports, edgeText } from './testing/areaLayers'
+import { crossAreaImports, edgeText, webImportsBeyond, type SharedModule } from './testing/areaLayers'
 
 const REPO = fileURLToPath(new URL('../', import.meta.url))
 
@@ -61,6 +61,80 @@ describe('a stand-in area reaches another only through its index', () => {
         ['peer/areas/rentals/rentals.test.ts', 1, 'peer/areas/portal/meterPhotos.ts'],
         ['peer/areas/utility/index.ts', 1, 'peer/areas/portal/meterPhotos.ts'],
         ['peer/areas/utility/rules.ts', 2, 'peer/areas/payments/fields.ts'],
+      ])
+    })
+  })
+})
+
+// What the stand-in shares with the web client: the wire (the typed-object
+// codec, the message codes and the records both sides send), the one
+// toolkit of date and money texts, and a few formats that are not checks.
+// Every check and working of the service is its own code beside these.
+const SHARED_WITH_WEB: readonly SharedModule[] = [
+  { path: 'web/foundation/sfs/', why: 'the typed-object codec' },
+  { path: 'web/foundation/messageCodes.ts', why: 'the message codes' },
+  { path: 'web/foundation/business/types.ts', why: 'module types and store operations as the wire numbers them' },
+  { path: 'web/foundation/business/dataRequest.ts', why: 'the range request record' },
+  { path: 'web/foundation/records/', why: 'the foundation\'s wire records and their field readers' },
+  { path: 'web/pos/core/records/', why: 'the point of sale\'s wire records' },
+  { path: 'web/payments/records.ts', why: 'the payments wire records' },
+  { path: 'web/payments/enums.ts', why: 'payment statuses, modes and subtypes as the wire numbers them' },
+  { path: 'web/rentals/records.ts', why: 'the rentals wire records' },
+  { path: 'web/utility/records.ts', why: 'the water utility\'s wire records' },
+  { path: 'web/operations/carwash/records.ts', why: 'the car wash\'s wire records' },
+  { path: 'web/operations/payroll/records.ts', why: 'the payroll wire records' },
+  { path: 'web/operations/expenses/records.ts', why: 'the expenses wire records' },
+  { path: 'web/admin/assistant/records.ts', why: 'the assistant\'s wire records' },
+  { path: 'web/pos/core/receipts/receiptData.ts', why: 'the receipt document the service sends to print', typeOnly: true },
+  { path: 'web/foundation/format/', why: 'the one toolkit of date, money and upload path texts', except: ['web/foundation/format/textLimits.ts'] },
+  { path: 'web/foundation/camera/webp.ts', why: 'the WebP image codec the demo pictures are written with' },
+  { path: 'web/build-plugins.ts', why: 'the version the web build is stamped with' },
+]
+
+describe('the stand-in takes from the web client only what both sides share', () => {
+  it('holds for the stand-in', () => {
+    expect(webImportsBeyond(REPO, SHARED_WITH_WEB).map(edgeText)).toEqual([])
+  })
+
+  describe('on a planted stand-in', () => {
+    let root: string
+    beforeEach(() => {
+      root = mkdtempSync(join(tmpdir(), 'web-imports-'))
+    })
+    afterEach(() => rmSync(root, { recursive: true, force: true }))
+
+    it('finds a check, a page\'s logic, a form\'s limits and a value taken from a type-only module, and only those', () => {
+      const files: Record<string, string> = {
+        'web/foundation/sfs/index.ts': 'export class SFSObject {}\n',
+        'web/foundation/format/date.ts': 'export const formatDateTime = 1\n',
+        'web/foundation/format/textLimits.ts': 'export const NAME_MAX = 100\n',
+        'web/pos/core/records/index.ts': 'export class PosTicket {}\n',
+        'web/pos/core/receipts/receiptData.ts': 'export interface ReceiptData { total: number }\nexport const EMPTY = {}\n',
+        'web/pos/backoffice/posSettingsForm.ts': 'export const checkSave = 1\n',
+        'web/rentals/tenants/statement.ts': 'export const tenantStatementRows = 1\n',
+        'web/testing/until.ts': 'export const until = 1\n',
+        // reaching into the client: a check, page logic (by a deeper path and by a re-export), limits, a value of a type-only module
+        'peer/areas/pos/settings.ts': "import { checkSave } from '../../../web/pos/backoffice/posSettingsForm'\nexport const s = checkSave\n",
+        'peer/areas/rentals/ledger.ts': "\nexport { tenantStatementRows } from '../../../web/rentals/tenants/statement'\n",
+        'peer/limits.ts': "import { NAME_MAX } from '../web/foundation/format/textLimits'\nexport const n = NAME_MAX\n",
+        'peer/areas/pos/receipts.ts': "import { EMPTY } from '../../../web/pos/core/receipts/receiptData'\nexport const e = EMPTY\n",
+        // allowed: the codec, the records, the date texts, a type of the receipt document
+        'peer/areas/pos/sales.ts':
+          "import { SFSObject } from '../../../web/foundation/sfs/index'\nimport { PosTicket } from '../../../web/pos/core/records/index'\nimport { formatDateTime } from '../../../web/foundation/format/date'\nimport type { ReceiptData } from '../../../web/pos/core/receipts/receiptData'\nexport const x: [unknown, unknown, unknown, ReceiptData | null] = [SFSObject, PosTicket, formatDateTime, null]\n",
+        // tests and test support may use the client's modules
+        'peer/areas/pos/settings.test.ts': "import { checkSave } from '../../../web/pos/backoffice/posSettingsForm'\nvoid checkSave\n",
+        'peer/testing/testPeer.ts': "import { until } from '../../web/testing/until'\nvoid until\n",
+      }
+      for (const [rel, text] of Object.entries(files)) {
+        mkdirSync(dirname(join(root, rel)), { recursive: true })
+        writeFileSync(join(root, rel), text)
+      }
+      const found = webImportsBeyond(root, SHARED_WITH_WEB).map((e) => [e.from, e.line, e.to])
+      expect(found.sort()).toEqual([
+        ['peer/areas/pos/receipts.ts', 1, 'web/pos/core/receipts/receiptData.ts'],
+        ['peer/areas/pos/settings.ts', 1, 'web/pos/backoffice/posSettingsForm.ts'],
+        ['peer/areas/rentals/ledger.ts', 2, 'web/rentals/tenants/statement.ts'],
+        ['peer/limits.ts', 1, 'web/foundation/format/textLimits.ts'],
       ])
     })
   })

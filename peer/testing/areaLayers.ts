@@ -3,7 +3,7 @@
 // one module that says what the area offers the others. Helpers no area owns
 // live outside peer/areas/ (peer/media/, peer/requestFields.ts), where any
 // area may use them.
-import { importEdges, type ImportEdge } from '../../web/testing/importGraph'
+import { importEdges, isProductionModule, type ImportEdge } from '../../web/testing/importGraph'
 
 const AREA_FILE = /^peer\/areas\/([^/]+)\/(.+)$/
 
@@ -29,3 +29,34 @@ export function crossAreaImports(root: string): ImportEdge[] {
 
 /** One edge as the rule's exception list writes it: `importer -> imported`. */
 export const edgeText = (e: ImportEdge) => `${e.from} -> ${e.to}`
+
+/**
+ * What the stand-in may take from the web client: a module (a file, or a
+ * folder written with a trailing slash) shared because both sides speak it,
+ * and why; `typeOnly` when only its types may be taken.
+ */
+export interface SharedModule {
+  path: string
+  why: string
+  typeOnly?: boolean
+  /** Files of a shared folder that are not shared. */
+  except?: readonly string[]
+}
+
+function allows(shared: SharedModule, edge: ImportEdge): boolean {
+  const to = edge.to ?? ''
+  const inside = shared.path.endsWith('/') ? to.startsWith(shared.path) : to === shared.path
+  return inside && !(shared.except ?? []).includes(to) && (!shared.typeOnly || edge.typeOnly)
+}
+
+/**
+ * Imports by the stand-in's modules (not its tests, not its test support) of
+ * web client modules outside the shared ones: the service's checks and
+ * workings are its own code, so a fault on one side is caught by the other's
+ * tests rather than passing both.
+ */
+export function webImportsBeyond(root: string, shared: readonly SharedModule[]): ImportEdge[] {
+  return importEdges(root, ['peer']).filter(
+    (e) => isProductionModule(e.from) && e.to !== null && e.to.startsWith('web/') && !shared.some((s) => allows(s, e)),
+  )
+}

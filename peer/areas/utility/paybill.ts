@@ -6,7 +6,6 @@
 // payments business's own; older ones come only with range requests, as the
 // payments area keeps its own.
 import { formatDateTime } from '../../../web/foundation/format/date'
-import { parseDateTime } from '../../../web/foundation/kit/dates'
 import { ModuleType } from '../../../web/foundation/business/types'
 import { MpesaSubtype, PaymentMode, PaymentStatus } from '../../../web/payments/enums'
 import { PaymentMethodCategory, PaymentProvider, PaymentTransaction, ProviderConfig } from '../../../web/payments/records'
@@ -67,13 +66,18 @@ export function seedUtilityPaybill(
     const when = t.status === PaymentStatus.PAYMENT_COMPLETED ? t.completed : t.created
     ;(when >= monthStart ? recent : older).set(String(t.id), t.encode())
   }
+  // The seeded payments' times, as the seed wrote them ("YYYY-MM-DD HH:MM:SS").
+  const writtenAt = (text: string) => {
+    const [y, mo, d, h = 0, mi = 0, sec = 0] = text.split(/[- :]/).map(Number)
+    return new Date(y, mo - 1, d, h, mi, sec)
+  }
   const at = (days: number, hour: number, minute = 0) => new Date(madeAt.getFullYear(), madeAt.getMonth(), madeAt.getDate() - days, hour, minute, 0)
   const completed = (when: Date) => ({ status: PaymentStatus.PAYMENT_COMPLETED, created: formatDateTime(new Date(when.getTime() - 20_000)), processed: formatDateTime(when), completed: formatDateTime(when) })
 
   const seen = new Set<string>()
   const assigned = [...payments].filter((p) => p.method === MAJI_PAYBILL && !seen.has(p.reference) && seen.add(p.reference))
   assigned.sort((a, b) => (a.completed < b.completed ? -1 : a.completed > b.completed ? 1 : 0))
-  for (const p of assigned) add(customers.get(p.cid), { amount: p.amount, reference: p.reference, ...completed(parseDateTime(p.completed)) })
+  for (const p of assigned) add(customers.get(p.cid), { amount: p.amount, reference: p.reference, ...completed(writtenAt(p.completed)) })
   for (const [days, hour, cid, amount, reference] of UNASSIGNED) add(customers.get(cid), { amount, reference, ...completed(at(days, hour, 12)) })
   add(customers.get(9), { amount: 1200, reference: PENDING_CODE, status: PaymentStatus.PAYMENT_PENDING, created: formatDateTime(new Date(madeAt.getTime() - 65 * 60_000)) })
 }

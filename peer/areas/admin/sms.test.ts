@@ -1,7 +1,8 @@
 // The service's own rules for an SMS send: the pieces of the number list,
 // the message length in code points and the number count, each at its
-// bound and one past.
+// bound and one past, with the SMS page's counting beside the service's.
 import { describe, expect, it } from 'vitest'
+import { MESSAGE_LIMIT as PAGE_MESSAGE_LIMIT, splitNumbers } from '../../../web/admin/smsView'
 import { MAX_NUMBERS, MESSAGE_LIMIT, MESSAGE_TOO_LONG, NO_MESSAGE, NO_VALID_NUMBER, TOO_MANY_NUMBERS, checkSend, numberPieces } from './sms'
 
 const numbers = (n: number) => Array.from({ length: n }, (_, i) => `07120${String(i).padStart(5, '0')}`).join(',')
@@ -15,10 +16,15 @@ describe('the pieces of a number list', () => {
     ['0712 000 001', ['0712 000 001']],
   ])('%j', (text, pieces) => {
     expect(numberPieces(text)).toEqual(pieces)
+    expect(splitNumbers(text)).toEqual(pieces)
   })
 })
 
 describe('what a send may hold', () => {
+  it('the page and the service allow messages of the same length', () => {
+    expect(PAGE_MESSAGE_LIMIT).toBe(MESSAGE_LIMIT)
+  })
+
   it.each([
     ['a message at the limit', numbers(1), 'x'.repeat(MESSAGE_LIMIT), null],
     ['a message one past the limit', numbers(1), 'x'.repeat(MESSAGE_LIMIT + 1), MESSAGE_TOO_LONG],

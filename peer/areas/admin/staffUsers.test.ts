@@ -3,6 +3,7 @@
 // login turned off ends the user's sessions.
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../../web/foundation/messageCodes'
+import { pinError } from '../../../web/foundation/auth/pinRules'
 import { peerPerTest, until, type Json, type PeerClient } from '../../testing/testPeer'
 import {
   BAD_LEVEL,
@@ -143,5 +144,7 @@ describe('the PIN the service keeps', () => {
     [Number.NaN, false],
   ])('%d is %s', (pin, kept) => {
     expect(validPin(pin)).toBe(kept)
+    // the sign-in keypad sends the same PINs
+    expect(pinError(String(pin)) === null).toBe(kept)
   })
 })

@@ -1,6 +1,8 @@
 // The service's own rules for the shop's settings: the roll time as a time
-// of day and the idle sign-out time, each at its bounds and one past.
+// of day and the idle sign-out time, each at its bounds and one past, and
+// the settings page's answer beside the service's.
 import { describe, expect, it } from 'vitest'
+import { idleSeconds, shiftEnd } from '../../../web/pos/backoffice/posSettingsForm'
 import { DEFAULT_IDLE_SECONDS, DEFAULT_ROLL_TIME, idleTime, rollTime } from './settings'
 
 describe('the roll time the service keeps', () => {
@@ -19,6 +21,7 @@ describe('the roll time the service keeps', () => {
     ['٠٧:٣٠', null],
   ])('%j keeps %j', (sent, kept) => {
     expect(rollTime(sent)).toBe(kept)
+    expect(shiftEnd(sent)).toBe(kept)
   })
 })
 
@@ -34,5 +37,6 @@ describe('the idle sign-out time the service keeps', () => {
     [Number.POSITIVE_INFINITY, DEFAULT_IDLE_SECONDS],
   ])('%d seconds keeps %d', (sent, kept) => {
     expect(idleTime(sent)).toBe(kept)
+    expect(idleSeconds(sent)).toBe(kept)
   })
 })

@@ -18,21 +18,10 @@ const KIT = fileURLToPath(new URL('.', import.meta.url))
  * rule the file really breaks; one that no longer does is an error.
  */
 const EXCEPTIONS: Record<string, { rule: Rule; why: string }[]> = {
-  'admin/AppUpdatesPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
-  'admin/SystemSessionsPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
-  'admin/SystemSmsManagerPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
   'admin/UsersPager.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'admin/assistant/BusinessMcpChatPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
-  'foundation/boot/screens/PageLoader.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
-  'foundation/desktop/DownloadToast.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
-  'foundation/desktop/NativeUpdateProgress.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
-  'foundation/shell/AdminModulesPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
-  'foundation/shell/AdminUserProfile.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
+  'foundation/boot/screens/PageLoader.vue': [{ rule: 'own spinner', why: "the boot screen's ring round the area's icon, not a control's busy mark" }],
   'operations/carwash/CarwashDashboardPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
   'operations/payroll/PayrollEmployeesPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'portal/PortalManagerPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
-  'portal/PortalSaleModal.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
-  'portal/PortalStatementPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
   'pos/backoffice/DesktopControllersCard.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
   'pos/backoffice/DrawerBoard.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
   'pos/backoffice/InvoicesBoard.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }, { rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],

@@ -4,6 +4,7 @@
 // more); these are the bounds beneath all of them, in one place.
 import { SFSDataType as T, type SFSObject } from '../web/foundation/sfs/index'
 import { ReplyError } from './messageService'
+import { roundToCents, toCents } from '../web/foundation/format/money'
 
 /** The largest amount held: 12 whole digits and cents, the most the client's amount fields take. */
 export const MONEY_MAX = 999_999_999_999.99
@@ -35,14 +36,14 @@ export const withinMoneyBound = (x: number): boolean => Number.isFinite(x) && Ma
  */
 export function isMoney(x: number): boolean {
   if (!withinMoneyBound(x)) return false
-  const c = Math.round(x * 100)
+  const c = toCents(x)
   return c / 100 === x || Math.abs(x * 100 - c) < 1e-4
 }
 
 /** Refuses an amount that is not money; returns it in exact cents (noise dropped) when it is. */
 export function checkMoney(x: number): number {
   if (!isMoney(x)) throw new ReplyError(MONEY_OUT_OF_RANGE)
-  return Math.round(x * 100) / 100
+  return roundToCents(x)
 }
 
 /** Refuses an amount in cents beyond the bound (the caller checks that it is a whole number). */

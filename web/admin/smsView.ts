@@ -2,6 +2,7 @@
 // length in code points (an emoji is one character, as the provider counts
 // it), when sending is allowed, and the follow-up of a queued campaign.
 import type { CampaignResult } from './records'
+import { formatMoney } from '../foundation/format/number'
 
 export const MESSAGE_LIMIT = 720
 export const CAMPAIGN_POLL_MS = 2000
@@ -33,8 +34,7 @@ export function skippedText(result: CampaignResult): string {
 }
 
 /** en-KE with exactly two decimals. */
-export const creditText = (balance: number): string =>
-  new Intl.NumberFormat('en-KE', { minimumFractionDigits: 2, maximumFractionDigits: 2 }).format(balance)
+export const creditText = (balance: number): string => formatMoney(balance)
 
 export function lastCheckedText(at: number): string {
   if (at === 0) return 'Balance not checked yet'

@@ -6,6 +6,7 @@ import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../found
 import { DataRequest } from '../foundation/business/dataRequest'
 import { PaymentMode, PaymentStatus, paymentStatusName } from './enums'
 import type { TempTransaction } from './records'
+import { toCents } from '../foundation/format/money'
 
 /** The tab that shows money in and out together. */
 export const ALL_MODES_TAB = 3
@@ -89,8 +90,6 @@ export interface BalanceSource {
   hasBalance: boolean
   balance: number
 }
-
-const toCents = (amount: number) => (Number.isFinite(amount) ? Math.round(amount * 100) : 0)
 
 /**
  * The amount a completed row adds to the Balance column in cents: money in

@@ -1,16 +1,13 @@
 // What the customers page shows of one customer: its invoices and payments
 // newest first, the figures of its cards, and the texts of money and dates
 // the customer views share.
-import { formatMoney } from '../foundation/format/number'
 import { parseDateTime } from '../foundation/kit/dates'
 import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import { amountOwed, balanceClass } from './customerFilters'
-
-/** "KSh 1,234.50". */
-export const ksh = (x: number): string => `KSh ${formatMoney(x)}`
+import { kshMoney } from '../foundation/format/money'
 
 /** "KSh " and the value, or "-" for nothing. */
-export const kshOrDash = (x: number): string => (Math.abs(x) < 0.005 ? '-' : ksh(x))
+export const kshOrDash = (x: number): string => (Math.abs(x) < 0.005 ? '-' : kshMoney(x))
 
 /** A record's date in the platform's local date form; the text itself when it cannot be read. */
 export function localDate(text: string): string {
@@ -48,7 +45,7 @@ export function customerCards(c: UtilityCustomer, invoices: readonly UtilityRead
     invoiceTotal: invoices.reduce((s, r) => s + r.amount, 0),
     paymentCount: payments.length,
     paymentTotal: payments.filter((p) => !p.deleted).reduce((s, p) => s + p.amount, 0),
-    balanceText: ksh(Math.abs(c.balance)),
+    balanceText: kshMoney(Math.abs(c.balance)),
     balanceLabel: cls === 'owes' ? 'Owes' : cls === 'credit' ? 'Credit' : 'Clear',
     totalOwed: amountOwed(c.balance),
   }
@@ -69,5 +66,5 @@ export function statementSummary(
   const sep = ' \u00a0•\u00a0 '
   const inv = invoices.map((r) => `#${r.id}`).join(', ')
   const pay = payments.filter((p) => !p.deleted).map((p) => `#${p.id}`).join(', ')
-  return `${c.name} ${inv}${sep}Opening: ${ksh(c.debt)}${sep}${pay}`
+  return `${c.name} ${inv}${sep}Opening: ${kshMoney(c.debt)}${sep}${pay}`
 }

@@ -8,6 +8,7 @@ import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './
 import { amountOwed, balanceClass } from './customerFilters'
 import { paymentDate } from './paymentList'
 import { dateKey } from './readings'
+import { fromCents, localeNumber, sumCents, toCents } from '../foundation/format/money'
 
 export const PERIOD_CHOICES = [30, 60, 90] as const
 
@@ -45,11 +46,7 @@ export function periodReadings(readings: Iterable<UtilityReading>, days: number,
   return [...readings].filter((r) => inPeriod(readingDate(r), startKey, endKey))
 }
 
-const sumCents = (xs: Iterable<number>) => {
-  let c = 0
-  for (const x of xs) c += Math.round(x * 100)
-  return c / 100
-}
+const sumAmounts = (xs: Iterable<number>) => fromCents(sumCents(xs))
 
 export interface DashboardCards {
   customers: number
@@ -70,14 +67,14 @@ export function dashboardCards(customers: readonly UtilityCustomer[], payments: 
   return {
     customers: customers.length,
     active: customers.filter((c) => c.enabled).length,
-    collected: sumCents(payments.map((p) => p.amount)),
+    collected: sumAmounts(payments.map((p) => p.amount)),
     paymentCount: payments.length,
-    debt: sumCents(owingList.map((c) => -c.balance)),
+    debt: sumAmounts(owingList.map((c) => -c.balance)),
     owing: owingList.length,
-    credit: sumCents(creditList.map((c) => c.balance)),
+    credit: sumAmounts(creditList.map((c) => c.balance)),
     prepaid: creditList.length,
     invoices: readings.length,
-    billed: sumCents(readings.map((r) => r.amount)),
+    billed: sumAmounts(readings.map((r) => r.amount)),
   }
 }
 
@@ -106,7 +103,7 @@ export function dailyCollections(payments: Iterable<UtilityCustomerPayment>, day
   for (const p of payments) {
     if (p.deleted) continue
     const i = index.get(dateKey(paymentDate(p)).slice(0, 10))
-    if (i !== undefined) cents[i] += Math.round(p.amount * 100)
+    if (i !== undefined) cents[i] += toCents(p.amount)
   }
   bars.forEach((b, i) => (b.total = cents[i] / 100))
   return bars
@@ -128,7 +125,7 @@ export function methodCollections(payments: Iterable<UtilityCustomerPayment>, pr
       order.push(p.method)
       cents.set(p.method, 0)
     }
-    cents.set(p.method, cents.get(p.method)! + Math.round(p.amount * 100))
+    cents.set(p.method, cents.get(p.method)! + toCents(p.amount))
   }
   return order.map((id, i) => ({ name: providers.get(id)?.name || 'Unknown Method', total: cents.get(id)! / 100, colour: METHOD_COLOURS[i % METHOD_COLOURS.length] }))
 }
@@ -141,7 +138,7 @@ export function axisLabel(value: number): string {
 }
 
 /** The charts' tooltip: the category, a line break, and the amount. */
-export const tooltipText = (category: string, value: number): string => `${category}<br/>KES ${value.toLocaleString()}`
+export const tooltipText = (category: string, value: number): string => `${category}<br/>KES ${localeNumber(value)}`
 
 /** A date as "Mar 5", or "-" when empty or unreadable. */
 export function monthDayOf(text: string): string {

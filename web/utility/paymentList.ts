@@ -9,6 +9,7 @@ import type { UtilityCustomer, UtilityCustomerPayment } from './records'
 import type { PaymentReceipt } from './printing'
 import { BALANCE_EPSILON } from './customerFilters'
 import { dateKey, type Bounds } from './readings'
+import { finiteOr0, roundToCents, toCents } from '../foundation/format/money'
 
 /** When a payment counts: when it was made, else when it was entered. */
 export const paymentDate = (p: Pick<UtilityCustomerPayment, 'completed' | 'created'>): string => p.completed || p.created
@@ -71,7 +72,7 @@ export function summarizePayments(listed: readonly UtilityCustomerPayment[], all
   let paidCents = 0
   let active = 0
   for (const p of listed) {
-    const c = Math.round(p.amount * 100)
+    const c = toCents(p.amount)
     listedCents += c
     if (!p.deleted) {
       paidCents += c
@@ -83,7 +84,7 @@ export function summarizePayments(listed: readonly UtilityCustomerPayment[], all
   let monthCount = 0
   for (const p of all) {
     if (p.deleted || dateKey(paymentDate(p)).slice(0, 7) !== month) continue
-    monthCents += Math.round(p.amount * 100)
+    monthCents += toCents(p.amount)
     monthCount++
   }
   const totalPaid = paidCents / 100
@@ -164,7 +165,7 @@ export function paymentFromTransaction(t: PaymentTransaction): Pick<UtilityCusto
 export const owes = (balance: number): boolean => balance < -BALANCE_EPSILON
 
 /** The balance once this payment is counted (the service adds payments to the balance). */
-export const balanceAfterPayment = (balance: number, amount: number): number => Math.round((balance + (Number.isFinite(amount) ? amount : 0)) * 100) / 100 + 0
+export const balanceAfterPayment = (balance: number, amount: number): number => roundToCents(balance + finiteOr0(amount))
 
 /**
  * A payment's receipt. The service's balance already counts saved payments,
@@ -181,7 +182,7 @@ export function receiptFor(p: UtilityCustomerPayment, c: UtilityCustomer, method
     customerPhone: c.phone,
     accountNumber: c.account,
     amount: p.amount,
-    balanceAfter: Math.max(0, Math.round(-c.balance * 100) / 100) + 0,
+    balanceAfter: Math.max(0, roundToCents(-c.balance)),
     paymentMethod: method,
   }
 }

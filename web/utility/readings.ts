@@ -8,6 +8,7 @@ import { DataRequest } from '../foundation/business/dataRequest'
 import type { UtilityCustomer, UtilityReading } from './records'
 import type { WaterBill } from './printing'
 import { localDate } from './customerDetail'
+import { roundToCents, toCents } from '../foundation/format/money'
 
 /** Days from the reading date to the bill's due date. */
 export const BILL_DUE_DAYS = 30
@@ -16,8 +17,6 @@ export const BILL_DUE_DAYS = 30
 export function wholeReading(x: number): number {
   return Number.isFinite(x) ? Math.floor(x) : 0
 }
-
-const cents = (x: number) => Math.round(x * 100) / 100 + 0
 
 export interface PreviousReading {
   prev: number
@@ -47,7 +46,7 @@ export function previousReadingFor(customer: UtilityCustomer | undefined, readin
 /** Units = max(0, current − previous); amount = units × rate, in cents. */
 export function readingCharges(prev: number, current: number, rate: number): { units: number; amount: number } {
   const units = Math.max(0, wholeReading(current) - wholeReading(prev))
-  return { units, amount: cents(units * (Number.isFinite(rate) ? rate : 0)) }
+  return { units, amount: roundToCents(units * (Number.isFinite(rate) ? rate : 0)) }
 }
 
 /** Sets the reading's units and amount from its readings and rate. */
@@ -113,8 +112,8 @@ export function waterBillFor(r: UtilityReading, c: UtilityCustomer): WaterBill {
     unitsConsumed: r.units,
     rate: r.rate,
     amount: r.amount,
-    openingBalance: cents(-(c.balance + r.amount)),
-    totalDue: cents(-c.balance),
+    openingBalance: roundToCents(-(c.balance + r.amount)),
+    totalDue: roundToCents(-c.balance),
   }
 }
 
@@ -182,7 +181,7 @@ export function summarizeReadings(list: readonly UtilityReading[]): ReadingSumma
   let units = 0
   let withPhotos = 0
   for (const r of list) {
-    totalCents += Math.round(r.amount * 100)
+    totalCents += toCents(r.amount)
     units += r.units
     if (r.photo !== '') withPhotos++
   }

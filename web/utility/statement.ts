@@ -5,6 +5,7 @@
 import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import type { PaymentProvider } from '../payments/records'
 import { BALANCE_EPSILON } from './customerFilters'
+import { toCents } from '../foundation/format/money'
 
 export type StatementEntryType = 'opening-debt' | 'reading' | 'payment'
 
@@ -46,8 +47,6 @@ function sortTime(text: string): number {
 }
 
 type Customer = Pick<UtilityCustomer, 'debt' | 'balance'>
-
-const toCents = (x: number): number => (Number.isFinite(x) ? Math.round(x * 100) : 0)
 
 /**
  * The statement of one customer from its readings and payments (other

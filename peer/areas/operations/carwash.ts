@@ -18,6 +18,7 @@ import { MessageCode } from '../../../web/foundation/messageCodes'
 import { idOf, textOf } from '../../requestFields'
 import { nextId } from './payments'
 import { checkMoneyFields } from '../../limits'
+import { toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const NO_SUCH_WASHER = 'Choose a washer from the list.'
 export const NO_SUCH_SERVICE = 'Choose services from the price list.'
@@ -44,8 +45,6 @@ const SERVICE_LIST: [string, number, boolean][] = [
 ]
 const WASHER_LIST: [string, boolean][] = [['Otieno Ouma', true], ['Wanjiru Kamau', true], ['Kiprono Bett', true], ['Juma Mwangi', false]]
 const ITEMS = ['KCA 123X', 'KDB 457Q', 'KBZ 902L', 'KCK 311M', 'KDA 780T', 'KCE 045A', 'Blue Mat', 'Red Carpet', 'KMEB 204P', 'Mountain Bike']
-
-const cents = (x: number) => Math.round(x * 100)
 
 /** A seeded wash photo, put in the upload store once the area is installed. */
 export interface SeededWashPhoto {
@@ -108,10 +107,10 @@ function checkedWash(req: SFSObject, ctx: AreaRequest, uploads: UploadStore | un
   for (const p of parts) {
     const held = ctx.records(SERVICES).get(p)
     if (!held) throw new ReplyError(NO_SUCH_SERVICE)
-    payable += cents(new WashService().decode(held).price)
+    payable += toCentsOrNaN(new WashService().decode(held).price)
   }
-  if (cents(e.payable_amount) !== payable) throw new ReplyError(PAYABLE_MISMATCH)
-  if (!(cents(e.paid_amount) > 0 && cents(e.paid_amount) >= payable)) throw new ReplyError(NOT_ENOUGH_PAID)
+  if (toCentsOrNaN(e.payable_amount) !== payable) throw new ReplyError(PAYABLE_MISMATCH)
+  if (!(toCentsOrNaN(e.paid_amount) > 0 && toCentsOrNaN(e.paid_amount) >= payable)) throw new ReplyError(NOT_ENOUGH_PAID)
   const m = /^\/uploads\/(\d+)\/([^/]+)$/.exec(e.photo)
   if (!m || Number(m[1]) !== ctx.business.id || (uploads && !uploads.files.has(`${m[1]}/${m[2]}`))) throw new ReplyError(PHOTO_NOT_FOUND)
   e.services = parts.join(',')

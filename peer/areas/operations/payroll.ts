@@ -12,6 +12,7 @@ import type { AreaRequest } from '../area'
 import { idOf, numberOf, textOf } from '../../requestFields'
 import { expenseCategoryExists, isAgent, nextId, paymentMethod, paysOut } from './payments'
 import { checkCents, checkMoney, checkMoneyFields } from '../../limits'
+import { toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const NAME_NEEDED = 'Employee name is required.'
 export const BAD_CHOICE = 'Choose a status, employment type and pay frequency from the lists.'
@@ -82,8 +83,6 @@ function objectsOf(array: SFSArray | null): SFSObject[] {
   return out
 }
 
-const cents = (x: number) => Math.round(x * 100)
-
 /** Pays chosen active employees, each through a method that pays out. */
 export function sendPayments(company: DemoCompany) {
   return (req: SFSObject, ctx: AreaRequest): void => {
@@ -136,11 +135,11 @@ export function bulkDisburse(company: DemoCompany, now: () => number = Date.now)
       checkMoney(amount)
       if (phones.has(phone)) throw new ReplyError(PHONE_TWICE)
       phones.add(phone)
-      sum += cents(amount)
-      lines.push(`${phone},${kid},${cents(amount)}`)
+      sum += toCentsOrNaN(amount)
+      lines.push(`${phone},${kid},${toCentsOrNaN(amount)}`)
     }
     checkCents(sum)
-    if (cents(numberOf(req, 'total')) !== sum) throw new ReplyError(TOTAL_MISMATCH)
+    if (toCentsOrNaN(numberOf(req, 'total')) !== sum) throw new ReplyError(TOTAL_MISMATCH)
 
     let recent = recentBatches.get(company)
     if (!recent) recentBatches.set(company, (recent = new Map()))

@@ -19,6 +19,7 @@ import { AGENT, CLIENT } from './requestSeed'
 import { dayAt, withoutPin } from './transactions'
 import { idOf, numberOf, textOf } from '../../requestFields'
 import { checkMoney } from '../../limits'
+import { fromCents, toCents } from '../../../web/foundation/format/money'
 
 export const NO_SUCH_METHOD = 'No such payment method.'
 export const NOT_PERMITTED = 'You do not have permission to do this.'
@@ -168,10 +169,10 @@ export function providerCommand(company: DemoCompany) {
       const amount = numberOf(req, 'amount')
       if (!(Number.isFinite(amount) && amount > 0)) throw new ReplyError(BAD_MOVE_AMOUNT)
       checkMoney(amount)
-      const cents = Math.round(amount * 100)
-      const working = Math.round(config.workingBalance * 100)
+      const cents = toCents(amount)
+      const working = toCents(config.workingBalance)
       if (cents > working) throw new ReplyError(MOVE_TOO_LARGE)
-      Object.assign(config, { workingBalance: (working - cents) / 100, balance: (Math.round(config.balance * 100) + cents) / 100, lastBalanceUpdate: now, lastWorkingBalanceUpdate: now })
+      Object.assign(config, { workingBalance: fromCents(working - cents), balance: fromCents(toCents(config.balance) + cents), lastBalanceUpdate: now, lastWorkingBalanceUpdate: now })
     } else {
       const oldPin = pinText(numberOf(req, 'oldPin'))
       const newPin = pinText(numberOf(req, 'newPin'))

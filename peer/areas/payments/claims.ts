@@ -8,6 +8,7 @@ import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import type { DemoCompany } from '../../company'
 import { idOf, numberOf, textOf } from '../../requestFields'
+import { toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const NO_SUCH_PAYMENT = 'No such payment.'
 export const NOT_COMPLETED = 'Only completed payments can be claimed.'
@@ -18,7 +19,6 @@ export const NO_SUCH_CLAIM = 'No such claim.'
 export const REMOVE_OWN_CLAIM = 'You can only remove your own claims.'
 export const UNKNOWN_USER = 'No such user.'
 
-const cents = (x: number) => (Number.isFinite(x) ? Math.round(x * 100) : NaN)
 const isManager = (level: number) => level >= 1 && level <= 2
 
 function paymentOf(req: SFSObject, ctx: AreaRequest): PaymentTransaction {
@@ -37,9 +37,9 @@ export const claimPayment = (company: DemoCompany) => (req: SFSObject, ctx: Area
   if (!company.users.has(userId)) throw new ReplyError(UNKNOWN_USER)
   const claims = paymentClaimsOf(t.details)
   if (claims.claims.has(userId)) throw new ReplyError(ALREADY_CLAIMED)
-  const amount = cents(numberOf(req, 'amount'))
-  let left = cents(t.amount)
-  for (const c of claims.claims.values()) left -= cents(c.total)
+  const amount = toCentsOrNaN(numberOf(req, 'amount'))
+  let left = toCentsOrNaN(t.amount)
+  for (const c of claims.claims.values()) left -= toCentsOrNaN(c.total)
   if (!(amount > 0 && amount <= left)) throw new ReplyError(CLAIM_AMOUNT)
   claims.claims.set(userId, Object.assign(new PaymentClaim(), { uid: userId, timestamp: Date.now(), total: amount / 100 }))
   t.details = claims.toBytes()

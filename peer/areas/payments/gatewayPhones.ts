@@ -6,6 +6,7 @@ import { SmsGatewayDevice, SmsMessage, SMS_SENT_BY_PHONE, type PaymentTransactio
 import { PaymentMode, PaymentStatus } from '../../../web/payments/enums'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { PAYBILL, TILL, dayAt, timestampWithoutPin } from './transactions'
+import { formatMoney } from '../../../web/foundation/format/number'
 
 export const TILL_PHONE = 1
 export const OFFICE_PHONE = 2
@@ -23,8 +24,6 @@ export function gatewayPhones(madeAt: Date): SmsGatewayDevice[] {
     Object.assign(new SmsGatewayDevice(), { id: OFFICE_PHONE, sim: 1, uptime: 26 * 3_600, status: 1, simCount: 1, batteryLevel: 47, name: 'Riverside office phone', lastSeen: seen(4) }),
   ]
 }
-
-const shillings = (x: number) => x.toLocaleString('en-KE', { minimumFractionDigits: 2, maximumFractionDigits: 2 })
 
 /** "14/3/26 at 9:15 AM", as the confirmations write it. */
 function smsTime(d: Date): string {
@@ -51,10 +50,10 @@ export function gatewayMessages(madeAt: Date, transactions: readonly PaymentTran
     const credit = t.mode === PaymentMode.PAYMENT_MODE_CREDIT
     balance[t.provider] += credit ? t.amount : -t.amount
     const body = credit
-      ? `${t.reference} Confirmed. Ksh${shillings(t.amount)} received from ${t.name} ${t.phone} on ${smsTime(at)}` +
+      ? `${t.reference} Confirmed. Ksh${formatMoney(t.amount)} received from ${t.name} ${t.phone} on ${smsTime(at)}` +
         (t.provider === PAYBILL ? ` for account ${t.account}.` : '.') +
-        ` New Account balance is Ksh${shillings(balance[t.provider])}.`
-      : `${t.reference} Confirmed. Ksh${shillings(t.amount)} transferred to bank account ${t.account} on ${smsTime(at)}. New Account balance is Ksh${shillings(balance[t.provider])}.`
+        ` New Account balance is Ksh${formatMoney(balance[t.provider])}.`
+      : `${t.reference} Confirmed. Ksh${formatMoney(t.amount)} transferred to bank account ${t.account} on ${smsTime(at)}. New Account balance is Ksh${formatMoney(balance[t.provider])}.`
     // The message reaches the phone within seconds of the payment.
     const timestamp = timestampWithoutPin(at.getTime())
     messages.push(Object.assign(new SmsMessage(), { deviceId: PHONE_OF[t.provider], timestamp, subtype: 1, subId: 1, sender: 'MPESA', body }))

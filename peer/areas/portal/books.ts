@@ -11,6 +11,7 @@ import { washBooks } from '../operations/index'
 import { repairStatusLabel, tenantBooks } from '../rentals/index'
 import { paymentMethodName } from '../payments/index'
 import type { LedgerEntry, PortalAccount } from './directory'
+import { toCents } from '../../../web/foundation/format/money'
 
 /** The account as its pages show it now. */
 export function accountView(company: DemoCompany, account: PortalAccount, now: Date = new Date()): PortalAccount {
@@ -19,8 +20,6 @@ export function accountView(company: DemoCompany, account: PortalAccount, now: D
   if (account.kind === 'pos') return shopView(company, account)
   return carwashView(company, account)
 }
-
-const cents = (x: number) => Math.round(x * 100)
 
 /** A shop customer: the customer record, their tickets with their lines, their deposits and the balance the shop keeps. */
 function shopView(company: DemoCompany, account: PortalAccount): PortalAccount {
@@ -68,7 +67,7 @@ function carwashView(company: DemoCompany, account: PortalAccount): PortalAccoun
     const date = wash.washtime || wash.created
     ledger.push({ date, kind: 'wash', description: services.join(', ') || 'Wash', amount: wash.payable_amount, reference: wash.name, status: wash.is_paid ? 'Paid' : 'Unpaid' })
     if (wash.is_paid) ledger.push({ date, kind: 'payment', description: 'Wash', amount: wash.paid_amount, reference: `w-#${wash.id}` })
-    else owed += cents(wash.payable_amount)
+    else owed += toCents(wash.payable_amount)
   }
   return { ...account, ledger, owed: owed / 100 }
 }

@@ -2,8 +2,7 @@
 // kind of account, from its history. Amounts go out as display texts.
 import { formatMoney } from '../../../web/foundation/format/number'
 import type { LedgerEntry, PortalAccount } from './directory'
-
-export const kes = (n: number): string => `KES ${formatMoney(n)}`
+import { fromCents, kesMoney, roundToCents, sumCents, toCents } from '../../../web/foundation/format/money'
 
 type Row = Record<string, string | number>
 interface Column {
@@ -34,9 +33,8 @@ function shortDate(text: string): string {
   return new Date(y, m - 1, d).toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric' })
 }
 
-const cents = (x: number) => Math.round(x * 100)
 /** A sum of amounts, added in cents. */
-const sum = (amounts: number[]) => amounts.reduce((total, x) => total + cents(x), 0) / 100
+const sum = (amounts: number[]) => fromCents(sumCents(amounts))
 
 /** Whether a date-time text falls in the calendar month of `now`. */
 const inMonthOf = (now: Date) => (e: LedgerEntry) => e.date.startsWith(`${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-`)
@@ -60,7 +58,7 @@ function owed(e: LedgerEntry): number {
 }
 
 export function balanceOf(entries: LedgerEntry[]): number {
-  return Math.round(entries.reduce((sum, e) => sum + owed(e), 0) * 100) / 100
+  return roundToCents(entries.reduce((sum, e) => sum + owed(e), 0))
 }
 
 const of = (a: PortalAccount, ...kinds: LedgerEntry['kind'][]) => a.ledger.filter((e) => kinds.includes(e.kind)).sort(newestFirst)
@@ -69,7 +67,7 @@ function paymentsSection(a: PortalAccount, title = 'Payments'): Section {
   return {
     title,
     columns: [col('date', 'Date'), col('reference', 'Reference'), col('method', 'Method'), right('amount', 'Amount')],
-    rows: of(a, 'payment').map((e) => ({ date: dateOnly(e.date), reference: e.reference ?? '', method: e.method ?? '', amount: kes(e.amount) })),
+    rows: of(a, 'payment').map((e) => ({ date: dateOnly(e.date), reference: e.reference ?? '', method: e.method ?? '', amount: kesMoney(e.amount) })),
   }
 }
 
@@ -77,7 +75,7 @@ function chargesSection(a: PortalAccount, title: string, kind: 'rent' | 'penalty
   return {
     title,
     columns: [col('date', 'Date'), col('description', 'Description'), right('amount', 'Amount')],
-    rows: of(a, kind).map((e) => ({ date: dateOnly(e.date), description: e.description, amount: kes(e.amount) })),
+    rows: of(a, kind).map((e) => ({ date: dateOnly(e.date), description: e.description, amount: kesMoney(e.amount) })),
   }
 }
 
@@ -97,7 +95,7 @@ function purchasesSection(a: PortalAccount, title: string): Section {
       date: dateOnly(e.date),
       reference: e.sale!.reference,
       items: String(e.sale!.items.length),
-      total: kes(e.sale!.total),
+      total: kesMoney(e.sale!.total),
       ticketId: e.sale!.ticketId,
     })),
   }
@@ -112,7 +110,7 @@ function readingsSection(a: PortalAccount, origin: string): Section {
       prev: String(e.reading!.prev),
       reading: String(e.reading!.value),
       units: String(e.reading!.units),
-      amount: kes(e.amount),
+      amount: kesMoney(e.amount),
       // A stored path, made a full address on the service's own host when it is known.
       photo: e.reading!.photo === '' ? '' : origin + e.reading!.photo,
     })),
@@ -123,7 +121,7 @@ function washesSection(a: PortalAccount): Section {
   return {
     title: 'Washes',
     columns: [col('date', 'Date'), col('vehicle', 'Vehicle'), col('service', 'Service'), right('amount', 'Amount'), col('status', 'Status')],
-    rows: of(a, 'wash').map((e) => ({ date: dateOnly(e.date), vehicle: e.reference ?? '', service: e.description, amount: kes(e.amount), status: e.status ?? '' })),
+    rows: of(a, 'wash').map((e) => ({ date: dateOnly(e.date), vehicle: e.reference ?? '', service: e.description, amount: kesMoney(e.amount), status: e.status ?? '' })),
   }
 }
 
@@ -132,8 +130,8 @@ const limited = (sections: Section[], limit: number, offset = 0): Section[] =>
 
 function balanceCard(a: PortalAccount, label = 'Balance due'): Card {
   const due = a.owed ?? balanceOf(a.ledger)
-  if (due < -0.001) return { label: 'Credit', value: kes(-due), hint: 'Paid ahead', tone: 'success' }
-  return { label, value: kes(Math.max(0, due)), hint: due > 0.001 ? 'Please pay at your convenience' : 'Nothing owed', tone: due > 0.001 ? 'danger' : 'success' }
+  if (due < -0.001) return { label: 'Credit', value: kesMoney(-due), hint: 'Paid ahead', tone: 'success' }
+  return { label, value: kesMoney(Math.max(0, due)), hint: due > 0.001 ? 'Please pay at your convenience' : 'Nothing owed', tone: due > 0.001 ? 'danger' : 'success' }
 }
 
 function last(a: PortalAccount, kind: LedgerEntry['kind']): LedgerEntry | undefined {
@@ -143,12 +141,12 @@ function last(a: PortalAccount, kind: LedgerEntry['kind']): LedgerEntry | undefi
 /** The overview's cards and sections; `now` says which month is this month. */
 export function dashboardLayout(a: PortalAccount, origin = '', now: Date = new Date()): { cards: Card[]; sections: Section[] } {
   const lastPayment = last(a, 'payment')
-  const paymentCard: Card = { label: 'Last payment', value: lastPayment ? dateOnly(lastPayment.date) : '—', hint: lastPayment ? kes(lastPayment.amount) : 'No payment yet' }
+  const paymentCard: Card = { label: 'Last payment', value: lastPayment ? dateOnly(lastPayment.date) : '—', hint: lastPayment ? kesMoney(lastPayment.amount) : 'No payment yet' }
   switch (a.kind) {
     case 'rental': {
       const deposit = of(a, 'deposit').reduce((s, e) => s + e.amount, 0)
       return {
-        cards: [{ label: 'Monthly Rent', value: kes(a.rate), hint: 'Due on the 1st' }, balanceCard(a), { label: 'Deposit held', value: kes(deposit) }, paymentCard],
+        cards: [{ label: 'Monthly Rent', value: kesMoney(a.rate), hint: 'Due on the 1st' }, balanceCard(a), { label: 'Deposit held', value: kesMoney(deposit) }, paymentCard],
         sections: limited([paymentsSection(a, 'Rent payments'), repairsSection(a)], 5),
       }
     }
@@ -158,7 +156,7 @@ export function dashboardLayout(a: PortalAccount, origin = '', now: Date = new D
       return {
         cards: [
           { label: 'Purchases this month', value: String(thisMonth.length) },
-          { label: 'Amount spent', value: kes(sum(thisMonth.map((e) => e.sale!.total))) },
+          { label: 'Amount spent', value: kesMoney(sum(thisMonth.map((e) => e.sale!.total))) },
           balanceCard(a, 'Credit balance'),
           { label: 'Last purchase', value: sales[0] ? dateOnly(sales[0].date) : '—' },
         ],
@@ -171,7 +169,7 @@ export function dashboardLayout(a: PortalAccount, origin = '', now: Date = new D
         cards: [
           { label: 'Meter number', value: a.meterNumber },
           { label: 'Latest reading', value: latest ? `${latest.reading!.value} m³` : '—', hint: latest ? dateOnly(latest.date) : undefined },
-          { label: 'Rate per unit', value: kes(a.rate) },
+          { label: 'Rate per unit', value: kesMoney(a.rate) },
           balanceCard(a),
         ],
         sections: limited([readingsSection(a, origin), paymentsSection(a)], 5),
@@ -184,7 +182,7 @@ export function dashboardLayout(a: PortalAccount, origin = '', now: Date = new D
       return {
         cards: [
           { label: 'Washes this month', value: String(thisMonth.length) },
-          { label: 'Amount spent', value: kes(sum(paid.map((e) => e.amount))) },
+          { label: 'Amount spent', value: kesMoney(sum(paid.map((e) => e.amount))) },
           balanceCard(a),
           { label: 'Last wash', value: washes[0] ? dateOnly(washes[0].date) : '—' },
         ],
@@ -199,7 +197,7 @@ export function statementLayout(a: PortalAccount, limit: number, offset: number,
   const dates = a.ledger.map((e) => e.date).sort()
   const period = dates.length > 0 ? `${shortDate(dates[0])} – ${shortDate(dates[dates.length - 1])}` : ''
   const paid = sum(of(a, 'payment').map((e) => e.amount))
-  const cards: Card[] = [{ label: 'Paid this period', value: kes(paid), tone: 'success' }, balanceCard(a, 'Balance')]
+  const cards: Card[] = [{ label: 'Paid this period', value: kesMoney(paid), tone: 'success' }, balanceCard(a, 'Balance')]
   let sections: Section[]
   switch (a.kind) {
     case 'rental':
@@ -233,10 +231,10 @@ export function saleLayout(entry: LedgerEntry): Record<string, unknown> {
     date: entry.date.slice(0, 16),
     status: s.status,
     items: s.items.map((i) => ({ name: i.name, quantity: String(i.quantity), unit: i.unit, price: formatMoney(i.price), total: formatMoney(i.quantity * i.price) })),
-    discount: kes(s.discount),
-    tax: kes(s.tax),
-    total: kes(total),
-    paid: kes(s.paid),
-    balance: kes((cents(total) - cents(s.paid)) / 100),
+    discount: kesMoney(s.discount),
+    tax: kesMoney(s.tax),
+    total: kesMoney(total),
+    paid: kesMoney(s.paid),
+    balance: kesMoney(fromCents(toCents(total) - toCents(s.paid))),
   }
 }

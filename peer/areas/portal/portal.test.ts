@@ -20,10 +20,10 @@ import {
 } from './index'
 import { CASH_METHOD, utilityCustomerBooks } from '../utility/index'
 import { repairStatusLabel, tenantBooks } from '../rentals/index'
-import { kes } from './layout'
 import { shopCustomerBooks } from '../pos/index'
 import { PosCustomer, PosTicket, TicketDetails, TicketItem } from '../../../web/pos/core/records/index'
 import { WashEntry } from '../../../web/operations/carwash/records'
+import { kesMoney } from '../../../web/foundation/format/money'
 
 const stand = peerPerTest()
 
@@ -222,8 +222,8 @@ describe('portal pages', () => {
     const init = await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
     expect(init.account).toMatchObject({ name: tenant.name, building: tenant.building, unit: unit!.name, since: tenant.entered.slice(0, 10) })
     expect(init.cards.slice(0, 2).map((x: Json) => [x.label, x.value, x.tone])).toEqual([
-      ['Monthly Rent', kes(unit!.cost), undefined],
-      ['Balance due', kes(tenant.balance), 'danger'],
+      ['Monthly Rent', kesMoney(unit!.cost), undefined],
+      ['Balance due', kesMoney(tenant.balance), 'danger'],
     ])
     expect(init.sections[0].rows.map((r: Json) => r.reference)).toEqual(payments.map((p) => p.code))
     expect(init.sections[1].rows.map((r: Json) => [r.issue, r.status])).toEqual([...repairs].reverse().map((r) => [r.title, repairStatusLabel(r)]))
@@ -233,10 +233,10 @@ describe('portal pages', () => {
     expect(paid.status).toBe(true)
     const statement = await c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 50, offset: 0 })
     const rentPayments = statement.sections.find((x: Json) => x.title === 'Payments')
-    expect(rentPayments.rows[0]).toMatchObject({ reference: 'SKPORTAL01', amount: kes(2400) })
+    expect(rentPayments.rows[0]).toMatchObject({ reference: 'SKPORTAL01', amount: kesMoney(2400) })
     // whatever the rental's pages now say the tenant owes
     const now = books().tenant.balance
-    expect(statement.cards.at(-1)).toMatchObject(now > 0 ? { label: 'Balance', value: kes(now) } : now < 0 ? { label: 'Credit', value: kes(-now) } : { value: kes(0) })
+    expect(statement.cards.at(-1)).toMatchObject(now > 0 ? { label: 'Balance', value: kesMoney(now) } : now < 0 ? { label: 'Credit', value: kesMoney(-now) } : { value: kesMoney(0) })
   })
 
   it('a water customer sees the utility\'s own records, and a payment staff record shows on the next page', async () => {
@@ -247,15 +247,15 @@ describe('portal pages', () => {
     const init = await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
     expect(init.account).toMatchObject({ name: grace.name, reference: grace.account, address: grace.address, since: grace.created.slice(0, 10) })
     const latest = readings.at(-1)!
-    const credit = (balance: number) => (balance > 0 ? ['Credit', kes(balance)] : ['Balance due', kes(-balance)])
+    const credit = (balance: number) => (balance > 0 ? ['Credit', kesMoney(balance)] : ['Balance due', kesMoney(-balance)])
     expect(init.cards.map((x: Json) => [x.label, x.value])).toEqual([
       ['Meter number', grace.account],
       ['Latest reading', `${latest.reading} m³`],
-      ['Rate per unit', kes(grace.rate)],
+      ['Rate per unit', kesMoney(grace.rate)],
       credit(grace.balance),
     ])
     expect(init.sections[0].rows.map((r: Json) => [r.date, r.prev, r.reading, r.units, r.amount])).toEqual(
-      [...readings].reverse().map((r) => [r.created.slice(0, 10), String(r.prev), String(r.reading), String(r.units), kes(r.amount)]),
+      [...readings].reverse().map((r) => [r.created.slice(0, 10), String(r.prev), String(r.reading), String(r.units), kesMoney(r.amount)]),
     )
     const statement = async () => (await c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 50, offset: 0 }))
     const paid = (await statement()).sections[1].rows.map((r: Json) => r.reference)
@@ -269,7 +269,7 @@ describe('portal pages', () => {
     })
     expect(recorded.status).toBe(true)
     const after = await statement()
-    expect(after.sections[1].rows[0]).toMatchObject({ reference: 'PAY-COUNTER-1', amount: kes(750), method: 'Cash' })
+    expect(after.sections[1].rows[0]).toMatchObject({ reference: 'PAY-COUNTER-1', amount: kesMoney(750), method: 'Cash' })
     expect(books().customer.balance).toBeCloseTo(grace.balance + 750, 2)
     expect(after.cards.at(-1)).toMatchObject({ label: credit(books().customer.balance)[0], value: credit(books().customer.balance)[1] })
   })
@@ -329,7 +329,7 @@ describe('portal pages', () => {
     const record = () => new PosCustomer().decode(heldRecords(peer, SHOP, 'customers').get('4')!)
     const amina = record()
     // The shop keeps deposits above 0 and what is owed below.
-    const balanceCard = (balance: number, label: string) => (balance > 0 ? { label: 'Credit', value: kes(balance) } : { label, value: kes(-balance) })
+    const balanceCard = (balance: number, label: string) => (balance > 0 ? { label: 'Credit', value: kesMoney(balance) } : { label, value: kesMoney(-balance) })
     const { c } = await customer(peer, AMINA)
     const init = await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
     expect(init.account).toMatchObject({ name: amina.name, phone: amina.phone, address: amina.address, since: amina.created.slice(0, 10) })
@@ -344,18 +344,18 @@ describe('portal pages', () => {
     expect(sold.status).toBe(true)
     const statement = async () => c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: 'statement', limit: 200, offset: 0 })
     const afterSale = await statement()
-    expect(afterSale.sections[0].rows[0]).toMatchObject({ ticketId: sold.ticketId, items: '1', total: kes(195) })
+    expect(afterSale.sections[0].rows[0]).toMatchObject({ ticketId: sold.ticketId, items: '1', total: kesMoney(195) })
     expect(record().balance).toBeCloseTo(amina.balance - 195, 2)
     expect(afterSale.cards[1]).toMatchObject(balanceCard(record().balance, 'Balance'))
     const sale = await c.reply({ c: MessageCode.MESSAGE_PORTAL_PAGE, page: `sale:${sold.ticketId}`, limit: 1, offset: 0 })
-    expect(sale.sale).toMatchObject({ status: 'Credit', total: kes(195), paid: kes(0), balance: kes(195) })
+    expect(sale.sale).toMatchObject({ status: 'Credit', total: kesMoney(195), paid: kesMoney(0), balance: kesMoney(195) })
     expect(sale.sale.items).toEqual([{ name: 'Fresh Milk 500ml', quantity: '3', unit: 'pcs', price: '65.00', total: '195.00' }])
 
     // The manager takes a deposit towards the account.
     const manager = await stand.signedIn(peer, 2)
     expect((await manager.reply({ c: MessageCode.MESSAGE_POS_TOPUP_CUSTOMER, b: SHOP, cid: 4, amount: 500, method: 1, notes: 'Counter top-up' })).status).toBe(true)
     const afterDeposit = await statement()
-    expect(afterDeposit.sections[1].rows[0]).toMatchObject({ reference: 'Counter top-up', method: 'Cash', amount: kes(500) })
+    expect(afterDeposit.sections[1].rows[0]).toMatchObject({ reference: 'Counter top-up', method: 'Cash', amount: kesMoney(500) })
     expect(record().balance).toBeCloseTo(amina.balance - 195 + 500, 2)
     const dashboard = await c.reply({ c: MessageCode.MESSAGE_PORTAL_INIT })
     expect(dashboard.cards[2]).toMatchObject(balanceCard(record().balance, 'Credit balance'))
@@ -371,11 +371,11 @@ describe('portal pages', () => {
     const before = await statement()
     const newestFirst = [...kca].sort((a, b) => b.washtime.localeCompare(a.washtime))
     expect(before.sections[0].rows.map((r: Json) => [r.date, r.vehicle, r.amount, r.status])).toEqual(
-      newestFirst.map((w) => [w.washtime.slice(0, 10), 'KCA 123X', kes(w.payable_amount), w.is_paid ? 'Paid' : 'Unpaid']),
+      newestFirst.map((w) => [w.washtime.slice(0, 10), 'KCA 123X', kesMoney(w.payable_amount), w.is_paid ? 'Paid' : 'Unpaid']),
     )
     expect(before.sections[1].rows.map((r: Json) => r.reference)).toEqual(newestFirst.filter((w) => w.is_paid).map((w) => `w-#${w.id}`))
     const unpaid = (list: WashEntry[]) => list.filter((w) => !w.is_paid).reduce((sum, w) => sum + Math.round(w.payable_amount * 100), 0) / 100
-    expect(before.cards.at(-1)).toMatchObject({ value: kes(unpaid(kca)) })
+    expect(before.cards.at(-1)).toMatchObject({ value: kesMoney(unpaid(kca)) })
 
     // The attendant records a wash of the same car, written another way, and leaves it unpaid.
     const washer = await stand.signedIn(peer, 4)
@@ -383,14 +383,14 @@ describe('portal pages', () => {
     const made = await washer.reply({ c: MessageCode.MESSAGE_ADMIN_CARWASH_CREATE_MANUAL, b: WASH, model: { name: 'kca123x', washer: 1, services: '1,3', payable_amount: 800, paid_amount: 800, photo, is_paid: false } })
     expect(made.status).toBe(true)
     const after = await statement()
-    expect(after.sections[0].rows[0]).toMatchObject({ vehicle: 'kca123x', service: 'Normal Wash, Wax', amount: kes(800), status: 'Unpaid' })
-    expect(after.cards.at(-1)).toMatchObject({ label: 'Balance', value: kes(unpaid(kca) + 800), tone: 'danger' })
+    expect(after.sections[0].rows[0]).toMatchObject({ vehicle: 'kca123x', service: 'Normal Wash, Wax', amount: kesMoney(800), status: 'Unpaid' })
+    expect(after.cards.at(-1)).toMatchObject({ label: 'Balance', value: kesMoney(unpaid(kca) + 800), tone: 'danger' })
     // Its payment confirmed, it is paid on the next page.
     const id = Math.max(...held().map((w) => w.id))
     expect((await washer.reply({ c: MessageCode.MESSAGE_ADMIN_CARWASH_PAYMENT_UPDATE, b: WASH, wid: id, isPaid: true })).status).toBe(true)
     const paid = await statement()
-    expect(paid.sections[1].rows[0]).toMatchObject({ reference: `w-#${id}`, amount: kes(800) })
-    expect(paid.cards.at(-1)).toMatchObject({ value: kes(unpaid(kca)) })
+    expect(paid.sections[1].rows[0]).toMatchObject({ reference: `w-#${id}`, amount: kesMoney(800) })
+    expect(paid.cards.at(-1)).toMatchObject({ value: kesMoney(unpaid(kca)) })
     // Another vehicle's washes are not his.
     expect(after.sections[0].rows.every((r: Json) => r.vehicle.replace(/\s/g, '').toUpperCase() === 'KCA123X')).toBe(true)
   })

@@ -11,6 +11,7 @@ import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
 import { checkCents, checkMoney, checkMoneyFields } from '../../limits'
 import { WALK_IN } from './catalogue'
+import { toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const CUSTOMER_NAME_REQUIRED = 'Enter the customer\'s name.'
 export const CUSTOMER_PHONE_REQUIRED = 'Enter the customer\'s phone number.'
@@ -25,7 +26,6 @@ export const DEPOSIT_ALREADY = 'The deposit is already in that state.'
 
 export const MAX_DEPOSIT_NOTES = 128
 
-const cents = (x: number) => Math.round(x * 100)
 const length = (text: string) => [...text].length
 
 function nextId(company: DemoCompany, ctx: AreaRequest, name: string): number {
@@ -87,14 +87,14 @@ function storedDeposit(company: DemoCompany, ctx: AreaRequest, id: number): Cust
 
 /** Moves a customer's balance (and the credit deposits make) by an amount in cents. */
 export function moveBalance(customer: PosCustomer, byCents: number): PosCustomer {
-  customer.balance = (cents(customer.balance) + byCents) / 100
-  customer.credit = (cents(customer.credit) + byCents) / 100
+  customer.balance = (toCentsOrNaN(customer.balance) + byCents) / 100
+  customer.credit = (toCentsOrNaN(customer.credit) + byCents) / 100
   return customer
 }
 
 /** What a ticket leaves unpaid, in cents: its total less what was paid, never below 0. */
 export function dueCents(total: number, paidCents: number): number {
-  return Math.max(0, cents(total) - paidCents)
+  return Math.max(0, toCentsOrNaN(total) - paidCents)
 }
 
 /**
@@ -111,7 +111,7 @@ export function followTicketDue(ctx: AreaRequest, before: { cid: number; due: nu
   for (const [cid, by] of moves) {
     const customer = cid > WALK_IN && by !== 0 ? heldCustomer(ctx, cid) : undefined
     if (!customer) continue
-    customer.balance = (cents(customer.balance) + by) / 100
+    customer.balance = (toCentsOrNaN(customer.balance) + by) / 100
     changed.push([cid, customer.encode()])
   }
   if (changed.length > 0) ctx.save('customers', changed)
@@ -130,16 +130,16 @@ export function topUpCustomer(company: DemoCompany, now: () => Date): AreaHandle
       const older = company.history.get(ctx.business.id)?.get('customerDeposits')
       if (older?.has(String(deposit.id))) older.set(String(deposit.id), deposit.encode())
       ctx.save('customerDeposits', [[deposit.id, deposit.encode()]])
-      if (customer) ctx.save('customers', [[customer.id, moveBalance(customer, deleted ? -cents(deposit.amount) : cents(deposit.amount)).encode()]])
+      if (customer) ctx.save('customers', [[customer.id, moveBalance(customer, deleted ? -toCentsOrNaN(deposit.amount) : toCentsOrNaN(deposit.amount)).encode()]])
       return undefined
     }
     const customer = heldCustomer(ctx, req.getLong('cid') ?? 0)
     if (!customer || customer.deleted) throw new ReplyError(CUSTOMER_NOT_FOUND)
     const amount = req.getDouble('amount') ?? Number.NaN
-    if (!Number.isFinite(amount) || cents(amount) <= 0) throw new ReplyError(DEPOSIT_AMOUNT_INVALID)
+    if (!Number.isFinite(amount) || toCentsOrNaN(amount) <= 0) throw new ReplyError(DEPOSIT_AMOUNT_INVALID)
     checkMoney(amount)
     // The balance the deposit leads to must be money the service can hold too.
-    checkCents(cents(customer.balance) + cents(amount))
+    checkCents(toCentsOrNaN(customer.balance) + toCentsOrNaN(amount))
     const method = req.getLong('method') ?? 0
     if (!methodsOf(ctx).has(method)) throw new ReplyError(DEPOSIT_METHOD_UNKNOWN)
     const notes = req.getUtfString('notes') ?? req.getText('notes') ?? ''
@@ -149,12 +149,12 @@ export function topUpCustomer(company: DemoCompany, now: () => Date): AreaHandle
       uid: ctx.user.id,
       cid: customer.id,
       method,
-      amount: cents(amount) / 100,
+      amount: toCentsOrNaN(amount) / 100,
       notes,
       created: formatDateTime(now()),
     })
     ctx.save('customerDeposits', [[deposit.id, deposit.encode()]])
-    ctx.save('customers', [[customer.id, moveBalance(customer, cents(amount)).encode()]])
+    ctx.save('customers', [[customer.id, moveBalance(customer, toCentsOrNaN(amount)).encode()]])
     return undefined
   }
 }

@@ -8,6 +8,7 @@ import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { PaymentProvider } from '../../../web/foundation/records/index'
 import { CustomerDeposit, PosCustomer, PosProduct, PosTicket, TicketDetails } from '../../../web/pos/core/records/index'
 import type { DemoCompany } from '../../company'
+import { fromCents, sumCents } from '../../../web/foundation/format/money'
 
 export interface ShopTicketLine {
   name: string
@@ -41,7 +42,6 @@ function everyRecord(company: DemoCompany, businessId: number, name: string): SF
   return [...live.values(), ...[...older].filter(([key]) => !live.has(key)).map(([, o]) => o)]
 }
 
-const cents = (x: number) => Math.round(x * 100)
 const byTime = <T extends { created: string; id: number }>(a: T, b: T) => a.created.localeCompare(b.created) || a.id - b.id
 
 /** The books of customer `customerId` of the shop `businessId`, or null when the shop holds no such customer. */
@@ -65,7 +65,7 @@ export function shopCustomerBooks(company: DemoCompany, businessId: number, cust
         price: item.unit,
         total: item.total,
       }))
-      const paid = [...details.payments.values()].reduce((sum, amount) => sum + cents(amount), 0) / 100
+      const paid = fromCents(sumCents(details.payments.values()))
       return { ticket, lines, paid }
     })
   const deposits = everyRecord(company, businessId, 'customerDeposits')

@@ -8,6 +8,7 @@ import { formatDateTime } from '../../../web/foundation/format/date'
 import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails } from '../../../web/pos/core/records/index'
 import type { DemoBusiness, DemoCompany } from '../../company'
 import { SEED_TIME } from '../../seed'
+import { toCents } from '../../../web/foundation/format/money'
 
 /** Customers who asked for no texts. */
 export const SMS_OPTED_OUT_IDS: readonly number[] = [7, 16]
@@ -17,8 +18,6 @@ export const ZERO_BALANCE_CUSTOMER = { id: 28, name: 'Ann Mutheu', phone: '07412
 /** The debt the customer with deposits and open tickets brought from a previous system (more if their deposits call for it). */
 export const OPENING_DEBT = 1_000
 const MANAGER_UID = 2
-
-const cents = (x: number) => Math.round(x * 100)
 
 function recordsOf(company: DemoCompany, businessId: number, name: string): Map<string, SFSObject> {
   const col = company.collectionsOf(businessId).get(name)
@@ -38,7 +37,7 @@ function everyRecord(company: DemoCompany, businessId: number, name: string): [s
  * seed varies with the hour it runs at, so this is worked out from it.
  */
 function seedOpeningDebt(business: DemoBusiness, company: DemoCompany, customers: Map<string, SFSObject>): void {
-  const due = (t: PosTicket) => cents(t.total) - [...TicketDetails.fromBytes(t.details).payments.values()].reduce((s, x) => s + cents(x), 0)
+  const due = (t: PosTicket) => toCents(t.total) - [...TicketDetails.fromBytes(t.details).payments.values()].reduce((s, x) => s + toCents(x), 0)
   const tickets = [...recordsOf(company, business.id, 'tickets').values()].map((o) => new PosTicket().decode(o))
   const openDues = (cid: number) => tickets.filter((t) => t.cid === cid && t.status !== 1 && due(t) > 1).sort((a, b) => a.id - b.id).map(due)
   const customer = [...customers.values()]
@@ -50,19 +49,19 @@ function seedOpeningDebt(business: DemoBusiness, company: DemoCompany, customers
   const last = dues.at(-1)!
   const target = dues.slice(0, -1).reduce((s, x) => s + x, 0) + (last >= 200 ? Math.floor(last / 200) * 100 : Math.floor(last / 2))
   const deposits = everyRecord(company, business.id, 'customerDeposits')
-  const standing = deposits.map(([, o]) => new CustomerDeposit().decode(o)).filter((d) => d.cid === customer.id && !d.deleted).reduce((s, d) => s + cents(d.amount), 0)
-  const missing = target + cents(OPENING_DEBT) - standing
+  const standing = deposits.map(([, o]) => new CustomerDeposit().decode(o)).filter((d) => d.cid === customer.id && !d.deleted).reduce((s, d) => s + toCents(d.amount), 0)
+  const missing = target + toCents(OPENING_DEBT) - standing
   if (missing > 0) {
     const id = deposits.reduce((max, [key]) => Math.max(max, Number(key) || 0), 0) + 1
     const now = company.createdAt
     const at = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 3, 9, 30)
     const deposit = Object.assign(new CustomerDeposit(), { id, uid: MANAGER_UID, cid: customer.id, method: 1, amount: missing / 100, notes: 'Paid towards the old account', created: formatDateTime(at) })
     recordsOf(company, business.id, 'customerDeposits').set(String(id), deposit.encode())
-    customer.credit = (cents(customer.credit) + missing) / 100
+    customer.credit = (toCents(customer.credit) + missing) / 100
   }
-  const debt = missing > 0 ? cents(OPENING_DEBT) : cents(OPENING_DEBT) - missing
+  const debt = missing > 0 ? toCents(OPENING_DEBT) : toCents(OPENING_DEBT) - missing
   // The balance owes the opening debt as well as the unpaid tickets.
-  customer.balance = (cents(customer.balance) + Math.max(0, missing) - debt) / 100
+  customer.balance = (toCents(customer.balance) + Math.max(0, missing) - debt) / 100
   customer.debt = debt / 100
   customers.set(String(customer.id), customer.encode())
 }

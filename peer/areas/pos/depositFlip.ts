@@ -10,11 +10,10 @@ import type { CollectionRule, FollowingRecord, RecordChange } from '../../collec
 import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import { DEPOSIT_ALREADY, DEPOSIT_NOT_FOUND, moveBalance } from './customerAccounts'
+import { toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const DEPOSIT_NEVER_REMOVED = 'A deposit is never removed: mark it deleted instead.'
 export const DEPOSIT_ONLY_DELETED_CHANGES = 'Only whether a deposit is deleted can be changed here.'
-
-const cents = (x: number) => Math.round(x * 100)
 
 /** The deposit held under the change's key, live or in the older months. */
 function heldDeposit(company: DemoCompany, change: RecordChange): CustomerDeposit | undefined {
@@ -23,7 +22,7 @@ function heldDeposit(company: DemoCompany, change: RecordChange): CustomerDeposi
 }
 
 const sameApartFromDeleted = (a: CustomerDeposit, b: CustomerDeposit): boolean =>
-  a.id === b.id && a.uid === b.uid && a.cid === b.cid && a.method === b.method && cents(a.amount) === cents(b.amount) && a.notes === b.notes && a.created === b.created
+  a.id === b.id && a.uid === b.uid && a.cid === b.cid && a.method === b.method && toCentsOrNaN(a.amount) === toCentsOrNaN(b.amount) && a.notes === b.notes && a.created === b.created
 
 /** Keeps only the fields a deposit has, so that nothing the client added is stored or pushed. */
 function trimToDeposit(item: SFSObject): void {
@@ -47,7 +46,7 @@ function balanceFollows(company: DemoCompany, change: RecordChange): FollowingRe
   if (!held || !change.item) return []
   const record = change.records('customers').get(String(held.cid))
   if (!record) return []
-  const by = new CustomerDeposit().decode(change.item).deleted ? -cents(held.amount) : cents(held.amount)
+  const by = new CustomerDeposit().decode(change.item).deleted ? -toCentsOrNaN(held.amount) : toCentsOrNaN(held.amount)
   return [{ name: 'customers', key: String(held.cid), record: moveBalance(new PosCustomer().decode(record), by).encode() }]
 }
 

@@ -42,6 +42,7 @@ import { dueCents, followTicketDue, saveCustomer, topUpCustomer } from './custom
 import { saveSettings } from './settings'
 import { controllerHandlers, runControllerControl, seedControllers } from './controllers'
 import { customerDepositsRule } from './depositFlip'
+import { toCents } from '../../../web/foundation/format/money'
 
 export * from './sales'
 export * from './drawer'
@@ -190,7 +191,7 @@ function sell(shop: Shop) {
     ticket.id = nextId(shop, ctx, 'tickets')
     ticket.uid = ctx.user.id
     ticket.session = session.id
-    ticket.status = paid >= Math.round(ticket.total * 100) ? 1 : 0
+    ticket.status = paid >= toCents(ticket.total) ? 1 : 0
     ticket.created = created
 
     // Goods leave the stock as sold, below zero if need be (the till may sell

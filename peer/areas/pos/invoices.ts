@@ -12,6 +12,7 @@ import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
 import { checkTicket } from './sales'
 import { dueCents, followTicketDue } from './customerAccounts'
+import { toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const RECORD_NOT_FOUND = 'No ticket or quote has that number.'
 export const BAD_PHONE = 'Enter the phone number as 10 to 15 digits, optionally after "+".'
@@ -33,8 +34,6 @@ const sends = new WeakMap<DemoCompany, WhatsAppSend[]>()
 
 /** The sends recorded since the stand-in started (tests read them). */
 export const whatsAppSendsOf = (company: DemoCompany): WhatsAppSend[] => sends.get(company) ?? []
-
-const cents = (x: number) => Math.round(x * 100)
 
 function heldRecord(company: DemoCompany, ctx: AreaRequest, name: string, id: number): SFSObject | undefined {
   const key = String(id)
@@ -68,8 +67,8 @@ const updateQuote = (): AreaHandler => (req, ctx) => {
   if (!stored) throw new ReplyError(QUOTE_NOT_FOUND)
   const { ticket, details } = checkTicket(sent, { products: ctx.records('products'), customers: ctx.records('customers'), methods: new Set(), quote: true })
   let lines = 0
-  for (const item of details.items.values()) lines += cents(item.total)
-  if (lines - cents(ticket.discount) + cents(ticket.tax) !== cents(ticket.total)) throw new ReplyError(QUOTE_TOTAL_OFF)
+  for (const item of details.items.values()) lines += toCentsOrNaN(item.total)
+  if (lines - toCentsOrNaN(ticket.discount) + toCentsOrNaN(ticket.tax) !== toCentsOrNaN(ticket.total)) throw new ReplyError(QUOTE_TOTAL_OFF)
   // Who made the quote, when and for which session stay as they were.
   const quote = new PosTicket().decode(stored)
   Object.assign(quote, { cid: ticket.cid, address: ticket.address, total: ticket.total, discount: ticket.discount, tax: ticket.tax, details: ticket.details })
@@ -133,8 +132,8 @@ function ticketOf(id: number, cid: number, created: string, lines: Line[], uid: 
   const d = new TicketDetails()
   let total = 0
   for (const [p, quantity, unittype] of lines) {
-    const line = cents(quantity * p.sell) / 100
-    total += cents(line)
+    const line = toCentsOrNaN(quantity * p.sell) / 100
+    total += toCentsOrNaN(line)
     d.items.set(p.id, Object.assign(new TicketItem(), { id: p.id, quantity, unit: p.sell, unittype, total: line }))
   }
   return Object.assign(new PosTicket(), { id, cid, uid, created, total: total / 100, details: d.toBytes() })
@@ -193,6 +192,6 @@ export function seedInvoices(business: DemoBusiness, company: DemoCompany): void
   const debt = 500
   customers.set(
     String(cid),
-    Object.assign(new PosCustomer(), { id: cid, did: cid, name: OPENING_DEBT_CUSTOMER, phone: '0722000500', address: 'Kenyatta Ave, Nakuru', debt, credit: 300, balance: (cents(300) - cents(debt) - cents(unpaid.total)) / 100, created: at(30, 8) }).encode(),
+    Object.assign(new PosCustomer(), { id: cid, did: cid, name: OPENING_DEBT_CUSTOMER, phone: '0722000500', address: 'Kenyatta Ave, Nakuru', debt, credit: 300, balance: (toCentsOrNaN(300) - toCentsOrNaN(debt) - toCentsOrNaN(unpaid.total)) / 100, created: at(30, 8) }).encode(),
   )
 }

@@ -7,6 +7,7 @@ import { PosCustomer, PosProduct, PosSettings, type PosTicket, type TicketItem }
 import { readTicketDetails } from './ticketDetails'
 import type { ReceiptAdjustmentLine, ReceiptData, ReceiptLine } from '../../../web/pos/core/receipts/receiptData'
 import { WALK_IN } from './catalogue'
+import { roundToCents, toCents } from '../../../web/foundation/format/money'
 
 /** What a receipt needs of the business besides the ticket. */
 export interface ReceiptContext {
@@ -64,7 +65,7 @@ function lines(ctx: ReceiptContext, items: Iterable<TicketItem>): { products: Re
     const name = productName(ctx, item.id)
     products.push({ name, quantity: item.quantity, unitPrice: item.unit, totalPrice: item.total })
     for (const a of item.adjustments) {
-      adjustments.push({ type: a.type, name, quantity: a.quantity, unitPrice: item.unit, totalPrice: Math.round(a.quantity * item.unit * 100) / 100 })
+      adjustments.push({ type: a.type, name, quantity: a.quantity, unitPrice: item.unit, totalPrice: roundToCents(a.quantity * item.unit) })
     }
   }
   return { products, adjustments }
@@ -78,15 +79,15 @@ export function receiptData(ctx: ReceiptContext, tickets: readonly PosTicket[], 
   let discount = 0
   let tax = 0
   for (const t of tickets) {
-    total += Math.round(t.total * 100)
-    discount += Math.round(t.discount * 100)
-    tax += Math.round(t.tax * 100)
+    total += toCents(t.total)
+    discount += toCents(t.discount)
+    tax += toCents(t.tax)
     for (const item of readTicketDetails(t).items.values()) {
       const held = merged.get(item.id)
       if (!held) merged.set(item.id, item)
       else {
         held.quantity += item.quantity
-        held.total = Math.round((held.total + item.total) * 100) / 100
+        held.total = roundToCents(held.total + item.total)
         held.adjustments.push(...item.adjustments)
       }
     }

@@ -7,6 +7,7 @@ import { DrawerEntry, PosProduct, PosTicket } from '../../../web/pos/core/record
 import { readTicketDetails, type TicketDetailsRead } from './ticketDetails'
 import { ReplyError } from '../../messageService'
 import { checkCents, checkMoney, checkRate } from '../../limits'
+import { toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const NO_OPEN_SESSION = 'There is no open session. Start or resume a session first.'
 export const NO_TICKET = 'The request carries no ticket.'
@@ -25,7 +26,6 @@ export const BAD_DRAWER_ENTRY = 'The cash drawer entry is not valid: the change 
 /** Off by more than this many cents is wrong. */
 const CENT_SLACK = 1
 
-const cents = (x: number) => Math.round(x * 100)
 const isAmount = (x: number) => Number.isFinite(x) && x >= 0
 
 export interface TicketCheck {
@@ -62,21 +62,21 @@ export function checkTicket(o: SFSObject | null, rules: TicketRules): TicketChec
     checkRate(item.unit)
     checkRate(item.total)
     const line = item.quantity * item.unit
-    if (Math.abs(cents(line) - cents(item.total)) > CENT_SLACK) throw new ReplyError(TOTALS_OFF)
+    if (Math.abs(toCentsOrNaN(line) - toCentsOrNaN(item.total)) > CENT_SLACK) throw new ReplyError(TOTALS_OFF)
     subtotal += line
   }
   if (!isAmount(ticket.total) || !isAmount(ticket.tax)) throw new ReplyError(NEGATIVE_AMOUNT)
   for (const amount of [ticket.total, ticket.tax, ticket.discount]) checkMoney(amount)
-  if (!isAmount(ticket.discount) || cents(ticket.discount) > cents(subtotal)) throw new ReplyError(BAD_DISCOUNT)
-  const expected = cents(subtotal) - cents(ticket.discount) + cents(ticket.tax)
-  if (Math.abs(expected - cents(ticket.total)) > CENT_SLACK) throw new ReplyError(TOTALS_OFF)
+  if (!isAmount(ticket.discount) || toCentsOrNaN(ticket.discount) > toCentsOrNaN(subtotal)) throw new ReplyError(BAD_DISCOUNT)
+  const expected = toCentsOrNaN(subtotal) - toCentsOrNaN(ticket.discount) + toCentsOrNaN(ticket.tax)
+  if (Math.abs(expected - toCentsOrNaN(ticket.total)) > CENT_SLACK) throw new ReplyError(TOTALS_OFF)
 
   let paid = 0
   for (const [method, amount] of details.payments) {
     if (!rules.methods.has(method)) throw new ReplyError(UNKNOWN_METHOD)
     if (!isAmount(amount)) throw new ReplyError(NEGATIVE_AMOUNT)
     checkMoney(amount)
-    paid += cents(amount)
+    paid += toCentsOrNaN(amount)
   }
   checkCents(paid)
   if (rules.quote && paid > 0) throw new ReplyError(QUOTE_PAID)

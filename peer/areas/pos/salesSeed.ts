@@ -26,6 +26,7 @@ import { SEED_TIME } from '../../seed'
 import { CUSTOMERS, PRODUCTS, WALK_IN, buyOf } from './catalogue'
 import { CASH, CASHIER_UID, MANAGER_UID, OLDER_DAYS, LIVE_DAYS, TILL, YESTERDAY_EVENING_SESSION, addToSession } from './seed'
 import { SMS_OPTED_OUT_IDS } from './customersSeed'
+import { toCents } from '../../../web/foundation/format/money'
 
 /** When yesterday's evening session opened (local hour). */
 export const EVENING_OPENS_AT = 20
@@ -95,8 +96,6 @@ const OLDER_DEPOSITS: [number, number, number, number, boolean][] = [
   [B, 42, 500, TILL, false],
 ]
 
-const cents = (x: number) => Math.round(x * 100)
-
 function recordsOf(company: DemoCompany, businessId: number, name: string): Map<string, SFSObject> {
   const col = company.collectionsOf(businessId).get(name)
   if (col?.kind === 'records') return col.records
@@ -125,19 +124,19 @@ function ticketOf(id: number, sale: { uid: number; cid: number; lines: Line[]; p
   for (const [pid, quantity, price, change] of sale.lines) {
     const p = productOf(pid)
     const unit = price ?? p.sell
-    const item = Object.assign(new TicketItem(), { id: pid, quantity, unit, unittype: p.unit, total: cents(quantity * unit) / 100 })
+    const item = Object.assign(new TicketItem(), { id: pid, quantity, unit, unittype: p.unit, total: toCents(quantity * unit) / 100 })
     if (price !== undefined) item.orig = p.sell
     if (change) {
       item.baseQuantity = quantity + (change.type === '+' ? -change.quantity : change.quantity)
       item.adjustments = [{ type: change.type, quantity: change.quantity, at: at(minutes + change.after).toISOString(), by: sale.uid }]
     }
     details.items.set(pid, item)
-    total += cents(item.total)
+    total += toCents(item.total)
   }
   let paid = 0
   for (const [method, amount] of sale.payments) {
     details.payments.set(method, amount)
-    paid += cents(amount)
+    paid += toCents(amount)
   }
   return Object.assign(new PosTicket(), {
     id,
@@ -209,8 +208,8 @@ export function seedEveningSession(business: DemoBusiness, company: DemoCompany,
     const record = customers.get(String(sale.cid))
     if (!record) continue
     const c = new PosCustomer().decode(record)
-    const due = sale.lines.reduce((s, [pid, q, price]) => s + cents(q * (price ?? productOf(pid).sell)), 0) - sale.payments.reduce((s, [, a]) => s + cents(a), 0)
-    c.balance = (cents(c.balance) - due) / 100
+    const due = sale.lines.reduce((s, [pid, q, price]) => s + toCents(q * (price ?? productOf(pid).sell)), 0) - sale.payments.reduce((s, [, a]) => s + toCents(a), 0)
+    c.balance = (toCents(c.balance) - due) / 100
     customers.set(String(c.id), c.encode())
   }
 
@@ -258,14 +257,14 @@ export function seedHistoryCustomers(business: DemoBusiness, company: DemoCompan
     let credit = 0
     for (const r of all('customerDeposits')) {
       const d = new CustomerDeposit().decode(r)
-      if (d.cid === c.id && !d.deleted) credit += cents(d.amount)
+      if (d.cid === c.id && !d.deleted) credit += toCents(d.amount)
     }
     let owed = 0
     for (const r of all('tickets')) {
       if (r.getLong('cid') !== c.id) continue
       const t = new PosTicket().decode(r)
       const details = TicketDetails.fromBytes(t.details)
-      owed += Math.max(0, cents(t.total) - [...details.payments.values()].reduce((s, a) => s + cents(a), 0))
+      owed += Math.max(0, toCents(t.total) - [...details.payments.values()].reduce((s, a) => s + toCents(a), 0))
     }
     customers.set(String(c.id), Object.assign(new PosCustomer(), { ...c, did: c.id, credit: credit / 100, debt: 0, balance: (credit - owed) / 100, created: SEED_TIME }).encode())
   }

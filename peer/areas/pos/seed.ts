@@ -46,6 +46,7 @@ import { records, type Collection, type DemoBusiness, type DemoCompany } from '.
 import { SEED_TIME } from '../../seed'
 import { looseGoodsItems } from './inventory'
 import { CATEGORIES, CUSTOMERS, PRODUCTS, SMS_TEMPLATES, SUPPLIERS, WALK_IN, buyOf, skuOf, type CatalogueProduct } from './catalogue'
+import { fromCents, toCents } from '../../../web/foundation/format/money'
 
 export const CASH = 1
 export const TILL = 2
@@ -62,8 +63,6 @@ const EVENING_DAYS = [30, 37]
  */
 export const YESTERDAY_EVENING_SESSION = LIVE_DAYS + OLDER_DAYS
 
-const cents = (x: number) => Math.round(x * 100)
-const money = (c: number) => c / 100
 /** Quantities in thousandths, so that sums of 0.5 kg keep no binary tail. */
 const milli = (x: number) => Math.round(x * 1000)
 
@@ -248,11 +247,11 @@ function seedSales(seeding: Seeding): { sales: Sale[]; soldByDay: Map<number, nu
         const product = weighted()
         if (lines.some((l) => l.product.id === product.id)) continue
         const quantity = quantityOf(product)
-        lines.push({ product, quantity, total: money(cents(quantity * product.sell)) })
+        lines.push({ product, quantity, total: fromCents(toCents(quantity * product.sell)) })
       }
       const registered = rnd() < 0.2
       const cid = registered ? pick(CUSTOMERS)[0] : WALK_IN
-      const subtotal = lines.reduce((s, l) => s + cents(l.total), 0)
+      const subtotal = lines.reduce((s, l) => s + toCents(l.total), 0)
       const discount = rnd() < 0.05 ? Math.floor(subtotal / 2000) * 100 : 0
       const total = subtotal - discount
       const payments = new Map<number, number>()
@@ -260,15 +259,15 @@ function seedSales(seeding: Seeding): { sales: Sale[]; soldByDay: Map<number, nu
       if (registered && r < 0.15) {
         // on credit, nothing paid
       } else if (registered && r < 0.3) {
-        payments.set(CASH, money(Math.floor(total / 200) * 100))
+        payments.set(CASH, fromCents(Math.floor(total / 200) * 100))
       } else if (r < 0.55) {
-        payments.set(CASH, money(total))
+        payments.set(CASH, fromCents(total))
       } else if (r < 0.9) {
-        payments.set(TILL, money(total))
+        payments.set(TILL, fromCents(total))
       } else {
         const cash = Math.floor(total / 200) * 100
-        payments.set(CASH, money(cash))
-        payments.set(TILL, money(total - cash))
+        payments.set(CASH, fromCents(cash))
+        payments.set(TILL, fromCents(total - cash))
       }
       const sale: Sale = {
         id: ++seeding.ticketId,
@@ -278,8 +277,8 @@ function seedSales(seeding: Seeding): { sales: Sale[]; soldByDay: Map<number, nu
         uid: rnd() < 0.7 ? CASHIER_UID : MANAGER_UID,
         table: rnd() < 0.15 ? `T${between(1, 8)}` : '',
         lines,
-        discount: money(discount),
-        total: money(total),
+        discount: fromCents(discount),
+        total: fromCents(total),
         payments,
       }
       sales.push(sale)
@@ -434,7 +433,7 @@ function seedTickets(seeding: Seeding, sales: readonly Sale[], sessionStarts: Ma
   for (let k = 0; k < 2; k++) {
     const product = PRODUCTS[5 + k]
     const at = new Date(Math.max(dayAt(now, 0).getTime(), now.getTime() - (40 - k * 15) * 60_000))
-    const sale: Sale = { id: ++seeding.ticketId, day: 0, at, cid: CUSTOMERS[k][0], uid: MANAGER_UID, table: '', lines: [{ product, quantity: 2, total: money(cents(2 * product.sell)) }], discount: 0, total: money(cents(2 * product.sell)), payments: new Map([[TILL, money(cents(2 * product.sell))]]) }
+    const sale: Sale = { id: ++seeding.ticketId, day: 0, at, cid: CUSTOMERS[k][0], uid: MANAGER_UID, table: '', lines: [{ product, quantity: 2, total: fromCents(toCents(2 * product.sell)) }], discount: 0, total: fromCents(toCents(2 * product.sell)), payments: new Map([[TILL, fromCents(toCents(2 * product.sell))]]) }
     keep('tickets', sale.id, () => Object.assign(saleTicket(sale, sessionOfDay(sale.day)), { session: 0 }).encode(), 0)
   }
 }
@@ -451,9 +450,9 @@ function seedQuotesDepositsAndPayments({ rnd, pick, between, now, days, sessionO
       const lines = Array.from({ length: between(2, 5) }, () => weighted()).filter((p, i, all) => all.indexOf(p) === i)
       const items = lines.map((product) => {
         const quantity = product.unit === 'pcs' ? between(5, 30) : between(5, 25)
-        return { product, quantity, total: money(cents(quantity * product.sell)) }
+        return { product, quantity, total: fromCents(toCents(quantity * product.sell)) }
       })
-      const total = money(items.reduce((s, l) => s + cents(l.total), 0))
+      const total = fromCents(items.reduce((s, l) => s + toCents(l.total), 0))
       const sale: Sale = { id: ++quoteId, day, at: dayAt(now, day, between(9, 17), between(0, 59)), cid, uid: MANAGER_UID, table: '', lines: items, discount: 0, total, payments: new Map() }
       keep('invoices', sale.id, () => Object.assign(saleTicket(sale, sessionOfDay(sale.day)), { status: 0 }).encode(), day)
     }
@@ -480,7 +479,7 @@ function seedQuotesDepositsAndPayments({ rnd, pick, between, now, days, sessionO
 
 /** Goods kept for registered customers on recent paid tickets: two still waiting, one collected. */
 function customerHolds({ sessionOfDay }: Seeding, sales: readonly Sale[]) {
-  const recent = sales.filter((s) => s.day < 5 && s.cid !== WALK_IN && paidCents(s) >= cents(s.total)).slice(-3)
+  const recent = sales.filter((s) => s.day < 5 && s.cid !== WALK_IN && paidCents(s) >= toCents(s.total)).slice(-3)
   const holds = new Map<string, SFSObject>()
   const movements = new Map<string, SFSObject>()
   recent.forEach((s, i) => {
@@ -518,12 +517,12 @@ function customerHolds({ sessionOfDay }: Seeding, sales: readonly Sale[]) {
 /** The customers, with what they owe and hold in credit. */
 function seedCustomers({ live }: Seeding, sales: readonly Sale[], deposits: ReadonlyMap<number, number>): void {
   const owed = new Map<number, number>()
-  for (const s of sales) if (s.cid !== WALK_IN) owed.set(s.cid, (owed.get(s.cid) ?? 0) + cents(s.total) - paidCents(s))
+  for (const s of sales) if (s.cid !== WALK_IN) owed.set(s.cid, (owed.get(s.cid) ?? 0) + toCents(s.total) - paidCents(s))
   // `debt` is only what a previous system handed over (none here); what the
   // sales left unpaid is already in the balance.
   const customer = (id: number, name: string, phone: string, address: string) => {
-    const credit = money(cents(deposits.get(id) ?? 0))
-    return Object.assign(new PosCustomer(), { id, did: id, name, phone, address, debt: 0, credit, balance: money(cents(credit) - (owed.get(id) ?? 0)), created: SEED_TIME }).encode()
+    const credit = fromCents(toCents(deposits.get(id) ?? 0))
+    return Object.assign(new PosCustomer(), { id, did: id, name, phone, address, debt: 0, credit, balance: fromCents(toCents(credit) - (owed.get(id) ?? 0)), created: SEED_TIME }).encode()
   }
   live.set('customers', records([[WALK_IN, customer(WALK_IN, 'Walk-in Customer', '', '')], ...CUSTOMERS.map(([id, name, phone, address]): [number, SFSObject] => [id, customer(id, name, phone, address)])]))
 }
@@ -624,7 +623,7 @@ const lazyRecords = (pending: [string, () => SFSObject][]): Map<string, SFSObjec
 
 function paidCents(s: Pick<Sale, 'payments'>): number {
   let c = 0
-  for (const v of s.payments.values()) c += cents(v)
+  for (const v of s.payments.values()) c += toCents(v)
   return c
 }
 
@@ -639,7 +638,7 @@ function saleTicket(s: Sale, session: number): PosTicket {
     cid: s.cid,
     uid: s.uid,
     session,
-    status: paidCents(s) >= cents(s.total) ? 1 : 0,
+    status: paidCents(s) >= toCents(s.total) ? 1 : 0,
     address: s.table,
     total: s.total,
     discount: s.discount,
@@ -651,16 +650,16 @@ function saleTicket(s: Sale, session: number): PosTicket {
 /** Adds a sale to its session's takings, in total and by cashier. */
 export function addToSession(details: SessionDetails, sale: Pick<Sale, 'uid' | 'total' | 'payments'>): void {
   const paid = paidCents(sale)
-  const due = cents(sale.total)
-  details.total = money(cents(details.total) + due)
-  details.paid = money(cents(details.paid) + Math.min(paid, due))
-  details.pending = money(cents(details.pending) + Math.max(0, due - paid))
+  const due = toCents(sale.total)
+  details.total = fromCents(toCents(details.total) + due)
+  details.paid = fromCents(toCents(details.paid) + Math.min(paid, due))
+  details.pending = fromCents(toCents(details.pending) + Math.max(0, due - paid))
   let c = details.cashiers.get(sale.uid)
   if (!c) details.cashiers.set(sale.uid, (c = Object.assign(new CashierTotals(), { id: sale.uid })))
-  c.total = money(cents(c.total) + due)
-  c.paid = money(cents(c.paid) + Math.min(paid, due))
-  c.pending = money(cents(c.pending) + Math.max(0, due - paid))
-  for (const [id, amount] of sale.payments) c.payments.set(id, money(cents(c.payments.get(id) ?? 0) + cents(amount)))
+  c.total = fromCents(toCents(c.total) + due)
+  c.paid = fromCents(toCents(c.paid) + Math.min(paid, due))
+  c.pending = fromCents(toCents(c.pending) + Math.max(0, due - paid))
+  for (const [id, amount] of sale.payments) c.payments.set(id, fromCents(toCents(c.payments.get(id) ?? 0) + toCents(amount)))
 }
 
 /** The sidebar permissions of the point of sale: every entry and child that asks for one. */

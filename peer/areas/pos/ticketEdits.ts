@@ -31,6 +31,7 @@ import { receiptTexts, type ReceiptContext } from './receipts'
 import { nextEntryId, type DrawerLedger } from './drawer'
 import { checkCents, checkMoney } from '../../limits'
 import { dueCents, followTicketDue } from './customerAccounts'
+import { fromCents, toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const TICKET_TO_CHANGE_NOT_FOUND = 'The ticket was not found.'
 export const NOT_YOUR_TICKET = 'Only the seller or an administrator may change or reprint this ticket.'
@@ -44,8 +45,6 @@ export const RETURNED_TOO_MUCH = 'You cannot return more than the actual quantit
 
 const TOLERANCE = 0.00001
 const CENT_SLACK = 1
-const cents = (x: number) => Math.round(x * 100)
-const money = (c: number) => c / 100
 const milli = (x: number) => Math.round(x * 1000) / 1000
 const isAmount = (x: number) => Number.isFinite(x) && x >= 0
 
@@ -156,7 +155,7 @@ function applyItems(saved: Map<number, TicketItem>, sent: Map<number, TicketItem
     const { added, minus } = adjustedBy(item.adjustments)
     if (fresh.length > 0 && base + added - minus < -TOLERANCE) throw new ReplyError(RETURNED_TOO_MUCH)
     item.quantity = Math.max(0, milli(base + added - minus))
-    item.total = money(cents(item.quantity * item.unit))
+    item.total = fromCents(toCentsOrNaN(item.quantity * item.unit))
     out.push({ item, fresh })
   }
   return out
@@ -171,24 +170,24 @@ function baseOf(item: TicketItem): number {
 
 /** Moves a session's takings from a ticket's old figures to its new ones. */
 function moveTakings(details: SessionDetails, uid: number, before: { total: number; paid: Map<number, number> }, after: { total: number; paid: Map<number, number> }): void {
-  const paidOf = (m: Map<number, number>) => [...m.values()].reduce((s, v) => s + cents(v), 0)
+  const paidOf = (m: Map<number, number>) => [...m.values()].reduce((s, v) => s + toCentsOrNaN(v), 0)
   const figures = (x: { total: number; paid: Map<number, number> }) => {
-    const due = cents(x.total)
+    const due = toCentsOrNaN(x.total)
     const paid = paidOf(x.paid)
     return { total: due, paid: Math.min(paid, due), pending: Math.max(0, due - paid) }
   }
   const a = figures(before)
   const b = figures(after)
-  details.total = money(cents(details.total) + b.total - a.total)
-  details.paid = money(cents(details.paid) + b.paid - a.paid)
-  details.pending = money(cents(details.pending) + b.pending - a.pending)
+  details.total = fromCents(toCentsOrNaN(details.total) + b.total - a.total)
+  details.paid = fromCents(toCentsOrNaN(details.paid) + b.paid - a.paid)
+  details.pending = fromCents(toCentsOrNaN(details.pending) + b.pending - a.pending)
   const c = details.cashiers.get(uid)
   if (!c) return
-  c.total = money(cents(c.total) + b.total - a.total)
-  c.paid = money(cents(c.paid) + b.paid - a.paid)
-  c.pending = money(cents(c.pending) + b.pending - a.pending)
+  c.total = fromCents(toCentsOrNaN(c.total) + b.total - a.total)
+  c.paid = fromCents(toCentsOrNaN(c.paid) + b.paid - a.paid)
+  c.pending = fromCents(toCentsOrNaN(c.pending) + b.pending - a.pending)
   for (const id of new Set([...before.paid.keys(), ...after.paid.keys()])) {
-    c.payments.set(id, money(cents(c.payments.get(id) ?? 0) + cents(after.paid.get(id) ?? 0) - cents(before.paid.get(id) ?? 0)))
+    c.payments.set(id, fromCents(toCentsOrNaN(c.payments.get(id) ?? 0) + toCentsOrNaN(after.paid.get(id) ?? 0) - toCentsOrNaN(before.paid.get(id) ?? 0)))
   }
 }
 
@@ -221,19 +220,19 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
 
     // Totals in cents, from the derived lines.
     let subtotal = 0
-    for (const { item } of changes) subtotal += cents(item.total)
-    if (!isAmount(sent.discount) || cents(sent.discount) > subtotal) throw new ReplyError(BAD_DISCOUNT)
+    for (const { item } of changes) subtotal += toCentsOrNaN(item.total)
+    if (!isAmount(sent.discount) || toCentsOrNaN(sent.discount) > subtotal) throw new ReplyError(BAD_DISCOUNT)
     if (!isAmount(sent.tax)) throw new ReplyError(NEGATIVE_AMOUNT)
     for (const amount of [sent.total, sent.tax, sent.discount]) checkMoney(amount)
-    const total = subtotal - cents(sent.discount) + cents(sent.tax)
-    if (Math.abs(total - cents(sent.total)) > CENT_SLACK) throw new ReplyError(TOTALS_OFF)
+    const total = subtotal - toCentsOrNaN(sent.discount) + toCentsOrNaN(sent.tax)
+    if (Math.abs(total - toCentsOrNaN(sent.total)) > CENT_SLACK) throw new ReplyError(TOTALS_OFF)
     const methods = methodsOf(ctx)
     let paid = 0
     for (const [method, amount] of sentDetails.payments) {
       if (!methods.has(method)) throw new ReplyError(UNKNOWN_METHOD)
       if (!isAmount(amount)) throw new ReplyError(NEGATIVE_AMOUNT)
       checkMoney(amount)
-      paid += cents(amount)
+      paid += toCentsOrNaN(amount)
     }
     checkCents(paid)
     const cash = checkCashDrawer(req.getSFSObject('cashDrawer'))
@@ -267,7 +266,7 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
       address: sent.address,
       discount: sent.discount,
       tax: sent.tax,
-      total: money(total),
+      total: fromCents(total),
       created: sent.created || stored.created,
       status: paid >= total ? 1 : 0,
       details: details.toBytes(),
@@ -301,7 +300,7 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
 
     if (held.live) ctx.save('tickets', [[saved.id, saved.encode()]])
     else shop.company.history.get(ctx.business.id)!.get('tickets')!.set(String(saved.id), saved.encode())
-    const paidBefore = [...savedDetails.payments.values()].reduce((sum, amount) => sum + cents(amount), 0)
+    const paidBefore = [...savedDetails.payments.values()].reduce((sum, amount) => sum + toCentsOrNaN(amount), 0)
     followTicketDue(ctx, { cid: stored.cid, due: dueCents(stored.total, paidBefore) }, { cid: saved.cid, due: dueCents(saved.total, paid) })
     ctx.save('products', changedProducts)
     ctx.save('sessions', changedSessions)

@@ -8,6 +8,7 @@ import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import { makeWorkbook, type Cell } from './workbook'
+import { sumCents } from '../../../web/foundation/format/money'
 
 export const BAD_MONTH = 'Choose a month from 1 to 12.'
 export const BAD_YEAR = 'Choose a year from the list.'
@@ -48,7 +49,7 @@ export function kraReportHandler(company: DemoCompany, now: () => Date = () => n
       })
       .sort((a, b) => a.received.localeCompare(b.received) || a.id - b.id)
     // Summed in cents so that the total is exact.
-    const totalCents = payments.reduce((s, p) => s + Math.round(p.amount * 100), 0)
+    const totalCents = sumCents(payments.map((p) => p.amount))
     const rows: Cell[][] = [
       [`Rental income: ${building.name}`, `${year}-${two(month)}`],
       ['Date received', 'Transaction code', 'Paid by', 'Amount (KES)'],

@@ -4,8 +4,9 @@
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { RentPayment, RentalBuilding, RentalTenant, RentalUnit, RepairRequest, TenantPenalty, UnitRent } from '../../../web/rentals/records'
 import { noticeInForce, readRecordTime, stillTenant, timeIsSet } from './time'
-import { inCents, penaltiesInForce, statementMonths, tenantPayments } from './statement'
+import { penaltiesInForce, statementMonths, tenantPayments } from './statement'
 import type { Collection } from '../../company'
+import { toCentsHalfAwayFromZero } from '../../../web/foundation/format/money'
 
 const NOT_SET = '1970-01-01 03:00:00'
 
@@ -41,9 +42,9 @@ export function recomputeTenant(t: RentalTenant, ledger: Ledger, now: Date): Ren
   const rows = statementMonths(t, ledger, now)
   const paid = tenantPayments(t.id, ledger.payments)
   const owed = rows.length > 0
-    ? inCents(rows[0].balance)
-    : inCents(t.opening) + penaltiesInForce(t.id, ledger.penalties).reduce((s, p) => s + inCents(p.amount), 0) - paid.reduce((s, p) => s + inCents(p.amount), 0)
-  t.balance = (owed - inCents(t.relief)) / 100
+    ? toCentsHalfAwayFromZero(rows[0].balance)
+    : toCentsHalfAwayFromZero(t.opening) + penaltiesInForce(t.id, ledger.penalties).reduce((s, p) => s + toCentsHalfAwayFromZero(p.amount), 0) - paid.reduce((s, p) => s + toCentsHalfAwayFromZero(p.amount), 0)
+  t.balance = (owed - toCentsHalfAwayFromZero(t.relief)) / 100
   t.status = timeIsSet(t.exited) ? 'vacated' : 'active'
   const last = paid.map((p) => p.received).sort((a, b) => (readRecordTime(b)?.getTime() ?? 0) - (readRecordTime(a)?.getTime() ?? 0))[0]
   t.lastPayment = last ?? NOT_SET
@@ -61,7 +62,7 @@ export function recomputeBuilding(b: RentalBuilding, ledger: Ledger): RentalBuil
   const ids = new Set(tenants.map((t) => t.id))
   b.units = units.length
   b.occupied = occupied.length
-  b.paymentsDue = tenants.filter((t) => inCents(t.balance) > 10).length
+  b.paymentsDue = tenants.filter((t) => toCentsHalfAwayFromZero(t.balance) > 10).length
   b.vacationsDue = tenants.filter(noticeInForce).length
   b.pendingIssues = ledger.repairs.filter((r) => ids.has(r.uid) && r.status !== 2).length
   b.receivedIssues = ledger.repairs.filter((r) => ids.has(r.uid)).length

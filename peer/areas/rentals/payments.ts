@@ -9,7 +9,6 @@ import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { RentPayment, RentalTenant, RentalUnit, RepairRequest, RepairStatusChange, TenantPenalty } from '../../../web/rentals/records'
 import { readRecordTime, timeIsSet } from './time'
-import { inCents } from './statement'
 import type { Collection } from '../../company'
 import type { CollectionRule, FollowingRecord, RecordChange } from '../../collectionRules'
 import { ReplyError } from '../../messageService'
@@ -19,6 +18,7 @@ import { ledgerOf, recomputeBuilding, recomputeTenant } from './ledger'
 import { TENANT_NOT_FOUND, UNIT_NOT_FOUND } from './premises'
 import { NOT_SET } from './seed'
 import { checkMoneyFields } from '../../limits'
+import { toCentsHalfAwayFromZero } from '../../../web/foundation/format/money'
 
 export const BAD_CODE = 'Transaction code must be at least 6 upper-case letters or digits.'
 export const CODE_TAKEN = 'Another payment already has that transaction code.'
@@ -46,7 +46,7 @@ function savePayment(editing: boolean) {
     p.code = p.code.trim()
     if (!CODE.test(p.code)) throw new ReplyError(BAD_CODE)
     for (const [key, o] of ctx.records('payments')) if (key !== String(p.id) && o.getUtfString('code') === p.code) throw new ReplyError(CODE_TAKEN)
-    if (inCents(p.amount) < 1) throw new ReplyError(AMOUNT_TOO_SMALL)
+    if (toCentsHalfAwayFromZero(p.amount) < 1) throw new ReplyError(AMOUNT_TOO_SMALL)
     checkMoneyFields(req, ['amount'])
     const unitRecord = ctx.records('units').get(String(p.hid))
     const unit = unitRecord ? new RentalUnit().decode(unitRecord) : undefined
@@ -113,7 +113,7 @@ function checkPenalty(change: RecordChange): void {
   checkMoneyFields(change.item, ['amount'])
   const p = new TenantPenalty().decode(change.item)
   if (!tenantOf(change.records('tenants'), p.uid)) throw new ReplyError(TENANT_NOT_FOUND)
-  if (inCents(p.amount) < 1) throw new ReplyError(AMOUNT_TOO_SMALL)
+  if (toCentsHalfAwayFromZero(p.amount) < 1) throw new ReplyError(AMOUNT_TOO_SMALL)
   if (!inRange(p.category, 3) || !inRange(p.status, 1)) throw new ReplyError(BAD_PENALTY)
   if (!timeIsSet(p.created)) change.item.putUtfString('created', change.before?.getUtfString('created') || formatDateTime(new Date()))
 }

@@ -10,7 +10,8 @@ import { seedDemoCompany } from '../../seed'
 import { ledgerOf } from './ledger'
 import { seedRentals } from './seed'
 import { readRecordTime, stillTenant, timeIsSet } from './time'
-import { inCents, rentInMonth, statementMonths } from './statement'
+import { rentInMonth, statementMonths } from './statement'
+import { toCentsHalfAwayFromZero } from '../../../web/foundation/format/money'
 
 describe('record times', () => {
   it.each([
@@ -73,7 +74,7 @@ describe('the statement', () => {
   ])('%s', (_name, fields, payments, at, keys, balance) => {
     const rows = statementMonths(tenant(fields), { payments, penalties: [], unitRents: rents }, at)
     expect(rows.map((r) => r.key)).toEqual(keys)
-    expect(inCents(rows[0].balance)).toBe(inCents(balance))
+    expect(toCentsHalfAwayFromZero(rows[0].balance)).toBe(toCentsHalfAwayFromZero(balance))
   })
 
   it('counts penalties in force, not waived ones', () => {
@@ -95,7 +96,7 @@ describe('the statement', () => {
     for (const t of ledger.tenants) {
       const page = tenantStatementRows(t, ledger, company.createdAt)
       const service = statementMonths(t, ledger, company.createdAt)
-      expect(service.map((r) => [r.key, inCents(r.rentDue), inCents(r.balance)]), t.name).toEqual(page.map((r) => [r.key, inCents(r.rentDue), inCents(r.cumulativeBalance)]))
+      expect(service.map((r) => [r.key, toCentsHalfAwayFromZero(r.rentDue), toCentsHalfAwayFromZero(r.balance)]), t.name).toEqual(page.map((r) => [r.key, toCentsHalfAwayFromZero(r.rentDue), toCentsHalfAwayFromZero(r.cumulativeBalance)]))
     }
   })
 })

@@ -7,9 +7,7 @@
 // run in whole cents.
 import { PenaltyStatus, type RentPayment, type RentalTenant, type TenantPenalty, type UnitRent } from '../../../web/rentals/records'
 import { readRecordTime, timeIsSet } from './time'
-
-/** Shillings in whole cents, halves away from zero; 0 for what is not a number. */
-export const inCents = (amount: number): number => (Number.isFinite(amount) ? Math.sign(amount) * Math.round(Math.abs(amount) * 100) : 0)
+import { toCentsHalfAwayFromZero } from '../../../web/foundation/format/money'
 
 const monthNumber = (d: Date) => d.getFullYear() * 12 + d.getMonth()
 
@@ -58,19 +56,19 @@ export function statementMonths(tenant: RentalTenant, sources: StatementSources,
   if (!start) return []
   const left = timeIsSet(tenant.exited) ? readRecordTime(tenant.exited) : null
   const end = left ?? now
-  const dated = (at: string, amount: number) => ({ at: readRecordTime(at)?.getTime() ?? Number.NaN, cents: inCents(amount) })
+  const dated = (at: string, amount: number) => ({ at: readRecordTime(at)?.getTime() ?? Number.NaN, cents: toCentsHalfAwayFromZero(amount) })
   const paid = tenantPayments(tenant.id, sources.payments).map((p) => dated(p.received, p.amount))
   const fined = penaltiesInForce(tenant.id, sources.penalties).map((p) => dated(p.created, p.amount))
   // NaN times compare false: an unreadable date counts in no month.
   const upTo = (list: { at: number; cents: number }[], before: (at: number) => boolean) => list.reduce((sum, x) => (before(x.at) ? sum + x.cents : sum), 0)
   const rents = [...sources.unitRents]
-  const rent = (d: Date) => inCents(rentInMonth(rents, tenant.hid, d))
+  const rent = (d: Date) => toCentsHalfAwayFromZero(rentInMonth(rents, tenant.hid, d))
 
   const rows: StatementMonth[] = []
   let month = new Date(start.getFullYear(), start.getMonth(), 1)
-  let charged = inCents(tenant.opening)
+  let charged = toCentsHalfAwayFromZero(tenant.opening)
   if (tenant.rdeposit === 0) {
-    const due = rent(month) + inCents(tenant.registration)
+    const due = rent(month) + toCentsHalfAwayFromZero(tenant.registration)
     charged += due
     const before = (at: number) => at < start.getTime()
     rows.push({ key: 'deposit', monthLabel: 'Deposit', rentDue: due / 100, balance: (charged + upTo(fined, before) - upTo(paid, before)) / 100 })

@@ -2,8 +2,7 @@
 // deleted, less the opening debt and the readings billed. Negative: owed.
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { UtilityCustomerPayment, UtilityReading } from '../../../web/utility/records'
-
-const cents = (x: number) => Math.round(x * 100) / 100
+import { roundToCents } from '../../../web/foundation/format/money'
 
 export function customerBalance(
   customerId: number,
@@ -14,7 +13,7 @@ export function customerBalance(
   let total = -debt
   for (const r of readings) if (r.cid === customerId) total -= r.amount
   for (const p of payments) if (p.cid === customerId && !p.deleted) total += p.amount
-  return cents(total)
+  return roundToCents(total)
 }
 
 /** The records of a collection as they will be once `key` holds `item` (null: removed). */

@@ -10,6 +10,7 @@ import type { UploadStore } from '../../uploads'
 import { ReplyError } from '../../messageService'
 import { customerBalance, paymentsOf, readingsOf, withChange } from './balances'
 import { checkCents, checkMoneyFields } from '../../limits'
+import { toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const NAME_REQUIRED = 'Enter the customer name.'
 export const ACCOUNT_REQUIRED = 'Enter the account number.'
@@ -74,7 +75,7 @@ function checkReading(change: RecordChange, uploads: UploadStore | undefined): v
   const m = /^\/uploads\/(\d+)\/([^/]+)$/.exec(r.photo)
   if (!m || Number(m[1]) !== change.businessId || (uploads && !uploads.files.has(`${m[1]}/${m[2]}`))) throw new ReplyError(PHOTO_NOT_FOUND)
   const units = Math.max(0, r.reading - r.prev)
-  const amount = Math.round(units * r.rate * 100)
+  const amount = toCentsOrNaN(units * r.rate)
   checkCents(amount)
   change.item.putLong('units', units)
   change.item.putDouble('amount', amount / 100)

@@ -8,6 +8,7 @@ import { UtilityCustomer } from '../../../web/utility/records'
 import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
+import { kesMoney } from '../../../web/foundation/format/money'
 
 export const NO_RECIPIENTS = 'Choose at least one customer.'
 export const TOO_MANY_RECIPIENTS = 'At most 1,000 customers per request.'
@@ -46,7 +47,7 @@ function fill(template: string, c: UtilityCustomer, today: string): string {
 
 function billingText(c: UtilityCustomer, businessName: string): string {
   const owed = c.balance < -0.001
-  const figure = `KES ${formatMoney(Math.abs(c.balance))}`
+  const figure = kesMoney(Math.abs(c.balance))
   return owed
     ? `Dear ${c.name}, your ${businessName} account ${c.account} has an outstanding balance of ${figure}. Kindly pay to avoid disconnection.`
     : `Dear ${c.name}, your ${businessName} account ${c.account} is up to date${c.balance > 0.001 ? ` with a credit of ${figure}` : ''}. Thank you.`

@@ -5,8 +5,7 @@
 import { parseDateTime, localDateText, localTimeText } from '../../foundation/kit/dates'
 import { resolveDateRange, type DateRangeFilter } from '../../foundation/format/date'
 import type { WashEntry, WashService, Washer } from './records'
-
-export const cents = (kes: number) => Math.round(kes * 100)
+import { toCents } from '../../foundation/format/money'
 
 /** The service ids of a services text: parts trimmed, blanks and non-numbers dropped. */
 export function serviceIdsOf(text: string): number[] {
@@ -29,7 +28,7 @@ export function toggleServiceId(text: string, id: number): string {
 /** The sum of the listed services' prices, KES; an id without a service adds 0. */
 export function payableFor(ids: readonly number[], services: ReadonlyMap<number, WashService>): number {
   let sum = 0
-  for (const id of ids) sum += cents(services.get(id)?.price ?? 0)
+  for (const id of ids) sum += toCents(services.get(id)?.price ?? 0)
   return sum / 100
 }
 
@@ -41,7 +40,7 @@ export function toggleWashService(entry: WashEntry, id: number, services: Readon
 
 /** Paid covers payable, and something was paid. */
 export function paidSufficient(paid: number, payable: number): boolean {
-  return cents(paid) > 0 && cents(paid) >= cents(payable)
+  return toCents(paid) > 0 && toCents(paid) >= toCents(payable)
 }
 
 /** Everything a new wash needs before it can be sent. */
@@ -126,7 +125,7 @@ export function washFigures(rows: readonly WashEntryView[]): WashFigures {
   let revenue = 0
   let paid = 0
   for (const r of rows) {
-    revenue += cents(r.actualPaid)
+    revenue += toCents(r.actualPaid)
     if (r.isPaid) paid++
   }
   const count = rows.length
@@ -160,9 +159,9 @@ export function washerPerformance(rows: readonly WashEntryView[], washers: Reado
   for (const r of rows) {
     const s = by.get(r.washerId) ?? { count: 0, total: 0, washer: 0, business: 0 }
     s.count++
-    s.total += cents(r.actualPaid)
-    s.washer += Math.round(cents(r.actualPaid) * 0.4)
-    s.business += cents(r.actualPaid) - Math.round(cents(r.actualPaid) * 0.4)
+    s.total += toCents(r.actualPaid)
+    s.washer += Math.round(toCents(r.actualPaid) * 0.4)
+    s.business += toCents(r.actualPaid) - Math.round(toCents(r.actualPaid) * 0.4)
     by.set(r.washerId, s)
   }
   let revenue = 0

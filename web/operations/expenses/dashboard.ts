@@ -7,8 +7,8 @@ import { parseDateTime } from '../../foundation/kit/dates'
 import { DataRequest } from '../../foundation/business/dataRequest'
 import type { PaymentProvider } from '../../payments/index'
 import type { Expense, ExpenseCategory } from './records'
+import { toCents } from '../../foundation/format/money'
 
-const toCents = (x: number) => (Number.isFinite(x) ? Math.round(x * 100) : 0)
 /** A sum of amounts, added in cents. */
 export const sumAmounts = (list: readonly { amount: number }[]) => list.reduce((s, e) => s + toCents(e.amount), 0) / 100
 

@@ -5,6 +5,7 @@ import { SFSArray, SFSObject } from '../../foundation/sfs/index'
 import { putTextField } from '../../foundation/records/wire'
 import { PaymentMethodCategory } from '../../payments/records'
 import type { DisburseEntry, DisburseMode, DisburseState } from './store'
+import { fromCents, sumCents } from '../../foundation/format/money'
 
 /**
  * A phone as the service takes it: digits only; a leading country code 254
@@ -86,9 +87,7 @@ export function entryMarks(entries: readonly DisburseEntry[]): EntryMarks[] {
 
 /** The sum of the entries' amounts, added in cents. */
 export function disburseTotal(entries: readonly DisburseEntry[]): number {
-  let cents = 0
-  for (const e of entries) cents += Math.round((Number.isFinite(e.amount) ? e.amount : 0) * 100)
-  return cents / 100
+  return fromCents(sumCents(entries.map((e) => e.amount)))
 }
 
 /** Whether the batch may be sent: entries, a method and a category chosen, nothing running, every entry complete. */

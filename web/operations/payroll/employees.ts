@@ -1,10 +1,10 @@
 // The employee register's figures, filters and pager.
 import { Employee, EmployeeStatus, PAY_FREQUENCIES } from './records'
+import { toCents } from '../../foundation/format/money'
 
 /** Periods in a month by `pfrequency`: monthly, bi-weekly, weekly, daily (working days). */
 export const FREQUENCY_MULTIPLIERS = [1, 2, 4, 22] as const
 
-const toCents = (x: number) => (Number.isFinite(x) ? Math.round(x * 100) : 0)
 const netCents = (e: Employee) => toCents(e.basesalary) + toCents(e.allowances) - toCents(e.deductions)
 
 /** The monthly pay of the active employees: net pay per period times the periods in a month (an unknown frequency counts once). */

@@ -3,6 +3,7 @@
 import { SFSObject, SFSArray } from '../../foundation/sfs/index'
 import type { PaymentProvider, ProviderConfig } from '../../payments/index'
 import { Employee, EmployeeStatus } from './records'
+import { fromCents, sumCents } from '../../foundation/format/money'
 
 /** The methods that pay out and are not switched off for paying out, by their configuration. */
 export function payoutMethods(providers: ReadonlyMap<number, PaymentProvider>, configs: ReadonlyMap<number, ProviderConfig>): { provider: PaymentProvider; config: ProviderConfig }[] {
@@ -54,9 +55,7 @@ export const amountOf = (text: string) => {
 }
 
 export function selectedTotal(sel: PaySelection): number {
-  let cents = 0
-  for (const id of sel.selected) cents += Math.round((sel.amounts.get(id) ?? 0) * 100)
-  return cents / 100
+  return fromCents(sumCents([...sel.selected].map((id) => sel.amounts.get(id) ?? 0)))
 }
 
 export interface Payment {

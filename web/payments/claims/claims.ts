@@ -8,9 +8,7 @@ import { formatDateTime } from '../../foundation/format/date'
 import { localDateText, localTimeText, parseDateTime } from '../../foundation/kit/dates'
 import { PaymentStatus } from '../enums'
 import { PaymentClaims, type PaymentTransaction } from '../records'
-
-export const toCents = (amount: number): number => (Number.isFinite(amount) ? Math.round(amount * 100) : 0)
-export const fromCents = (cents: number): number => cents / 100
+import { fromCents, toCents } from '../../foundation/format/money'
 
 export const UNKNOWN_USER = 'Unknown User'
 export const INVALID_CLAIM = 'Invalid claim amount'

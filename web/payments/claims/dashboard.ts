@@ -5,6 +5,7 @@ import { resolveDateRange } from '../../foundation/format/date'
 import { PaymentStatus } from '../enums'
 import type { PaymentCategory, PaymentProvider, PaymentTransaction } from '../records'
 import { effectiveDate } from '../transactionList'
+import { toCents } from '../../foundation/format/money'
 
 const DAY = 86_400_000
 const WEEK = 604_800_000
@@ -72,7 +73,7 @@ export function dashboardFigures(list: readonly PaymentTransaction[]): Figures {
   for (const t of list) {
     if (t.status === PaymentStatus.PAYMENT_COMPLETED) {
       successful++
-      cents += Math.round(t.amount * 100)
+      cents += toCents(t.amount)
     } else if (t.status === PaymentStatus.PAYMENT_FAILED) failed++
     else if (inProgress(t.status)) pending++
   }

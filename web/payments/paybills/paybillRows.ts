@@ -6,6 +6,7 @@ import type { BadgeTone } from '../../foundation/kit/toneVariants'
 import { BANK_SUBTYPES, MPESA_SUBTYPES, PaymentStatus, bankByValue } from '../enums'
 import { PaymentMethodCategory, type TempTransaction } from '../records'
 import { ALL_MODES_TAB, filterProviderTransactions, type TransactionFilter } from '../transactionList'
+import { toCents } from '../../foundation/format/money'
 
 type Row = Pick<TempTransaction, 'status' | 'reference'>
 
@@ -36,7 +37,7 @@ export const phoneOrAccount = (t: Pick<TempTransaction, 'phone' | 'account'>): s
 /** The sum of the completed amounts, added in cents. */
 export function completedSum(list: readonly Pick<TempTransaction, 'status' | 'amount'>[]): number {
   let cents = 0
-  for (const t of list) if (t.status === PaymentStatus.PAYMENT_COMPLETED && Number.isFinite(t.amount)) cents += Math.round(t.amount * 100)
+  for (const t of list) if (t.status === PaymentStatus.PAYMENT_COMPLETED) cents += toCents(t.amount)
   return cents / 100
 }
 

@@ -1,6 +1,7 @@
 // The echarts options of the sessions page's four charts. Colours come from
 // the theme's tokens, read from the page when the chart is drawn.
 import { axisLabel } from './sessionFigures'
+import { localeNumber } from '../../foundation/format/money'
 
 export interface ChartColours {
   primary: string
@@ -33,7 +34,7 @@ export function salesChart(labels: string[], values: number[], colours: ChartCol
   return {
     grid,
     ...axes(colours, labels, true),
-    tooltip: { trigger: 'axis', formatter: (p: unknown) => `${first(p).name}<br/>KES ${first(p).value.toLocaleString()}` },
+    tooltip: { trigger: 'axis', formatter: (p: unknown) => `${first(p).name}<br/>KES ${localeNumber(first(p).value)}` },
     series: [{ type: 'bar', data: values, itemStyle: { color: colours.primary, borderRadius: [4, 4, 0, 0] } }],
   }
 }
@@ -42,7 +43,7 @@ export function ticketsChart(labels: string[], values: number[], colours: ChartC
   return {
     grid,
     ...axes(colours, labels, false),
-    tooltip: { trigger: 'axis', formatter: (p: unknown) => `${first(p).name}<br/>${first(p).value.toLocaleString()} tickets` },
+    tooltip: { trigger: 'axis', formatter: (p: unknown) => `${first(p).name}<br/>${localeNumber(first(p).value)} tickets` },
     series: [{ type: 'bar', data: values, itemStyle: { color: colours.highlight, borderRadius: [4, 4, 0, 0] } }],
   }
 }
@@ -51,7 +52,7 @@ export function collectionsChart(labels: string[], values: number[], colours: Ch
   return {
     grid,
     ...axes(colours, labels, true),
-    tooltip: { trigger: 'axis', formatter: (p: unknown) => `KES ${first(p).value.toLocaleString()}` },
+    tooltip: { trigger: 'axis', formatter: (p: unknown) => `KES ${localeNumber(first(p).value)}` },
     series: [{ type: 'bar', data: values, itemStyle: { color: colours.accent, borderRadius: [4, 4, 0, 0] } }],
   }
 }
@@ -62,7 +63,7 @@ export function methodsChart(names: string[], values: number[], colours: ChartCo
     grid,
     xAxis: { type: 'value', axisLabel: { color: colours.muted, formatter: (v: number) => axisLabel(v) }, splitLine: { lineStyle: { color: colours.border } } },
     yAxis: { type: 'category', data: [...names].reverse(), axisLabel: { color: colours.muted } },
-    tooltip: { trigger: 'axis', formatter: (p: unknown) => `${first(p).name}<br/>KES ${first(p).value.toLocaleString()}` },
+    tooltip: { trigger: 'axis', formatter: (p: unknown) => `${first(p).name}<br/>KES ${localeNumber(first(p).value)}` },
     series: [{ type: 'bar', data: [...values].reverse(), itemStyle: { color: colours.primary, borderRadius: [0, 4, 4, 0] } }],
   }
 }

@@ -4,6 +4,7 @@
 import { formatLocalDate } from '../../foundation/format/index'
 import type { DrawerAudit, DrawerDay, DrawerEntry, PosSession } from '../core/records/index'
 import { dayOf, parseLocalDateTime } from './sessionFigures'
+import { fromCents, localeMoney } from '../../foundation/format/money'
 
 export const AMOUNT_ERROR = 'Amounts must be numbers like 12.50'
 export const OPENING_ERROR = 'Opening must be a number like 12.50'
@@ -25,8 +26,7 @@ export function parseCents(text: string): number | null {
 }
 
 /** Cents as money with exactly two decimals in the platform's locale. */
-export const formatCents = (cents: number): string =>
-  (cents / 100).toLocaleString(undefined, { minimumFractionDigits: 2, maximumFractionDigits: 2 })
+export const formatCents = (cents: number): string => localeMoney(fromCents(cents))
 
 /**
  * The sessions offered on a day: started on or before it, and live, without

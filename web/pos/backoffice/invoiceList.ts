@@ -9,6 +9,7 @@ import { decodeTicketDetails, type DecodedTicketDetails } from '../core/ticketBu
 import { eachTicketFacts, ticketFacts, type TicketFacts } from './ticketFacts'
 import { newestFirst } from './newestFirst'
 import type { InvoiceInput } from '../core/print/invoiceModel'
+import { fromCents, roundToCents, sumCents, toCents } from '../../foundation/format/money'
 
 export interface Lookups {
   customers: ReadonlyMap<number, PosCustomer>
@@ -118,7 +119,7 @@ export interface ListSummary {
 }
 
 export function listSummary(list: readonly PosTicket[]): ListSummary {
-  const totalCents = list.reduce((s, t) => s + Math.round(t.total * 100), 0)
+  const totalCents = sumCents(list.map((t) => t.total))
   return { count: list.length, totalCents, averageCents: list.length ? Math.round(totalCents / list.length) : 0 }
 }
 
@@ -173,13 +174,13 @@ export function recordDetails(t: PosTicket, products: ReadonlyMap<number, PosPro
     name: productName(item, products),
     quantity: item.quantity,
     unitPrice: item.unit,
-    amount: Math.round(item.quantity * item.unit * 100) / 100,
+    amount: roundToCents(item.quantity * item.unit),
   }))
   return { subtotal: subtotalOf(t), discount: t.discount, tax: t.tax, total: t.total, lines }
 }
 
 /** total − tax + discount, to the cent. */
-const subtotalOf = (t: PosTicket) => (Math.round(t.total * 100) - Math.round(t.tax * 100) + Math.round(t.discount * 100)) / 100
+const subtotalOf = (t: PosTicket) => fromCents(toCents(t.total) - toCents(t.tax) + toCents(t.discount))
 
 /**
  * The invoice document of a record: items numbered from "1" in stored

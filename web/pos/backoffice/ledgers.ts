@@ -10,11 +10,10 @@ import type { CustomerDeposit, Delivery, PosCustomer, PosProduct, PosTicket, Sup
 import { decodeDeliveryDetails } from '../core/ticketBuilding'
 import { eachTicketFacts, factsOfList, keepFactsOfList, ticketFacts, type TicketFacts } from './ticketFacts'
 import { newestFirst } from './newestFirst'
+import { fromCents, toCents } from '../../foundation/format/money'
 
 export type LedgerType = 'general' | 'customer' | 'product' | 'suppliers'
 
-const cents = (x: number) => (Number.isFinite(x) ? Math.round(x * 100) : 0)
-const amount = (c: number) => c / 100
 const timeOf = (text: string): number => {
   const ms = parseDateTime(text).getTime()
   return Number.isNaN(ms) ? 0 : ms
@@ -82,14 +81,14 @@ export function generalLedger(tickets: readonly PosTicket[]): GeneralLedger {
   const factsAt = factsOfList(tickets)
   for (let i = tickets.length - 1; i >= 0; i--) {
     const t = tickets[i]
-    const debit = cents(t.total)
+    const debit = toCents(t.total)
     const credit = factsAt(i).creditCents
     balance += credit - debit
     sales += debit
     if (t.status === 1) paid += debit
-    rows[i] = { ticket: t, debit: amount(debit), credit: amount(credit), balance: amount(balance) }
+    rows[i] = { ticket: t, debit: fromCents(debit), credit: fromCents(credit), balance: fromCents(balance) }
   }
-  return { rows, totalSales: amount(sales), paidAmount: amount(paid), outstanding: amount(sales - paid), transactions: tickets.length }
+  return { rows, totalSales: fromCents(sales), paidAmount: fromCents(paid), outstanding: fromCents(sales - paid), transactions: tickets.length }
 }
 
 // --- customer and supplier entries -----------------------------------------
@@ -128,12 +127,12 @@ function settle(entries: Omit<LedgerEntry, 'balance'>[]): EntryLedger {
   let credit = 0
   const out: LedgerEntry[] = []
   for (const { e } of sorted) {
-    balance += cents(e.credit) - cents(e.debit)
-    debit += cents(e.debit)
-    credit += cents(e.credit)
-    out.push({ ...e, balance: amount(balance) })
+    balance += toCents(e.credit) - toCents(e.debit)
+    debit += toCents(e.debit)
+    credit += toCents(e.credit)
+    out.push({ ...e, balance: fromCents(balance) })
   }
-  return { entries: out.reverse(), totalDebit: amount(debit), totalCredit: amount(credit), net: amount(credit - debit) }
+  return { entries: out.reverse(), totalDebit: fromCents(debit), totalCredit: fromCents(credit), net: fromCents(credit - debit) }
 }
 
 export interface CustomerLedger extends EntryLedger {
@@ -167,17 +166,17 @@ export function customerLedger(
     })
   }
   for (const t of tickets) {
-    entries.push({ key: `sale-${t.id}`, type: 'sale', date: t.created, reference: `INV-${t.id}`, description: `Sale - ${ticketFacts(t).details.items.size} items`, debit: t.total, credit: amount(ticketCreditCents(t)) })
+    entries.push({ key: `sale-${t.id}`, type: 'sale', date: t.created, reference: `INV-${t.id}`, description: `Sale - ${ticketFacts(t).details.items.size} items`, debit: t.total, credit: fromCents(ticketCreditCents(t)) })
   }
   let depositCents = 0
   let depositCount = 0
   for (const d of deposits) {
     if (d.cid !== customer.id || d.deleted || !inPeriod(d.created, period)) continue
-    depositCents += cents(d.amount)
+    depositCents += toCents(d.amount)
     depositCount++
     entries.push({ key: `deposit-${d.id}`, type: 'deposit', date: d.created, reference: `DEP-${d.id}`, description: d.notes ? `Deposit - ${d.notes}` : `Deposit (${methodName(d.method)})`, debit: 0, credit: d.amount })
   }
-  return { ...settle(entries), depositsTotal: amount(depositCents), depositsCount: depositCount }
+  return { ...settle(entries), depositsTotal: fromCents(depositCents), depositsCount: depositCount }
 }
 
 export interface SupplierLedger extends EntryLedger {
@@ -197,7 +196,7 @@ export function supplierLedger(
   const mine = [...deliveries].filter((d) => d.supplier === supplierId && inPeriod(d.created, period)).sort((a, b) => b.id - a.id)
   for (const d of mine) {
     const decoded = decodeDeliveryDetails(d)
-    entries.push({ key: `delivery-${d.id}`, type: 'delivery', date: d.created || now.toISOString(), reference: `DEL-${d.id}`, description: `Delivery - ${decoded.items.size} items`, debit: amount(cents(decoded.total)), credit: 0 })
+    entries.push({ key: `delivery-${d.id}`, type: 'delivery', date: d.created || now.toISOString(), reference: `DEL-${d.id}`, description: `Delivery - ${decoded.items.size} items`, debit: fromCents(toCents(decoded.total)), credit: 0 })
   }
   let paymentCount = 0
   for (const p of payments) {
@@ -247,7 +246,7 @@ export function productLedger(tickets: readonly PosTicket[], productId: number |
     for (const item of ticketFacts(t).details.items.values()) {
       if (productId !== null && item.id !== productId) continue
       quantity += item.quantity
-      total += cents(item.total)
+      total += toCents(item.total)
       rows.push({
         key: `${t.id}-${item.id}`,
         ticketId: t.id,
@@ -262,7 +261,7 @@ export function productLedger(tickets: readonly PosTicket[], productId: number |
     }
   }
   const totalQuantity = Math.round(quantity * 1000) / 1000
-  return { rows, totalQuantity, totalAmount: amount(total), averagePrice: totalQuantity === 0 ? 0 : amount(total) / totalQuantity }
+  return { rows, totalQuantity, totalAmount: fromCents(total), averagePrice: totalQuantity === 0 ? 0 : fromCents(total) / totalQuantity }
 }
 
 // --- statements -------------------------------------------------------------

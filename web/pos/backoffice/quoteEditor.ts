@@ -5,6 +5,7 @@ import { convertUnits, convertUnitsBack, unitsForBaseUnit, type UnitInfo } from 
 import { PosTicket, TicketDetails, TicketItem, type PosProduct } from '../core/records/index'
 import { decodeTicketDetails } from '../core/ticketBuilding'
 import { withoutFloatNoise } from '../core/numbers'
+import { fromCents, roundToCents, sumCents, toCents } from '../../foundation/format/money'
 
 export interface EditorLine {
   /** Product id. */
@@ -31,7 +32,6 @@ export interface QuoteCopy {
 export const ZERO_PRICE = 'Cannot calculate quantity: price is zero'
 
 const baseOf = (product: PosProduct | undefined): string => product?.baseunit || 'pcs'
-const money = (x: number): number => Math.round((Number.isFinite(x) ? x : 0) * 100) / 100
 const nonNegative = (x: number): number => (Number.isFinite(x) && x > 0 ? x : 0)
 
 /** The working copy of a quote; throws when its details cannot be read. */
@@ -57,9 +57,9 @@ export function openQuoteCopy(quote: PosTicket, products: ReadonlyMap<number, Po
 
 /** subtotal = Σ line totals; total = subtotal − discount + tax, to the cent. */
 export function recompute(copy: QuoteCopy): void {
-  const cents = [...copy.lines.values()].reduce((s, l) => s + Math.round(l.total * 100), 0)
+  const cents = sumCents([...copy.lines.values()].map((l) => l.total))
   copy.subtotal = cents / 100
-  copy.total = (cents - Math.round(copy.discount * 100) + Math.round(copy.tax * 100)) / 100
+  copy.total = fromCents(cents - toCents(copy.discount) + toCents(copy.tax))
 }
 
 export function removeLine(copy: QuoteCopy, id: number): void {
@@ -73,7 +73,7 @@ export function setDisplayQuantity(copy: QuoteCopy, id: number, value: number, p
   if (!line) return
   line.displayQuantity = nonNegative(value)
   line.quantity = convertUnits(line.displayQuantity, line.unittype, baseOf(product))
-  line.total = money(line.quantity * line.unit)
+  line.total = roundToCents(line.quantity * line.unit)
   recompute(copy)
 }
 
@@ -81,7 +81,7 @@ export function setUnitPrice(copy: QuoteCopy, id: number, value: number): void {
   const line = copy.lines.get(id)
   if (!line) return
   line.unit = nonNegative(value)
-  line.total = money(line.quantity * line.unit)
+  line.total = roundToCents(line.quantity * line.unit)
   recompute(copy)
 }
 
@@ -98,7 +98,7 @@ export function setLineTotal(copy: QuoteCopy, id: number, value: number, product
   const line = copy.lines.get(id)
   if (!line) return null
   if (!(line.unit > 0)) return ZERO_PRICE
-  line.total = money(nonNegative(value))
+  line.total = roundToCents(nonNegative(value))
   line.quantity = withoutFloatNoise(line.total / line.unit)
   line.displayQuantity = convertUnitsBack(line.quantity, baseOf(product), line.unittype)
   recompute(copy)
@@ -106,12 +106,12 @@ export function setLineTotal(copy: QuoteCopy, id: number, value: number, product
 }
 
 export function setDiscount(copy: QuoteCopy, value: number): void {
-  copy.discount = money(nonNegative(value))
+  copy.discount = roundToCents(nonNegative(value))
   recompute(copy)
 }
 
 export function setTax(copy: QuoteCopy, value: number): void {
-  copy.tax = money(nonNegative(value))
+  copy.tax = roundToCents(nonNegative(value))
   recompute(copy)
 }
 

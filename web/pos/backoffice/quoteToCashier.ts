@@ -5,6 +5,7 @@ import type { CashierState, CartLine } from '../core/state/cashier'
 import type { PosProduct, PosTicket } from '../core/records/index'
 import { decodeTicketDetails } from '../core/ticketBuilding'
 import { convertUnitsBack } from '../core/units'
+import { fromCents, toCents } from '../../foundation/format/money'
 
 /** The walk-in customer the cashier starts with. */
 const WALK_IN = 1
@@ -35,11 +36,11 @@ export function loadQuoteIntoCashier(cashier: CashierState, quote: PosTicket, pr
       subtotal: item.total,
       unitType,
     })
-    cents += Math.round(item.total * 100)
+    cents += toCents(item.total)
   }
   const discount = quote.discount > 0 ? quote.discount : 0
   const tax = quote.tax > 0 ? quote.tax : 0
-  const total = (cents - Math.round(discount * 100) + Math.round(tax * 100)) / 100
+  const total = fromCents(cents - toCents(discount) + toCents(tax))
   cashier.selectedCartIndex = null
   cashier.payments = {}
   cashier.customerId = quote.cid > 0 ? quote.cid : WALK_IN

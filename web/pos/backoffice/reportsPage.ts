@@ -12,6 +12,7 @@ import type { PosEnvironment } from '../core/posStore'
 import type { NotificationPosting } from '../../foundation/notifications/queues'
 import type { StatementEntry, StatementPrintData } from '../core/print/statementModel'
 import { decodeDeliveryDetails, decodeTicketDetails } from '../core/ticketBuilding'
+import { fromCents, toCents } from '../../foundation/format/money'
 import {
   customerLedger,
   fileStem,
@@ -51,9 +52,6 @@ export const LEDGER_TYPES: { value: LedgerType; label: string }[] = [
 ]
 export const LEDGER_PAGE_SIZES = [20, 50, 100] as const
 const SUGGESTIONS = 10
-
-/** KES in the en-KE locale, no decimals. */
-export const formatKes = (x: number) => new Intl.NumberFormat('en-KE', { style: 'currency', currency: 'KES', maximumFractionDigits: 0, minimumFractionDigits: 0 }).format(x)
 
 export function createReportsPage(store: ReportsStore, env: ReportsPageEnv) {
   const state = reactive({
@@ -134,13 +132,13 @@ export function createReportsPage(store: ReportsStore, env: ReportsPageEnv) {
     const s = store.invoiceSettings
     const now = env.now()
     const oldestFirst = [...entries].reverse()
-    let running = Math.round(openingBalance * 100)
+    let running = toCents(openingBalance)
     let debit = 0
     let credit = 0
     const out: StatementEntry[] = oldestFirst.map((e) => {
-      running += Math.round(e.credit * 100) - Math.round(e.debit * 100)
-      debit += Math.round(e.debit * 100)
-      credit += Math.round(e.credit * 100)
+      running += toCents(e.credit) - toCents(e.debit)
+      debit += toCents(e.debit)
+      credit += toCents(e.credit)
       const entry: StatementEntry = { key: e.key, type: asSupplier && e.type === 'payment' ? 'deposit' : e.type, date: e.date, reference: e.reference, description: e.description, debit: e.debit, credit: e.credit, runningBalance: running / 100 }
       if (detailed) Object.assign(entry, detailsOf(e, asSupplier))
       return entry
@@ -175,7 +173,7 @@ export function createReportsPage(store: ReportsStore, env: ReportsPageEnv) {
       const items = [...d.items.values()].map((i) => ({ name: store.products.get(i.id)?.name || `Product #${i.id}`, quantity: i.quantity, unit: i.unittype || 'pcs', unitPrice: i.unit, total: i.total }))
       const payments: Record<string, number> = {}
       for (const [m, v] of d.payments) payments[env.methodName(m)] = (payments[env.methodName(m)] ?? 0) + v
-      return { items, ...(d.payments.size ? { payments } : {}), outstanding: (Math.round(e.debit * 100) - Math.round(e.credit * 100)) / 100 }
+      return { items, ...(d.payments.size ? { payments } : {}), outstanding: fromCents(toCents(e.debit) - toCents(e.credit)) }
     }
     if (e.type === 'deposit') return { paymentMethod: methodOfDeposit(e) }
     if (asSupplier && e.type === 'delivery') {
@@ -271,7 +269,7 @@ export function createReportsPage(store: ReportsStore, env: ReportsPageEnv) {
       if (state.type === 'customer' && customer.value) {
         const c = store.customers.get(who.id)
         const balance = c?.balance ?? 0
-        const opening = (Math.round(balance * 100) - Math.round(customer.value.net * 100)) / 100
+        const opening = fromCents(toCents(balance) - toCents(customer.value.net))
         const data = statementData(customer.value.entries, opening, balance, { id: who.id, name: who.name, phone: c?.phone ?? '', address: c?.address ?? '' }, detailed, false)
         env.printDocument(job, `${detailed ? 'DetailedStatement_' : 'Statement_'}${stem}_${today}.pdf`, PageSize.A4, PageOrientation.Portrait, data)
       } else if (state.type === 'suppliers' && supplier.value) {

@@ -11,6 +11,7 @@
 import { parseDateTime, formatDatePart } from '../../foundation/kit/dates'
 import type { CustomerDeposit, PosCustomer, PosSession, PosTicket } from '../core/records/index'
 import { WALK_IN_CUSTOMER, allocateDepositsOfCustomers, type CoverageStatus } from '../core/allocateDeposits'
+import { finiteOr0, fromCents, localeMoneyUpToCents, toCents } from '../../foundation/format/money'
 
 // ---------------------------------------------------------------- records ---
 
@@ -57,12 +58,8 @@ export const isAccountCustomer = (cid: number): boolean => cid !== NO_CUSTOMER &
 
 // ------------------------------------------------------------------ money ---
 
-const finite = (x: unknown): number => (typeof x === 'number' && Number.isFinite(x) ? x : 0)
-export const toCents = (x: unknown): number => Math.round(finite(x) * 100)
-export const fromCents = (c: number): number => c / 100
-
 /** An amount with the platform's grouping, as the page and the report show it: 1234.5 → "1,234.5". */
-export const groupedAmount = (x: number): string => finite(x).toLocaleString(undefined, { maximumFractionDigits: 2 })
+export const groupedAmount = (x: number): string => localeMoneyUpToCents(x)
 
 // ------------------------------------------------------------------ dates ---
 
@@ -466,7 +463,7 @@ export function combinedMethods(...parts: ReadonlyMap<number, number>[]): Method
 
 /** A quantity for display: whole numbers as they are, else at most two decimals (1.5, 0.33). */
 export function quantityText(q: number): string {
-  const x = finite(q)
+  const x = finiteOr0(q)
   if (Number.isInteger(x)) return String(x)
   const text = x.toFixed(2).replace(/0+$/, '').replace(/\.$/, '')
   return text === '-0' ? '0' : text

@@ -6,17 +6,16 @@ import type { PosProduct } from '../core/records/index'
 import {
   byId,
   coverage,
-  fromCents,
   groupedAmount,
   isAccountCustomer,
   quantityText,
-  toCents,
   type ById,
   type DecodeTicket,
   type SaleCustomer,
   type SaleTicket,
 } from './salesModel'
 import { productName } from './salesStatistics'
+import { finiteOr0, fromCents, toCents } from '../../foundation/format/money'
 
 export type SmsCustomer = SaleCustomer & { phone?: string }
 
@@ -48,14 +47,12 @@ export interface SmsRow {
 /** How far from zero a balance must be to count as credit or debt. */
 const FLAT = 0.01
 
-const finite = (x: unknown): number => (typeof x === 'number' && Number.isFinite(x) ? x : 0)
-
 export type BalanceClass = 'Owes' | 'Credit' | 'Flat'
 export const balanceClass = (balance: number): BalanceClass => (balance < -FLAT ? 'Owes' : balance > FLAT ? 'Credit' : 'Flat')
 
 /** The balance on wide screens: "KES 1,200 OWE" for debt, else "KES 300 CR". */
 export const wideBalanceText = (balance: number): string =>
-  `KES ${groupedAmount(Math.abs(finite(balance)))} ${finite(balance) < 0 ? 'OWE' : 'CR'}`
+  `KES ${groupedAmount(Math.abs(finiteOr0(balance)))} ${finiteOr0(balance) < 0 ? 'OWE' : 'CR'}`
 
 /** The `limit` largest items as "Sugar×2, Rice×1.5", then " (+k more)" when there are more. */
 export function rowItemsSummary(items: readonly ReportItem[], limit = 5): string {
@@ -90,7 +87,7 @@ export function smsRows({ tickets, customers, allocation, decode, products }: Sm
     s.owed += toCents(cov.due)
     for (const item of decode(t).items.values()) {
       const m = s.items.get(item.id) ?? { quantity: 0, total: 0 }
-      m.quantity += finite(item.quantity)
+      m.quantity += finiteOr0(item.quantity)
       m.total += toCents(item.total)
       s.items.set(item.id, m)
     }
@@ -109,7 +106,7 @@ export function smsRows({ tickets, customers, allocation, decode, products }: Sm
       items,
       paidToday: fromCents(s.paid),
       owedToday: fromCents(s.owed),
-      balance: finite(c.balance),
+      balance: finiteOr0(c.balance),
       summary: rowItemsSummary(items, 5),
     })
   }

@@ -5,13 +5,12 @@
 import { SFSObject } from '../../foundation/sfs/index'
 import { parseDateTime } from '../../foundation/kit/dates'
 import { StockSheetDetails, type Delivery, type PosProduct, type PosSupplier, type StockSheet } from '../core/records/index'
+import { finiteOr0, fromCents, toCents } from '../../foundation/format/money'
 import {
   byId,
   coverage,
-  fromCents,
   methodLabel,
   sessionEnd,
-  toCents,
   type ById,
   type DecodeTicket,
   type MethodKey,
@@ -27,12 +26,10 @@ export type SaleProduct = Pick<PosProduct, 'id' | 'name' | 'buy' | 'sell'>
 export const productName = (products: ReadonlyMap<number, Pick<PosProduct, 'name'>>, id: number): string =>
   products.get(id)?.name || `Product #${id}`
 
-const finite = (x: unknown): number => (typeof x === 'number' && Number.isFinite(x) ? x : 0)
-
 /** A share in percent with one decimal: 25 of 200 → "12.5%"; a zero whole counts as 1. */
 export function shareText(part: number, whole: number): string {
-  const w = finite(whole) === 0 ? 1 : finite(whole)
-  return `${((finite(part) / w) * 100).toFixed(1)}%`
+  const w = finiteOr0(whole) === 0 ? 1 : finiteOr0(whole)
+  return `${((finiteOr0(part) / w) * 100).toFixed(1)}%`
 }
 
 // ---------------------------------------------------------------- summary ---
@@ -83,11 +80,11 @@ export interface ProductSold {
 export function productsSold(S: Iterable<SaleTicket>, products: ById<SaleProduct>, decode: DecodeTicket): ProductSold[] {
   const byProduct = byId(products)
   const sold = new Map<number, number>()
-  for (const t of S) for (const item of decode(t).items.values()) sold.set(item.id, (sold.get(item.id) ?? 0) + finite(item.quantity))
+  for (const t of S) for (const item of decode(t).items.values()) sold.set(item.id, (sold.get(item.id) ?? 0) + finiteOr0(item.quantity))
   const rows: ProductSold[] = []
   for (const [id, q] of sold) {
     const quantity = Number(q.toPrecision(15))
-    rows.push({ id, name: productName(byProduct, id), sold: quantity, revenue: fromCents(toCents(quantity * finite(byProduct.get(id)?.sell))) })
+    rows.push({ id, name: productName(byProduct, id), sold: quantity, revenue: fromCents(toCents(quantity * finiteOr0(byProduct.get(id)?.sell))) })
   }
   return rows.sort((a, b) => b.revenue - a.revenue || a.id - b.id)
 }
@@ -120,8 +117,8 @@ export function deliveriesSummary(
     let count = 0
     let total = 0
     for (const item of decode(d).items.values()) {
-      count += finite(item.quantity)
-      total += toCents(finite(item.quantity) * finite(item.buy))
+      count += finiteOr0(item.quantity)
+      total += toCents(finiteOr0(item.quantity) * finiteOr0(item.buy))
     }
     rows.push({ id: d.id, supplier: bySupplier.get(d.supplier)?.name || 'Unknown', count: Number(count.toPrecision(15)), total: fromCents(total) })
   }
@@ -245,12 +242,12 @@ export function stocksheetAnalysis(
   let netProfit = 0
   for (const item of details.items.values()) {
     const p = byProduct.get(item.id)
-    const buy = finite(p?.buy)
-    const sell = finite(p?.sell)
-    const total = finite(item.total)
-    const sold = finite(item.sold)
+    const buy = finiteOr0(p?.buy)
+    const sell = finiteOr0(p?.sell)
+    const total = finiteOr0(item.total)
+    const sold = finiteOr0(item.sold)
     openingCost += toCents(total * buy)
-    closingCost += toCents(finite(item.close) * buy)
+    closingCost += toCents(finiteOr0(item.close) * buy)
     openingPotential += toCents(total * sell)
     closingPotential += toCents((total - sold) * sell)
     netProfit += toCents((sell - buy) * sold)

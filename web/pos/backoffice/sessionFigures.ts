@@ -7,6 +7,7 @@
 import { SFSDataType, SFSObject } from '../../foundation/sfs/index'
 import { formatLocalDate } from '../../foundation/format/index'
 import { parseMapKey, type CustomerDeposit, type PosSession, type PosTicket } from '../core/records/index'
+import { toCents } from '../../foundation/format/money'
 
 export const CHART_DAY_CHOICES = [7, 10, 14] as const
 export const DEFAULT_CHART_DAYS = 10
@@ -24,8 +25,6 @@ export function parseLocalDateTime(text: string): number {
 
 /** The local day (YYYY-MM-DD) of a date-time text; empty when it has none. */
 export const dayOf = (text: string): string => (/^\d{4}-\d{2}-\d{2}/.test(text) ? text.slice(0, 10) : '')
-
-const toCents = (x: number): number => (Number.isFinite(x) ? Math.round(x * 100) : 0)
 
 export interface SessionFigure {
   tickets: number

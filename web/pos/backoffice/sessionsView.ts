@@ -2,6 +2,7 @@
 // its cashiers, the list of the others, names of staff and payment methods,
 // and the hand-over of a session to the sales page.
 import { SessionDetails, type PosSession } from '../core/records/index'
+import { localeWhole } from '../../foundation/format/money'
 
 /** The held session the service says is current, or null. */
 export function currentSession(sessions: ReadonlyMap<number, PosSession>, activeId: number): PosSession | null {
@@ -27,7 +28,7 @@ export const userName = (users: ReadonlyMap<number, string>, id: number): string
 export const methodName = (names: ReadonlyMap<number, string>, id: number): string => names.get(id) || `Method ${id}`
 
 /** Whole shillings with the platform's grouping. */
-export const grouped = (n: number): string => Math.round(n).toLocaleString()
+export const grouped = (n: number): string => localeWhole(n)
 
 export interface SalesHandOver {
   selectedDate: string

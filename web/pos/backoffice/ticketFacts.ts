@@ -6,6 +6,7 @@
 import { parseDateTime } from '../../foundation/kit/dates'
 import type { PosTicket } from '../core/records/index'
 import { decodeTicketDetails, type DecodedTicketDetails } from '../core/ticketBuilding'
+import { toCents } from '../../foundation/format/money'
 
 export interface TicketFacts {
   /** The ticket they were read from. */
@@ -41,7 +42,7 @@ export function ticketFacts(t: PosTicket): TicketFacts {
 function learn(t: PosTicket): Remembered {
   const details = decodeTicketDetails(t)
   let creditCents = 0
-  for (const v of details.payments.values()) creditCents += Number.isFinite(v) ? Math.round(v * 100) : 0
+  for (const v of details.payments.values()) creditCents += toCents(v)
   const itemCount = details.failed ? -1 : details.items.size
   const soleItem = itemCount === 1 ? details.items.values().next().value!.id : NaN
   const r: Remembered = { ticket: t, created: t.created, bytes: t.details, ms: parseDateTime(t.created).getTime(), details, creditCents, itemCount, soleItem, at: -1 }

@@ -3,6 +3,7 @@
 // tickets oldest first. The customers page and the sales page walk the same
 // way; the sales page also counts what the customer overpaid on tickets.
 // Amounts are worked in cents so that a long walk leaves no binary tail.
+import { finiteOr0, toCents } from '../../foundation/format/money'
 
 /** What the walk needs of a ticket; `paid` is the sum of its payments. */
 export interface AllocationTicket {
@@ -30,9 +31,6 @@ export const WALK_IN_CUSTOMER = 1
 const SETTLED = 1
 /** Overpayment below this is rounding, not money. */
 const OVERPAID_TOLERANCE = 0.00001
-
-const finite = (x: unknown): number => (typeof x === 'number' && Number.isFinite(x) ? x : 0)
-const toCents = (x: unknown): number => Math.round(finite(x) * 100)
 
 /**
  * The amount each of the customer's open tickets is given from their
@@ -79,8 +77,8 @@ export function allocateDepositsOfCustomers<T extends Omit<AllocationTicket, 'pa
   for (const t of tickets) {
     const slot = slotOf.get(t.cid)
     if (slot === undefined) continue
-    const p = finite(paid(t))
-    const total = finite(t.total)
+    const p = finiteOr0(paid(t))
+    const total = finiteOr0(t.total)
     if (options.overpaid && p - total > OVERPAID_TOLERANCE) pool[slot] += toCents(p) - toCents(total)
     if (t.status === SETTLED) continue
     const due = toCents(total) - toCents(p)

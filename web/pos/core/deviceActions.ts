@@ -9,7 +9,8 @@ import type { BusinessStore } from '../../foundation/business/store'
 import { decodeDesktopControllers, decodeDrawerDay } from './records/index'
 import { newDrawerState, type DesktopState, type DrawerSelection, type DrawerState } from './state/drawer'
 import { todayDate } from '../../foundation/format/index'
-import { cents, replyText, sendPosRequest, type PosNotifier } from './requests'
+import { replyText, sendPosRequest, type PosNotifier } from './requests'
+import { wholeCents } from '../../foundation/format/money'
 
 export interface DeviceStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {
   desktop: DesktopState
@@ -174,8 +175,8 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
       store.drawer.submitting = true
       store.drawer.message = ''
       const body = new SFSObject()
-      body.putLong('credit', cents(credit))
-      body.putLong('debit', cents(debit))
+      body.putLong('credit', wholeCents(credit))
+      body.putLong('debit', wholeCents(debit))
       body.putUtfString('note', note)
       return sendPosRequest(
         store,
@@ -205,7 +206,7 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
       body.putLong('session', session)
       body.putUtfString('day', drawerDay())
       body.putUtfString('source', source)
-      body.putLong('opening', cents(opening))
+      body.putLong('opening', wholeCents(opening))
       return sendPosRequest(
         store,
         MessageCode.MESSAGE_POS_DRAWER_OPENING,

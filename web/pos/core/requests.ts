@@ -37,5 +37,3 @@ export function replyReceipts(reply: SFSObject): string[] | null {
   return reply.containsKey('receipts') ? reply.getUtfStringArray('receipts') : null
 }
 
-/** Whole cents for a long field: a fraction or a non-number would not travel. */
-export const cents = (n: number): number => (Number.isFinite(n) ? Math.round(n) : 0)

@@ -8,7 +8,8 @@ import type { PosTicket } from './records/index'
 import { newCashierState, type CashDrawerEntry, type CashierState } from './state/cashier'
 import { type EditingTicket, type TicketsEditorState } from './state/tickets'
 import { buildCartTicket, buildCombinedTicket, buildEditedTicket } from './ticketBuilding'
-import { cents, replyReceipts, replyText, sendPosRequest, type PosNotifier } from './requests'
+import { replyReceipts, replyText, sendPosRequest, type PosNotifier } from './requests'
+import { wholeCents } from '../../foundation/format/money'
 
 /** What the sale actions need of the point-of-sale store. */
 export interface SaleStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {
@@ -24,8 +25,8 @@ export type ReplyDone = (reply: SFSObject) => void
 function putCashDrawer(body: SFSObject, entry: CashDrawerEntry | null | undefined): void {
   if (!entry || !(entry.credit > 0 || entry.debit > 0)) return
   const o = new SFSObject()
-  o.putLong('credit', cents(entry.credit))
-  o.putLong('debit', cents(entry.debit))
+  o.putLong('credit', wholeCents(entry.credit))
+  o.putLong('debit', wholeCents(entry.debit))
   o.putUtfString('note', entry.note ?? '')
   body.putSFSObject('cashDrawer', o)
 }

@@ -24,6 +24,7 @@ import {
 import { createDepositRequests, type DepositForm } from './depositRequests'
 import { ticketBalance, ticketInvoice, ticketLines, type TicketLine } from './ticketInvoice'
 import { VIEW_LIST } from './customersPage'
+import { fromCents, sumCents } from '../../foundation/format/money'
 
 export const VIEW_CUSTOMER = 2
 export const VIEW_TICKET = 3
@@ -110,8 +111,8 @@ export function createCustomerPage(store: CustomerStore, env: CustomerPageEnv) {
     depositList,
     depositsPage: computed(() => pageOf(depositList.value, cs.depositsCurrentPage, cs.depositsPageSize)),
     ticketsPage: computed(() => pageOf(tickets.value, cs.ticketsCurrentPage, cs.ticketsPageSize)),
-    depositsTotal: computed(() => depositList.value.reduce((s, d) => s + (d.deleted ? 0 : Math.round(d.amount * 100)), 0) / 100),
-    ticketsTotal: computed(() => tickets.value.reduce((s, r) => s + Math.round(r.ticket.total * 100), 0) / 100),
+    depositsTotal: computed(() => fromCents(sumCents(depositList.value.filter((d) => !d.deleted).map((d) => d.amount)))),
+    ticketsTotal: computed(() => fromCents(sumCents(tickets.value.map((r) => r.ticket.total)))),
 
     open(c: PosCustomer): void {
       cs.selectedUser = c

@@ -7,6 +7,7 @@ import { TIME_FILTERS, formatDateTime, resolveDateRange } from '../../foundation
 import { DataRequest } from '../../foundation/business/dataRequest'
 import { allocateDeposits, ticketCoverage, type CoverageStatus } from '../core/allocateDeposits'
 import type { CustomerDeposit, PosCustomer, PosTicket } from '../core/records/index'
+import { toCents } from '../../foundation/format/money'
 
 /** The period buttons of a customer's tabs: the named periods but the last six months. */
 export const CUSTOMER_PERIODS = TIME_FILTERS.filter((f) => f.value !== '6months')
@@ -36,7 +37,6 @@ export function inPeriod(created: string, bounds: { start: number; end: number }
   return !Number.isNaN(t) && t >= bounds.start && t <= bounds.end
 }
 
-const cents = (x: unknown): number => (typeof x === 'number' && Number.isFinite(x) ? Math.round(x * 100) : 0)
 const newestFirst = <T extends { id: number }>(list: T[]): T[] => list.sort((a, b) => b.id - a.id)
 
 /** The customer's deposits in the period, newest first, deleted ones included. */
@@ -63,19 +63,19 @@ export function customerCards(customer: Pick<PosCustomer, 'debt' | 'balance'>, t
   let credited = 0
   let given = 0
   for (const t of tickets) {
-    purchased += cents(t.total)
-    if (t.status === SETTLED) paid += cents(t.total)
-    else if (t.status === 0) credited += cents(t.total)
+    purchased += toCents(t.total)
+    if (t.status === SETTLED) paid += toCents(t.total)
+    else if (t.status === 0) credited += toCents(t.total)
   }
-  for (const d of deposits) if (!d.deleted) given += cents(d.amount)
+  for (const d of deposits) if (!d.deleted) given += toCents(d.amount)
   return {
     purchased: purchased / 100,
     deposits: given / 100,
     paid: paid / 100,
     credited: credited / 100,
     totalGiven: (given + paid) / 100,
-    openingDebt: cents(customer.debt) / 100,
-    net: cents(customer.balance) / 100,
+    openingDebt: toCents(customer.debt) / 100,
+    net: toCents(customer.balance) / 100,
   }
 }
 
@@ -115,7 +115,7 @@ export function customerTickets(customer: Pick<PosCustomer, 'id' | 'debt'>, tick
   const decoded = new Map(own.map((t) => [t.id, decode(t)]))
   const paidOf = (id: number) => {
     let sum = 0
-    for (const a of decoded.get(id)!.payments.values()) sum += cents(a)
+    for (const a of decoded.get(id)!.payments.values()) sum += toCents(a)
     return sum / 100
   }
   const given = allocateDeposits(customer, own.map((t) => ({ id: t.id, cid: t.cid, status: t.status, total: t.total, paid: paidOf(t.id) })), deposits)

@@ -3,6 +3,7 @@
 // figures over every held customer. Amounts are summed in cents.
 import { parseDateTime } from '../../foundation/kit/dates'
 import type { PosCustomer } from '../core/records/index'
+import { formatWholeMoney, toCents } from '../../foundation/format/money'
 
 export const BALANCE_TOLERANCE = 0.01
 export const PAGE_SIZES = [10, 20, 50, 100] as const
@@ -96,17 +97,15 @@ export function customerFigures(customers: Iterable<Pick<PosCustomer, 'balance'>
   let credit = 0
   for (const c of customers) {
     count++
-    const cents = Math.round(balanceOf(c) * 100)
+    const cents = toCents(balanceOf(c))
     if (cents < 0) debt -= cents
     else credit += cents
   }
   return { count, debt: debt / 100, credit: credit / 100, net: Math.abs(credit - debt) / 100, netLabel: credit - debt >= 0 ? 'We owe' : 'Owed' }
 }
 
-const wholeKsh = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 })
-
 /** "Ksh1,235": the header figures' form. */
-export const formatKshWhole = (x: number): string => `Ksh${wholeKsh.format(Number.isFinite(x) ? x : 0)}`
+export const formatKshWhole = (x: number): string => `Ksh${formatWholeMoney(x)}`
 
 /** The count of customers in each balance class, for the filter's labels. */
 export function balanceCounts(customers: Iterable<Pick<PosCustomer, 'balance'>>): Record<CustomerBalanceFilter, number> {

@@ -18,6 +18,8 @@ import { CustomerDeposit, type PosCustomer } from '../core/records/index'
 import { NOT_SENT_ERROR } from '../core/requests'
 import { pageOf } from './customersList'
 import { DELETE_DEPOSIT_MESSAGE, DELETE_DEPOSIT_TITLE } from './depositRequests'
+import { formatWholeMoney, fromCents, toCents } from '../../foundation/format/money'
+import { formatMoney } from '../../foundation/format/number'
 
 export const DEPOSIT_PAGE_SIZES = [10, 20, 50, 100] as const
 export const DEFAULT_DEPOSIT_PAGE_SIZE = 20
@@ -40,7 +42,6 @@ export function newDepositsFilters(now: Date): DepositsFilters {
 }
 
 const createdMs = (d: Pick<CustomerDeposit, 'created'>): number => (d.created ? parseDateTime(d.created).getTime() : Number.NaN)
-const cents = (x: number): number => (Number.isFinite(x) ? Math.round(x * 100) : 0)
 
 /** The held deposits created within the period (an undated one is in none). */
 export function depositsInPeriod(deposits: Iterable<CustomerDeposit>, range: DateRangeFilter, now: Date): CustomerDeposit[] {
@@ -118,9 +119,9 @@ export function depositFigures(listed: readonly CustomerDeposit[], held: Iterabl
   let listedTotal = 0
   const customers = new Set<number>()
   for (const d of listed) {
-    listedTotal += cents(d.amount)
+    listedTotal += toCents(d.amount)
     if (d.deleted) continue
-    total += cents(d.amount)
+    total += toCents(d.amount)
     count++
     customers.add(d.cid)
   }
@@ -131,7 +132,7 @@ export function depositFigures(listed: readonly CustomerDeposit[], held: Iterabl
   for (const d of held) {
     const at = createdMs(d)
     if (d.deleted || !(at >= monthStart && at <= monthEnd)) continue
-    monthTotal += cents(d.amount)
+    monthTotal += toCents(d.amount)
     monthCount++
   }
   return {
@@ -145,12 +146,10 @@ export function depositFigures(listed: readonly CustomerDeposit[], held: Iterabl
   }
 }
 
-const wholeKes = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 })
-const centsKes = new Intl.NumberFormat('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 })
 /** "KES 1,234", or "KES 1,234.50" when there are cents. */
 export function kes(amount: number): string {
-  const c = cents(amount)
-  return `KES ${c % 100 === 0 ? wholeKes.format(c / 100) : centsKes.format(c / 100)}`
+  const c = toCents(amount)
+  return `KES ${c % 100 === 0 ? formatWholeMoney(fromCents(c)) : formatMoney(fromCents(c))}`
 }
 export const showingCountText = (n: number): string => `Showing ${n} deposit${n === 1 ? '' : 's'}`
 export const depositCountText = (n: number): string => `${n} deposits`

@@ -7,6 +7,7 @@ import { formatLocalDate } from '../../foundation/format/date'
 import type { InvoiceInput } from '../core/print/invoiceModel'
 import type { PosCustomer, PosProduct, PosTicket, TicketItem } from '../core/records/index'
 import { DEPOSIT_METHOD, DEPOSIT_METHOD_LABEL, type TicketPayment } from './customerView'
+import { toCents } from '../../foundation/format/money'
 
 const SETTLED = 1
 export const PAID_NOTES = 'Thank you for your business. PAID IN FULL.'
@@ -14,8 +15,6 @@ export const PAID_TERMS = 'PAID'
 export const DUE_TERMS = 'Payment due within 30 days.'
 const VALID_DAYS_SETTLED = 365
 const VALID_DAYS_OPEN = 30
-
-const cents = (x: unknown): number => (typeof x === 'number' && Number.isFinite(x) ? Math.round(x * 100) : 0)
 
 export interface TicketLine {
   id: number
@@ -40,7 +39,7 @@ export function ticketLines(items: Iterable<TicketItem>, products: ReadonlyMap<n
 }
 
 /** total − tax + discount, to the cent. */
-export const ticketSubtotal = (t: Pick<PosTicket, 'total' | 'tax' | 'discount'>): number => (cents(t.total) - cents(t.tax) + cents(t.discount)) / 100
+export const ticketSubtotal = (t: Pick<PosTicket, 'total' | 'tax' | 'discount'>): number => (toCents(t.total) - toCents(t.tax) + toCents(t.discount)) / 100
 
 export interface TicketBalance {
   totalPaid: number
@@ -52,8 +51,8 @@ export interface TicketBalance {
 
 /** What the shown payments (the deposits' share included) leave against the total. */
 export function ticketBalance(total: number, payments: readonly TicketPayment[]): TicketBalance {
-  const paid = payments.reduce((s, p) => s + cents(p.amount), 0)
-  return { totalPaid: paid / 100, balance: Math.abs(paid - cents(total)) / 100, short: paid < cents(total) }
+  const paid = payments.reduce((s, p) => s + toCents(p.amount), 0)
+  return { totalPaid: paid / 100, balance: Math.abs(paid - toCents(total)) / 100, short: paid < toCents(total) }
 }
 
 /** A payment's label: the deposits' share, a known method by name, else its id. */

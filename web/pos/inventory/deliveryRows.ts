@@ -3,6 +3,7 @@
 // delivery. The shown price is the delivery's own, else the supplier's list
 // price, else the product's buying price; a new item takes that same price,
 // so what is saved is what the row showed.
+import { finiteOr0, roundToCents, toCents } from '../../foundation/format/money'
 import {
   DeliveryDetails,
   DeliveryItem,
@@ -42,11 +43,8 @@ export interface DeliveryView {
   pages: number
 }
 
-const finite = (x: number): number => (Number.isFinite(x) ? x : 0)
-const cents = (x: number): number => Math.round(finite(x) * 100)
-
 /** quantity × price to the cent. */
-export const lineAmount = (quantity: number, buy: number): number => Math.round(finite(quantity) * finite(buy) * 100) / 100
+export const lineAmount = (quantity: number, buy: number): number => roundToCents(finiteOr0(quantity) * finiteOr0(buy))
 
 // Decoding a price list is the costly part of a row rebuild: each supplier's
 // bytes are decoded once.
@@ -79,11 +77,11 @@ export function deliveryDetailsOf(delivery: Pick<Delivery, 'details'> | null | u
 
 /** The price a row shows and a new item takes: the item's own when not 0, the list's when not 0, else the product's. */
 export function shownBuy(item: DeliveryItem | undefined, listed: number | undefined, product: Pick<PosProduct, 'buy'> | undefined): number {
-  const own = finite(item?.buy ?? 0)
+  const own = finiteOr0(item?.buy ?? 0)
   if (own !== 0) return own
-  const fromList = finite(listed ?? 0)
+  const fromList = finiteOr0(listed ?? 0)
   if (fromList !== 0) return fromList
-  return finite(product?.buy ?? 0)
+  return finiteOr0(product?.buy ?? 0)
 }
 
 const collator = new Intl.Collator()
@@ -110,10 +108,10 @@ export function deliveryRowsOf(
     if (!p.enabled) continue
     if (q !== '' && !p.name.toLowerCase().includes(q) && !(byId && String(p.id).includes(q))) continue
     const item = items?.get(p.id)
-    const quantity = finite(item?.quantity ?? 0)
+    const quantity = finiteOr0(item?.quantity ?? 0)
     if (entered && !(quantity > 0)) continue
     const buy = shownBuy(item, prices.items.get(p.id)?.buy, p)
-    rows.push({ id: p.id, name: p.name, inStock: finite(p.quantity), quantity, buy, amount: lineAmount(quantity, buy) })
+    rows.push({ id: p.id, name: p.name, inStock: finiteOr0(p.quantity), quantity, buy, amount: lineAmount(quantity, buy) })
   }
   return rows.sort((a, b) => collator.compare(a.name, b.name))
 }
@@ -137,10 +135,10 @@ export function deliveryTotalsOf(products: ReadonlyMap<number, PosProduct>, deta
   for (const item of details?.items.values() ?? []) {
     const p = products.get(item.id)
     if (!p?.enabled) continue
-    const q = finite(item.quantity)
+    const q = finiteOr0(item.quantity)
     if (q > 0) items++
     quantity += q
-    amount += cents(q * shownBuy(item, prices.items.get(item.id)?.buy, p))
+    amount += toCents(q * shownBuy(item, prices.items.get(item.id)?.buy, p))
   }
   return { items, quantity: Math.round(quantity * 1000) / 1000, amount: amount / 100 }
 }
@@ -148,16 +146,16 @@ export function deliveryTotalsOf(products: ReadonlyMap<number, PosProduct>, deta
 /** A stored delivery's amount: Σ quantity × buy over its items; 0 when its details cannot be read. */
 export function deliveryAmountOf(delivery: Pick<Delivery, 'details'> | null | undefined): number {
   let amount = 0
-  for (const item of deliveryDetailsOf(delivery).items.values()) amount += cents(item.quantity * item.buy)
+  for (const item of deliveryDetailsOf(delivery).items.values()) amount += toCents(item.quantity * item.buy)
   return amount / 100
 }
 
 /** A typed quantity or price as a number: empty and non-numbers are 0. */
 export function typedNumber(value: string | number | null | undefined): number {
-  if (typeof value === 'number') return finite(value)
+  if (typeof value === 'number') return finiteOr0(value)
   const text = (value ?? '').trim()
   if (text === '') return 0
-  return finite(Number(text))
+  return finiteOr0(Number(text))
 }
 
 /** A new item with the given quantity and price. */

@@ -7,6 +7,7 @@ import { DataRequest, sendStoreDataRequest } from '../../foundation/business/dat
 import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../../foundation/format/date'
 import type { PaymentProvider } from '../../foundation/records/index'
 import type { PosSupplier, SupplierPayment } from '../core/records/index'
+import { localeNumber, toCents } from '../../foundation/format/money'
 
 export interface PaymentFilters {
   range: DateRangeFilter
@@ -72,7 +73,7 @@ export function paymentFigures(payments: readonly SupplierPayment[]): PaymentFig
   let cents = 0
   const suppliers = new Set<number>()
   for (const p of payments) {
-    cents += Number.isFinite(p.amount) ? Math.round(p.amount * 100) : 0
+    cents += toCents(p.amount)
     suppliers.add(p.supplier)
   }
   const count = payments.length
@@ -80,7 +81,7 @@ export function paymentFigures(payments: readonly SupplierPayment[]): PaymentFig
 }
 
 /** "KES " and the amount in the browser's locale form. */
-export const kes = (amount: number): string => `KES ${amount.toLocaleString()}`
+export const kes = (amount: number): string => `KES ${localeNumber(amount)}`
 
 /** Asks for the payments of the range not held yet, of one supplier or all. */
 export function requestPayments(

@@ -4,7 +4,8 @@ import { afterEach, describe, expect, it } from 'vitest'
 import { mount, type VueWrapper } from '@vue/test-utils'
 import { nextTick } from 'vue'
 import CashTenderPanel from './CashTenderPanel.vue'
-import { cashTender, round2 } from './cashTender'
+import { cashTender } from './cashTender'
+import { roundToCentsPlusEpsilon } from '../../foundation/format/money'
 
 describe('cash tender arithmetic', () => {
   it.each([
@@ -30,7 +31,7 @@ describe('cash tender arithmetic', () => {
     [0.125, 0.13],
     [2.675, 2.68],
     [-0.005, -0],
-  ])('round2(%d) = %d', (x, r) => expect(round2(x)).toBe(r))
+  ])('roundToCentsPlusEpsilon(%d) = %d', (x, r) => expect(roundToCentsPlusEpsilon(x)).toBe(r))
 })
 
 let wrapper: VueWrapper | null = null

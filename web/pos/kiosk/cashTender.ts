@@ -1,11 +1,7 @@
 // The cash tender's arithmetic: what the customer handed over, how much of
 // it goes to the bill and the change to give, each rounded to the cent.
 // The panel computes only; the host records the payment and the drawer tally.
-
-/** Rounded to cents, halves upward; the epsilon lifts values like 1.005 that a double holds just below the half. */
-export function round2(x: number): number {
-  return Math.round(100 * (x + Number.EPSILON)) / 100
-}
+import { roundToCentsPlusEpsilon } from '../../foundation/format/money'
 
 /** The typed amount as a number: empty or unreadable counts as 0. */
 export function typedAmount(text: string | number | null | undefined): number {
@@ -25,10 +21,10 @@ export interface CashTender {
 }
 
 export function cashTender(typed: string | number | null | undefined, dueProp: number | null | undefined): CashTender {
-  const received = Math.max(0, round2(typedAmount(typed)))
-  const due = Math.max(0, round2(typeof dueProp === 'number' && Number.isFinite(dueProp) ? dueProp : 0))
+  const received = Math.max(0, roundToCentsPlusEpsilon(typedAmount(typed)))
+  const due = Math.max(0, roundToCentsPlusEpsilon(typeof dueProp === 'number' && Number.isFinite(dueProp) ? dueProp : 0))
   const applied = Math.min(received, due)
-  const change = Math.max(0, round2(received - applied))
+  const change = Math.max(0, roundToCentsPlusEpsilon(received - applied))
   return { received, due, applied, change, canApply: received > 0 && due > 0 }
 }
 

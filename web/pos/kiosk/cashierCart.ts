@@ -6,7 +6,7 @@
 import { formatNumber } from '../../foundation/format/number'
 import { convertUnits, convertUnitsBack, DEFAULT_UNIT, unitsForBaseUnit, type UnitInfo } from '../core/units'
 import type { CartLine, CashierState, PosProduct } from '../core/index'
-import { round2 } from './cashTender'
+import { finiteOr0, roundToCentsPlusEpsilon } from '../../foundation/format/money'
 
 export type NoticeType = 'success' | 'error' | 'warning' | 'info'
 
@@ -36,7 +36,6 @@ export const STOCK_TOLERANCE = 0.00001
 export const baseUnitOf = (p: Pick<PosProduct, 'baseunit'>): string => p.baseunit || DEFAULT_UNIT
 const stockOf = (p: Pick<PosProduct, 'quantity'>): number => (Number.isFinite(p.quantity) ? p.quantity : 0)
 const aboveStock = (quantity: number, p: Pick<PosProduct, 'quantity'>): boolean => quantity > stockOf(p) + STOCK_TOLERANCE
-const finite = (x: number | undefined): number => (typeof x === 'number' && Number.isFinite(x) ? x : 0)
 
 /** "Only 3 pcs available": the stock message of typed quantities. */
 export const onlyAvailable = (p: PosProduct): string => `Only ${formatNumber(stockOf(p))} ${baseUnitOf(p)} available`
@@ -46,20 +45,20 @@ export const onlyAvailable = (p: PosProduct): string => `Only ${formatNumber(sto
 /** Recomputes the cart's totals from its lines, discount, tax and payments. */
 export function recomputeCart(c: CashierState): void {
   const cart = c.cart
-  cart.subtotal = cart.items.reduce((sum, line) => sum + finite(line.subtotal), 0)
+  cart.subtotal = cart.items.reduce((sum, line) => sum + finiteOr0(line.subtotal), 0)
   // A discount never exceeds the goods: lines taken off after it was typed
   // would otherwise leave a negative total that no sale can be booked at.
   if (c.discountAmount > cart.subtotal) c.discountAmount = Math.max(0, cart.subtotal)
-  cart.discount = c.discountEnabled ? finite(c.discountAmount) : 0
-  cart.tax = c.taxEnabled ? finite(c.taxAmount) : 0
+  cart.discount = c.discountEnabled ? finiteOr0(c.discountAmount) : 0
+  cart.tax = c.taxEnabled ? finiteOr0(c.taxAmount) : 0
   cart.total = cart.subtotal - cart.discount + cart.tax
-  cart.paid = Object.values(c.payments).reduce((sum, amount) => sum + finite(amount), 0)
+  cart.paid = Object.values(c.payments).reduce((sum, amount) => sum + finiteOr0(amount), 0)
   cart.balance = cart.paid - cart.total
 }
 
 /** What is still owed, to the cent; 0 once paid (or overpaid). */
 export function amountDue(c: Pick<CashierState, 'cart'>): number {
-  return Math.max(0, round2(-c.cart.balance))
+  return Math.max(0, roundToCentsPlusEpsilon(-c.cart.balance))
 }
 
 /** Switching the discount off forgets its amount. */

@@ -5,8 +5,8 @@
 import { formatMoney } from '../../foundation/format/number'
 import { findCashProvider, isBankCategory, isCashCategory, isMpesaCategory, type PaymentProvider } from '../../foundation/records/index'
 import type { CashDrawerEntry, CashierState } from '../core/index'
-import { round2 } from './cashTender'
 import { recomputeCart } from './cashierCart'
+import { roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
 
 /** Cash received and change given over the sale's cash tenders, in cents. */
 export interface CashTally {
@@ -54,11 +54,10 @@ export interface TenderApplied {
 }
 
 /** Halves upward, from a figure already at cents. */
-const toCents = (x: number): number => Math.round(100 * x)
 
 /** A cash tender applied: what went to the bill is the cash payment; received and change go to the tally. */
 export function applyCashTender(c: CashierState, tally: CashTally, cashId: number, t: TenderApplied): void {
-  c.payments[cashId] = (c.payments[cashId] ?? 0) + round2(t.applied)
+  c.payments[cashId] = (c.payments[cashId] ?? 0) + roundToCentsPlusEpsilon(t.applied)
   tally.creditCents += toCents(t.received)
   tally.debitCents += toCents(t.change)
   tally.tenders += 1

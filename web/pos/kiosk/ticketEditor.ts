@@ -11,7 +11,7 @@ import { TicketItem, type PosProduct, type PosTicket } from '../core/records/ind
 import type { CashDrawerEntry } from '../core/state/cashier'
 import type { EditingTicket, EditingTicketItem } from '../core/state/tickets'
 import { decodeTicketDetails } from '../core/ticketBuilding'
-import { round2 } from './cashTender'
+import { roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
 
 export const TOLERANCE = 0.00001
 export const ENTER_QUANTITY = 'Enter a quantity greater than zero.'
@@ -178,17 +178,17 @@ export function addProductToCopy(copy: EditingTicket, product: PosProduct, typed
   return true
 }
 
-/** The amount still owed on the copy: max(0, round2(total − paid)). */
+/** The amount still owed on the copy: max(0, roundToCentsPlusEpsilon(total − paid)). */
 export function amountDue(copy: Pick<EditingTicket, 'total' | 'payments'>): number {
   let paid = 0
   for (const v of copy.payments.values()) paid += Number.isFinite(v) ? v : 0
-  return Math.max(0, round2(copy.total - paid))
+  return Math.max(0, roundToCentsPlusEpsilon(copy.total - paid))
 }
 
 export const paidOn = (copy: Pick<EditingTicket, 'payments'>): number => {
   let paid = 0
   for (const v of copy.payments.values()) paid += Number.isFinite(v) ? v : 0
-  return round2(paid)
+  return roundToCentsPlusEpsilon(paid)
 }
 
 /** The cash received and change given over the tenders of this edit, in cents. */
@@ -204,15 +204,15 @@ export const newTally = (): CashTally => ({ creditCents: 0, debitCents: 0, tende
 export function addPayment(copy: EditingTicket, methodId: number, amount: unknown): boolean {
   const a = num(amount)
   if (!(a > 0)) return false
-  copy.payments.set(methodId, round2((copy.payments.get(methodId) ?? 0) + a))
+  copy.payments.set(methodId, roundToCentsPlusEpsilon((copy.payments.get(methodId) ?? 0) + a))
   return true
 }
 
-/** A cash tender applied: the bill takes round2(applied); the tally counts the cash in and the change out. */
+/** A cash tender applied: the bill takes roundToCentsPlusEpsilon(applied); the tally counts the cash in and the change out. */
 export function applyCash(copy: EditingTicket, cashId: number, tally: CashTally, tender: { received: number; applied: number; change: number }): void {
-  copy.payments.set(cashId, round2((copy.payments.get(cashId) ?? 0) + round2(tender.applied)))
-  tally.creditCents += Math.round(100 * tender.received + Number.EPSILON)
-  tally.debitCents += Math.round(100 * tender.change + Number.EPSILON)
+  copy.payments.set(cashId, roundToCentsPlusEpsilon((copy.payments.get(cashId) ?? 0) + roundToCentsPlusEpsilon(tender.applied)))
+  tally.creditCents += toCents(tender.received)
+  tally.debitCents += toCents(tender.change)
   tally.tenders += 1
 }
 

@@ -6,6 +6,7 @@ import { parseDateTime } from '../../foundation/kit/dates'
 import { toDateOnly } from '../../foundation/format/date'
 import { decodeTicketDetails } from '../core/ticketBuilding'
 import type { PosCustomer, PosSession, PosTicket } from '../core/records/index'
+import { roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
 
 export type PaymentState = 'paid' | 'partial' | 'pending'
 
@@ -14,8 +15,6 @@ export type PaymentState = 'paid' | 'partial' | 'pending'
 const timeShort = (d: Date): string => (Number.isNaN(d.getTime()) ? '' : d.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit' }))
 const dateTimeShort = (d: Date): string =>
   Number.isNaN(d.getTime()) ? '' : d.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' })
-
-const toCents = (x: number): number => (Number.isFinite(x) ? Math.round(x * 100) : 0)
 
 /** The day part (YYYY-MM-DD) of a service date-time text; "" when it has none. */
 export const dayOf = (text: string): string => (text ? toDateOnly(text) : '')
@@ -45,7 +44,6 @@ export interface TicketPayment {
 }
 
 /** Rounded to cents, halves upward (as the till rounds). */
-const round2 = (x: number): number => Math.round(100 * (x + Number.EPSILON)) / 100
 
 /** How far a ticket, or a working copy's payments against its total, is paid. Compared in cents. */
 export function paymentOf(total: number, payments: Iterable<number>): TicketPayment {
@@ -53,7 +51,7 @@ export function paymentOf(total: number, payments: Iterable<number>): TicketPaym
   for (const amount of payments) paidCents += toCents(amount)
   const paid = paidCents / 100
   const state: PaymentState = paidCents >= toCents(total) ? 'paid' : paidCents > 0 ? 'partial' : 'pending'
-  return { paid, due: Math.max(0, round2(total - paid)), state }
+  return { paid, due: Math.max(0, roundToCentsPlusEpsilon(total - paid)), state }
 }
 
 export const ticketPayment = (t: PosTicket): TicketPayment => paymentOf(t.total, decodeTicketDetails(t).payments.values())

@@ -1,7 +1,7 @@
 // The options of the rental dashboard's six charts, from the series in
 // dashboard.ts. Colours come from the page's theme tokens, read when the
 // charts are drawn; the four of the ring charts repeat.
-import type { BuildingSeries, MonthBucket, PaymentShares } from './dashboard'
+import { formatKshLocale, type BuildingSeries, type MonthBucket, type PaymentShares } from './dashboard'
 
 export interface RentalChartColours {
   /** Four colours that repeat over buildings. */
@@ -15,8 +15,6 @@ export interface RentalChartColours {
 
 /** "Ksh 12K" on a money axis. */
 export const kshThousands = (n: number): string => `Ksh ${Math.round(n / 1000)}K`
-const ksh = new Intl.NumberFormat('en-KE', { maximumFractionDigits: 2 })
-const kshText = (n: number): string => `Ksh ${ksh.format(n)}`
 
 type Option = Record<string, unknown>
 const axisLabel = (c: RentalChartColours, extra: Option = {}) => ({ color: c.text, ...extra })
@@ -24,7 +22,7 @@ const axisLabel = (c: RentalChartColours, extra: Option = {}) => ({ color: c.tex
 export function revenueTrendsChart(buckets: readonly MonthBucket[], c: RentalChartColours): Option {
   const amounts = buckets.map((b) => b.cents / 100)
   return {
-    tooltip: { trigger: 'axis', formatter: (ps: { dataIndex: number }[]) => `${buckets[ps[0]?.dataIndex ?? 0]?.label ?? ''}<br/>${kshText(amounts[ps[0]?.dataIndex ?? 0] ?? 0)}` },
+    tooltip: { trigger: 'axis', formatter: (ps: { dataIndex: number }[]) => `${buckets[ps[0]?.dataIndex ?? 0]?.label ?? ''}<br/>${formatKshLocale(amounts[ps[0]?.dataIndex ?? 0] ?? 0)}` },
     grid: { left: 64, right: 16, top: 16, bottom: 28 },
     xAxis: { type: 'category', data: buckets.map((b) => b.label), axisLabel: axisLabel(c) },
     yAxis: { type: 'value', axisLabel: axisLabel(c, { formatter: kshThousands }) },
@@ -60,7 +58,7 @@ export function occupancyRatesChart(rows: readonly BuildingSeries[], c: RentalCh
 export function revenueByPropertyChart(rows: readonly BuildingSeries[], c: RentalChartColours): Option {
   const amounts = rows.map((r) => r.revenueCents / 100)
   return {
-    tooltip: { trigger: 'axis', formatter: (ps: { dataIndex: number }[]) => `${rows[ps[0]?.dataIndex ?? 0]?.name ?? ''}<br/>${kshText(amounts[ps[0]?.dataIndex ?? 0] ?? 0)}` },
+    tooltip: { trigger: 'axis', formatter: (ps: { dataIndex: number }[]) => `${rows[ps[0]?.dataIndex ?? 0]?.name ?? ''}<br/>${formatKshLocale(amounts[ps[0]?.dataIndex ?? 0] ?? 0)}` },
     grid: { left: 64, right: 16, top: 16, bottom: 48 },
     xAxis: { type: 'category', data: rows.map((r) => r.short), axisLabel: axisLabel(c, { rotate: 30 }) },
     yAxis: { type: 'value', axisLabel: axisLabel(c, { formatter: kshThousands }) },

@@ -5,20 +5,13 @@
 // sends when it opens are made here too.
 import type { RentPayment, RentalBuilding, RentalTenant, RentalUnit, RepairRequest } from '../records'
 import { hasNoticeInForce, isActiveTenant, parseRecordTime } from '../time'
-import { toCents } from '../tenants/statement'
+import { formatMoneyUpToCents, fromCents, sumCents, toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import { isOverdue } from '../premises/premises'
 import { DataRequest } from '../../foundation/business/dataRequest'
 import { formatDateTime, resolveDateRange } from '../../foundation/format/date'
 
-const localeMoney = new Intl.NumberFormat('en-KE', { maximumFractionDigits: 2 })
 /** "Ksh 120,000" (cents shown only when there are any). */
-export const formatKshLocale = (amount: number): string => `Ksh ${localeMoney.format(Number.isFinite(amount) ? amount : 0)}`
-
-const sumCents = (amounts: Iterable<number>): number => {
-  let cents = 0
-  for (const a of amounts) cents += toCents(a)
-  return cents
-}
+export const formatKshLocale = (amount: number): string => `Ksh ${formatMoneyUpToCents(amount)}`
 
 export interface DashboardCard {
   title: string
@@ -43,8 +36,8 @@ export function dashboardCards(s: Pick<DashboardSources, 'buildings' | 'units' |
   const pending = [...s.repairs].filter((r) => r.status === 0).length
   const rate = units.length > 0 ? ((occupied.length / units.length) * 100).toFixed(1) : '0'
   return [
-    { title: 'Net Expected', value: formatKshLocale(sumCents(units.map((u) => u.cost)) / 100), line: 'Expected income (if all occupied)' },
-    { title: 'Net Available', value: formatKshLocale(sumCents(occupied.map((u) => u.cost)) / 100), line: 'Actual income from occupied units' },
+    { title: 'Net Expected', value: formatKshLocale(fromCents(sumCents(units.map((u) => u.cost), toCentsHalfAwayFromZero))), line: 'Expected income (if all occupied)' },
+    { title: 'Net Available', value: formatKshLocale(fromCents(sumCents(occupied.map((u) => u.cost), toCentsHalfAwayFromZero))), line: 'Actual income from occupied units' },
     { title: 'Total Properties', value: String(buildings), line: `${buildings} buildings` },
     { title: 'Occupied Units', value: `${occupied.length}/${units.length}`, line: `${rate}% occupancy rate` },
     pending === 0
@@ -70,7 +63,7 @@ export function revenueTrends(payments: Iterable<RentPayment>, now: Date): Month
     const d = parseRecordTime(p.received)
     if (!d) continue
     const i = d.getFullYear() * 12 + d.getMonth() - base
-    if (i >= 0 && i < 6) buckets[i].cents += toCents(p.amount)
+    if (i >= 0 && i < 6) buckets[i].cents += toCentsHalfAwayFromZero(p.amount)
   }
   return buckets
 }
@@ -108,7 +101,7 @@ export function buildingSeries(s: Pick<DashboardSources, 'buildings' | 'units' |
     row.units++
     if (u.tenant > 0) {
       row.occupied++
-      row.revenueCents += toCents(u.cost)
+      row.revenueCents += toCentsHalfAwayFromZero(u.cost)
     } else row.vacant++
   }
   const buildingOf = new Map<number, number>()

@@ -4,6 +4,7 @@
 // (kept in the page only: nothing is filed with the tax authority from here,
 // so an entry says "Not sent").
 import type { RentalBuilding } from '../records'
+import { formatWholeMoney, fromCents, toCents } from '../../foundation/format/money'
 
 /** The share of rent collected that is payable as tax. */
 export const KRA_RATE = 0.1
@@ -46,12 +47,11 @@ export function kraRequest(form: KraForm, buildings: Iterable<Pick<RentalBuildin
 /** The tax on an amount collected, to the cent. */
 export function kraPayable(collected: number): number {
   if (!Number.isFinite(collected) || collected <= 0) return 0
-  return Math.round(Math.round(collected * 100) * KRA_RATE) / 100
+  return fromCents(Math.round(toCents(collected) * KRA_RATE))
 }
 
-const KES = new Intl.NumberFormat('en-KE', { maximumFractionDigits: 0 })
 /** "KES 5,000": the en-KE number without decimals. */
-export const formatKes = (amount: number): string => `KES ${KES.format(amount)}`
+export const formatKes = (amount: number): string => `KES ${formatWholeMoney(amount)}`
 
 export const NOT_XLSX = 'Please select a valid Excel file (.xlsx)'
 export const UPLOAD_NOT_AVAILABLE = 'Uploading edited reports is not available yet.'

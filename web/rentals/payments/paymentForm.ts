@@ -3,7 +3,7 @@
 // building, never a same-named one elsewhere), the code upper-cased as typed
 // and the validation messages. Amounts are judged in whole cents.
 import type { RentPayment, RentalUnit } from '../records'
-import { toCents } from '../tenants/statement'
+import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
 
 export type PaymentField = 'name' | 'code' | 'amount' | 'bid' | 'hid' | 'received'
 export type PaymentErrors = Partial<Record<PaymentField, string>>
@@ -44,7 +44,7 @@ export function validatePaymentForm(form: PaymentFormFields, units: ReadonlyMap<
   else if (code.length < 6) errors.code = 'Transaction code must be at least 6 characters'
   const amount = form.amount as number | string | null
   if (amount === null || amount === '' || !Number.isFinite(Number(amount))) errors.amount = 'Amount is required'
-  else if (toCents(Number(amount)) < 1) errors.amount = 'Amount must be greater than 0'
+  else if (toCentsHalfAwayFromZero(Number(amount)) < 1) errors.amount = 'Amount must be greater than 0'
   if (!(form.bid > 0)) errors.bid = 'Building is required'
   if (!(form.hid > 0)) errors.hid = 'Unit is required'
   else {

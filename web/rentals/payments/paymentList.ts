@@ -10,7 +10,7 @@ import { PaymentStatus } from '../../payments/enums'
 import type { PaymentTransaction } from '../../payments/records'
 import type { RentPayment, RentalBuilding, RentalTenant, RentalUnit } from '../records'
 import { parseRecordTime } from '../time'
-import { toCents } from '../tenants/statement'
+import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import type { RentalReceiptInput } from '../actions'
 
 /** The first moment the payments page asks for. */
@@ -73,7 +73,7 @@ export function assignedFigures(rows: readonly AssignedRow[], now: Date): Assign
   let cents = 0
   let thisMonth = 0
   for (const { payment } of rows) {
-    cents += toCents(payment.amount)
+    cents += toCentsHalfAwayFromZero(payment.amount)
     const d = parseRecordTime(payment.received)
     if (d && d.getFullYear() === now.getFullYear() && d.getMonth() === now.getMonth()) thisMonth++
   }

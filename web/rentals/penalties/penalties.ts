@@ -2,7 +2,7 @@
 // them at a time; deleting and restoring send a changed copy, so the held
 // penalty changes only when the service pushes it back. Sums add cents.
 import { PenaltyStatus, TenantPenalty } from '../records'
-import { toCents } from '../tenants/statement'
+import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
 
 /** The editor's names; the list keeps the service's "Noise complaint Fine". */
 export const EDITOR_CATEGORIES = ['Late Payment Fee', 'Noise Complaint Fine', 'Damage Fine', 'General Fine'] as const
@@ -33,7 +33,7 @@ export const isDeleted = (p: TenantPenalty): boolean => p.status === PenaltyStat
 /** The active penalties' sum, added in cents. */
 export function activePenaltySum(list: Iterable<TenantPenalty>): number {
   let cents = 0
-  for (const p of list) if (p.status === PenaltyStatus.ACTIVE) cents += toCents(p.amount)
+  for (const p of list) if (p.status === PenaltyStatus.ACTIVE) cents += toCentsHalfAwayFromZero(p.amount)
   return cents / 100
 }
 
@@ -41,4 +41,4 @@ export function activePenaltySum(list: Iterable<TenantPenalty>): number {
 export const newPenaltyFor = (tenantId: number): TenantPenalty => Object.assign(new TenantPenalty(), { uid: tenantId, status: PenaltyStatus.ACTIVE })
 
 /** Save waits for an amount of at least a cent. */
-export const canSavePenalty = (p: TenantPenalty | null): boolean => p !== null && toCents(Number(p.amount)) >= 1
+export const canSavePenalty = (p: TenantPenalty | null): boolean => p !== null && toCentsHalfAwayFromZero(Number(p.amount)) >= 1

@@ -4,7 +4,8 @@
 // only lay these out.
 import type { RentalBuilding, RentalTenant, RentalUnit, RepairRequest, UnitRent, UnitType } from '../records'
 import { formatRecordDate, isActiveTenant, isTimeSet, parseRecordTime } from '../time'
-import { formatKsh, toCents } from '../tenants/statement'
+import { formatKsh } from '../tenants/statement'
+import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
 
 export const STATUS_FILTERS = [
   { value: 'all', label: 'All' },
@@ -25,7 +26,7 @@ export function occupancyRate(occupied: number, units: number): string {
 }
 
 /** Owing more than 10 cents. */
-export const isOverdue = (t: Pick<RentalTenant, 'balance'>): boolean => toCents(t.balance) > 10
+export const isOverdue = (t: Pick<RentalTenant, 'balance'>): boolean => toCentsHalfAwayFromZero(t.balance) > 10
 
 export interface BuildingFigures {
   monthlyRevenue: string

@@ -4,7 +4,7 @@
 // performance. Money is added in whole cents.
 import type { RentPayment, RentalBuilding, RentalUnit } from '../records'
 import { parseRecordTime } from '../time'
-import { toCents } from '../tenants/statement'
+import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import { DataRequest } from '../../foundation/business/dataRequest'
 import { formatDateTime } from '../../foundation/format/date'
 
@@ -62,7 +62,7 @@ export function revenueByMonth(payments: Iterable<RentPayment>, r: PeriodRange):
   for (const p of payments) {
     if (!inRange(p.received, r)) continue
     const at = parseRecordTime(p.received)!
-    out[at.getFullYear() * 12 + at.getMonth() - base].cents += toCents(p.amount)
+    out[at.getFullYear() * 12 + at.getMonth() - base].cents += toCentsHalfAwayFromZero(p.amount)
   }
   return out
 }
@@ -87,12 +87,12 @@ export function buildingReports(s: { buildings: Iterable<RentalBuilding>; units:
     row.units++
     if (u.tenant > 0) {
       row.occupied++
-      row.monthlyRentCents += toCents(u.cost)
+      row.monthlyRentCents += toCentsHalfAwayFromZero(u.cost)
     }
   }
   for (const p of s.payments) {
     const row = rows.get(p.bid)
-    if (row && inRange(p.received, r)) row.receivedCents += toCents(p.amount)
+    if (row && inRange(p.received, r)) row.receivedCents += toCentsHalfAwayFromZero(p.amount)
   }
   return [...rows.values()]
 }
@@ -112,7 +112,7 @@ export const periodMonths = (r: PeriodRange): number => Math.max(1, Math.round((
 
 export function reportSummary(rows: readonly BuildingReport[], payments: Iterable<RentPayment>, r: PeriodRange): ReportSummary {
   let revenueCents = 0
-  for (const p of payments) if (inRange(p.received, r)) revenueCents += toCents(p.amount)
+  for (const p of payments) if (inRange(p.received, r)) revenueCents += toCentsHalfAwayFromZero(p.amount)
   const units = rows.reduce((s, b) => s + b.units, 0)
   const occupied = rows.reduce((s, b) => s + b.occupied, 0)
   const expected = rows.reduce((s, b) => s + b.monthlyRentCents, 0) * periodMonths(r)

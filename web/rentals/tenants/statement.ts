@@ -4,15 +4,12 @@
 // job of the statement. Every sum runs in whole cents, so that balances and
 // the 10-cent thresholds never drift the way sums of floats do.
 import { formatLocalDate } from '../../foundation/format/date'
+import { formatWholeMoney, fromCents, toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { PENALTY_CATEGORIES, PenaltyStatus, type RentPayment, type RentalBuilding, type RentalTenant, type RentalUnit, type TenantPenalty, type UnitRent } from '../records'
 import { isTimeSet, parseRecordTime } from '../time'
 
 const DAY_MS = 86_400_000
-
-/** Shillings to whole cents (halves away from zero). */
-export const toCents = (amount: number): number => (Number.isFinite(amount) ? Math.sign(amount) * Math.round(Math.abs(amount) * 100) : 0)
-export const fromCents = (cents: number): number => cents / 100
 
 const monthIndex = (d: Date) => d.getFullYear() * 12 + d.getMonth()
 const addMonth = (d: Date) => new Date(d.getFullYear(), d.getMonth() + 1, 1)
@@ -89,19 +86,19 @@ export function tenantStatementRows(tenant: RentalTenant | undefined, ledger: Te
   const rstart = parseRecordTime(tenant.rstart)
   if (!rstart) return []
   const end = statementEnd(tenant, now)
-  const payments = paymentsOf(tenant.id, ledger.payments).map((p) => ({ at: timeOf(p.received), cents: toCents(p.amount) }))
-  const penalties = activePenaltiesOf(tenant.id, ledger.penalties).map((p) => ({ at: timeOf(p.created), cents: toCents(p.amount) }))
+  const payments = paymentsOf(tenant.id, ledger.payments).map((p) => ({ at: timeOf(p.received), cents: toCentsHalfAwayFromZero(p.amount) }))
+  const penalties = activePenaltiesOf(tenant.id, ledger.penalties).map((p) => ({ at: timeOf(p.created), cents: toCentsHalfAwayFromZero(p.amount) }))
   const sumUntil = (list: { at: number; cents: number }[], test: (at: number) => boolean) => list.reduce((s, x) => (test(x.at) ? s + x.cents : s), 0)
   const unitRents = [...ledger.unitRents]
-  const rent = (d: Date) => toCents(rentForMonth(unitRents, tenant.hid, d))
-  const opening = toCents(tenant.opening)
+  const rent = (d: Date) => toCentsHalfAwayFromZero(rentForMonth(unitRents, tenant.hid, d))
+  const opening = toCentsHalfAwayFromZero(tenant.opening)
 
   const rows: StatementRow[] = []
   let cursor = firstOfMonth(rstart)
   let cumulativeRent = opening
 
   if (tenant.rdeposit === 0) {
-    const due = rent(cursor) + toCents(tenant.registration)
+    const due = rent(cursor) + toCentsHalfAwayFromZero(tenant.registration)
     const paid = sumUntil(payments, (at) => at < rstart.getTime())
     const fined = sumUntil(penalties, (at) => at < rstart.getTime())
     rows.push({
@@ -162,18 +159,18 @@ export interface TenantFigures {
 
 /** The payments tab's figures. */
 export function tenantFigures(tenant: RentalTenant, rows: readonly StatementRow[], ledger: Pick<TenantLedger, 'payments' | 'penalties'>, now: Date): TenantFigures {
-  const paid = paymentsOf(tenant.id, ledger.payments).reduce((s, p) => s + toCents(p.amount), 0)
-  const rentDue = rows.reduce((s, r) => s + toCents(r.rentDue), 0)
-  const penalties = activePenaltiesOf(tenant.id, ledger.penalties).reduce((s, p) => s + toCents(p.amount), 0)
-  const relief = toCents(tenant.relief)
-  const balance = toCents(tenant.balance)
+  const paid = paymentsOf(tenant.id, ledger.payments).reduce((s, p) => s + toCentsHalfAwayFromZero(p.amount), 0)
+  const rentDue = rows.reduce((s, r) => s + toCentsHalfAwayFromZero(r.rentDue), 0)
+  const penalties = activePenaltiesOf(tenant.id, ledger.penalties).reduce((s, p) => s + toCentsHalfAwayFromZero(p.amount), 0)
+  const relief = toCentsHalfAwayFromZero(tenant.relief)
+  const balance = toCentsHalfAwayFromZero(tenant.balance)
   const abs = Math.abs(balance)
   return {
     totalPaid: fromCents(relief + paid),
     rentDue: fromCents(rentDue),
     penalties: fromCents(penalties),
     relief: fromCents(relief),
-    totalDue: fromCents(rentDue + penalties + toCents(tenant.opening)),
+    totalDue: fromCents(rentDue + penalties + toCentsHalfAwayFromZero(tenant.opening)),
     balance: fromCents(abs),
     balanceSuffix: abs > 10 ? (balance > 0 ? 'DR' : 'CR') : '',
     balanceOwed: balance > 0,
@@ -181,9 +178,8 @@ export function tenantFigures(tenant: RentalTenant, rows: readonly StatementRow[
   }
 }
 
-const kshFormat = new Intl.NumberFormat('en-KE', { maximumFractionDigits: 0, minimumFractionDigits: 0 })
 /** "Ksh 22,500". */
-export const formatKsh = (amount: number): string => `Ksh ${kshFormat.format(Number.isFinite(amount) ? amount : 0)}`
+export const formatKsh = (amount: number): string => `Ksh ${formatWholeMoney(amount)}`
 
 /** "TenantStatement_<name>_<today>.pdf": the name with everything but ASCII letters and digits made "_", 20 characters at most. */
 export function statementFileName(tenant: Pick<RentalTenant, 'firstname' | 'lastname'>, now: Date): string {
@@ -226,7 +222,7 @@ export function tenantStatementJob(tenant: RentalTenant, sources: StatementSourc
   const unit = sources.units.get(tenant.hid)
   const building = unit ? sources.buildings.get(unit.bid) : undefined
   const exited = parseRecordTime(tenant.exited)
-  const totalRent = toCents(figures.totalDue)
+  const totalRent = toCentsHalfAwayFromZero(figures.totalDue)
   return {
     ...letterhead,
     tenant: {
@@ -255,7 +251,7 @@ export function tenantStatementJob(tenant: RentalTenant, sources: StatementSourc
       relief: figures.relief,
       totalRent: fromCents(totalRent),
       totalPaid: figures.totalPaid,
-      closingBalance: fromCents(toCents(figures.totalPaid) - totalRent),
+      closingBalance: fromCents(toCentsHalfAwayFromZero(figures.totalPaid) - totalRent),
     },
   }
 }

@@ -4,7 +4,8 @@
 // compares them, so a keystroke over thousands of tenants stays quick.
 import type { RentalTenant } from '../records'
 import { hasNoticeInForce, isActiveTenant, parseRecordTime } from '../time'
-import { formatKsh, toCents } from './statement'
+import { formatKsh } from './statement'
+import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
 
 export const STATUS_OPTIONS = ['overdue', 'paid', 'notice', 'active', 'vacated'] as const
 export const SORT_OPTIONS = [
@@ -26,7 +27,7 @@ export interface TenantFilter {
 }
 
 /** Owed by more than 10 cents. */
-const owes = (t: RentalTenant) => toCents(t.balance) > 10
+const owes = (t: RentalTenant) => toCentsHalfAwayFromZero(t.balance) > 10
 
 function matchesStatus(t: RentalTenant, status: string): boolean {
   if (status === 'all' || t.status === status) return true
@@ -97,7 +98,7 @@ export function tenantListFigures(list: readonly RentalTenant[]): TenantListFigu
   for (const t of list) {
     if (t.status === 'active') active++
     if (hasNoticeInForce(t)) notice++
-    const cents = toCents(t.balance)
+    const cents = toCentsHalfAwayFromZero(t.balance)
     if (isActiveTenant(t) && cents > 0) {
       overdue++
       balance += cents
@@ -113,7 +114,7 @@ export type BalanceTone = 'owed' | 'credit' | 'settled'
  * whole shillings grouped in thousands, as the figure cards show them.
  */
 export function balanceText(balance: number): { text: string; tone: BalanceTone } {
-  const cents = toCents(balance)
+  const cents = toCentsHalfAwayFromZero(balance)
   if (cents > 10) return { text: `+${formatKsh(Math.round(cents / 100))}`, tone: 'owed' }
   if (cents < -10) return { text: `-${formatKsh(Math.round(-cents / 100))}`, tone: 'credit' }
   return { text: 'Ksh 0', tone: 'settled' }

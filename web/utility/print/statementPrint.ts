@@ -3,14 +3,10 @@
 import { parseDateTime } from '../../foundation/kit/dates'
 import type { StatementEntry } from '../statement'
 import { closingMark, runningMark } from '../statement'
-
-const money = new Intl.NumberFormat('en-KE', { minimumFractionDigits: 2, maximumFractionDigits: 2 })
-
-/** "1,234.50". */
-export const printMoney = (x: number): string => money.format(Number.isFinite(x) ? x : 0)
+import { formatMoney } from '../../foundation/format/number'
 
 /** "KSh 1,234.50", or "-" for nothing. */
-export const printAmount = (x: number): string => (Math.abs(x) < 0.005 ? '-' : `KSh ${printMoney(x)}`)
+export const printAmount = (x: number): string => (Math.abs(x) < 0.005 ? '-' : `KSh ${formatMoney(x)}`)
 
 function asDate(text: string): Date | null {
   if (!text) return null
@@ -38,17 +34,17 @@ export function entryTypeText(e: Pick<StatementEntry, 'type'>): string {
 /** Readings as previous → current with their units and rate; others their description. */
 export function entryDescription(e: StatementEntry): string {
   if (e.type !== 'reading') return e.description
-  return `${e.prev ?? 0} → ${e.reading ?? 0} (${e.units ?? 0} units @ KSh ${printMoney(e.rate ?? 0)})`
+  return `${e.prev ?? 0} → ${e.reading ?? 0} (${e.units ?? 0} units @ KSh ${formatMoney(e.rate ?? 0)})`
 }
 
 /** The running balance: its size and "DR" when owed. */
-export const runningText = (balance: number): string => `KSh ${printMoney(Math.abs(balance))} ${runningMark(balance)}`
+export const runningText = (balance: number): string => `KSh ${formatMoney(Math.abs(balance))} ${runningMark(balance)}`
 
 /** The closing balance: its size and "DR" when the customer owes on the service's sign. */
-export const closingText = (balance: number): string => `KSh ${printMoney(Math.abs(balance))} ${closingMark(balance)}`
+export const closingText = (balance: number): string => `KSh ${formatMoney(Math.abs(balance))} ${closingMark(balance)}`
 
 /** The opening debt brought forward, with "(DR)" above 0 and "(CR)" below. */
 export function broughtForward(debt: number): string {
   const mark = debt > 0 ? ' (DR)' : debt < 0 ? ' (CR)' : ''
-  return `KSh ${printMoney(Math.abs(debt))}${mark}`
+  return `KSh ${formatMoney(Math.abs(debt))}${mark}`
 }

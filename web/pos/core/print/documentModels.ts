@@ -1,7 +1,7 @@
 // The stock sheet and delivery documents: their print data and rows.
 import { PosProduct, type CustomerHold, type PosSession, type StockSheetDetails } from '../records/index'
-import { formatMoney, formatNumber } from './money'
 import { shortDate } from './statementModel'
+import { formatMoney, formatNumber } from '../../../foundation/format/number'
 
 export interface StocksheetPrintData {
   type: string

@@ -2,7 +2,7 @@
 // from a page's data and the business's letterhead, and the totals the
 // template prints.
 import type { InvoicePaymentMethod, InvoiceSettings } from '../state/invoices'
-import { toCents } from './money'
+import { toCents } from '../../../foundation/format/money'
 
 export const INVOICE_JOB = 'invoice'
 

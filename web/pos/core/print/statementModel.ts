@@ -1,7 +1,8 @@
 // Customer and supplier statements: their print data and the readings both
 // statement templates share (dates, balances, badges, the closing box).
 import type { InvoicePaymentMethod } from '../state/invoices'
-import { formatLocalMoney, formatWholeMoney } from './money'
+import { formatMoney } from '../../../foundation/format/number'
+import { formatWholeMoney } from '../../../foundation/format/money'
 
 export interface StatementItem {
   name: string
@@ -76,7 +77,7 @@ export interface BalanceText {
 
 export function balanceText(value: number): BalanceText {
   const v = Number.isFinite(value) ? value : 0
-  return { amount: formatLocalMoney(Math.abs(v)), side: v >= 0 ? 'CR' : 'DR' }
+  return { amount: formatMoney(Math.abs(v)), side: v >= 0 ? 'CR' : 'DR' }
 }
 
 export type StatementKind = 'detailed' | 'customer'
@@ -93,7 +94,7 @@ export function entryBadge(entry: Pick<StatementEntry, 'key' | 'type'>, kind: St
 /** " Paid: " items: method name, ": ", amount, joined by ", ". */
 export function paidText(payments: Record<string, number> | undefined): string {
   return Object.entries(payments ?? {})
-    .map(([name, amount]) => `${name}: ${formatLocalMoney(amount)}`)
+    .map(([name, amount]) => `${name}: ${formatMoney(amount)}`)
     .join(', ')
 }
 

@@ -2,6 +2,7 @@
 // sale's reply), and the readings that the printer commands, the receipt
 // page and the receipt template share.
 import { withoutFloatNoise } from '../numbers'
+import { fromCents, sumCents } from '../../../foundation/format/money'
 
 export interface ReceiptLine {
   name?: string
@@ -98,9 +99,7 @@ export function chargeRows(d: ReceiptData): { label: string; amount: string }[] 
 
 /** The sum of the line amounts, added in cents so that no binary tail creeps in. */
 export function sumOfLines(lines: readonly ReceiptLine[]): number {
-  let cents = 0
-  for (const l of lines) cents += Math.round(lineAmount(l) * 100)
-  return cents / 100
+  return fromCents(sumCents(lines.map(lineAmount)))
 }
 
 export const linesOf = <L extends ReceiptLine>(v: unknown): L[] =>

@@ -92,9 +92,12 @@ bench: shell
 
 # Plants small faults in the modules that compute money and records and runs
 # their tests against each (stryker.config.mjs); slow, so not part of `test`.
-# MUTATE=path[,path] tries only those modules.
+# MUTATE=path[,path] tries only those modules; MUTATE_TESTS=path[,path] runs
+# only those test files against them. Every stand-in test starts a stand-in
+# and signs in, so a stand-in module is reached by all of them: name its own
+# tests to keep a run to minutes.
 mutate: npm local
-	npx stryker run stryker.config.mjs $(if $(MUTATE),--mutate $(MUTATE))
+	npx stryker run stryker.config.mjs $(if $(MUTATE),--mutate $(MUTATE)) $(if $(MUTATE_TESTS),--testFiles $(MUTATE_TESTS))
 
 peer: deps
 	npx tsx peer/main.ts

@@ -1,7 +1,11 @@
 // Mutation testing of the modules that compute money and records: `make mutate`
 // (all of them) or `make mutate MUTATE=web/pos/core/allocateDeposits.ts`
 // (one or more, comma-separated). Not part of `make test` or CI: it runs the
-// related unit tests once per planted fault and takes a long time. Results
+// related unit tests once per planted fault and takes a long time. Each
+// planted fault runs only the tests that reached its line in the first run;
+// a stand-in module is reached by every stand-in test, so name its own tests
+// too: `make mutate MUTATE=peer/signIn.ts MUTATE_TESTS=peer/signIn.test.ts`.
+// Results
 // are kept between runs (only changed code and tests are tried again); the
 // report is build/test-reports/mutation/index.html. A surviving mutant is a
 // fault no test notices: strengthen a test, or note why the change cannot be
@@ -96,8 +100,8 @@ export default {
   tempDirName: 'build/mutation/tmp',
   cleanTempDir: 'always',
   timeoutMS: 60000,
-  // A stand-in module is imported by every stand-in test, which the first
-  // (unmutated) run executes in full.
+  // Without MUTATE_TESTS, a stand-in module is imported by every stand-in
+  // test, which the first (unmutated) run executes in full.
   dryRunTimeoutMinutes: 30,
   reporters: ['clear-text', 'progress', 'html', 'json'],
   clearTextReporter: { allowColor: false, logTests: false, reportScoreTable: true },

@@ -99,7 +99,8 @@ describe('the cash drawer (2027-2030)', () => {
     }
     const d = (await drawerOf(manager, active)).drawer
     expect(d).toMatchObject({ session: active, opening: 10_000, source: 'manual', creditTotal: 1_999, debitTotal: 529, closing: 11_470 })
-    expect((d.entries as Json[]).map((e) => [e.credit, e.debit, e.running])).toEqual([[1_999, 29, 11_970], [0, 500, 11_470]])
+    // Entries are numbered from 1 in each session.
+    expect((d.entries as Json[]).map((e) => [e.id, e.credit, e.debit, e.running])).toEqual([[1, 1_999, 29, 11_970], [2, 0, 500, 11_470]])
 
     // The sale taken back: it counts in nothing, and the running balance skips it.
     const sale = (d.entries as Json[])[0]

@@ -216,6 +216,8 @@ describe('the utility\'s own paybill', () => {
     const paybillPayments = ps.filter((p) => p.method === MAJI_PAYBILL && !p.deleted)
     for (const p of paybillPayments) expect(txs.find((t) => t.reference === p.reference)).toMatchObject({ amount: p.amount, completed: p.completed, bid: WATER })
     expect(new Set(txs.map((t) => t.id)).size).toBe(txs.length)
+    // As M-Pesa reports a payer: the name in capitals, the phone in its local form (07...), the account paid to.
+    expect(txs.filter((t) => !/^[A-Z][A-Z .'-]+$/.test(t.name) || !/^07\d{8}$/.test(t.phone) || !/^MS-\d{4}$/.test(t.account))).toEqual([])
     const all = { start: '2000-01-01 00:00:00', end: '2100-01-01 00:00:00' }
     expect(unassignedTransactions(txs, [MAJI_PAYBILL], all, ps).map((t) => t.reference).sort()).toEqual(UNASSIGNED.map((u) => u[4]).sort())
     expect(txs.find((t) => t.reference === PENDING_CODE)?.status).toBe(PaymentStatus.PAYMENT_PENDING)

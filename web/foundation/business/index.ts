@@ -5,6 +5,7 @@
 export * from './types'
 export * from './store'
 export * from './sync'
+export * from './recordMap'
 export * from './dataRequest'
 export * from './moduleStores'
 export * from './registry'

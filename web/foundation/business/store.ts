@@ -5,6 +5,7 @@
 // and the service pushes the changed collections.
 import { markRaw, reactive } from 'vue'
 import { SFSObject } from '../sfs/index'
+import { RecordMap } from './recordMap'
 import { MessageCode } from '../messageCodes'
 import { BusinessDescriptor } from '../records/foundation'
 import type { RecordFactory, WireRecord } from '../records/wire'
@@ -98,7 +99,7 @@ export interface BusinessStoreOptions<D extends Record<string, AnySpec>, X exten
 
 /** An empty value for a collection: a new record, or an empty map. */
 export function emptyCollection(decl: Pick<CollectionDecl, 'objType' | 'newFunc'>): WireRecord | Map<number | string, WireRecord> {
-  return decl.objType === ObjectKind.OBJECT_DICT ? decl.newFunc() : new Map()
+  return decl.objType === ObjectKind.OBJECT_DICT ? decl.newFunc() : new RecordMap()
 }
 
 /**

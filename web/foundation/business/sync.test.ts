@@ -116,6 +116,48 @@ describe('sync pushes', () => {
     expect(shown.value).toBe('New/')
   })
 
+  it.each([
+    ['get', (m: Map<number, SmsTemplate>) => m.get(4)!],
+    ['values()', (m: Map<number, SmsTemplate>) => [...m.values()].find((r) => r.id === 4)!],
+    ['entries()', (m: Map<number, SmsTemplate>) => [...m.entries()].find(([k]) => k === 4)![1]],
+    ['for-of over the map', (m: Map<number, SmsTemplate>) => { for (const [k, r] of m) if (k === 4) return r; throw new Error('absent') }],
+    ['forEach', (m: Map<number, SmsTemplate>) => { let found: SmsTemplate | undefined; m.forEach((r, k) => { if (k === 4) found = r }); return found! }],
+    ['a cleared and refilled collection', (m: Map<number, SmsTemplate>) => m.get(4)!, true],
+  ])('a held record read by %s is reactive and follows a re-send; records never read are written plainly and read new', (_way, read, clearFirst = false) => {
+    const { s3, push } = setup()
+    if (clearFirst) push(3, [up(3, 'templates', {}, StoreOp.STORE_CLEAR)])
+    push(3, [up(3, 'templates', { '4': tpl(4, 'Old', 'Karibu'), '5': tpl(5, 'Unread') })])
+    const held = read(s3.templates)
+    expect(isReactive(held)).toBe(true)
+    const seen: string[] = []
+    watch(() => held.name, (v) => seen.push(v), { flush: 'sync' })
+    push(3, [up(3, 'templates', { '4': tpl(4, 'New', 'Karibu'), '5': tpl(5, 'Changed unread') })])
+    expect(seen).toEqual(['New'])
+    const later = s3.templates.get(5)!
+    const shown = computed(() => later.name)
+    expect(shown.value).toBe('Changed unread')
+    push(3, [up(3, 'templates', { '5': tpl(5, 'Read since') })])
+    expect([shown.value, s3.templates.get(4)]).toEqual(['Read since', held])
+  })
+
+  it.each([
+    ['the awaited key first', [9, 10, 11]],
+    ['the awaited key in the middle', [1, 9, 12]],
+    ['the awaited key last', [1, 2, 9]],
+  ])('new records of one update keep their order and reach a list and a page awaiting one by get or has (%s)', (_name, keys) => {
+    const { s3, push } = setup()
+    push(3, [up(3, 'templates', { '5': tpl(5, 'Held') })])
+    const awaited = computed(() => s3.templates.get(9)?.name ?? 'absent')
+    const present = computed(() => s3.templates.has(9))
+    const list = computed(() => [...s3.templates.values()].map((r) => r.id))
+    const size = computed(() => s3.templates.size)
+    expect([awaited.value, present.value, list.value, size.value]).toEqual(['absent', false, [5], 1])
+    push(3, [up(3, 'templates', Object.fromEntries(keys.map((k) => [String(k), tpl(k, `T${k}`)])))])
+    expect([awaited.value, present.value, list.value, size.value]).toEqual(['T9', true, [5, ...keys], 4])
+    push(3, [up(3, 'templates', { '3': tpl(3, 'T3'), '4': tpl(4, 'T4') })])
+    expect([list.value.slice(-2), size.value]).toEqual([[3, 4], 6])
+  })
+
   it('re-sending a held record notifies only for the fields that changed', () => {
     const { s3, push } = setup()
     push(3, [up(3, 'templates', { '4': tpl(4, 'Same', 'Karibu') })])

@@ -4,6 +4,7 @@ import type { SFSObject } from '../sfs/index'
 import type { WireRecord } from '../records/wire'
 import { KeyKind, ObjectKind, StoreOp, type CollectionDecl } from './types'
 import { collectionOf, setCollection, type BusinessStore } from './store'
+import { RecordMap, mayBeWatched } from './recordMap'
 
 /**
  * A record key as the collection holds it. Keys of a numeric collection must
@@ -24,9 +25,11 @@ export function collectionKey(decl: Pick<CollectionDecl, 'keyType'>, key: string
  * while an unchanged field costs no notification: a push that re-sends
  * thousands of held records then stays close to the cost of decoding them.
  * Nested values (lists, maps, byte fields) are taken over from the scratch
- * record rather than refilled.
+ * record rather than refilled. watched: false when nothing can depend on the
+ * held record's fields yet (see RecordMap); its fields are then written as
+ * they stand, without Vue.
  */
-export function decodeInPlace(held: WireRecord, payload: SFSObject, newFunc: () => WireRecord): void {
+export function decodeInPlace(held: WireRecord, payload: SFSObject, newFunc: () => WireRecord, watched = true): void {
   const scratch = newFunc()
   scratch.decode(payload)
   const next = scratch as unknown as Record<string, unknown>
@@ -35,29 +38,43 @@ export function decodeInPlace(held: WireRecord, payload: SFSObject, newFunc: () 
   for (const key of Object.keys(next)) {
     const v = next[key]
     if (Object.is(current[key], v)) continue
-    // Only a record that changed is touched through its reactive form.
-    target ??= reactive(current)
+    // Only a record that changed, and may be watched, is touched through its reactive form.
+    target ??= watched ? reactive(current) : current
     target[key] = v
   }
 }
 
 function upsertRecords(coll: Map<number | string, WireRecord>, decl: CollectionDecl, payload: SFSObject): void {
   const raw = toRaw(coll)
+  const quiet = raw instanceof RecordMap ? raw : null
+  // The newest record added without Vue, while it is the newest added.
+  let lastQuiet: [number | string, WireRecord] | null = null
   for (const key of payload.getKeysArray()) {
     const k = collectionKey(decl, key)
     if (k === undefined) continue
     const value = payload.getSFSObject(key)
     if (!value) continue
-    const existing = raw.get(k)
+    const existing = quiet ? quiet.peek(k) : raw.get(k)
     if (existing !== undefined) {
-      decodeInPlace(existing, value, decl.newFunc)
+      decodeInPlace(existing, value, decl.newFunc, mayBeWatched(raw, existing))
     } else {
       // A new record is filled before it is added: nothing can be watching it
       // yet, and the collection announces the addition once.
       const record = decl.newFunc()
       record.decode(value)
-      coll.set(k, record)
+      if (quiet?.addQuietly(k, record)) {
+        lastQuiet = [k, record]
+      } else {
+        coll.set(k, record)
+        lastQuiet = null
+      }
     }
+  }
+  // Records added without Vue are announced by adding the newest of them
+  // again through it: one notification for the batch, and the order stays.
+  if (lastQuiet) {
+    raw.delete(lastQuiet[0])
+    coll.set(lastQuiet[0], lastQuiet[1])
   }
 }
 
@@ -86,7 +103,7 @@ export function applyStoreUpdate(store: BusinessStore, update: SFSObject, now: n
       }
     }
   } else if (op === StoreOp.STORE_CLEAR) {
-    setCollection(store, name, new Map())
+    setCollection(store, name, new RecordMap())
   }
   decl.onStoreChange?.(op, store)
 }

@@ -1,9 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest'
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { forbiddenImports, foundationAreaImports, importCircles, isProductionModule } from './importGraph'
+import { crossAreaImports, forbiddenImports, foundationAreaImports, importCircles, isProductionModule } from './importGraph'
 
 const REPO = fileURLToPath(new URL('../../', import.meta.url))
 
@@ -108,6 +108,80 @@ describe('the foundation never imports an area', () => {
         ['web/foundation/a/dynamic.ts', 1, 'web/pos/core/posStore.ts'],
         ['web/foundation/a/static.ts', 1, 'web/pos/core/posStore.ts'],
         ['web/foundation/a/typeOnly.ts', 1, 'web/portal/records.ts'],
+      ].sort(),
+    )
+  })
+})
+
+// Imports of another area's internals that are still to be moved behind that
+// area's index. The list may only shrink: a new import of the kind fails, and
+// so does an entry here that no longer occurs.
+const CROSS_AREA_EXCEPTIONS = [
+  'web/operations/area.ts -> web/payments/pageRoutes.ts',
+  'web/operations/payroll/disburse.ts -> web/payments/records.ts',
+  'web/pos/area.ts -> web/payments/pageRoutes.ts',
+  'web/rentals/area.ts -> web/payments/pageRoutes.ts',
+  'web/rentals/payments/paymentList.ts -> web/payments/enums.ts',
+  'web/rentals/payments/paymentList.ts -> web/payments/records.ts',
+  'web/rentals/payments/paymentsFetch.ts -> web/payments/records.ts',
+  'web/utility/UtilityCustomerDetail.vue -> web/payments/usePaymentsBusiness.ts',
+  'web/utility/UtilityCustomerStatementTab.vue -> web/payments/records.ts',
+  'web/utility/area.ts -> web/payments/pageRoutes.ts',
+  'web/utility/dashboard.ts -> web/payments/records.ts',
+  'web/utility/pageRequests.ts -> web/payments/records.ts',
+  'web/utility/paymentList.ts -> web/payments/enums.ts',
+  'web/utility/paymentList.ts -> web/payments/records.ts',
+  'web/utility/statement.ts -> web/payments/records.ts',
+]
+
+describe('an area reaches another only through its index or its manifest', () => {
+  let found: Set<string>
+  beforeAll(() => {
+    found = new Set(crossAreaImports(REPO).map((e) => `${e.from} -> ${e.to}`))
+  })
+
+  it('no area imports another area\'s internals beyond the listed exceptions', () => {
+    expect([...found].filter((f) => !CROSS_AREA_EXCEPTIONS.includes(f)).sort()).toEqual([])
+  })
+
+  it('every listed exception still occurs (the list only shrinks)', () => {
+    expect(CROSS_AREA_EXCEPTIONS.filter((x) => !found.has(x))).toEqual([])
+  })
+
+  it('finds every way one area can reach into another, and only those', () => {
+    tree({
+      'web/payments/index.ts': "export * from './records'\nexport * from './enums'\n",
+      'web/payments/area.ts': "export const paybillRoutes = () => []\n",
+      'web/payments/records.ts': 'export type Tx = number\n',
+      'web/payments/enums.ts': 'export const Bank = 1\n',
+      'web/payments/claims/Pay.vue': vue('export default {}'),
+      'web/rentals/index.ts': "export * from './state'\n",
+      'web/rentals/state.ts': 'export const s = 1\n',
+      'web/foundation/kit/dates.ts': 'export const d = 1\n',
+      'web/utility/static.ts': "import { Bank } from '../payments/enums'\nexport const b = Bank\n",
+      'web/utility/typeOnly.ts': "import type { Tx } from '../payments/records'\nexport type T = Tx\n",
+      'web/utility/inlineType.ts': "export type T = import('@/payments/records').Tx\n",
+      'web/utility/reexport.ts': "export { Bank } from '../payments/enums'\n",
+      'web/utility/dynamic.ts': "export const page = () => import('../payments/claims/Pay.vue')\n",
+      'web/utility/View.vue': vue("import { s } from '../rentals/state'\nconst x = s", true),
+      // the entrances: the index by folder, by name or by alias, and the manifest
+      'web/pos/sale.ts':
+        "import { Bank } from '../payments'\nimport type { Tx } from '../payments/index'\nimport { s } from '@/rentals/index.ts'\nexport const x: [number, Tx?, number] = [Bank, undefined, s]\n",
+      'web/pos/area.ts': "import { paybillRoutes } from '../payments/area'\nexport const r = paybillRoutes\n",
+      // allowed: an area's own internals, the foundation, tests, test support and the entry's registration
+      'web/payments/claims/list.ts': "import type { Tx } from '../records'\nimport { d } from '../../foundation/kit/dates'\nexport const l: [Tx?, number] = [undefined, d]\n",
+      'web/utility/statement.test.ts': "import { Bank } from '../payments/enums'\nvoid Bank\n",
+      'web/testing/seed.ts': "import { Bank } from '../payments/enums'\nexport const b = Bank\n",
+      'web/areas.ts': "import { paybillRoutes } from './payments/area'\nimport { s } from './rentals/state'\nexport const a = [paybillRoutes, s]\n",
+    })
+    expect(crossAreaImports(root).map((e) => [e.from, e.line, e.to]).sort()).toEqual(
+      [
+        ['web/utility/View.vue', 3, 'web/rentals/state.ts'],
+        ['web/utility/dynamic.ts', 1, 'web/payments/claims/Pay.vue'],
+        ['web/utility/inlineType.ts', 1, 'web/payments/records.ts'],
+        ['web/utility/reexport.ts', 1, 'web/payments/enums.ts'],
+        ['web/utility/static.ts', 1, 'web/payments/enums.ts'],
+        ['web/utility/typeOnly.ts', 1, 'web/payments/records.ts'],
       ].sort(),
     )
   })

@@ -1,7 +1,8 @@
 // The import graph of the web client and the stand-in, read from the sources
 // with the TypeScript parser (and Vue's for the <script> blocks of single-file
-// components), for the checks that keep test support out of the product and
-// the modules free of import circles.
+// components), for the checks that keep test support out of the product, the
+// foundation off the areas, each area off the others' internals, and the
+// modules free of import circles.
 import { readdirSync, readFileSync, statSync } from 'node:fs'
 import { dirname, join, relative, resolve, sep } from 'node:path'
 import ts from 'typescript'
@@ -161,9 +162,7 @@ const NOT_AREAS = new Set(['foundation', 'testing', 'public', 'dev'])
 
 /** A file of an area of the web client, or the entry's registration of the areas (web/areas.ts). */
 export function isAreaFile(rel: string): boolean {
-  if (rel === 'web/areas.ts') return true
-  const m = /^web\/([^/]+)\//.exec(rel)
-  return m !== null && !NOT_AREAS.has(m[1]!)
+  return rel === 'web/areas.ts' || areaOf(rel) !== null
 }
 
 /**
@@ -173,6 +172,39 @@ export function isAreaFile(rel: string): boolean {
  */
 export function foundationAreaImports(root: string): ImportEdge[] {
   return importEdges(root, ['web/foundation']).filter((e) => isProductionModule(e.from) && e.to !== null && isAreaFile(e.to))
+}
+
+/**
+ * The area of the web client a file belongs to (the folder under web/), or
+ * null for the foundation, test support, static files, development aids and
+ * the entry's own files beside the areas (web/areas.ts registers them all).
+ */
+export function areaOf(rel: string): string | null {
+  const m = /^web\/([^/]+)\//.exec(rel)
+  return m !== null && !NOT_AREAS.has(m[1]!) ? m[1]! : null
+}
+
+/**
+ * The files through which other areas reach an area: its index (the records,
+ * stores and parts it offers them) and its manifest (its routes, and the
+ * route builders of its pages that other areas mount; light, since the entry
+ * loads every manifest).
+ */
+export const areaEntrances = (area: string): string[] => [`web/${area}/index.ts`, `web/${area}/area.ts`]
+
+/**
+ * Imports by a production module of one area of a file of another area other
+ * than that area's index or manifest. Type-only and dynamic imports count
+ * too: a type taken from another area's internals ties the two as surely as
+ * a call does.
+ */
+export function crossAreaImports(root: string): ImportEdge[] {
+  return importEdges(root, ['web']).filter((e) => {
+    if (!isProductionModule(e.from) || e.to === null) return false
+    const from = areaOf(e.from)
+    const to = areaOf(e.to)
+    return from !== null && to !== null && from !== to && !areaEntrances(to).includes(e.to)
+  })
 }
 
 /**

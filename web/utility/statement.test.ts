@@ -53,6 +53,23 @@ describe('customer statement', () => {
     expect(s.entries.map((e) => runningMark(e.balance))).toEqual(['CR', 'DR', 'CR'])
   })
 
+  it('reads a date alone as local midnight and an ISO time as the instant it names; undated and unreadable entries come first', () => {
+    // 21:30 UTC on the 5th is 00:30 on the 6th in Nairobi: after the reading dated the 6th.
+    const s = buildStatement(
+      customer(0),
+      [reading(1, '2026-01-06', 100), reading(2, '', 40)],
+      [payment(1, '2026-01-05T21:30:00.000Z', 30), payment(2, 'unknown', 5)],
+      providers,
+    )
+    expect(rows(s)).toEqual([
+      ['reading-2', 40, 0, 40],
+      ['payment-2', 0, 5, 35],
+      ['reading-1', 100, 0, 135],
+      ['payment-1', 0, 30, 105],
+    ])
+    expect(entryDateText(s.entries[0])).toBe('-')
+  })
+
   it('runs and totals to the cent: bills of 0.10 and 0.20 paid with 0.30 leave nothing owed', () => {
     const s = buildStatement(
       customer(0, -19.99),

@@ -17,6 +17,7 @@ import {
   inWindow,
   pickUsers,
   canClaim,
+  removeClaimBody,
 } from './claims'
 
 const users = new Map([
@@ -63,8 +64,16 @@ describe('claim check in cents', () => {
     expect(claimAmountError(amount, left)).toBe(error)
   })
 
-  it('sends the amount as whole cents', () => {
-    expect(claimBody(2, 7, 3, 1000.3 - 10.1).getDouble('amount')).toBe(990.2)
+  it.each([
+    ['a claim sends the amount as whole cents', claimBody(2, 7, 3, 1000.3 - 10.1), 990.2],
+    ['a removal sends an amount of 0', removeClaimBody(2, 7, 3), 0],
+  ])('%s, with the provider, transaction and user', (_, body, amount) => {
+    expect(Object.fromEntries(body.getKeysArray().map((k) => [k, k === 'amount' ? body.getDouble(k) : body.getLong(k)]))).toEqual({
+      providerId: 2,
+      transactionId: 7,
+      userId: 3,
+      amount,
+    })
   })
 })
 

@@ -28,6 +28,7 @@ describe('stand-in sign-in', () => {
     const r = await c.reply(request)
     expect(r).toMatchObject({ status: true, ...expected })
     expect(r.tk).toMatch(/^[A-Za-z0-9_-]{43}$/)
+    expect(peer.sessions.verify(r.uid, r.tk, '4500')?.device).toEqual({ type: 0, version: '9.14.5', os: 'Linux' })
     // a fresh socket, as after the reload
     const next = await stand.connect(peer.wsUrl('4500'))
     expect((await next.reply({ c: MessageCode.MESSAGE_AUTH, uid: r.uid, tk: r.tk })).status).toBe(true)
@@ -75,6 +76,25 @@ describe('stand-in sign-in', () => {
     expect(peer.sessions.size).toBe(0)
     peer.signInLimiter.reset()
     expect((await again.reply(pin('2580'))).status).toBe(true)
+  })
+
+  it.each([
+    ['PIN', pin('1111'), pin('2580')],
+    ['password', password('Wanjiku Admin', 'wrong-guess'), password('Wanjiku Admin', 'karibu-admin')],
+  ])('does not count a %s sign-in that succeeds as a failure', async (_name, wrong, right) => {
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
+    for (let i = 0; i < 4; i++) expect((await c.reply(wrong)).status).toBe(false)
+    for (let i = 0; i < 3; i++) expect((await c.reply(right)).status, `right ${i + 1}`).toBe(true)
+    expect((await c.reply(wrong)).status).toBe(false)
+    expect(await c.reply(right)).toMatchObject({ status: false, error: TOO_MANY_ATTEMPTS })
+  })
+
+  it('keeps at most 64 characters of how the device describes itself', async () => {
+    const peer = await stand.start()
+    const c = await stand.connect(peer.wsUrl('4500'))
+    const r = await c.reply({ ...pin('2580'), dt: 2, dv: '9'.repeat(70), os: 'L'.repeat(65) })
+    expect(peer.sessions.verify(r.uid, r.tk, '4500')?.device).toEqual({ type: 2, version: '9'.repeat(64), os: 'L'.repeat(64) })
   })
 
   it('after five wrong passwords for a user name refuses that name from every address, in any spelling', async () => {
@@ -280,5 +300,15 @@ describe('secrets, sessions and the attempt limit', () => {
     expect(waits).toEqual([0, 100, 200, 250, 250])
     now += 250
     expect(throttle.blocked('c')).toBe(false)
+
+    // A failure leaves the window when the window has passed, to the millisecond.
+    const edge = new AttemptThrottle(1, 100, 10_000, 1000, () => now)
+    edge.fail('k')
+    now += 900
+    edge.fail('k')
+    now += 99
+    expect(edge.waitMs('k')).toBe(101) // both count: 200 after the latest
+    now += 1
+    expect(edge.waitMs('k')).toBe(0) // the first has left: 100 after the latest
   })
 })

@@ -70,10 +70,11 @@ describe('claims on the stand-in', () => {
     expect((await send(manager, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 1, rest + 0.01))).reply.error).toBe(CLAIM_AMOUNT)
     expect((await send(manager, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 1, rest))).reply.status).toBe(true)
 
-    // Removing: the cashier only their own, the manager anyone's.
+    // Removing: the cashier only their own, the super user and the manager anyone's.
     const remove = (userId: number) => ({ providerId: t.provider, transactionId: t.id, userId, amount: 0 })
     expect((await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM_REMOVE, remove(1))).reply.error).toBe(REMOVE_OWN_CLAIM)
-    expect((await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM_REMOVE, remove(3))).reply.status).toBe(true)
+    const superUser = await signedIn(1)
+    expect((await send(superUser, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM_REMOVE, remove(3))).reply.status).toBe(true)
     expect((await send(manager, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM_REMOVE, remove(1))).reply.status).toBe(true)
     expect(heldTransaction(company, (x) => x.id === t.id).details.length).toBe(0)
 

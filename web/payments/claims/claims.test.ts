@@ -133,7 +133,8 @@ describe('claim window', () => {
     expect(followNewest(w, [payment(1, 10, '2026-03-02 09:00:30')], 2)).toBeNull()
     expect(followNewest(w, [payment(1, 10, '2026-03-02 09:01:10'), payment(2, 10, '2026-03-02 08:00:00')], 2)).toEqual({ ...w, endTime: '09:01' })
     expect(followNewest(w, [payment(1, 10, '2026-03-03 00:02:00')], 2)).toEqual({ ...w, endDate: '2026-03-03', endTime: '00:02' })
-    // Another provider's or an unfinished payment does not move it.
+    // Another provider's, an unfinished payment or one without a processed time does not move it.
+    expect(followNewest(w, [payment(1, 10, '')], 2)).toBeNull()
     expect(followNewest(w, [payment(1, 10, '2026-03-03 00:02:00', undefined, { provider: 3 })], 2)).toBeNull()
     expect(followNewest(w, [payment(1, 10, '2026-03-03 00:02:00', undefined, { status: PaymentStatus.PAYMENT_PENDING })], 2)).toBeNull()
   })

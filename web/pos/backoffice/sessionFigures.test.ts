@@ -62,17 +62,22 @@ describe('the page\'s figures', () => {
   })
 
   it('keeps the top cashiers over a rolling N × 24 hours and the other charts from midnight N − 1 days ago', () => {
-    // N = 10: the window starts 2026-01-06 00:00; the cashiers' at 2026-01-05 12:00.
+    // N = 10: the window starts 2026-01-06 00:00; the cashiers' at 2026-01-05 12:00. Each bound is inside.
     const f = sessionPageFigures({
       now,
       days: 10,
       sessions: [],
-      tickets: [ticket(1, 5, '2026-01-05 11:00:00', 70, { 1: 70 }, 4), ticket(2, 5, '2026-01-05 13:00:00', 30, { 1: 30 }, 4), ticket(3, 6, '2026-01-06 08:00:00', 80, { 2: 80 }, 3)],
-      deposits: [],
+      tickets: [
+        ticket(1, 5, '2026-01-05 11:59:59', 70, { 1: 70 }, 4),
+        ticket(2, 5, '2026-01-05 13:00:00', 30, { 1: 30 }, 4),
+        ticket(4, 5, '2026-01-05 12:00:00', 20.29, { 1: 20.29 }, 4),
+        ticket(3, 6, '2026-01-06 08:00:00', 80, { 2: 80 }, 3),
+      ],
+      deposits: [deposit(1, '2026-01-05 23:59:59', 40), deposit(2, '2026-01-06 00:00:00', 0.29, 5)],
     })
-    expect(f.topCashiers).toEqual([{ uid: 3, sales: 80, tickets: 1, average: 80 }, { uid: 4, sales: 30, tickets: 1, average: 30 }])
-    expect(f.methods).toEqual([{ id: 2, amount: 80 }])
-    expect(f.collections.reduce((a, b) => a + b)).toBe(80)
+    expect(f.topCashiers).toEqual([{ uid: 3, sales: 80, tickets: 1, average: 80 }, { uid: 4, sales: 50.29, tickets: 2, average: 25 }])
+    expect(f.methods).toEqual([{ id: 2, amount: 80 }, { id: 5, amount: 0.29 }])
+    expect(f.collections).toEqual([80.29, 0, 0, 0, 0, 0, 0, 0, 0, 0])
     expect(f.today).toBeNull()
   })
 

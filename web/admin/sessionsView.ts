@@ -2,8 +2,8 @@
 // mode lists and in what order, the four figures, names, initials, roles,
 // client and address labels, and absolute and relative times. The page only
 // draws these.
-import { parseDateTime } from '../foundation/kit/dates'
 import { PORTAL_KIND, type LiveSession } from './records'
+import { parseDateTime } from '../foundation/format/date'
 
 export const isPortal = (s: LiveSession): boolean => s.kind === PORTAL_KIND
 

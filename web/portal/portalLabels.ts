@@ -2,7 +2,7 @@
 // people: labels by kind, status labels with their tone, a customer's
 // initials, the greeting by hour and the date texts.
 import type { BadgeTone } from '../foundation/kit/toneVariants'
-import { parseDateTime } from '../foundation/kit/dates'
+import { parseDateTime } from '../foundation/format/date'
 
 /** The header's label of the account kind, followed by " portal". */
 export function portalKindLabel(kind: string): string {

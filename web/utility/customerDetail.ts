@@ -1,10 +1,10 @@
 // What the customers page shows of one customer: its invoices and payments
 // newest first, the figures of its cards, and the texts of money and dates
 // the customer views share.
-import { parseDateTime } from '../foundation/kit/dates'
 import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import { amountOwed, balanceClass } from './customerFilters'
 import { kshMoney } from '../foundation/format/money'
+import { parseDateTime } from '../foundation/format/date'
 
 /** "KSh " and the value, or "-" for nothing. */
 export const kshOrDash = (x: number): string => (Math.abs(x) < 0.005 ? '-' : kshMoney(x))

@@ -1,8 +1,7 @@
 // The dashboard's figures as plain functions: its period, cards, daily
 // collections by local day, collections by method, recent lists, the top
 // debtors and the status summary. Deleted payments count nowhere here.
-import { formatLocalDate } from '../foundation/format/date'
-import { parseDateTime } from '../foundation/kit/dates'
+import { formatLocalDate, parseDateTime } from '../foundation/format/date'
 import type { PaymentProvider } from '../payments/records'
 import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import { amountOwed, balanceClass } from './customerFilters'

@@ -3,8 +3,7 @@
 // assign, a payment's generated reference, and what a receipt says.
 import { PaymentStatus } from '../payments/enums'
 import type { PaymentProvider, PaymentTransaction } from '../payments/records'
-import { formatDateTime } from '../foundation/format/date'
-import { parseDateTime, localTimeText } from '../foundation/kit/dates'
+import { formatDateTime, localTimeText, parseDateTime } from '../foundation/format/date'
 import type { UtilityCustomer, UtilityCustomerPayment } from './records'
 import type { PaymentReceipt } from './printing'
 import { BALANCE_EPSILON } from './customerFilters'

@@ -2,8 +2,7 @@
 // previous reading comes from, the units and amount that follow the
 // readings and the rate, the water bill's figures, and the list, its
 // summary and the range requests of the page.
-import { formatDateTime } from '../foundation/format/date'
-import { parseDateTime } from '../foundation/kit/dates'
+import { formatDateTime, parseDateTime } from '../foundation/format/date'
 import { DataRequest } from '../foundation/business/dataRequest'
 import type { UtilityCustomer, UtilityReading } from './records'
 import type { WaterBill } from './printing'

@@ -6,7 +6,7 @@
 // entries. Each session change pushes `sessions` and `activeSession` before
 // the reply.
 import { SFSObject } from '../../../web/foundation/sfs/index'
-import { formatDateTime } from '../../../web/foundation/format/date'
+import { formatDateTime, todayDate } from '../../../web/foundation/format/date'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { Permission, PermissionGrants } from '../../../web/foundation/records/index'
 import { ActiveSession, PosSession, PosSettings, SessionDetails, StockSheet, StockSheetDetails, StockSheetItem } from '../../../web/pos/core/records/index'
@@ -161,7 +161,7 @@ const rollSession = (bo: BackOffice): AreaHandler => (_req, ctx) => {
   return new SFSObject()
 }
 
-const today = (bo: BackOffice) => formatDateTime(bo.now()).slice(0, 10)
+const today = (bo: BackOffice) => todayDate(bo.now())
 const dayOfRequest = (bo: BackOffice, req: SFSObject) => req.getUtfString('day') || today(bo)
 
 /** 2027: the drawer of the named session (the active one for 0). */

@@ -4,13 +4,13 @@
 // without secrets, tested and pulsed only while online, and revoked.
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../../web/foundation/messageCodes'
-import { parseDateTime } from '../../../web/foundation/kit/dates'
 import { seedDemoCompany } from '../../seed'
 import { peerPerTest, type Json } from '../../testing/testPeer'
 import {
   BAD_RECEIPT_MODE, CONTROLLER_NAME_REQUIRED, CONTROLLER_NOT_FOUND, NOT_PERMITTED, PRINTER_REQUIRED, controllerJobs, controllerOffline, controllersOf,
   pairController, printerNotFound, runPosControl, setControllerOnline,
 } from './index'
+import { parseDateTime } from '../../../web/foundation/format/date'
 
 const stand = peerPerTest()
 const SHOP = 2

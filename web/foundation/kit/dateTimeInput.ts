@@ -3,7 +3,7 @@
 // the browser's inputs speak "YYYY-MM-DD", "HH:MM" and "YYYY-MM-DDTHH:MM".
 // The "day" mode holds a plain "YYYY-MM-DD" (a filter's bounds, a start
 // date) and may be left blank.
-import { localDateText, localTimeText } from './dates'
+import { formatLocalDate, localTimeText } from '../format/date'
 
 export type DateTimeMode = 'datetime' | 'date' | 'time' | 'day'
 
@@ -38,7 +38,7 @@ export function shownValue(
   now: Date = new Date(),
 ): string {
   if (mode === 'day') return value ? toDateOnly(value) : ''
-  const today = localDateText(now)
+  const today = formatLocalDate(now)
   if (value === null || value === undefined || value.trim() === '') {
     if (mode === 'date') return today
     if (mode === 'time') return localTimeText(now)
@@ -59,7 +59,7 @@ export function enteredValue(
   now: Date = new Date(),
 ): string {
   if (mode === 'day') return entered
-  const today = localDateText(now)
+  const today = formatLocalDate(now)
   const currentText = current ?? ''
   if (mode === 'date') {
     // A cleared date field keeps a well-formed value: today.

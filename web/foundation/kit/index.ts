@@ -8,7 +8,6 @@ export {
   type KeypadKeyVariants, type ToggleVariants, type NavItemVariants, type AlertVariants, type InputVariants,
 } from './controlVariants'
 export { badgeVariants, toneTextVariants, tonePanelVariants, type BadgeVariants, type BadgeTone, type ToneTextVariants, type TonePanelVariants } from './toneVariants'
-export { parseDateTime, formatDatePart, formatTimePart, localDateText, localTimeText } from './dates'
 export { default as Button } from './Button.vue'
 export { default as SpinnerButton } from './SpinnerButton.vue'
 export { default as FileButton } from './FileButton.vue'

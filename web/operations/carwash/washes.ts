@@ -2,8 +2,7 @@
 // and whether the paid amount covers it, the dashboard's rows and their
 // filters, each washer's share, and the receipt sent for a wash. Amounts
 // are added and compared in cents.
-import { parseDateTime, localDateText, localTimeText } from '../../foundation/kit/dates'
-import { resolveDateRange, type DateRangeFilter } from '../../foundation/format/date'
+import { type DateRangeFilter, formatLocalDate, localTimeText, parseDateTime, resolveDateRange } from '../../foundation/format/date'
 import type { WashEntry, WashService, Washer } from './records'
 import { toCents } from '../../foundation/format/money'
 
@@ -212,7 +211,7 @@ export function washReceiptData(
     receiptNumber: `w-#${entry.id}`,
     name: customerName.trim(),
     vehiclePlate: entry.itemName,
-    date: valid ? localDateText(when) : '',
+    date: valid ? formatLocalDate(when) : '',
     time: valid ? localTimeText(when) : '',
     washer: washers.get(entry.washerId)?.name ?? '',
     services: entry.serviceIds.map((id) => ({ name: services.get(id)?.name ?? '', price: services.get(id)?.price ?? 0 })),

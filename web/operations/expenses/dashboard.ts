@@ -2,8 +2,7 @@
 // that match the search, newest first; their sums per category; the texts of
 // the total card and the summary; the category badge colours; and the range
 // request that brings the expenses of the chosen dates.
-import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../../foundation/format/date'
-import { parseDateTime } from '../../foundation/kit/dates'
+import { type DateRangeFilter, formatDateTime, parseDateTime, resolveDateRange } from '../../foundation/format/date'
 import { DataRequest } from '../../foundation/business/dataRequest'
 import type { PaymentProvider } from '../../payments/index'
 import type { Expense, ExpenseCategory } from './records'

@@ -4,8 +4,7 @@
 // amount before it is sent. Amounts are compared in cents: a float
 // remainder such as 1000.3 - 10.1 must still accept its exact remainder.
 import { SFSObject } from '../../foundation/sfs/index'
-import { formatDateTime } from '../../foundation/format/date'
-import { localDateText, localTimeText, parseDateTime } from '../../foundation/kit/dates'
+import { formatDateTime, formatLocalDate, localTimeText, parseDateTime } from '../../foundation/format/date'
 import { PaymentStatus } from '../enums'
 import { PaymentClaims, type PaymentTransaction } from '../records'
 import { fromCents, toCents } from '../../foundation/format/money'
@@ -99,7 +98,7 @@ export interface ClaimWindow {
 /** Yesterday 08:00 to now, local. */
 export function defaultClaimWindow(now: Date): ClaimWindow {
   const yesterday = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1)
-  return { startDate: localDateText(yesterday), startTime: '08:00', endDate: localDateText(now), endTime: localTimeText(now) }
+  return { startDate: formatLocalDate(yesterday), startTime: '08:00', endDate: formatLocalDate(now), endTime: localTimeText(now) }
 }
 
 function hourMinute(text: string, hourMissing: number, minuteMissing: number): [number, number] {
@@ -157,7 +156,7 @@ export function followNewest(w: ClaimWindow, transactions: Iterable<PaymentTrans
   }
   if (!Number.isFinite(newest) || newest <= bounds.end.getTime()) return null
   const d = new Date(newest)
-  return { ...w, endDate: localDateText(d), endTime: localTimeText(d) }
+  return { ...w, endDate: formatLocalDate(d), endTime: localTimeText(d) }
 }
 
 /** The range request's ends as the service writes date-times. */

@@ -1,7 +1,6 @@
 // The payments dashboard's figures: the period of its filter, counts and
 // rates over the period, the last seven days, and the figures of each method.
-import { parseDateTime } from '../../foundation/kit/dates'
-import { resolveDateRange } from '../../foundation/format/date'
+import { parseDateTime, resolveDateRange } from '../../foundation/format/date'
 import { PaymentStatus } from '../enums'
 import type { PaymentCategory, PaymentProvider, PaymentTransaction } from '../records'
 import { effectiveDate } from '../transactionList'

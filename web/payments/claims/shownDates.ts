@@ -1,5 +1,5 @@
 // Date-times as the pages show them: the platform's local form.
-import { parseDateTime } from '../../foundation/kit/dates'
+import { parseDateTime } from '../../foundation/format/date'
 
 const FORMAT: Intl.DateTimeFormatOptions = { dateStyle: 'medium', timeStyle: 'short' }
 

@@ -5,8 +5,8 @@
 // The command is pasted into a shell, so every argument goes in single
 // quotes, the one quoting a POSIX shell reads with no expansion at all: a
 // controller name holding $, `, ! or " is passed as typed, never run.
-import { localDateText, localTimeText, parseDateTime } from '../../foundation/kit/dates'
 import type { ControllerPrinter, DesktopController } from '../core/records/index'
+import { formatLocalDate, localTimeText, parseDateTime } from '../../foundation/format/date'
 
 export const AGENT_PROGRAM = 'velto-agent'
 export const DEFAULT_PAIRING_NAME = 'Counter 1'
@@ -41,7 +41,7 @@ const readable = (d: Date): boolean => !Number.isNaN(d.getTime())
 export function expiryText(expires: string): string {
   if (expires.trim() === '') return 'in 15 minutes'
   const d = parseDateTime(expires)
-  return readable(d) ? `${localDateText(d)} ${localTimeText(d)}` : expires
+  return readable(d) ? `${formatLocalDate(d)} ${localTimeText(d)}` : expires
 }
 
 /** "<platform> · v<version> · last seen <time>", with a word in place of what a controller never said. */
@@ -49,7 +49,7 @@ export function controllerLine(d: Pick<DesktopController, 'platform' | 'version'
   let seen = 'never'
   if (d.lastSeen !== '') {
     const t = parseDateTime(d.lastSeen)
-    seen = readable(t) ? `${localDateText(t)} ${localTimeText(t)}` : d.lastSeen
+    seen = readable(t) ? `${formatLocalDate(t)} ${localTimeText(t)}` : d.lastSeen
   }
   return `${d.platform || 'unknown platform'} · v${d.version || '?'} · last seen ${seen}`
 }

@@ -2,8 +2,7 @@
 // (newest first, searched from three characters), their customer and items
 // labels, the summary cards, the numbered page buttons, the details panel
 // and the invoice document data of a record.
-import { parseDateTime } from '../../foundation/kit/dates'
-import { formatDateTime, formatLocalDate, resolveDateRange, type DateRange, type DateRangeFilter } from '../../foundation/format/date'
+import { type DateRange, type DateRangeFilter, formatDateTime, formatLocalDate, parseDateTime, resolveDateRange } from '../../foundation/format/date'
 import type { PosCustomer, PosProduct, PosTicket, TicketItem } from '../core/records/index'
 import { decodeTicketDetails, type DecodedTicketDetails } from '../core/ticketBuilding'
 import { eachTicketFacts, ticketFacts, type TicketFacts } from './ticketFacts'

@@ -4,8 +4,7 @@
 // deliveries and payments. Amounts are summed in cents; entries are ordered
 // by their parsed time, never by their texts (an ISO date and a local
 // date-time text do not sort together).
-import { parseDateTime } from '../../foundation/kit/dates'
-import { resolveDateRange, type DateRange } from '../../foundation/format/date'
+import { type DateRange, parseDateTime, resolveDateRange } from '../../foundation/format/date'
 import type { CustomerDeposit, Delivery, PosCustomer, PosProduct, PosTicket, SupplierPayment } from '../core/records/index'
 import { decodeDeliveryDetails } from '../core/ticketBuilding'
 import { eachTicketFacts, factsOfList, keepFactsOfList, ticketFacts, type TicketFacts } from './ticketFacts'

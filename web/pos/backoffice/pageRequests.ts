@@ -6,8 +6,9 @@ import type { BusinessStore } from '../../foundation/business/store'
 import { DataRequest, sendStoreDataRequest } from '../../foundation/business/dataRequest'
 import { formatDateTime } from '../../foundation/format/index'
 import type { CustomerDeposit, PosSession } from '../core/records/index'
-import { chartWindow, parseLocalDateTime } from './sessionFigures'
+import { chartWindow } from './sessionFigures'
 import { sessionFetchRange } from './drawerModel'
+import { parseLocalDateTime } from '../../foundation/format/date'
 
 type Sender = Pick<BusinessStore, 'GLOBAL_REQUEST'>
 

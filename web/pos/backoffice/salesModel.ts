@@ -8,10 +8,10 @@
 // figures must agree to the cent with the ticket lines. The service's
 // date-time texts are local times, so a ticket's day is the date part of
 // its text, never a UTC date.
-import { parseDateTime, formatDatePart } from '../../foundation/kit/dates'
 import type { CustomerDeposit, PosCustomer, PosSession, PosTicket } from '../core/records/index'
 import { WALK_IN_CUSTOMER, allocateDepositsOfCustomers, type CoverageStatus } from '../core/allocateDeposits'
 import { finiteOr0, fromCents, localeMoneyUpToCents, toCents } from '../../foundation/format/money'
+import { formatDatePart, parseDateTime } from '../../foundation/format/date'
 
 // ---------------------------------------------------------------- records ---
 

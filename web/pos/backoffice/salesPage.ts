@@ -31,8 +31,8 @@ import {
 import { cashierPerformance, deliveriesSummary, productsSold, quickStats, stocksheetAnalysis } from './salesStatistics'
 import { creditRowIds, dailyReportMessage, debtRowIds, smsCounters, smsRows } from './salesSmsReport'
 import { sendDailyReports } from './salesSms'
-import { parseLocalDateTime } from './sessionFigures'
 import { sessionCashiers, userName } from './sessionsView'
+import { parseLocalDateTime } from '../../foundation/format/date'
 
 export type SalesTab = 'tickets' | 'summary' | 'statistics' | 'smsReports'
 

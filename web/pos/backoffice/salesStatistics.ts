@@ -3,7 +3,6 @@
 // the stock sheet's value. Sums are in cents; products are valued at their
 // current prices, and a product that is gone counts as 0.
 import { SFSObject } from '../../foundation/sfs/index'
-import { parseDateTime } from '../../foundation/kit/dates'
 import { StockSheetDetails, type Delivery, type PosProduct, type PosSupplier, type StockSheet } from '../core/records/index'
 import { finiteOr0, fromCents, toCents } from '../../foundation/format/money'
 import {
@@ -19,6 +18,7 @@ import {
   type SaleTicket,
   type SalesFigures,
 } from './salesModel'
+import { parseDateTime } from '../../foundation/format/date'
 
 export type SaleProduct = Pick<PosProduct, 'id' | 'name' | 'buy' | 'sell'>
 

@@ -6,7 +6,7 @@ import { baseQuantityOf, formatAdjustmentTime, isPriceEdited, itemAdjustments } 
 import { WALK_IN_CUSTOMER } from '../core/allocateDeposits'
 import type { TicketAdjustment, TicketItem } from '../core/records/index'
 import { coverage, groupedAmount, quantityText, type DecodeTicket, type MethodKey, type SaleTicket, type TicketStatus } from './salesModel'
-import { parseLocalDateTime } from './sessionFigures'
+import { parseLocalDateTime } from '../../foundation/format/date'
 
 export interface TicketItemLine {
   id: number

@@ -8,23 +8,13 @@ import { SFSDataType, SFSObject } from '../../foundation/sfs/index'
 import { formatLocalDate } from '../../foundation/format/index'
 import { parseMapKey, type CustomerDeposit, type PosSession, type PosTicket } from '../core/records/index'
 import { toCents } from '../../foundation/format/money'
+import { datePrefix, parseLocalDateTime } from '../../foundation/format/date'
 
 export const CHART_DAY_CHOICES = [7, 10, 14] as const
 export const DEFAULT_CHART_DAYS = 10
 const TOP = 8
 const DAY_MS = 86_400_000
 
-const DATE_TIME = /^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})(?::(\d{2}))?/
-
-/** A service date-time text ("YYYY-MM-DD HH:MM:SS", local) as epoch ms; NaN when unreadable. */
-export function parseLocalDateTime(text: string): number {
-  const m = DATE_TIME.exec(text)
-  if (!m) return NaN
-  return new Date(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], m[6] ? +m[6] : 0).getTime()
-}
-
-/** The local day (YYYY-MM-DD) of a date-time text; empty when it has none. */
-export const dayOf = (text: string): string => (/^\d{4}-\d{2}-\d{2}/.test(text) ? text.slice(0, 10) : '')
 
 export interface SessionFigure {
   tickets: number
@@ -158,7 +148,7 @@ export function sessionPageFigures(input: FigureInput): SessionPageFigures {
     if (created >= window.start) {
       const payments = ticketPayments(t.details)
       if (!payments) continue
-      const i = dayIndex.get(dayOf(t.created))
+      const i = dayIndex.get(datePrefix(t.created))
       for (const [id, amount] of payments) {
         const c = toCents(amount)
         if (i !== undefined) collections[i] += c
@@ -172,7 +162,7 @@ export function sessionPageFigures(input: FigureInput): SessionPageFigures {
     const created = parseLocalDateTime(d.created)
     if (!(created >= window.start)) continue
     const c = toCents(d.amount)
-    const i = dayIndex.get(dayOf(d.created))
+    const i = dayIndex.get(datePrefix(d.created))
     if (i !== undefined) collections[i] += c
     methods.set(d.method, (methods.get(d.method) ?? 0) + c)
   }
@@ -187,7 +177,7 @@ export function sessionPageFigures(input: FigureInput): SessionPageFigures {
     const n = sessionTickets.get(s.id) ?? 0
     const cents = sessionCents.get(s.id) ?? 0
     perSession.set(s.id, figure(n, cents))
-    const day = dayOf(s.started)
+    const day = datePrefix(s.started)
     if (day === '') continue
     const i = dayIndex.get(day)
     if (i !== undefined) {

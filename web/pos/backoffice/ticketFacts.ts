@@ -3,10 +3,10 @@
 // by sync is a new object, and one changed in place gets a new `created` or
 // new details bytes, so the remembered facts are checked against both
 // before use and never go stale.
-import { parseDateTime } from '../../foundation/kit/dates'
 import type { PosTicket } from '../core/records/index'
 import { decodeTicketDetails, type DecodedTicketDetails } from '../core/ticketBuilding'
 import { toCents } from '../../foundation/format/money'
+import { parseDateTime } from '../../foundation/format/date'
 
 export interface TicketFacts {
   /** The ticket they were read from. */

@@ -2,8 +2,7 @@
 // deposits and tickets tabs, the figure cards over it, their tickets with
 // what their deposits cover, and the range requests that fetch their
 // records. Plain functions over records; amounts are summed in cents.
-import { parseDateTime } from '../../foundation/kit/dates'
-import { TIME_FILTERS, formatDateTime, resolveDateRange } from '../../foundation/format/date'
+import { formatDateTime, parseDateTime, resolveDateRange, TIME_FILTERS } from '../../foundation/format/date'
 import { DataRequest } from '../../foundation/business/dataRequest'
 import { allocateDeposits, ticketCoverage, type CoverageStatus } from '../core/allocateDeposits'
 import type { CustomerDeposit, PosCustomer, PosTicket } from '../core/records/index'

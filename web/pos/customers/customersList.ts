@@ -1,9 +1,9 @@
 // The customer list as plain functions: the search, the balance filter
 // (within a cent of zero is zero), the created range, paging, and the
 // figures over every held customer. Amounts are summed in cents.
-import { parseDateTime } from '../../foundation/kit/dates'
 import type { PosCustomer } from '../core/records/index'
 import { formatWholeMoney, toCents } from '../../foundation/format/money'
+import { parseDateTime } from '../../foundation/format/date'
 
 export const BALANCE_TOLERANCE = 0.01
 export const PAGE_SIZES = [10, 20, 50, 100] as const

@@ -1,10 +1,10 @@
 // The customer holds ledger: which holds are listed, the figures over the
 // open ones, the check before goods are released, and how a hold's
 // movements read.
-import { parseDateTime } from '../../foundation/kit/dates'
 import { formatDateTimeShort } from '../../foundation/format/index'
 import type { CustomerHold, HoldMovement, PosCustomer, PosProduct } from '../core/records/index'
 import { withoutFloatNoise } from '../core/numbers'
+import { parseDateTime } from '../../foundation/format/date'
 
 export type HoldStatusFilter = 'open' | 'closed' | 'all'
 const TOLERANCE = 0.00001

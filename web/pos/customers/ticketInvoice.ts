@@ -2,8 +2,7 @@
 // invoice: its lines, its payments with the deposits' share, what is still
 // due, and the invoice document with the validity and terms that depend on
 // whether the ticket was settled at the sale.
-import { parseDateTime } from '../../foundation/kit/dates'
-import { formatLocalDate } from '../../foundation/format/date'
+import { formatLocalDate, parseDateTime } from '../../foundation/format/date'
 import type { InvoiceInput } from '../core/print/invoiceModel'
 import type { PosCustomer, PosProduct, PosTicket, TicketItem } from '../core/records/index'
 import { DEPOSIT_METHOD, DEPOSIT_METHOD_LABEL, type TicketPayment } from './customerView'

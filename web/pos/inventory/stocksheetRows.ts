@@ -3,7 +3,7 @@
 import { PosProduct, type CustomerHold, type PosSession } from '../core/records/index'
 import type { StocksheetState } from '../core/state/inventory'
 import { heldByProduct } from '../core/print/documentModels'
-import { parseDateTime } from '../../foundation/kit/dates'
+import { formatLocalDate, parseDateTime } from '../../foundation/format/date'
 
 const num = (x: number): number => (Number.isFinite(x) ? x : 0)
 
@@ -95,7 +95,7 @@ export function searchRows(rows: readonly StockSheetRow[], query: string): Stock
 function startDay(s: PosSession): string {
   const d = parseDateTime(s.started)
   if (Number.isNaN(d.getTime())) return ''
-  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`
+  return formatLocalDate(d)
 }
 
 /** The sessions that started on a local day, oldest first. */

@@ -2,8 +2,7 @@
 // session that the signed-in user may see, how far each is paid, the
 // counters over them, the sellers an administrator may filter by, and the
 // combined bill of ticked tickets as it will print.
-import { parseDateTime } from '../../foundation/kit/dates'
-import { toDateOnly } from '../../foundation/format/date'
+import { parseDateTime, toDateOnly } from '../../foundation/format/date'
 import { decodeTicketDetails } from '../core/ticketBuilding'
 import type { PosCustomer, PosSession, PosTicket } from '../core/records/index'
 import { roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
@@ -17,7 +16,6 @@ const dateTimeShort = (d: Date): string =>
   Number.isNaN(d.getTime()) ? '' : d.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' })
 
 /** The day part (YYYY-MM-DD) of a service date-time text; "" when it has none. */
-export const dayOf = (text: string): string => (text ? toDateOnly(text) : '')
 
 /**
  * The sessions offered for a day: those started that day and those holding
@@ -26,8 +24,8 @@ export const dayOf = (text: string): string => (text ? toDateOnly(text) : '')
  */
 export function offeredSessions(sessions: Iterable<PosSession>, tickets: Iterable<PosTicket>, day: string): PosSession[] {
   const soldThatDay = new Set<number>()
-  for (const t of tickets) if (dayOf(t.created) === day) soldThatDay.add(t.session)
-  return [...sessions].filter((s) => dayOf(s.started) === day || soldThatDay.has(s.id)).sort((a, b) => b.id - a.id)
+  for (const t of tickets) if (toDateOnly(t.created) === day) soldThatDay.add(t.session)
+  return [...sessions].filter((s) => toDateOnly(s.started) === day || soldThatDay.has(s.id)).sort((a, b) => b.id - a.id)
 }
 
 /** "#12 - 06:00 AM" with 🟢 for an open session; the phone marks a closed one ⚫. */
@@ -88,7 +86,7 @@ export function listedTickets(tickets: Iterable<PosTicket>, customers: ReadonlyM
   return [...tickets]
     .filter((t) => {
       if (f.isAdmin ? f.userFilter > 0 && t.uid !== f.userFilter : t.uid !== f.uid) return false
-      if (t.session !== f.sessionId || dayOf(t.created) !== f.day) return false
+      if (t.session !== f.sessionId || toDateOnly(t.created) !== f.day) return false
       if (f.status !== 'all' && String(t.status) !== f.status) return false
       if (search === '') return true
       const name = (customers.get(t.cid)?.name ?? '').toLowerCase()

@@ -1,8 +1,8 @@
 // The print data of the water bill and the payment receipt, and how their
 // dates read on paper.
-import { parseDateTime } from '../../foundation/kit/dates'
 import type { UtilityLetterhead } from '../letterhead'
 import type { BillLine, PaymentReceipt, WaterBill } from '../printing'
+import { parseDateTime } from '../../foundation/format/date'
 
 export interface WaterBillPrintData extends UtilityLetterhead, Omit<WaterBill, 'letterhead'> {
   subtotal: number

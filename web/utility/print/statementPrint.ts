@@ -1,9 +1,9 @@
 // The texts of the printed statement: English dates, money in the en-KE form
 // with two decimals, and the DR/CR marks of its balances.
-import { parseDateTime } from '../../foundation/kit/dates'
 import type { StatementEntry } from '../statement'
 import { closingMark, runningMark } from '../statement'
 import { formatMoney } from '../../foundation/format/number'
+import { parseDateTime } from '../../foundation/format/date'
 
 /** "KSh 1,234.50", or "-" for nothing. */
 export const printAmount = (x: number): string => (Math.abs(x) < 0.005 ? '-' : `KSh ${formatMoney(x)}`)

@@ -17,6 +17,7 @@ import {
   inWindow,
   pickUsers,
   canClaim,
+  canRemoveClaim,
   removeClaimBody,
 } from './claims'
 
@@ -165,6 +166,11 @@ describe('filters and summary', () => {
     expect(filterClaimRows(rows, { claim, user, search }).map((r) => r.transaction.id)).toEqual(ids)
   })
 
+  it('lists payments processed at the same time newest id first', () => {
+    const same = claimRows([payment(6, 10, '2026-03-01 09:00:00'), payment(7, 10, '2026-03-01 09:00:00'), payment(5, 10, '2026-03-01 09:00:01')], 3, users)
+    expect(filterClaimRows(same, { claim: 'all', user: 'all', search: '' }).map((r) => r.transaction.id)).toEqual([5, 7, 6])
+  })
+
   it('offers known claimants once each, in order of first appearance', () => {
     expect(claimUserOptions(rows, users).map((o) => o.value)).toEqual(['all', '3', '2'])
   })
@@ -177,6 +183,16 @@ describe('filters and summary', () => {
     expect(claimSummary(rows, '2').userClaimed).toBe(215.28)
     expect(claimSummary(rows, '3').userClaimed).toBe(1015)
     expect(claimSummary([], 'all').claimRate).toBe(0)
+  })
+})
+
+describe('removing a claim', () => {
+  it.each([
+    ['an administrator, another user\'s claim', 2, 3, true, true],
+    ['a user, their own claim', 3, 3, false, true],
+    ['a user, another user\'s claim', 2, 3, false, false],
+  ])('%s: %s', (_, claimUid, me, admin, allowed) => {
+    expect(canRemoveClaim(claimUid, me, admin)).toBe(allowed)
   })
 })
 

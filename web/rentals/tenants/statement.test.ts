@@ -1,9 +1,11 @@
 // The tenant statement: rows and running balances from the unit's rent
 // history, payments and penalties; the figures; the print job; file names.
 import { describe, expect, it } from 'vitest'
+import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { RentPayment, RentalBuilding, RentalTenant, RentalUnit, TenantPenalty, UnitRent } from '../records'
 import {
   daysRemaining,
+  printTenantStatement,
   rentForMonth,
   statementFileName,
   tenancyDuration,
@@ -143,8 +145,19 @@ describe('printed statement', () => {
     expect(job.penalties).toEqual([{ key: 'penalty-1', date: '2024-02-20 10:00:00', category: 'Damage Fine', amount: 500 }])
   })
 
-  it('prints a missing unit as "Unknown Unit"', () => {
+  it('prints a missing unit as "Unknown Unit" and a fine of no known category as "General Fine"', () => {
     expect(tenantStatementJob(tenant({ hid: 404 }), sources, letterhead, NOW).unit.address).toBe('Unknown Unit')
+    const odd = { ...sources, penalties: [Object.assign(fine(2, 300, '2024-03-02 10:00:00'), { category: 9 })] }
+    expect(tenantStatementJob(tenant(), odd, letterhead, NOW).penalties.map((p) => p.category)).toEqual(['General Fine'])
+  })
+
+  it('queues one A4 portrait job named for the tenant, carrying the statement', () => {
+    const jobs: unknown[][] = []
+    printTenantStatement({ printDocument: (...args: unknown[]) => void jobs.push(args) }, tenant(), sources, letterhead, NOW)
+    expect(jobs).toHaveLength(1)
+    expect(jobs[0].slice(0, 4)).toEqual(['tenant-statement', 'TenantStatement_Anne_Njeri_2024-03-20.pdf', PageSize.A4, PageOrientation.Portrait])
+    // The example's 21,000 paid against 43,000 of rent and a fine of 500.
+    expect((jobs[0][4] as { totals: unknown }).totals).toEqual({ rentDue: 43_000, penalties: 500, relief: 0, totalRent: 43_500, totalPaid: 21_000, closingBalance: -22_500 })
   })
 
   it.each([

@@ -157,9 +157,18 @@ describe("a paybill's payments on the stand-in", () => {
     expect(retried.map((t) => [t.id, t.status, t.remarks])).toEqual([[failed.id, PAYMENT_PROCESSING, '']])
     const cancelled = pushed(await act(admin, CANCEL, failed), 'transactions', () => new PaymentTransaction())
     expect(cancelled.map((t) => [t.id, t.status, t.cancelled !== ''])).toEqual([[failed.id, PAYMENT_CANCELLED, true]])
-    // Cancelled without a reference, it may be tried again; a cancelled one is not cancelled twice.
+    // Cancelled without a reference, it may be tried again, no longer marked cancelled; a cancelled one is not cancelled twice.
     expect((await act(admin, CANCEL, failed)).at(-1)!.error).toBe(NOT_NOW)
-    expect((await act(admin, RETRY, failed)).at(-1)!.status).toBe(true)
+    const again = pushed(await act(admin, RETRY, failed), 'transactions', () => new PaymentTransaction())
+    expect(again.map((t) => [t.id, t.status, t.cancelled])).toEqual([[failed.id, PAYMENT_PROCESSING, '']])
+  })
+
+  it('finds a payment of an older month too', async () => {
+    const company = await start()
+    const admin = await stand.signedIn(stand.peer, 1)
+    const older = [...company.historyOf(PAYMENTS, 'transactions').values()].map((r) => new PaymentTransaction().decode(r)).find((t) => t.provider === PAYBILL && t.status === PAYMENT_COMPLETED)!
+    expect(held(company, 'transactions').has(String(older.id))).toBe(false)
+    expect((await act(admin, CANCEL, older)).at(-1)!.error).toBe(NOT_NOW)
   })
 
   it('numbers payment requests apart from recorded payments, so the same requests still reach the pending panel', async () => {

@@ -7,7 +7,7 @@ import { SFSObject } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { readInt, readLong, readText } from '../foundation/records/wire'
 import type { BusinessStore } from '../foundation/business/store'
-import { NOT_SENT_ERROR } from './systemStore'
+import { sendRequest } from '../foundation/business/requestOutcome'
 
 export interface AssetInfo {
   assetGeneration: number
@@ -154,8 +154,7 @@ export function createAppUpdates(store: UpdatesStore, staffBusinessId: () => num
   const scope = () => scopeLabel(state.asset?.businessCode ?? 0, staffBusinessId())
 
   function send(code: number, body: SFSObject, ok: (reply: SFSObject) => void, fail: (text: string) => void): void {
-    const id = store.GLOBAL_REQUEST(code, body, ok, (e) => fail(e ?? ''))
-    if (id === 0) fail(NOT_SENT_ERROR)
+    sendRequest(store, code, body, ok, fail)
   }
 
   function readAsset(): void {

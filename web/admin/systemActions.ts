@@ -5,8 +5,8 @@ import { SFSObject } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import type { LiveSession } from './records'
 import type { SessionScope, SystemBusiness } from './systemStore'
-import { NOT_SENT_ERROR } from './systemStore'
 import { disconnectQuestion, displayName } from './sessionsView'
+import { sendRequest } from '../foundation/business/requestOutcome'
 
 export interface SystemAsk {
   confirm(message: string): boolean
@@ -35,8 +35,7 @@ export function createSystemActions(store: ActionsStore, toasts: () => SystemToa
   /** A request with no reply fields: a success or a failure toast under one title. */
   function simple(code: number, body: SFSObject, title: string, success: string): boolean {
     const fail = (text: string) => toasts().postNotificationError(title, text)
-    const id = store.GLOBAL_REQUEST(code, body, () => toasts().postNotificationSuccess(title, success), (e) => fail(e ?? ''))
-    if (id === 0) fail(NOT_SENT_ERROR)
+    const id = sendRequest(store, code, body, () => toasts().postNotificationSuccess(title, success), fail)
     return id !== 0
   }
 

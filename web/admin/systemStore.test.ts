@@ -7,8 +7,9 @@ import { MessageCode } from '../foundation/messageCodes'
 import { createBusinessRegistry } from '../foundation/business/registry'
 import type { OnFailed, OnSuccess } from '../foundation/business/types'
 import { registerAreas } from '../areas'
-import { NOT_SENT_ERROR, createAdminSystemBusiness, type SystemBusiness } from './systemStore'
+import { createAdminSystemBusiness, type SystemBusiness } from './systemStore'
 import { recordRequests } from '../testing/recordRequests'
+import { NOT_CONNECTED } from '../foundation/business/requestOutcome'
 
 const NOW = 1_767_225_600_000
 
@@ -80,10 +81,10 @@ describe('live sessions', () => {
   it('a request that cannot be sent ends loading with an error instead of spinning', () => {
     const { store } = environment(false)
     store.API_SESSIONS()
-    expect([store.sessionsLoading, store.sessionsError]).toEqual([false, NOT_SENT_ERROR])
+    expect([store.sessionsLoading, store.sessionsError]).toEqual([false, NOT_CONNECTED])
     const failures: string[] = []
     store.API_DISCONNECT_SESSION(3, () => {}, (t) => failures.push(t))
-    expect(failures).toEqual([NOT_SENT_ERROR])
+    expect(failures).toEqual([NOT_CONNECTED])
   })
 
   it('disconnecting one drops it only after the reply; a refusal keeps it', () => {

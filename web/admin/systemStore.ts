@@ -22,9 +22,7 @@ import { newAdminUiState } from './adminUiState'
 import { blankUserForm, loginToggleBody, userSaveBody } from './staffAdmin'
 import type { StaffUser } from '../foundation/records/foundation'
 import { SYSTEM_SIDEBAR } from './sidebars'
-
-/** Shown when a request cannot leave the client, so that no loading flag stays set. */
-export const NOT_SENT_ERROR = 'Not connected to the service.'
+import { sendRequest } from '../foundation/business/requestOutcome'
 
 export type SessionScope = 'staff' | 'portal'
 
@@ -99,12 +97,7 @@ export function createAdminSystemBusiness(ctx: BusinessStoreContext, env: () => 
 export function extendSystemBusiness(store: SystemStore, ctx: BusinessStoreContext, env: () => SystemEnvironment = browserSystemEnvironment) {
   const baseProcess = store.processMessage.bind(store)
 
-  /** Sends and calls `fail` at once when the request cannot leave the client. */
-  function send(code: number, body: SFSObject, ok: (reply: SFSObject) => void, fail: (text: string) => void): number {
-    const id = store.GLOBAL_REQUEST(code, body, ok, (error) => fail(error ?? ''))
-    if (id === 0) fail(NOT_SENT_ERROR)
-    return id
-  }
+  const send = (code: number, body: SFSObject, ok: (reply: SFSObject) => void, fail: (text: string) => void): number => sendRequest(store, code, body, ok, fail)
 
   const members = {
     systemMetrics: new SystemMetrics(),

@@ -8,12 +8,8 @@ import { putTextField } from '../foundation/records/wire'
 import type { BusinessStore } from '../foundation/business/store'
 import { TempTransaction } from './records'
 import { newWhatsappPageState, type ProviderBusyFlag, type ProviderPageState, type WhatsappPageState } from './pageState'
+import { sendWithOutcome, type OutcomeNotifier, type RequestOutcome } from '../foundation/business/requestOutcome'
 
-/** Where outcomes go: the connection slice's toast queue. */
-export interface PaymentsNotifier {
-  postNotificationSuccess(title: string, message: string): void
-  postNotificationError(title: string, message: string): void
-}
 
 /** What the actions need of the payments store. */
 export interface PaymentActionsStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {
@@ -21,46 +17,22 @@ export interface PaymentActionsStore extends Pick<BusinessStore, 'GLOBAL_REQUEST
   whatsappObjects: Map<number, WhatsappPageState>
 }
 
-/** Shown when a request cannot leave the client (no connection), so that no busy flag stays set. */
-export const NOT_SENT_ERROR = 'Not connected to the service.'
 export const INVALID_PIN_ERROR = 'Enter a PIN of digits only.'
 export const INVALID_AMOUNT_ERROR = 'Enter an amount greater than zero.'
 export const NO_FORM_ERROR = 'This payment method is not loaded yet.'
 
-interface Outcome {
-  title: string
-  /** Success toast text; none for actions that report errors only. */
-  success?: string
-  /** Error toast title when it differs from `title`. */
-  failureTitle?: string
-  /** Runs on either outcome, before the toast. */
-  done?: () => void
-  /** Runs on success only, after `done`. */
-  succeeded?: () => void
-}
+type Outcome = RequestOutcome
 
 const isPin = (pin: number) => Number.isSafeInteger(pin) && pin >= 0
 const isAmount = (amount: number) => Number.isFinite(amount) && amount > 0
 
-export function createPaymentActions(store: PaymentActionsStore, notifier: () => PaymentsNotifier) {
-  function fail(outcome: Outcome, error: string | null): void {
-    outcome.done?.()
-    notifier().postNotificationError(outcome.failureTitle ?? outcome.title, error ?? '')
-  }
+export function createPaymentActions(store: PaymentActionsStore, notifier: () => OutcomeNotifier) {
+  const send = (code: number, body: SFSObject, outcome: Outcome): number => sendWithOutcome(store, notifier, code, body, outcome)
 
-  function send(code: number, body: SFSObject, outcome: Outcome): number {
-    const id = store.GLOBAL_REQUEST(
-      code,
-      body,
-      () => {
-        outcome.done?.()
-        outcome.succeeded?.()
-        if (outcome.success !== undefined) notifier().postNotificationSuccess(outcome.title, outcome.success)
-      },
-      (error) => fail(outcome, error),
-    )
-    if (id === 0) fail(outcome, NOT_SENT_ERROR)
-    return id
+  /** A refusal found here, before anything is sent: reported like the service's. */
+  function fail(outcome: Outcome, error: string): void {
+    outcome.done?.()
+    notifier().postNotificationError(outcome.failureTitle ?? outcome.title, error)
   }
 
   const clearFlag = (provider: number, flag: ProviderBusyFlag) => () => {
@@ -149,7 +121,7 @@ export function createPaymentActions(store: PaymentActionsStore, notifier: () =>
       const state = store.providerObjects.get(provider)
       const refused = !state ? NO_FORM_ERROR : !isPin(uPin) ? INVALID_PIN_ERROR : null
       if (!state || refused) {
-        fail(outcome, refused)
+        fail(outcome, refused ?? NO_FORM_ERROR)
         return 0
       }
       const body = new SFSObject()

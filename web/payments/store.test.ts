@@ -10,14 +10,15 @@ import { fakeService } from '../testing/fakeService'
 import { registerAreas } from '../areas'
 import { createPaymentsBusiness, type PaymentsBusiness } from './store'
 import { TempTransaction } from './records'
-import { INVALID_AMOUNT_ERROR, INVALID_PIN_ERROR, NOT_SENT_ERROR, NO_FORM_ERROR, type PaymentsNotifier } from './actions'
+import { INVALID_AMOUNT_ERROR, INVALID_PIN_ERROR, NO_FORM_ERROR } from './actions'
 import type { ProviderBusyFlag } from './pageState'
 import { recordRequests } from '../testing/recordRequests'
+import { NOT_CONNECTED, type OutcomeNotifier } from '../foundation/business/requestOutcome'
 
 function environment(connected = true) {
   const sent: { code: number; json: Record<string, unknown>; onSuccess?: OnSuccess; onFailed?: OnFailed }[] = []
   const toasts: string[] = []
-  const notifier: PaymentsNotifier = {
+  const notifier: OutcomeNotifier = {
     postNotificationSuccess: (title, message) => void toasts.push(`success:${title}:${message}`),
     postNotificationError: (title, message) => void toasts.push(`error:${title}:${message}`),
   }
@@ -222,7 +223,7 @@ describe('payments actions', () => {
     store.providerObjects.get(3)!.submittingRefreshBalance = true
     expect(store.API_BALANCE_REFRESH(3)).toBe(0)
     expect(store.providerObjects.get(3)!.submittingRefreshBalance).toBe(false)
-    expect(toasts).toEqual([`error:Balance Refresh:${NOT_SENT_ERROR}`])
+    expect(toasts).toEqual([`error:Balance Refresh:${NOT_CONNECTED}`])
   })
 
   it.each([

@@ -17,9 +17,10 @@ import {
   TempTransaction,
 } from './records'
 import { newProviderPageState, newWhatsappPageState, type ProviderPageState, type WhatsappPageState } from './pageState'
-import { createPaymentActions, type PaymentsNotifier } from './actions'
+import { createPaymentActions } from './actions'
 import type { WhatsAppContact, WhatsAppDevice, WhatsAppMessage } from './whatsapp'
 import { PAYMENTS_SIDEBAR } from './sidebars'
+import { type OutcomeNotifier } from '../foundation/business/requestOutcome'
 
 /** A page state for every provider that has none; existing ones (and those of removed providers) stay. */
 function addPageStates(store: BusinessStore): void {
@@ -51,7 +52,7 @@ export function paymentsCollections() {
 }
 
 /** The store of a business of module type `SUITE_USER_PAYMENTS`. */
-export function createPaymentsBusiness(ctx: BusinessStoreContext, notifier: () => PaymentsNotifier = () => useTlrState().comm) {
+export function createPaymentsBusiness(ctx: BusinessStoreContext, notifier: () => OutcomeNotifier = () => useTlrState().comm) {
   return defineBusinessStore(ctx, {
     collections: paymentsCollections(),
     extend: (store) => {

@@ -9,10 +9,9 @@ import type { BusinessStore } from '../foundation/business/store'
 import type { SaveDocumentRequest, SaveOutcome } from '../foundation/desktop/downloadToast'
 import { RentPayment, RentalBuilding, RentalUnit, RepairRequest, TenantForm, type RepairStatusChange, type TenantSmsKind, type UnitSettings, type UnitTenantRef } from './records'
 import type { RentalFlag, RentalState } from './state'
+import { sendWithOutcome } from '../foundation/business/requestOutcome'
 
 export const XLSX_MIME = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet'
-/** Shown when a request cannot leave the client, so that no flag stays set. */
-export const NOT_SENT_ERROR = 'Not connected to the service.'
 
 /** Where the actions report and what they hand documents to. */
 export interface RentalEnv {
@@ -64,26 +63,15 @@ export function createRentalActions(store: RentalActionsStore, env: () => Rental
   function send(code: number, body: SFSObject, outcome: Outcome): number {
     const { flag } = outcome
     if (flag) store[flag] = true
-    const settle = () => {
-      if (flag) store[flag] = false
-    }
-    const fail = (error: string | null) => {
-      settle()
-      outcome.failed?.()
-      env().postNotificationError(outcome.title, error ?? '')
-    }
-    const id = store.GLOBAL_REQUEST(
-      code,
-      body,
-      async (reply) => {
-        settle()
-        if ((await outcome.then?.(reply)) === false) return
-        env().postNotificationSuccess(outcome.title, typeof outcome.success === 'string' ? outcome.success : outcome.success(reply))
+    return sendWithOutcome(store, env, code, body, {
+      title: outcome.title,
+      success: outcome.success,
+      done: () => {
+        if (flag) store[flag] = false
       },
-      fail,
-    )
-    if (id === 0) fail(NOT_SENT_ERROR)
-    return id
+      succeeded: outcome.then,
+      failed: outcome.failed,
+    })
   }
 
   /** A record's encoding with "uid" beside its own fields (replacing a "uid" it has). */

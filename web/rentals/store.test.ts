@@ -9,7 +9,7 @@ import { loadModuleStores, moduleStoreFor } from '../foundation/business/moduleS
 import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import { registerAreas } from '../areas'
 import { createRentalBusiness, type RentalBusiness } from './store'
-import { NOT_SENT_ERROR, XLSX_MIME, type RentalEnv } from './actions'
+import { XLSX_MIME, type RentalEnv } from './actions'
 import type { SaveOutcome } from '../foundation/desktop/downloadToast'
 import {
   RentPayment, RentalBuilding, RentalTenant, RentalUnit, RepairRequest, RepairStatusChange, TenantForm, TenantPenalty, TenantSmsKind, UnitRent, UnitSettings, UnitTenantRef, UnitType,
@@ -17,6 +17,7 @@ import {
 import type { RentalFlag } from './state'
 import { formatRecordDate, isActiveTenant } from './time'
 import { recordRequests } from '../testing/recordRequests'
+import { NOT_CONNECTED } from '../foundation/business/requestOutcome'
 
 function environment(opts: { connected?: boolean; save?: (name: string) => Promise<SaveOutcome> } = {}) {
   const sent: { code: number; json: Record<string, unknown>; onSuccess?: OnSuccess; onFailed?: OnFailed }[] = []
@@ -190,7 +191,7 @@ describe('rental business store', () => {
     const { store, toasts } = environment({ connected: false })
     expect(store.API_VACATE_TENANT_NOTICE(4, 'x', '2024-04-30')).toBe(0)
     expect(store.submittingNotice).toBe(false)
-    expect(toasts).toEqual([`error:Vacate Notice Issue:${NOT_SENT_ERROR}`])
+    expect(toasts).toEqual([`error:Vacate Notice Issue:${NOT_CONNECTED}`])
   })
 
   const GENERATED = 'success:KRA Report:Report generated successfully!reports/KRA_Block_A_2024_03.xlsx'

@@ -8,9 +8,10 @@ import { loadModuleStores, moduleStoreFor } from '../foundation/business/moduleS
 import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import type { CrudNotifier } from '../foundation/editor/index'
 import { registerAreas } from '../areas'
-import { createUtilityBusiness, METHOD_MISSING, NOT_SENT_ERROR, PHOTO_MISSING, type UtilityBusiness, type UtilityEnvironment } from './store'
+import { createUtilityBusiness, METHOD_MISSING, PHOTO_MISSING, type UtilityBusiness, type UtilityEnvironment } from './store'
 import { recordRequests } from '../testing/recordRequests'
 import { DataRequest } from '../foundation/business/dataRequest'
+import { NOT_CONNECTED } from '../foundation/business/requestOutcome'
 
 function environment(options: { connected?: boolean; now?: Date; upload?: UtilityEnvironment['upload'] } = {}) {
   const sent: { code: number; json: Record<string, unknown>; onSuccess?: OnSuccess; onFailed?: OnFailed }[] = []
@@ -123,7 +124,7 @@ describe('utility business store', () => {
     const { store, toasts } = environment({ connected: false })
     store.API_BULK_UTILITY_BILLING_SMS([3])
     expect(store.isSendingUtilityBulkSms).toBe(false)
-    expect(toasts).toEqual([`error:Billing SMS:${NOT_SENT_ERROR}`])
+    expect(toasts).toEqual([`error:Billing SMS:${NOT_CONNECTED}`])
   })
 
   it('sends no billing SMS to an empty group and says so', () => {

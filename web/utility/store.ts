@@ -24,8 +24,8 @@ import { recompute, waterBillFor } from './readings'
 import { generatedReference, receiptFor } from './paymentList'
 import { dataUrlBytes } from './meterPhoto'
 import { UTILITY_ADMIN_ROUTES } from './sidebar'
+import { NOT_CONNECTED } from '../foundation/business/requestOutcome'
 
-export const NOT_SENT_ERROR = 'Not connected to the service.'
 export const NO_RECIPIENTS_ERROR = 'No customers to send to'
 /** The day customer records are fetched from when one customer is opened. */
 export const HISTORY_START = '2020-01-01'
@@ -134,7 +134,7 @@ export function createUtilityBusiness(ctx: BusinessStoreContext, env: UtilityEnv
           },
           fail,
         )
-        if (id === 0) fail(NOT_SENT_ERROR)
+        if (id === 0) fail(NOT_CONNECTED)
       }
 
       const own = {
@@ -339,7 +339,7 @@ export function createUtilityBusiness(ctx: BusinessStoreContext, env: UtilityEnv
               fail,
               copy,
             )
-            if (id === 0) fail(NOT_SENT_ERROR)
+            if (id === 0) fail(NOT_CONNECTED)
           }
           if (!store.utilityCustomerPayments.has(paymentId)) return notifier().postNotificationError('Error', 'Payment not found')
           if (!deleted) return send()

@@ -9,8 +9,8 @@ import { useTlrState } from '../../foundation/state/tlrState'
 import { putTextField } from '../../foundation/records/wire'
 import { ChatMessage, ChatSession } from './records'
 import { ASSISTANT_SIDEBAR } from '../sidebars'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
-export const NOT_SENT = 'Not connected to the service.'
 
 export interface AssistantEnv {
   postNotificationSuccess(title: string, message: string): void
@@ -72,7 +72,7 @@ export function createIntegrationBusiness(ctx: BusinessStoreContext, env: () => 
           return new Promise((resolve) => {
             const fail = (error: string | null) => {
               full.submittingCreateChatSession = false
-              env().postNotificationError(title, error || NOT_SENT)
+              env().postNotificationError(title, error || NOT_CONNECTED)
               resolve(false)
             }
             const id = store.GLOBAL_REQUEST(
@@ -85,7 +85,7 @@ export function createIntegrationBusiness(ctx: BusinessStoreContext, env: () => 
               },
               fail,
             )
-            if (id === 0) fail(NOT_SENT)
+            if (id === 0) fail(NOT_CONNECTED)
           })
         },
 
@@ -95,11 +95,11 @@ export function createIntegrationBusiness(ctx: BusinessStoreContext, env: () => 
           body.putLong('session', session)
           return new Promise((resolve) => {
             const fail = (error: string | null) => {
-              env().postNotificationError('Reply Chat Message', error || NOT_SENT)
+              env().postNotificationError('Reply Chat Message', error || NOT_CONNECTED)
               resolve(false)
             }
             const id = store.GLOBAL_REQUEST(MessageCode.MESSAGE_INTEGRATION_MCP_CHAT_REPLY, body, () => resolve(true), fail)
-            if (id === 0) fail(NOT_SENT)
+            if (id === 0) fail(NOT_CONNECTED)
           })
         },
       }

@@ -6,9 +6,10 @@ import { ref, watch } from 'vue'
 import { DataRequest, sendStoreDataRequest } from '../../foundation/business/dataRequest'
 import type { BusinessStore } from '../../foundation/business/store'
 import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../../foundation/format/date'
-import { NOT_SENT_ERROR, type OperationsNotifier } from '../requests'
+import { type OperationsNotifier } from '../requests'
 import type { WashEntry } from './records'
 import { toWashEntryView } from './washes'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 export const PAGE_SIZES = [5, 10, 20, 50, 100] as const
 
@@ -44,7 +45,7 @@ export function useWashRange(store: WashRangeStore | undefined, notifier: () => 
     })
     if (id === 0) {
       done()
-      notifier().postNotificationError('Load Wash Manuals', NOT_SENT_ERROR)
+      notifier().postNotificationError('Load Wash Manuals', NOT_CONNECTED)
     }
   }
   watch(() => (store ? [store.customDateRange.timeFilter, store.customDateRange.startDate, store.customDateRange.endDate] : []), fetchRange, { immediate: true })

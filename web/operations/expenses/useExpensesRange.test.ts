@@ -4,6 +4,7 @@ import { SFSObject } from '../../foundation/sfs/index'
 import { recordRequests, type RecordedRequest } from '../../testing/recordRequests'
 import { Expense } from './records'
 import { useExpensesRange } from './useExpensesRange'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 function store(connected = true) {
   const sent: RecordedRequest<{ b?: number; request: { keys: string[]; existingKeys: number[]; startDate: string } }>[] = []
@@ -41,6 +42,6 @@ describe('expenses range fetch', () => {
   it('ends Loading at once when nothing can be sent', () => {
     const { s } = store(false)
     const range = useExpensesRange(s, NOW)
-    expect([range.loading.value, range.error.value]).toEqual([false, 'Not connected to the service.'])
+    expect([range.loading.value, range.error.value]).toEqual([false, NOT_CONNECTED])
   })
 })

@@ -5,10 +5,10 @@
 import { ref, watch } from 'vue'
 import type { BusinessStore } from '../../foundation/business/store'
 import { sendStoreDataRequest } from '../../foundation/business/dataRequest'
-import { NOT_SENT_ERROR } from '../requests'
 import { expensesRangeRequest } from './dashboard'
 import type { ExpensesPageState } from './store'
 import type { Expense } from './records'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 export const RANGE_FAILED = 'The expenses of this period could not be loaded.'
 
@@ -38,7 +38,7 @@ export function useExpensesRange(store: ExpensesRangeStore | undefined, now: () 
     )
     if (id === 0 && fetch === last) {
       loading.value = false
-      error.value = NOT_SENT_ERROR
+      error.value = NOT_CONNECTED
     }
   }
 

@@ -4,13 +4,13 @@ import { SFSArray, SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
 import type { BusinessStore } from '../../foundation/business/store'
 import type { InboxQuery, MessagesReply, ThreadsReply } from './inbox'
+import { sendRequest } from '../../foundation/business/requestOutcome'
 
 type Requester = Pick<BusinessStore, 'GLOBAL_REQUEST'>
 
 export function request(store: Requester, code: number, body: SFSObject): Promise<SFSObject> {
   return new Promise((resolve, reject) => {
-    const id = store.GLOBAL_REQUEST(code, body, resolve, (error) => reject(new Error(error ?? '')))
-    if (id === 0) reject(new Error('Not connected to the service.'))
+    sendRequest(store, code, body, resolve, (error) => reject(new Error(error)))
   })
 }
 

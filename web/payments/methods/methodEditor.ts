@@ -6,10 +6,9 @@ import { reactive } from 'vue'
 import { MessageCode } from '../../foundation/messageCodes'
 import type { BusinessStore } from '../../foundation/business/store'
 import type { PaymentProvider } from '../records'
-import type { PaymentsNotifier } from '../actions'
 import { SAVE_FAILED, checkMethodForm, formFromMethod, methodSaveBody, newMethodForm, type MethodForm } from './methodForm'
+import { NOT_CONNECTED, sendRequest, type OutcomeNotifier } from '../../foundation/business/requestOutcome'
 
-export const NOT_SENT = 'Not connected to the service.'
 
 export interface MethodEditorState {
   open: boolean
@@ -22,12 +21,11 @@ export interface MethodEditorState {
 /** Sends the form as a save request; resolves on success, rejects with the service's text ("" when it gave none). */
 export function sendMethod(store: Pick<BusinessStore, 'GLOBAL_REQUEST'>, form: MethodForm): Promise<void> {
   return new Promise((resolve, reject) => {
-    const id = store.GLOBAL_REQUEST(MessageCode.MESSAGE_ADMIN_PAYMENT_PROVIDER_SAVE, methodSaveBody(form), () => resolve(), (error) => reject(new Error(error ?? '')))
-    if (id === 0) reject(new Error(NOT_SENT))
+    sendRequest(store, MessageCode.MESSAGE_ADMIN_PAYMENT_PROVIDER_SAVE, methodSaveBody(form), () => resolve(), (error) => reject(new Error(error)))
   })
 }
 
-export function createMethodEditor(store: () => Pick<BusinessStore, 'GLOBAL_REQUEST'> | null, notifier: () => PaymentsNotifier) {
+export function createMethodEditor(store: () => Pick<BusinessStore, 'GLOBAL_REQUEST'> | null, notifier: () => OutcomeNotifier) {
   const state = reactive<MethodEditorState>({ open: false, editing: false, saving: false, error: '', form: newMethodForm() })
 
   function openNew(): void {
@@ -57,7 +55,7 @@ export function createMethodEditor(store: () => Pick<BusinessStore, 'GLOBAL_REQU
     const name = state.form.name.trim()
     state.saving = true
     try {
-      if (!target) throw new Error(NOT_SENT)
+      if (!target) throw new Error(NOT_CONNECTED)
       await sendMethod(target, state.form)
       state.saving = false
       Object.assign(state, { open: false, error: '' })

@@ -7,7 +7,7 @@ import { MessageCode } from '../../foundation/messageCodes'
 import type { BusinessStore } from '../../foundation/business/store'
 import { DataRequest, sendStoreDataRequest } from '../../foundation/business/dataRequest'
 import type { PosTicket } from '../core/records/index'
-import { sendPosRequest } from '../core/requests'
+import { sendRequest } from '../../foundation/business/requestOutcome'
 
 type Ok = () => void
 type Fail = (error: string) => void
@@ -18,13 +18,13 @@ export function createInvoiceActions(store: Pick<BusinessStore, 'GLOBAL_REQUEST'
       const body = new SFSObject()
       body.putLong('invoiceId', invoiceId)
       body.putUtfString('phoneNumber', phoneNumber)
-      return sendPosRequest(store, MessageCode.MESSAGE_POS_SEND_INVOICE_WHATSAPP, body, () => ok?.(), (text) => fail?.(text))
+      return sendRequest(store, MessageCode.MESSAGE_POS_SEND_INVOICE_WHATSAPP, body, () => ok?.(), (text) => fail?.(text))
     },
 
     API_UPDATE_INVOICE(invoice: PosTicket, ok?: Ok, fail?: Fail): number {
       const body = new SFSObject()
       body.putSFSObject('invoice', invoice.encode())
-      return sendPosRequest(store, MessageCode.MESSAGE_POS_UPDATE_INVOICE, body, () => ok?.(), (text) => fail?.(text))
+      return sendRequest(store, MessageCode.MESSAGE_POS_UPDATE_INVOICE, body, () => ok?.(), (text) => fail?.(text))
     },
 
     /** Fetches the `key` records of a range, leaving out those held; `settled` runs on either outcome. */

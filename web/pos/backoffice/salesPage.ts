@@ -12,7 +12,6 @@ import { isAdminUser } from '../../foundation/shell/permissions'
 import type { PosBusiness } from '../core/posStore'
 import { todayDate } from '../../foundation/format/index'
 import { loadSessionsForDay } from '../core/rangeRequests'
-import type { PosNotifier } from '../core/requests'
 import { createTicketDecodeCache } from './ticketDecodeCache'
 import {
   chooseSession,
@@ -33,6 +32,7 @@ import { creditRowIds, dailyReportMessage, debtRowIds, smsCounters, smsRows } fr
 import { sendDailyReports } from './salesSms'
 import { sessionCashiers, userName } from './sessionsView'
 import { parseLocalDateTime } from '../../foundation/format/date'
+import { type OutcomeNotifier } from '../../foundation/business/requestOutcome'
 
 export type SalesTab = 'tickets' | 'summary' | 'statistics' | 'smsReports'
 
@@ -61,7 +61,7 @@ export type SalesStore = Pick<
 
 export interface SalesPageEnv {
   now(): Date
-  notifier(): PosNotifier
+  notifier(): OutcomeNotifier
   /** The signed-in staff user. */
   user(): { id: number; level: number }
   /** Staff names by user id. */

@@ -4,9 +4,9 @@
 // while one is in flight.
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../foundation/messageCodes'
-import { NOT_SENT_ERROR } from '../core/requests'
 import { posFixture } from '../../testing/pos/posFixture'
 import { sendButtonText, sendDailyReports, type DailyReport } from './salesSms'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 const reports: DailyReport[] = [
   { customer: 4, message: 'Hello Amina' },
@@ -72,7 +72,7 @@ describe('daily report bulk send', () => {
     const f = posFixture({ connected: false })
     expect(sendDailyReports(f.store, f.env.notifier, reports)).toBe(true)
     expect(f.store.submittingBulkSms).toBe(false)
-    expect(f.toasts).toEqual(Array(3).fill(`error:Bulk SMS:${NOT_SENT_ERROR}`))
+    expect(f.toasts).toEqual(Array(3).fill(`error:Bulk SMS:${NOT_CONNECTED}`))
   })
 
   it('an empty selection sends nothing and sets no flag', () => {

@@ -6,8 +6,8 @@
 // it at the first reply and toast every success.
 import { MessageCode } from '../../foundation/messageCodes'
 import type { BusinessStore } from '../../foundation/business/store'
-import { sendPosRequest, type PosNotifier } from '../core/requests'
 import { bulkSmsBody } from '../core/backOfficeActions'
+import { type OutcomeNotifier, sendRequest } from '../../foundation/business/requestOutcome'
 
 export const BULK_SMS_TITLE = 'Bulk SMS'
 export const BULK_SMS_QUEUED = 'SMS queued successfully!'
@@ -29,7 +29,7 @@ export interface DailyReport {
  */
 export function sendDailyReports(
   store: BulkSmsStore,
-  notifier: () => PosNotifier,
+  notifier: () => OutcomeNotifier,
   reports: readonly DailyReport[],
   settled?: (allQueued: boolean) => void,
 ): boolean {
@@ -48,7 +48,7 @@ export function sendDailyReports(
     settled?.(failures === 0)
   }
   for (const r of valid) {
-    sendPosRequest(
+    sendRequest(
       store,
       MessageCode.MESSAGE_POS_BULK_SMS,
       bulkSmsBody([r.customer], r.message),

@@ -11,10 +11,10 @@ import type { SafeStorage } from '../../foundation/boot/storage'
 import type { PaymentProvider } from '../../foundation/records/index'
 import type { PosBusiness } from '../core/posStore'
 import { localPrinterKey } from '../core/posStore'
-import { sendPosRequest, type PosNotifier } from '../core/requests'
 import type { DesktopController } from '../core/records/index'
 import { checkSave, chooseProvider, chosenProviders, workingCopy } from './posSettingsForm'
 import { DEFAULT_PAIRING_NAME, pairingCommand, revokeQuestion } from './controllerPairing'
+import { type OutcomeNotifier, sendRequest } from '../../foundation/business/requestOutcome'
 
 export const LIST_EVERY_MS = 5000
 
@@ -36,7 +36,7 @@ export type SettingsStore = Pick<
 >
 
 export interface SettingsPageHost {
-  notifier(): PosNotifier
+  notifier(): OutcomeNotifier
   /** The platform's yes/no question. */
   confirm(question: string): boolean
   copyText(text: string): Promise<void>
@@ -124,7 +124,7 @@ export function createSettingsPage(store: SettingsStore, host: SettingsPageHost)
       state.saving = true
       const body = new SFSObject()
       body.putSFSObject('settings', checked.settings.encode())
-      sendPosRequest(
+      sendRequest(
         store,
         MessageCode.MESSAGE_POS_UPDATE_SETTINGS,
         body,

@@ -9,7 +9,7 @@ import { PosCustomer, type ActiveSession } from './records/index'
 import type { CustomersState } from './state/customers'
 import type { InventoryState, ReconciliationState, StocksheetState, SupplierState } from './state/inventory'
 import type { SessionPageState } from './state/sessions'
-import { sendPosRequest, type PosNotifier } from './requests'
+import { type OutcomeNotifier, sendRequest } from '../../foundation/business/requestOutcome'
 
 export interface BackOfficeStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {
   activeSession: ActiveSession
@@ -39,7 +39,7 @@ export function bulkSmsBody(customerIds: readonly number[], message: string): SF
   return body
 }
 
-export function createBackOfficeActions(store: BackOfficeStore, notifier: () => PosNotifier) {
+export function createBackOfficeActions(store: BackOfficeStore, notifier: () => OutcomeNotifier) {
   const error = (title: string, text: string) => notifier().postNotificationError(title, text)
   const success = (title: string, text: string) => notifier().postNotificationSuccess(title, text)
 
@@ -56,7 +56,7 @@ export function createBackOfficeActions(store: BackOfficeStore, notifier: () => 
       if (busy) (busy[0] as Record<string, boolean>)[busy[1]] = on
     }
     setBusy(true)
-    return sendPosRequest(
+    return sendRequest(
       store,
       code,
       body,
@@ -216,7 +216,7 @@ export function createBackOfficeActions(store: BackOfficeStore, notifier: () => 
       body.putLong('cid', customerId)
       body.putUtfString('note', note ?? '')
       body.putSFSObject('items', items)
-      return sendPosRequest(store, MessageCode.MESSAGE_POS_CREATE_CUSTOMER_HOLD, body, () => ok?.(), (text) => fail?.(text))
+      return sendRequest(store, MessageCode.MESSAGE_POS_CREATE_CUSTOMER_HOLD, body, () => ok?.(), (text) => fail?.(text))
     },
 
     /** Hands over kept goods in the open session. */
@@ -226,7 +226,7 @@ export function createBackOfficeActions(store: BackOfficeStore, notifier: () => 
       body.putDouble('quantity', quantity)
       body.putLong('session', store.activeSession.session)
       body.putUtfString('note', note ?? '')
-      return sendPosRequest(store, MessageCode.MESSAGE_POS_RELEASE_CUSTOMER_HOLD, body, () => ok?.(), (text) => fail?.(text))
+      return sendRequest(store, MessageCode.MESSAGE_POS_RELEASE_CUSTOMER_HOLD, body, () => ok?.(), (text) => fail?.(text))
     },
   }
 }

@@ -9,8 +9,9 @@ import type { BusinessStore } from '../../foundation/business/store'
 import { decodeDesktopControllers, decodeDrawerDay } from './records/index'
 import { newDrawerState, type DesktopState, type DrawerSelection, type DrawerState } from './state/drawer'
 import { todayDate } from '../../foundation/format/index'
-import { replyText, sendPosRequest, type PosNotifier } from './requests'
+import { replyText } from './requests'
 import { wholeCents } from '../../foundation/format/money'
+import { type OutcomeNotifier, sendRequest } from '../../foundation/business/requestOutcome'
 
 export interface DeviceStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {
   desktop: DesktopState
@@ -20,7 +21,7 @@ export interface DeviceStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {
 
 export type OpeningSource = 'manual' | 'carried'
 
-export function createDeviceActions(store: DeviceStore, notifier: () => PosNotifier, now: () => Date) {
+export function createDeviceActions(store: DeviceStore, notifier: () => OutcomeNotifier, now: () => Date) {
   const error = (title: string, text: string) => notifier().postNotificationError(title, text)
   const success = (title: string, text: string) => notifier().postNotificationSuccess(title, text)
 
@@ -57,7 +58,7 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
   const actions = {
     API_DESKTOP_LIST(quiet = false): number {
       if (!quiet) store.desktop.loading = true
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_DESKTOP_LIST,
         new SFSObject(),
@@ -79,7 +80,7 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
       store.desktop.creating = true
       const body = new SFSObject()
       body.putUtfString('name', name)
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_DESKTOP_CREATE,
         body,
@@ -102,7 +103,7 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
     API_DESKTOP_REVOKE(deviceId: number): number {
       const body = new SFSObject()
       body.putLong('deviceId', deviceId)
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_DESKTOP_REVOKE,
         body,
@@ -118,7 +119,7 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
       store.desktop.testing = true
       const body = new SFSObject()
       body.putUtfString('printer', printer)
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_DESKTOP_TEST,
         body,
@@ -136,7 +137,7 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
     API_DESKTOP_DRAWER(printer: string): number {
       const body = new SFSObject()
       body.putUtfString('printer', printer)
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_DESKTOP_DRAWER,
         body,
@@ -151,7 +152,7 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
       const body = new SFSObject()
       body.putLong('session', requested)
       body.putUtfString('day', drawerDay())
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_DRAWER_DAY,
         body,
@@ -178,7 +179,7 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
       body.putLong('credit', wholeCents(credit))
       body.putLong('debit', wholeCents(debit))
       body.putUtfString('note', note)
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_DRAWER_OPEN,
         body,
@@ -207,7 +208,7 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
       body.putUtfString('day', drawerDay())
       body.putUtfString('source', source)
       body.putLong('opening', wholeCents(opening))
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_DRAWER_OPENING,
         body,
@@ -232,7 +233,7 @@ export function createDeviceActions(store: DeviceStore, notifier: () => PosNotif
       body.putLong('session', session)
       body.putLong('id', entryId)
       body.putBool('deleted', deleted)
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_DRAWER_ENTRY,
         body,

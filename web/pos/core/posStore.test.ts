@@ -14,10 +14,10 @@ import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { registerAreas } from '../../areas'
 import { posFixture } from '../../testing/pos/posFixture'
 import { Delivery, PosCustomer, PosProduct, StockSheet } from './records/index'
-import { NOT_SENT_ERROR } from './requests'
 import { INVOICE_NOTES, INVOICE_TERMS } from './state/invoices'
 import { createPosBusiness } from './posStore'
 import { usePosBusiness } from './usePosBusiness'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 describe('point-of-sale store', () => {
   it('fills its collections from pushes and rebuilds the sidebar when the settings change', () => {
@@ -231,7 +231,7 @@ describe('back-office requests', () => {
     const offline = posFixture({ connected: false })
     run(offline)
     if (busy) expect(busy(offline)).toBe(false)
-    expect(offline.toasts).toEqual([`error:${fail}:${NOT_SENT_ERROR}`])
+    expect(offline.toasts).toEqual([`error:${fail}:${NOT_CONNECTED}`])
   })
 
   it('a bulk SMS tells its sender how it ended: sent, refused, or never left', () => {
@@ -300,7 +300,7 @@ describe('range requests', () => {
     const f = posFixture({ connected: false })
     const seen: string[] = []
     f.store.HOLDS_SEND_DATA_REQUEST(false, () => seen.push('ok'), (e) => seen.push(e))
-    expect([f.store.holds.loading, seen]).toEqual([false, [NOT_SENT_ERROR]])
+    expect([f.store.holds.loading, seen]).toEqual([false, [NOT_CONNECTED]])
   })
 })
 

@@ -4,7 +4,7 @@ import type { BusinessStore } from '../../foundation/business/store'
 import { DataRequest, sendStoreDataRequest } from '../../foundation/business/dataRequest'
 import type { CustomerHold, HoldMovement } from './records/index'
 import { dayBounds } from '../../foundation/format/index'
-import { NOT_SENT_ERROR } from './requests'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 export interface HoldsStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {
   holds: { loading: boolean }
@@ -17,7 +17,7 @@ type Fail = (error: string) => void
 
 /**
  * Sends a range request: `settle` runs first on either outcome, then `ok`
- * or `fail`. A request that never left fails with `NOT_SENT_ERROR`.
+ * or `fail`. A request that never left fails with `NOT_CONNECTED`.
  */
 function rangeRequest(store: Pick<BusinessStore, 'GLOBAL_REQUEST'>, request: DataRequest, settle: () => void, ok?: Ok, fail?: Fail): number {
   let error: string | null = null
@@ -33,7 +33,7 @@ function rangeRequest(store: Pick<BusinessStore, 'GLOBAL_REQUEST'>, request: Dat
   )
   if (id === 0) {
     settle()
-    fail?.(NOT_SENT_ERROR)
+    fail?.(NOT_CONNECTED)
   }
   return id
 }

@@ -9,7 +9,7 @@ import { PosProduct, PosTicket, TicketDetails, TicketItem } from './records/inde
 import { newCashierState, type CartLine } from './state/cashier'
 import { type EditingTicket } from './state/tickets'
 import { buildCombinedTicket, decodeTicketDetails } from './ticketBuilding'
-import { NOT_SENT_ERROR } from './requests'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 const product = (id: number, sell: number) => Object.assign(new PosProduct(), { id, sell, name: `P${id}` })
 const line = (id: number, quantity: number, unitPrice: number, unitType = 'pcs'): CartLine => ({
@@ -143,7 +143,7 @@ describe('a sale', () => {
     fillCart(f.store)
     expect(f.store.API_SUBMIT_TICKET()).toBe(0)
     expect(f.store.cashier.submittingTicket).toBe(false)
-    expect(f.toasts).toEqual([`error:Ticket Error:${NOT_SENT_ERROR}`])
+    expect(f.toasts).toEqual([`error:Ticket Error:${NOT_CONNECTED}`])
   })
 
   it('prints through the real path: on a phone with a printer every copy goes to the plug-in, and done still runs', async () => {

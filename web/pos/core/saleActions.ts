@@ -8,8 +8,9 @@ import type { PosTicket } from './records/index'
 import { newCashierState, type CashDrawerEntry, type CashierState } from './state/cashier'
 import { type EditingTicket, type TicketsEditorState } from './state/tickets'
 import { buildCartTicket, buildCombinedTicket, buildEditedTicket } from './ticketBuilding'
-import { replyReceipts, replyText, sendPosRequest, type PosNotifier } from './requests'
+import { replyReceipts, replyText } from './requests'
 import { wholeCents } from '../../foundation/format/money'
+import { type OutcomeNotifier, sendRequest } from '../../foundation/business/requestOutcome'
 
 /** What the sale actions need of the point-of-sale store. */
 export interface SaleStore extends Pick<BusinessStore, 'GLOBAL_REQUEST'> {
@@ -31,7 +32,7 @@ function putCashDrawer(body: SFSObject, entry: CashDrawerEntry | null | undefine
   body.putSFSObject('cashDrawer', o)
 }
 
-export function createSaleActions(store: SaleStore, notifier: () => PosNotifier) {
+export function createSaleActions(store: SaleStore, notifier: () => OutcomeNotifier) {
   const error = (title: string, text: string) => notifier().postNotificationError(title, text)
   const success = (title: string, text: string) => notifier().postNotificationSuccess(title, text)
 
@@ -49,7 +50,7 @@ export function createSaleActions(store: SaleStore, notifier: () => PosNotifier)
    * under `failedTitle`.
    */
   function reprint(body: SFSObject, title: string, printed: string, failedTitle: string): number {
-    return sendPosRequest(
+    return sendRequest(
       store,
       MessageCode.MESSAGE_POS_REPRINT_RECEIPT,
       body,
@@ -78,7 +79,7 @@ export function createSaleActions(store: SaleStore, notifier: () => PosNotifier)
       const body = new SFSObject()
       body.putSFSObject('ticket', buildCartTicket(store.cashier).encode())
       putCashDrawer(body, cashDrawer)
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_CREATE_TICKET,
         body,
@@ -105,7 +106,7 @@ export function createSaleActions(store: SaleStore, notifier: () => PosNotifier)
       store.cashier.submittingTicket = true
       const body = new SFSObject()
       body.putSFSObject('invoice', buildCartTicket(store.cashier, true).encode())
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_CREATE_INVOICE,
         body,
@@ -124,7 +125,7 @@ export function createSaleActions(store: SaleStore, notifier: () => PosNotifier)
     API_CONVERT_QUOTE(quoteId: number, ok?: (reply: SFSObject) => void, fail?: (error: string) => void): number {
       const body = new SFSObject()
       body.putLong('invoiceId', quoteId)
-      return sendPosRequest(store, MessageCode.MESSAGE_POS_CONVERT_QUOTE, body, (reply) => ok?.(reply), (text) => fail?.(text))
+      return sendRequest(store, MessageCode.MESSAGE_POS_CONVERT_QUOTE, body, (reply) => ok?.(reply), (text) => fail?.(text))
     },
 
     /**
@@ -137,7 +138,7 @@ export function createSaleActions(store: SaleStore, notifier: () => PosNotifier)
       const body = new SFSObject()
       body.putSFSObject('ticket', buildEditedTicket(ticketId, copy).encode())
       putCashDrawer(body, cashDrawer)
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_UPDATE_TICKET,
         body,

@@ -3,9 +3,9 @@
 // or a request that never left reports.
 import { describe, expect, it } from 'vitest'
 import type { CrudNotifier } from '../../foundation/editor/index'
-import { NOT_SENT_ERROR } from '../core/requests'
 import { posFixture } from '../../testing/pos/posFixture'
 import { canAddDeposit, createDepositRequests, DELETE_DEPOSIT_MESSAGE, DELETE_DEPOSIT_TITLE } from './depositRequests'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 function setup(connected = true) {
   const f = posFixture({ connected })
@@ -60,6 +60,6 @@ describe('deposit requests', () => {
   it('reports a request that never left', () => {
     const { toasts, outcomes, deposits, settled } = setup(false)
     deposits.restoreDeposit(7, settled)
-    expect([toasts, outcomes]).toEqual([[`error:Restore Error:${NOT_SENT_ERROR}`], [false]])
+    expect([toasts, outcomes]).toEqual([[`error:Restore Error:${NOT_CONNECTED}`], [false]])
   })
 })

@@ -5,7 +5,7 @@ import { SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
 import type { BusinessStore } from '../../foundation/business/store'
 import type { CrudNotifier } from '../../foundation/editor/index'
-import { sendPosRequest } from '../core/requests'
+import { sendRequest } from '../../foundation/business/requestOutcome'
 
 export const MAX_DEPOSIT_NOTES = 128
 export const DELETE_DEPOSIT_TITLE = 'Delete Deposit?'
@@ -29,7 +29,7 @@ export function createDepositRequests(store: Pick<BusinessStore, 'GLOBAL_REQUEST
     const body = new SFSObject()
     body.putLong('id', id)
     body.putBool('deleted', deleted)
-    return sendPosRequest(
+    return sendRequest(
       store,
       MessageCode.MESSAGE_POS_TOPUP_CUSTOMER,
       body,
@@ -54,7 +54,7 @@ export function createDepositRequests(store: Pick<BusinessStore, 'GLOBAL_REQUEST
       body.putDouble('amount', form.amount)
       body.putLong('method', form.method)
       body.putUtfString('notes', form.notes.slice(0, MAX_DEPOSIT_NOTES))
-      return sendPosRequest(
+      return sendRequest(
         store,
         MessageCode.MESSAGE_POS_TOPUP_CUSTOMER,
         body,

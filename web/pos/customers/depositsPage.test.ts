@@ -8,12 +8,12 @@ import { describe, expect, it } from 'vitest'
 import type { CrudNotifier } from '../../foundation/editor/index'
 import { PaymentProvider } from '../../foundation/records/index'
 import { CustomerDeposit, PosCustomer } from '../core/records/index'
-import { NOT_SENT_ERROR } from '../core/requests'
 import { posFixture } from '../../testing/pos/posFixture'
 import { DELETE_DEPOSIT_TITLE } from './depositRequests'
 import {
   createDepositsPage, depositFigures, depositMethods, kes, listDeposits, newDepositsFilters, recordingUsers, requestPeriodDeposits, type DepositsFilters,
 } from './depositsPage'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 const NOW = new Date(2026, 0, 15, 12, 0)
 const MANAGER = 2
@@ -171,7 +171,7 @@ describe('the deposits page on a recording connection', () => {
 
     const offline = setup(false)
     offline.page.restoreDeposit(3)
-    expect([offline.toasts, offline.page.isBusy(3)]).toEqual([[`error:Restore Error:${NOT_SENT_ERROR}`], false])
+    expect([offline.toasts, offline.page.isBusy(3)]).toEqual([[`error:Restore Error:${NOT_CONNECTED}`], false])
   })
 
   it('takes a deposit deleted by someone else while the question was open as it is then', () => {

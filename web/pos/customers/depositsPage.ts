@@ -14,11 +14,11 @@ import { type DateRangeFilter, formatDateTime, formatLocalDate, parseDateTime, r
 import type { PaymentProvider } from '../../foundation/records/index'
 import { pageButtons } from '../../foundation/format/paging'
 import { CustomerDeposit, type PosCustomer } from '../core/records/index'
-import { NOT_SENT_ERROR } from '../core/requests'
 import { pageOf } from './customersList'
 import { DELETE_DEPOSIT_MESSAGE, DELETE_DEPOSIT_TITLE } from './depositRequests'
 import { formatWholeMoney, fromCents, toCents } from '../../foundation/format/money'
 import { formatMoney } from '../../foundation/format/number'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 export const DEPOSIT_PAGE_SIZES = [10, 20, 50, 100] as const
 export const DEFAULT_DEPOSIT_PAGE_SIZE = 20
@@ -254,7 +254,7 @@ export function createDepositsPage(store: DepositsStore, env: DepositsPageEnv) {
     )
     if (sent === 0) {
       busy.delete(id)
-      notifier.postNotificationError(errorTitle, NOT_SENT_ERROR)
+      notifier.postNotificationError(errorTitle, NOT_CONNECTED)
     }
   }
 

@@ -5,8 +5,8 @@
 import { computed, reactive } from 'vue'
 import type { PosBusiness } from '../core/posStore'
 import type { CustomerHold } from '../core/records/index'
-import type { PosNotifier } from '../core/requests'
 import { filteredHolds, holdMovements, holdSummary, releaseRefusal, type HoldStatusFilter } from './holdsModel'
+import { type OutcomeNotifier } from '../../foundation/business/requestOutcome'
 
 export type HoldsStore = Pick<
   PosBusiness,
@@ -21,7 +21,7 @@ export interface HoldNotice {
 
 export interface HoldsPageEnv {
   notice(n: HoldNotice): void
-  queue(): PosNotifier
+  queue(): OutcomeNotifier
 }
 
 export function createHoldsPage(store: HoldsStore, env: HoldsPageEnv) {

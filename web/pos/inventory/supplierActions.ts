@@ -12,7 +12,6 @@ import { toDateOnly } from '../../foundation/format/date'
 import { Delivery, DeliveryDetails, SupplierPayment, type PosProduct, type PosSession, type PosSupplier } from '../core/records/index'
 import type { SupplierState } from '../core/state/inventory'
 import { loadSessionsForDay } from '../core/rangeRequests'
-import { NOT_SENT_ERROR } from '../core/requests'
 import {
   deliveryRowsOf,
   deliveryAmountOf,
@@ -28,6 +27,7 @@ import {
   type DeliveryView,
 } from './deliveryRows'
 import { deliveryFileName, deliveryPrintData, type DeliveryMode } from './deliveryPrint'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 export interface SupplierStore extends Pick<BusinessStore, 'GLOBAL_REQUEST' | 'CRUD_REQUEST'> {
   supplier: SupplierState
@@ -243,7 +243,7 @@ export function createSupplierActions(store: SupplierStore, env: SupplierActions
           (error) => env.notifier().postNotificationError(deleted ? 'Delete Error' : 'Restore Error', error ?? ''),
           copy,
         )
-        if (sent === 0) env.notifier().postNotificationError(deleted ? 'Delete Error' : 'Restore Error', NOT_SENT_ERROR)
+        if (sent === 0) env.notifier().postNotificationError(deleted ? 'Delete Error' : 'Restore Error', NOT_CONNECTED)
       }
       if (!deleted) return send()
       env.notifier().postConfirmNotification(

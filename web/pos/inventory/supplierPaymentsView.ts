@@ -8,6 +8,7 @@ import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../../fo
 import type { PaymentProvider } from '../../foundation/records/index'
 import type { PosSupplier, SupplierPayment } from '../core/records/index'
 import { localeNumber, toCents } from '../../foundation/format/money'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 
 export interface PaymentFilters {
   range: DateRangeFilter
@@ -99,7 +100,7 @@ export function requestPayments(
   request.endDate = formatDateTime(end)
   let error: string | null = null
   const id = sendStoreDataRequest(store, request, () => done(error), (text) => void (error = text ?? ''))
-  if (id === 0) done('Not connected to the service.')
+  if (id === 0) done(NOT_CONNECTED)
   return id
 }
 

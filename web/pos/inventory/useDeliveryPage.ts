@@ -5,13 +5,13 @@
 import { computed, onMounted, onUnmounted, ref, watch } from 'vue'
 import { useTlrState } from '../../foundation/state/tlrState'
 import type { PosBusiness } from '../core/posStore'
-import type { PosNotifier } from '../core/requests'
 import { clampedDay, deliveriesOfSession, loneSession, LONE_SESSION_DELAY_MS, sessionsOfDay, suppliersMatching, supplierName } from './deliveryPage'
 import type { DeliveryMode } from './deliveryPrint'
+import { type OutcomeNotifier } from '../../foundation/business/requestOutcome'
 
 /** What the page needs besides its store: the toasts and the timers (tests pass fakes). */
 export interface DeliveryPageEnv {
-  notifier(): Pick<PosNotifier, 'postNotificationError'>
+  notifier(): Pick<OutcomeNotifier, 'postNotificationError'>
   setTimeout(fn: () => void, ms: number): ReturnType<typeof setTimeout>
   clearTimeout(id: ReturnType<typeof setTimeout> | undefined): void
 }

@@ -10,7 +10,7 @@ import { peerPerTest, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
 import { verifySecret } from '../../secrets'
 import { TILL } from './seed'
-import { ALREADY_CLAIMED, CLAIM_AMOUNT, CLAIM_FOR_SELF, NOT_COMPLETED, REMOVE_OWN_CLAIM } from './claims'
+import { ALREADY_CLAIMED, CLAIM_AMOUNT, CLAIM_FOR_SELF, NOT_COMPLETED, NO_SUCH_PAYMENT, REMOVE_OWN_CLAIM } from './claims'
 import { NOT_NOW, PIN_NEEDED } from './requests'
 import { GATEWAY_PATH, PHONE_PIN, phonePinHash } from './phones'
 import { AGENT, BANK_PAYBILL, LONG_THREAD } from './requestSeed'
@@ -56,6 +56,8 @@ describe('claims on the stand-in', () => {
     const manager = await signedIn(2)
 
     expect((await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 2, 10))).reply.error).toBe(CLAIM_FOR_SELF)
+    // The payment must be one of the method named.
+    expect((await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, { ...claim(t, 3, 10), providerId: t.provider + 1 })).reply.error).toBe(NO_SUCH_PAYMENT)
     for (const amount of [0, -1, t.amount + 0.01]) {
       expect((await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 3, amount))).reply.error, `amount ${amount}`).toBe(CLAIM_AMOUNT)
     }

@@ -4,6 +4,9 @@ import { ModuleType } from '../foundation/business/types'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
 import { payrollDisburseRoute } from '../operations/area'
 
+/** The payments pages other businesses show under their own paths, for their manifests. */
+export { paybillRoutes, paymentClaimRoutes } from './pageRoutes'
+
 export const paymentsArea: AreaManifest = {
   name: 'payments',
   modules: [

@@ -4,7 +4,7 @@ import { ShoppingCart } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
 import { registerPosPrintTemplates } from './core/print/registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
-import { paybillRoutes, paymentClaimRoutes } from '../payments/pageRoutes'
+import { paybillRoutes, paymentClaimRoutes } from '../payments/area'
 import { assistantChatRoute } from '../admin/area'
 
 export const posArea: AreaManifest = {

@@ -3,7 +3,7 @@ import { Building2 } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
 import { registerRentalPrintTemplates } from './registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
-import { paybillRoutes } from '../payments/pageRoutes'
+import { paybillRoutes } from '../payments/area'
 import { assistantChatRoute } from '../admin/area'
 
 const tenantProfile = () => import('./tenants/RentalTenantProfilePage.vue')

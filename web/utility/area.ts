@@ -3,7 +3,7 @@ import { Droplets } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
 import { registerUtilityPrintTemplates } from './print/registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
-import { paybillRoutes } from '../payments/pageRoutes'
+import { paybillRoutes } from '../payments/area'
 import { assistantChatRoute } from '../admin/area'
 
 export const utilityArea: AreaManifest = {

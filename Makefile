@@ -27,7 +27,7 @@ APT_PACKAGES := build-essential cmake pkg-config git \
   bubblewrap xdg-dbus-proxy gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
   dconf-gsettings-backend gsettings-desktop-schemas appstream
 
-.PHONY: run test deps apt npm local web configure app shell appimage bench peer clean
+.PHONY: run test deps apt npm local web configure app shell appimage pack-appimage bench peer clean
 
 deps: apt npm local
 
@@ -77,15 +77,26 @@ appimage: deps web
 	cmake -S . -B $(APPIMAGE_BUILD_DIR) -DTILLRO_PROFILE=$(PROFILE) -DTILLRO_VERSION=$(VERSION) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTILLRO_TESTS=OFF -DTILLRO_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(APPIMAGE_BUILD_DIR) -j$(JOBS) --target tillro appimage_runtime
-	tools/appimage/build-appdir.sh $(APPIMAGE_BUILD_DIR)/tillro $(APPIMAGE_DIR) "$$(cat $(APPIMAGE_BUILD_DIR)/version.txt)"
-	tools/appimage/pack.sh $(APPIMAGE_DIR) $(APPIMAGE_BUILD_DIR)/appimage-runtime $(APPIMAGE)
+	@$(MAKE) --no-print-directory pack-appimage FROM=$(APPIMAGE_BUILD_DIR)
+
+# Packs the shell and the runtime built in the folder FROM, with its version.
+pack-appimage:
+	tools/appimage/build-appdir.sh $(FROM)/tillro $(APPIMAGE_DIR) "$$(cat $(FROM)/version.txt)"
+	tools/appimage/pack.sh $(APPIMAGE_DIR) $(FROM)/appimage-runtime $(APPIMAGE)
 
 run: app
 	tools/run-local.sh $(BUILD_DIR)/tillro
 
-# The AppImage's tests start the built image.
-test: shell appimage
-	TILLRO_APPIMAGE_BUILT=$(APPIMAGE) tools/test-all.sh $(BUILD_DIR)
+# The AppImage's tests start the built image. The tests' build folder holds
+# the very program `make appimage` builds (same profile, flags and version;
+# the tests and benchmarks are programs of their own beside it), so the image
+# is packed from it rather than compiled a second time. Each phase's time is
+# printed before the closing line (tools/phase.sh).
+test:
+	@mkdir -p build && rm -f build/test-phases.tsv
+	@tools/phase.sh "build: deps, web client, shell, tests, benchmarks" $(MAKE) --no-print-directory shell
+	@tools/phase.sh "build: AppImage" $(MAKE) --no-print-directory pack-appimage FROM=$(BUILD_DIR)
+	TILLRO_TEST_PHASES_KEEP=1 TILLRO_APPIMAGE_BUILT=$(APPIMAGE) tools/test-all.sh $(BUILD_DIR)
 
 bench: shell
 	tools/bench-all.sh $(BUILD_DIR)

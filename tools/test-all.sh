@@ -1,40 +1,57 @@
 #!/usr/bin/env bash
 # Runs every suite (type checks, shell units and window tests, web and
-# stand-in units, browser tests) even when one fails, then prints one
-# closing line.
+# stand-in units, browser tests) even when one fails, then prints each
+# phase's time (tools/phase.sh) and one closing line.
 set -uo pipefail
 build_dir="${1:-build/shell}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 reports="$root/build/test-reports"
 rm -rf "$reports" && mkdir -p "$reports"
+# make test has already timed its build phases into the same list.
+export TILLRO_TEST_PHASES="$root/build/test-phases.tsv"
+[ -n "${TILLRO_TEST_PHASES_KEEP:-}" ] || rm -f "$TILLRO_TEST_PHASES"
+phase() { "$root/tools/phase.sh" "$@"; }
 export TZ=Africa/Nairobi LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 status=0
 # Vitest strips types, so a type-level assertion (expectTypeOf) or a wrong
 # call in a test file only shows up here. Each project counts as one check.
 echo "== web, stand-in and browser tests: type check (vue-tsc)"
+# The three checks side by side: each runs on one core, so on two or more
+# they finish in about the time of the longest. Their output is printed in
+# order once all are done.
 : >"$reports/typecheck.tsv"
-for project in web/tsconfig.json tests/e2e/tsconfig.json tests/appimage/tsconfig.json; do
-  if npx vue-tsc --noEmit -p "$project"; then
-    printf '%s\tpassed\n' "$project" >>"$reports/typecheck.tsv"
-  else
-    printf '%s\tfailed\n' "$project" >>"$reports/typecheck.tsv"
-    status=1
-  fi
+projects=(web/tsconfig.json tests/e2e/tsconfig.json tests/appimage/tsconfig.json)
+# Checks the projects given, project i's output and result into
+# typecheck-i.log and typecheck-i.log.result under $1 (a program of its own
+# for tools/phase.sh to time).
+type_checks='dir=$1; shift; i=0
+for project in "$@"; do
+  { if npx vue-tsc --noEmit -p "$project"; then r=passed; else r=failed; fi; echo $r >"$dir/typecheck-$i.log.result"; } >"$dir/typecheck-$i.log" 2>&1 &
+  i=$((i + 1))
+done
+wait'
+phase "type check: ${#projects[@]} projects side by side" bash -c "$type_checks" type_checks "$reports" "${projects[@]}"
+for i in "${!projects[@]}"; do
+  cat "$reports/typecheck-$i.log"
+  result=$(cat "$reports/typecheck-$i.log.result" 2>/dev/null || echo failed)
+  printf '%s\t%s\n' "${projects[$i]}" "$result" >>"$reports/typecheck.tsv"
+  [ "$result" = passed ] || status=1
+  rm -f "$reports/typecheck-$i.log" "$reports/typecheck-$i.log.result"
 done
 
 echo "== shell: units and window tests (ctest)"
-ctest --test-dir "$build_dir" -j"$(nproc)" --output-on-failure --output-junit "$reports/ctest.xml" || status=1
+phase "shell: ctest" ctest --test-dir "$build_dir" -j"$(nproc)" --output-on-failure --output-junit "$reports/ctest.xml" || status=1
 
 echo "== web and stand-in: unit tests (vitest)"
-npx vitest run --reporter=default --reporter=json --outputFile.json="$reports/vitest-unit.json" || status=1
+phase "web and stand-in: units" npx vitest run --reporter=default --reporter=json --outputFile.json="$reports/vitest-unit.json" || status=1
 
 echo "== browser: end-to-end tests (vitest + chromium)"
-npx vitest run --config vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json="$reports/vitest-e2e.json" || status=1
+phase "browser: end-to-end" npx vitest run --config vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json="$reports/vitest-e2e.json" || status=1
 
 echo "== AppImage: built twice, self-update and menu entry in the real window (vitest + Xvfb)"
-tools/test-appimage.sh "$reports/vitest-appimage.json" || status=1
+phase "AppImage: newer release, self-update" tools/test-appimage.sh "$reports/vitest-appimage.json" "$build_dir" || status=1
 
-node tools/test-summary.mjs "$reports" || status=1
+node tools/test-summary.mjs "$reports" "$TILLRO_TEST_PHASES" || status=1
 exit $status

@@ -1,35 +1,37 @@
 #!/usr/bin/env bash
-# tools/test-appimage.sh REPORT_JSON
+# tools/test-appimage.sh [REPORT_JSON [BUILD_DIR]]
 # The AppImage as users get it: this tree's own version (build/Tillro-Linux.AppImage)
-# and the next patch version built from the same tree; runs tests/appimage
-# against the two copies under a
-# display of their own with a fresh home folder. The stand-in takes the local
-# profile's fixed port, in turn with the window tests.
+# and the next patch version, both packed from the shell build in BUILD_DIR
+# (build/shell): the newer one is the same program built as the next version
+# (tests/appimage/CMakeLists.txt). Runs tests/appimage against the two copies
+# under a display of their own with a fresh home folder. The stand-in takes
+# the local profile's fixed port, in turn with the window tests.
 set -euo pipefail
 report=${1:-build/test-reports/vitest-appimage.json}
+build_dir=${2:-build/shell}
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
-version=$(tr -d ' \n' <VERSION)
-# X.Y.Z[-pre][+build] -> X.Y.(Z+1): higher than the tree's version either way.
-core=${version%%[-+]*}
-next="${core%.*}.$(( ${core##*.} + 1 ))"
+# Nothing to do after make test; run alone, this builds what is missing.
+[ -f "$build_dir/CMakeCache.txt" ] || make -s configure BUILD_DIR="$build_dir"
+cmake --build "$build_dir" -j"$(nproc)" --target tillro appimage_runtime tillro_next_version appimage_runtime_next_version
+version=$(cat "$build_dir/version.txt")
+next=$(cat "$build_dir/next-version/version.txt")
 
 out="$root/build/appimage-test"
 rm -rf "$out" && mkdir -p "$out"
-# make test has just built this tree's image (TILLRO_APPIMAGE_BUILT): it is
-# copied before the newer one is built in the same folders, so the tree's
-# version is not built a second time.
+# make test has just packed this tree's image (TILLRO_APPIMAGE_BUILT) from the
+# same build folder: it is not packed a second time.
 built=${TILLRO_APPIMAGE_BUILT:-}
 if [ -n "$built" ] && [ -f "$built" ]; then
   cp "$built" "$out/Tillro-$version.AppImage"
 else
-  echo "-- building the AppImage as $version"
-  make -s appimage
-  cp build/Tillro-Linux.AppImage "$out/Tillro-$version.AppImage"
+  echo "-- packing the AppImage as $version"
+  make -s pack-appimage FROM="$build_dir" APPIMAGE_DIR="$out/AppDir" APPIMAGE="$out/Tillro-$version.AppImage"
 fi
-echo "-- building the AppImage as $next"
-make -s appimage VERSION="$next" APPIMAGE="$out/Tillro-$next.AppImage"
+echo "-- packing the AppImage as $next"
+make -s pack-appimage FROM="$build_dir/next-version" APPIMAGE_DIR="$out/AppDir" APPIMAGE="$out/Tillro-$next.AppImage"
+rm -rf "$out/AppDir"
 
 export TILLRO_APPIMAGE_OLD="$out/Tillro-$version.AppImage" TILLRO_APPIMAGE_OLD_VERSION="$version"
 export TILLRO_APPIMAGE_NEW="$out/Tillro-$next.AppImage" TILLRO_APPIMAGE_NEW_VERSION="$next"

@@ -1,8 +1,10 @@
-// Adds up the suites' reports into one closing line: "N passed, N failed".
+// Adds up the suites' reports into one closing line: "N passed, N failed",
+// printed after the time each phase took (tools/phase.sh's list, when given).
 import { existsSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
 
 const dir = process.argv[2]
+const phasesFile = process.argv[3]
 let passed = 0
 let failed = 0
 let skipped = 0
@@ -50,6 +52,21 @@ for (const name of ['vitest-unit.json', 'vitest-e2e.json', 'vitest-appimage.json
 if (missing.length) {
   console.log(`missing reports: ${missing.join(', ')}`)
   failed += missing.length
+}
+// Wall time, and the processor time of everything the phase ran: on a busy
+// machine the wall time grows, while the processor time says what the phase
+// costs (divided by the cores, it is the least wall time it can take).
+if (phasesFile && existsSync(phasesFile)) {
+  const rows = readFileSync(phasesFile, 'utf8')
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => line.split('\t'))
+  const width = Math.max(5, ...rows.map(([name]) => name.length))
+  const num = (n) => `${Number(n).toFixed(0)} s`.padStart(8)
+  console.log(`${'phase'.padEnd(width)}  ${'wall'.padStart(8)}  ${'cpu'.padStart(8)}`)
+  for (const [name, wall, cpu, result] of rows) console.log(`${name.padEnd(width)}  ${num(wall)}  ${num(cpu)}${result === 'ok' ? '' : '  (failed)'}`)
+  const sum = (i) => rows.reduce((n, r) => n + Number(r[i]), 0)
+  console.log(`${'total'.padEnd(width)}  ${num(sum(1))}  ${num(sum(2))}`)
 }
 console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}`)
 process.exit(failed > 0 ? 1 : 0)

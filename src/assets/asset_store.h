@@ -29,7 +29,6 @@
 
 namespace tillro::assets {
 
-inline constexpr std::string_view kShellVersion = build::kVersion;
 inline constexpr std::uint32_t kShellApi = 1;
 inline constexpr std::string_view kLogTarget = "tillro_lib::assets";
 
@@ -42,12 +41,12 @@ class AssetStore {
   // bundle, repairs a record whose folder is unusable and removes folders that
   // no record names. `app_data_dir` is the per-user application data folder.
   static Result<std::shared_ptr<AssetStore>> init(const std::filesystem::path& app_data_dir,
-                                                  std::string shell_version = std::string(kShellVersion),
+                                                  std::string shell_version = build::kVersion,
                                                   std::shared_ptr<FileOps> ops = system_file_ops());
   // The same, from the framework's resolution of the data folder, whose
   // failure becomes "could not resolve app data directory: " and its text.
   static Result<std::shared_ptr<AssetStore>> init(const Result<std::filesystem::path>& app_data_dir,
-                                                  std::string shell_version = std::string(kShellVersion),
+                                                  std::string shell_version = build::kVersion,
                                                   std::shared_ptr<FileOps> ops = system_file_ops());
 
   AssetStore(const AssetStore&) = delete;

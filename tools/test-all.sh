@@ -45,7 +45,9 @@ echo "== shell: units and window tests (ctest)"
 phase "shell: ctest" ctest --test-dir "$build_dir" -j"$(nproc)" --output-on-failure --output-junit "$reports/ctest.xml" || status=1
 
 echo "== web and stand-in: unit tests (vitest)"
-phase "web and stand-in: units" npx vitest run --reporter=default --reporter=json --outputFile.json="$reports/vitest-unit.json" || status=1
+# One test file per core: Vitest's own default leaves a core to its main
+# process, which on two cores halves the pace for little gain.
+phase "web and stand-in: units" npx vitest run --maxWorkers="$(nproc)" --reporter=default --reporter=json --outputFile.json="$reports/vitest-unit.json" || status=1
 
 echo "== browser: end-to-end tests (vitest + chromium)"
 phase "browser: end-to-end" npx vitest run --config vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json="$reports/vitest-e2e.json" || status=1

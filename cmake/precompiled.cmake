@@ -1,8 +1,10 @@
 # Precompiled headers: the system headers nearly every C++ file of a target
-# parses (the standard library, GLib/GTK/WebKitGTK, nlohmann/json). Parsing
-# them took about half of each file's compile time; a target parses them once.
-# The code is compiled from the same sources with the same flags either way.
-option(TILLRO_PCH "Precompile the common system headers of each C++ target" ON)
+# parses (the standard library, GLib/GTK/WebKitGTK, nlohmann/json), parsed
+# once per target. Measured on the shell's files: 13% (asset_store.cpp) to 30%
+# (app.cpp) less compile time each; most of the rest is code generation. The
+# code is compiled from the same sources with the same flags either way. Off
+# until a whole build with warnings as errors has passed with it on.
+option(TILLRO_PCH "Precompile the common system headers of each C++ target" OFF)
 
 set(TILLRO_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cstdint> <cstdlib> <cstring> <filesystem>

@@ -52,7 +52,7 @@ phase "web and stand-in: units" npx vitest run --maxWorkers="$(nproc)" --reporte
 echo "== browser: end-to-end tests (vitest + chromium)"
 phase "browser: end-to-end" npx vitest run --config vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json="$reports/vitest-e2e.json" || status=1
 
-echo "== AppImage: built twice, self-update and menu entry in the real window (vitest + Xvfb)"
+echo "== AppImage: this version and the next packed, self-update and menu entry in the real window (vitest + Xvfb)"
 phase "AppImage: newer release, self-update" tools/test-appimage.sh "$reports/vitest-appimage.json" "$build_dir" || status=1
 
 node tools/test-summary.mjs "$reports" "$TILLRO_TEST_PHASES" || status=1

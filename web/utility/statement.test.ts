@@ -53,12 +53,12 @@ describe('customer statement', () => {
     expect(s.entries.map((e) => runningMark(e.balance))).toEqual(['CR', 'DR', 'CR'])
   })
 
-  it('reads a date alone as local midnight and an ISO time as the instant it names; undated and unreadable entries come first', () => {
+  it('reads a date alone as local midnight, a local time to the minute and an ISO time as the instant it names; undated and unreadable entries come first', () => {
     // 21:30 UTC on the 5th is 00:30 on the 6th in Nairobi: after the reading dated the 6th.
     const s = buildStatement(
       customer(0),
-      [reading(1, '2026-01-06', 100), reading(2, '', 40)],
-      [payment(1, '2026-01-05T21:30:00.000Z', 30), payment(2, 'unknown', 5)],
+      [reading(1, '2026-01-06', 100), reading(2, '', 40), reading(3, '2026-01-07 09:15:00', 20), reading(4, '2026-01-07 18:00:00', 5)],
+      [payment(1, '2026-01-05T21:30:00.000Z', 30), payment(2, 'unknown', 5), payment(3, '2026-01-07 09:10:00', 10)],
       providers,
     )
     expect(rows(s)).toEqual([
@@ -66,6 +66,9 @@ describe('customer statement', () => {
       ['payment-2', 0, 5, 35],
       ['reading-1', 100, 0, 135],
       ['payment-1', 0, 30, 105],
+      ['payment-3', 0, 10, 95],
+      ['reading-3', 20, 0, 115],
+      ['reading-4', 5, 0, 120],
     ])
     expect(entryDateText(s.entries[0])).toBe('-')
   })

@@ -23,7 +23,6 @@ const EXCEPTIONS: Record<string, { rule: Rule; why: string }[]> = {
   'operations/carwash/CarwashDashboardPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
   'operations/payroll/PayrollEmployeesPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
   'pos/backoffice/InvoicesBoard.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'pos/customers/PosSmsCenterPage.vue': [{ rule: 'own spinner', why: 'spinner drawn by hand until the page moves to Spinner or a busy Button' }],
   'pos/inventory/PosProductForm.vue': [{ rule: 'own toggle', why: "one ON/OFF button that shows the product's state, not a choice among several" }],
   'pos/inventory/PosSupplierMobilePage.vue': [{ rule: 'own toggle', why: 'one filter button that shows whether only entered rows are listed, not a choice among several' }],
   'rentals/payments/RentalPager.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],

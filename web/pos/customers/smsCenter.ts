@@ -4,6 +4,7 @@
 import { formatMoney } from '../../foundation/format/index'
 import type { PosCustomer } from '../core/records/index'
 import { MAX_SMS_LENGTH, appendPlaceholder, recipientsText } from '../../foundation/editor/smsCompose'
+import { keepOffered, toggleShownSelection } from '../../foundation/editor/smsCentre'
 
 export const SMS_PLACEHOLDERS = ['{name}', '{phone}', '{balance}', '{date}'] as const
 /** A balance within this of zero is zero. */
@@ -84,23 +85,13 @@ export const quickSelect = (offered: readonly SmsCustomer[], filter: BalanceFilt
 export const allShownSelected = (selected: readonly number[], shown: readonly Pick<SmsCustomer, 'id'>[]): boolean =>
   shown.length > 0 && shown.every((c) => selected.includes(c.id))
 
-/** "Select All": removes the shown rows when all of them are selected, else adds those not yet selected; the others stay. */
-export function toggleShown(selected: readonly number[], shown: readonly Pick<SmsCustomer, 'id'>[]): number[] {
-  if (allShownSelected(selected, shown)) {
-    const ids = new Set(shown.map((c) => c.id))
-    return selected.filter((id) => !ids.has(id))
-  }
-  return [...selected, ...shown.map((c) => c.id).filter((id) => !selected.includes(id))]
-}
+/** "Select All" over the rows shown, as every SMS centre does it. */
+export const toggleShown = toggleShownSelection
 
 export const toggleOne = (selected: readonly number[], id: number): number[] => (selected.includes(id) ? selected.filter((x) => x !== id) : [...selected, id])
 
 /** The selection without customers no longer offered; the same array when nothing went. */
-export function pruneSelection(selected: number[], offered: readonly Pick<SmsCustomer, 'id'>[]): number[] {
-  const ids = new Set(offered.map((c) => c.id))
-  return selected.every((id) => ids.has(id)) ? selected : selected.filter((id) => ids.has(id))
-}
-
+export const pruneSelection = keepOffered
 
 /** A template's text as the text area would take it. */
 export const templateText = (message: string): string => message.slice(0, MAX_SMS_LENGTH)

@@ -1,14 +1,13 @@
-// What the SMS centre page does with its store: the message and the
-// selection, the rows shown, and the send. A send that the service took
-// clears the message and the selection; one that failed keeps both for a
-// retry. When a sync takes a customer off the offered list (deleted, or
-// texts turned off) the selection lets go of them.
-import { computed, reactive, watch } from 'vue'
+// What the shop's SMS centre page does with its store: the rows shown under
+// the search and the balance filter, and the quick selections. The message,
+// the selection and the send are the SMS centres' shared state
+// (foundation/editor/smsCentre.ts): a send that the service took clears the
+// message and the selection, one that failed keeps both for a retry, and a
+// customer a sync takes off the offered list leaves the selection.
+import { computed, reactive } from 'vue'
+import { createSmsCentre } from '../../foundation/editor/smsCentre'
 import type { PosBusiness } from '../core/posStore'
-import {
-  allShownSelected, appendPlaceholder, hiddenNote, offeredCustomers, pruneSelection, quickSelect, shownCustomers, templateText, toggleOne, toggleShown,
-  type BalanceFilter,
-} from './smsCenter'
+import { allShownSelected, hiddenNote, offeredCustomers, quickSelect, shownCustomers, templateText, type BalanceFilter } from './smsCenter'
 
 export type SmsCenterStore = Pick<PosBusiness, 'customers' | 'smsTemplates' | 'submittingBulkSms' | 'API_BULK_SMS'>
 
@@ -24,17 +23,14 @@ export function createSmsCenterPage(store: SmsCenterStore) {
   const hidden = computed(() => hiddenNote(all.value.length - offered.value.length))
   const shown = computed(() => shownCustomers(offered.value, state.search, state.filter))
   const allSelected = computed(() => allShownSelected(state.selected, shown.value))
-  const sending = computed(() => store.submittingBulkSms)
-  const canSend = computed(() => !sending.value && state.message.trim() !== '' && state.selected.length > 0)
-
-  watch(offered, (now) => {
-    state.selected = pruneSelection(state.selected, now)
-  })
-
-  // Nothing changes while a text is on its way: the request carries what was chosen.
-  const unlessSending = (change: () => void) => () => {
-    if (!sending.value) change()
-  }
+  const centre = createSmsCentre(
+    {
+      sending: () => store.submittingBulkSms,
+      send: (message, ids, done) => store.API_BULK_SMS(message, ids, done),
+      offered: () => offered.value,
+    },
+    state,
+  )
 
   return {
     state,
@@ -42,22 +38,15 @@ export function createSmsCenterPage(store: SmsCenterStore) {
     hidden,
     shown,
     allSelected,
-    sending,
-    canSend,
-    isSelected: (id: number): boolean => state.selected.includes(id),
-    toggle: (id: number) => unlessSending(() => (state.selected = toggleOne(state.selected, id)))(),
-    toggleAll: unlessSending(() => (state.selected = toggleShown(state.selected, shown.value))),
-    quick: (filter: BalanceFilter) => unlessSending(() => (state.selected = quickSelect(offered.value, filter)))(),
-    useTemplate: (message: string) => unlessSending(() => (state.message = templateText(message)))(),
-    addPlaceholder: (placeholder: string) => unlessSending(() => (state.message = appendPlaceholder(state.message, placeholder)))(),
-    send(): void {
-      if (!canSend.value) return
-      store.API_BULK_SMS(state.message, [...state.selected], (ok) => {
-        if (!ok) return
-        state.message = ''
-        state.selected = []
-      })
-    },
+    sending: centre.sending,
+    canSend: centre.canSend,
+    isSelected: centre.isSelected,
+    toggle: centre.toggle,
+    toggleAll: () => centre.toggleAll(shown.value),
+    quick: (filter: BalanceFilter) => centre.select(quickSelect(offered.value, filter)),
+    useTemplate: (message: string) => centre.useTemplate(templateText(message)),
+    addPlaceholder: centre.addPlaceholder,
+    send: centre.send,
   }
 }
 

@@ -2,10 +2,7 @@
 import { Car, Receipt, UsersRound } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
-import { paybillRoutes, paymentClaimRoutes } from '../payments/pageRoutes'
-
-/** Paying the payroll out through M-Pesa, shown among the M-Pesa business's pages. */
-export const payrollDisburseRoute = () => pageRoute('disburse', 'PayrollDisbursePage', () => import('./payroll/PayrollDisbursePage.vue'))
+import { paybillRoutes, paymentClaimRoutes } from '../payments/area'
 
 export const operationsArea: AreaManifest = {
   name: 'operations',

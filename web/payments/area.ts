@@ -2,10 +2,18 @@
 import { Banknote, Smartphone } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
-import { payrollDisburseRoute } from '../operations/area'
 
-/** The payments pages other businesses show under their own paths, for their manifests. */
-export { paybillRoutes, paymentClaimRoutes } from './pageRoutes'
+/** The paybills page, as other businesses show it under their own paths. */
+export const paybillRoutes = (path = 'paybills') =>
+  pageRoute(path, 'PaybillManager', () => import('./paybills/PaybillManager.vue'), [
+    pageRoute('provider/:providerId', 'PaybillView', () => import('./paybills/PaybillView.vue')),
+  ])
+
+/** The payment claims page, as other businesses show it under their own paths. */
+export const paymentClaimRoutes = (path: string) =>
+  pageRoute(path, 'PaymentsManager', () => import('./claims/PaymentsManager.vue'), [
+    pageRoute('provider/:providerId', 'PaymentsView', () => import('./claims/PaymentsView.vue')),
+  ])
 
 export const paymentsArea: AreaManifest = {
   name: 'payments',
@@ -46,7 +54,9 @@ export const paymentsArea: AreaManifest = {
       pageRoute('clients', 'MpesaClientManager', () => import('./mpesa/MpesaClientManager.vue'), [
         pageRoute('provider/:providerId', 'MpesaClientView', () => import('./mpesa/MpesaClientView.vue')),
       ]),
-      payrollDisburseRoute(),
+      // Paying the payroll out through M-Pesa: the payroll's page, fetched
+      // through the operations area's index when first opened.
+      pageRoute('disburse', 'PayrollDisbursePage', () => import('../operations/index').then((m) => m.PayrollDisbursePage)),
     ]),
   ],
 }

@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
@@ -113,36 +113,9 @@ describe('the foundation never imports an area', () => {
   })
 })
 
-// Imports of another area's internals that are still to be moved behind that
-// area's index. The list may only shrink: a new import of the kind fails, and
-// so does an entry here that no longer occurs.
-const CROSS_AREA_EXCEPTIONS = [
-  'web/operations/area.ts -> web/payments/pageRoutes.ts',
-  'web/operations/payroll/disburse.ts -> web/payments/records.ts',
-  'web/rentals/payments/paymentList.ts -> web/payments/enums.ts',
-  'web/rentals/payments/paymentList.ts -> web/payments/records.ts',
-  'web/rentals/payments/paymentsFetch.ts -> web/payments/records.ts',
-  'web/utility/UtilityCustomerDetail.vue -> web/payments/usePaymentsBusiness.ts',
-  'web/utility/UtilityCustomerStatementTab.vue -> web/payments/records.ts',
-  'web/utility/dashboard.ts -> web/payments/records.ts',
-  'web/utility/pageRequests.ts -> web/payments/records.ts',
-  'web/utility/paymentList.ts -> web/payments/enums.ts',
-  'web/utility/paymentList.ts -> web/payments/records.ts',
-  'web/utility/statement.ts -> web/payments/records.ts',
-]
-
 describe('an area reaches another only through its index or its manifest', () => {
-  let found: Set<string>
-  beforeAll(() => {
-    found = new Set(crossAreaImports(REPO).map((e) => `${e.from} -> ${e.to}`))
-  })
-
-  it('no area imports another area\'s internals beyond the listed exceptions', () => {
-    expect([...found].filter((f) => !CROSS_AREA_EXCEPTIONS.includes(f)).sort()).toEqual([])
-  })
-
-  it('every listed exception still occurs (the list only shrinks)', () => {
-    expect(CROSS_AREA_EXCEPTIONS.filter((x) => !found.has(x))).toEqual([])
+  it('no area imports another area\'s internals', () => {
+    expect(crossAreaImports(REPO).map((e) => `${e.from}:${e.line} imports ${e.to}`)).toEqual([])
   })
 
   it('finds every way one area can reach into another, and only those', () => {

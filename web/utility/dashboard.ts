@@ -2,7 +2,7 @@
 // collections by local day, collections by method, recent lists, the top
 // debtors and the status summary. Deleted payments count nowhere here.
 import { formatLocalDate, parseDateTime } from '../foundation/format/date'
-import type { PaymentProvider } from '../payments/records'
+import type { PaymentProvider } from '../payments/index'
 import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import { amountOwed, balanceClass } from './customerFilters'
 import { paymentDate } from './paymentList'

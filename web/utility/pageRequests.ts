@@ -2,7 +2,7 @@
 // they open and whenever their range changes: each names the records of the
 // range the store already holds, so the service sends only the rest.
 import type { DataRequest } from '../foundation/business/dataRequest'
-import type { PaymentTransaction } from '../payments/records'
+import type { PaymentTransaction } from '../payments/index'
 import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import { heldTransactionIds, paymentDate } from './paymentList'
 import { inBounds, rangeRequest, type Bounds } from './readings'

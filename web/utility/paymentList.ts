@@ -1,8 +1,7 @@
 // The payments page as plain functions: when a payment counts, the list and
 // its summary, the methods to filter by, the paybill transactions still to
 // assign, a payment's generated reference, and what a receipt says.
-import { PaymentStatus } from '../payments/enums'
-import type { PaymentProvider, PaymentTransaction } from '../payments/records'
+import { PaymentStatus, type PaymentProvider, type PaymentTransaction } from '../payments/index'
 import { formatDateTime, localTimeText, parseDateTime } from '../foundation/format/date'
 import type { UtilityCustomer, UtilityCustomerPayment } from './records'
 import type { PaymentReceipt } from './printing'

@@ -3,7 +3,7 @@
 // deleted (credits) in date order, each with the running balance (positive:
 // the customer owes). Shared by the statement tab and its printout.
 import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
-import type { PaymentProvider } from '../payments/records'
+import type { PaymentProvider } from '../payments/index'
 import { BALANCE_EPSILON } from './customerFilters'
 import { toCents } from '../foundation/format/money'
 

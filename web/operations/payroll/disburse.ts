@@ -3,7 +3,7 @@
 // the batch may be sent, and the request body.
 import { SFSArray, SFSObject } from '../../foundation/sfs/index'
 import { putTextField } from '../../foundation/records/wire'
-import { PaymentMethodCategory } from '../../payments/records'
+import { PaymentMethodCategory } from '../../payments/index'
 import type { DisburseEntry, DisburseMode, DisburseState } from './store'
 import { fromCents, sumCents } from '../../foundation/format/money'
 

@@ -6,8 +6,7 @@
 // a single walk.
 import { DataRequest } from '../../foundation/business/dataRequest'
 import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../../foundation/format/date'
-import { PaymentStatus } from '../../payments/enums'
-import type { PaymentTransaction } from '../../payments/records'
+import { PaymentStatus, type PaymentTransaction } from '../../payments/index'
 import type { RentPayment, RentalBuilding, RentalTenant, RentalUnit } from '../records'
 import { parseRecordTime } from '../time'
 import { toCentsHalfAwayFromZero } from '../../foundation/format/money'

@@ -5,7 +5,7 @@
 import type { BusinessStore } from '../../foundation/business/store'
 import { sendStoreDataRequest } from '../../foundation/business/dataRequest'
 import type { DateRangeFilter } from '../../foundation/format/date'
-import type { PaymentTransaction } from '../../payments/records'
+import type { PaymentTransaction } from '../../payments/index'
 import type { RentPayment } from '../records'
 import { paybillRangeRequests, paymentsRangeRequest } from './paymentList'
 

@@ -17,7 +17,6 @@ import {
   levelLabel,
   loginToggleBody,
   loginToggleConfirmation,
-  pageNumbers,
   permissionFigures,
   searchUsers,
   selectAllLabel,
@@ -26,6 +25,7 @@ import {
   userSaveBody,
   type UserForm,
 } from './staffAdmin'
+import { pageButtonsKeepingFive } from '../foundation/format/paging'
 
 const permission = (id: number, business: number, name: string, idx = id) => Object.assign(new Permission(), { id, business, name, idx, description: `${name} right` })
 const staff = (id: number, fields: Partial<StaffUser> = {}) => Object.assign(new StaffUser(), { id, username: `user${id}`, phone: '', level: 3, isLogin: true, ...fields })
@@ -91,7 +91,7 @@ describe('page numbers', () => {
     [20, 16, [1, '...', 15, 16, 17, '...', 20]],
     [20, 17, [1, '...', 16, 17, 18, 19, 20]],
     [0, 1, []],
-  ])('%i pages on page %i', (pages, current, expected) => expect(pageNumbers(current, pages)).toEqual(expected))
+  ])('%i pages on page %i', (pages, current, expected) => expect(pageButtonsKeepingFive(pages, current)).toEqual(expected))
 })
 
 describe('figures and search', () => {

@@ -65,24 +65,6 @@ export function groupPermissions(permissions: Iterable<Permission>): BusinessGro
     }))
 }
 
-export type PageItem = number | '...'
-
-/**
- * The pager's buttons: every page up to 7; near the start 1–5, "...", last;
- * on the last four pages 1, "...", the last five; otherwise 1, "...", the
- * current page and its neighbours, "...", last.
- */
-export function pageNumbers(current: number, pages: number): PageItem[] {
-  if (pages <= 7) return Array.from({ length: pages }, (_, i) => i + 1)
-  if (current <= 4) return [1, 2, 3, 4, 5, '...', pages]
-  if (current >= pages - 3) return [1, '...', pages - 4, pages - 3, pages - 2, pages - 1, pages]
-  return [1, '...', current - 1, current, current + 1, '...', pages]
-}
-
-export function pageCount(total: number, size: number): number {
-  return Math.ceil(total / size)
-}
-
 export const PAGE_SIZES = [10, 20, 50, 100]
 
 /** The number of grants a user holds; none when the user has no grants record. */

@@ -13,7 +13,7 @@ import {
   DEFAULT_PAGE_SIZE,
   clampPage,
   filterProviderTransactions,
-  pageButtons,
+  pageButtonsKeepingFive,
   pageCount,
   pageOf,
   transactionRangeRequest,
@@ -58,7 +58,7 @@ export function useProviderTransactions(
     set: (p: number) => void (requestedPage.value = clampPage(p, pages.value)),
   })
   const pageRows = computed(() => pageOf(rows.value, page.value, pageSize.value))
-  const buttons = computed(() => pageButtons(pages.value, page.value))
+  const buttons = computed(() => pageButtonsKeepingFive(pages.value, page.value))
 
   const field = <K extends keyof ProviderPageState>(key: K) => () => pageState.value?.[key]
   const rangeField = (key: 'timeFilter' | 'startDate' | 'endDate') => () => pageState.value?.customDateRange[key]

@@ -3,7 +3,7 @@ import { PaymentTransaction } from './records'
 import {
   clampPage,
   filterProviderTransactions,
-  pageButtons,
+  pageButtonsKeepingFive,
   pageCount,
   pageOf,
   showingText,
@@ -133,8 +133,8 @@ describe('paging', () => {
     { pages: 10, current: 7, want: [1, '...', 6, 7, 8, 9, 10] },
     { pages: 10, current: 10, want: [1, '...', 6, 7, 8, 9, 10] },
     { pages: 8, current: 5, want: [1, '...', 4, 5, 6, 7, 8] },
-  ])('pageButtons($pages, $current)', ({ pages, current, want }) => {
-    expect(pageButtons(pages, current)).toEqual(want)
+  ])('pageButtonsKeepingFive($pages, $current)', ({ pages, current, want }) => {
+    expect(pageButtonsKeepingFive(pages, current)).toEqual(want)
   })
 
   it('counts pages, keeps a page within them and cuts the page out', () => {

@@ -135,7 +135,7 @@ export const PAGE_SIZES = [10, 20, 50, 100] as const
 export const DEFAULT_PAGE_SIZE = 20
 export const pageSizeLabel = (size: number) => `${size}/page`
 
-export { PAGE_ELLIPSIS, clampPage, pageButtons, pageCount, pageOf, type PageButton } from '../foundation/format/paging'
+export { PAGE_ELLIPSIS, clampPage, pageButtonsKeepingFive, pageCount, pageOf, type PageButton } from '../foundation/format/paging'
 
 /** The pager's summary on a wide screen. */
 export function showingText(page: number, size: number, total: number): string {

@@ -1,7 +1,7 @@
 // The reading form's figures, the water bill, the readings list and its
 // pager, and the meter photo's geometry.
 import { describe, expect, it } from 'vitest'
-import { pageButtons } from '../payments/index'
+import { pageButtonsKeepingFive } from '../foundation/format/paging'
 import { UtilityCustomer, UtilityReading } from './records'
 import { addLocalDays, applyCustomer, filterReadings, previousReadingFor, recompute, summarizeReadings, waterBillFor, wholeReading } from './readings'
 import { meterPhotoGeometry } from './meterPhoto'
@@ -110,7 +110,7 @@ describe('the readings list', () => {
     [12, 9, [1, '...', 8, 9, 10, 11, 12]],
     [12, 12, [1, '...', 8, 9, 10, 11, 12]],
   ])('%i pages with page %i current show %j', (pages, current, want) => {
-    expect(pageButtons(pages, current)).toEqual(want)
+    expect(pageButtonsKeepingFive(pages, current)).toEqual(want)
   })
 })
 

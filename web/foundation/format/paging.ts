@@ -4,17 +4,36 @@
 export const PAGE_ELLIPSIS = '...'
 export type PageButton = number | typeof PAGE_ELLIPSIS
 
+const range = (from: number, to: number) => Array.from({ length: Math.max(0, to - from + 1) }, (_, i) => from + i)
+
 /**
- * The page buttons of a pager: every page up to 7 pages; beyond, the first
- * and last page, the current page with its neighbours, and an ellipsis
- * (not a button) for each gap.
+ * Page buttons that keep five together: every page up to 7; beyond, near
+ * the start pages 1–5, an ellipsis and the last page; on the last four pages
+ * the first page, an ellipsis and the last five; otherwise the first page,
+ * an ellipsis, the current page with its neighbours, an ellipsis and the last
+ * page. Always 7 entries beyond 7 pages.
  */
-export function pageButtons(pages: number, current: number): PageButton[] {
-  const range = (from: number, to: number) => Array.from({ length: to - from + 1 }, (_, i) => from + i)
+export function pageButtonsKeepingFive(pages: number, current: number): PageButton[] {
   if (pages <= 7) return range(1, pages)
   if (current <= 4) return [...range(1, 5), PAGE_ELLIPSIS, pages]
   if (current >= pages - 3) return [1, PAGE_ELLIPSIS, ...range(pages - 4, pages)]
   return [1, PAGE_ELLIPSIS, current - 1, current, current + 1, PAGE_ELLIPSIS, pages]
+}
+
+/**
+ * Page buttons around the current page: every page up to 7; beyond, the
+ * first page, an ellipsis when the current page is above 3, the current page
+ * with its neighbours (never the first or the last), an ellipsis when it is
+ * below the last but two, and the last page. Between 4 and 7 entries.
+ */
+export function pageButtonsAroundCurrent(pages: number, current: number): PageButton[] {
+  if (pages <= 7) return range(1, pages)
+  const out: PageButton[] = [1]
+  if (current > 3) out.push(PAGE_ELLIPSIS)
+  out.push(...range(Math.max(2, current - 1), Math.min(pages - 1, current + 1)))
+  if (current < pages - 2) out.push(PAGE_ELLIPSIS)
+  out.push(pages)
+  return out
 }
 
 export const pageCount = (total: number, size: number) => (size > 0 ? Math.ceil(total / size) : 0)

@@ -2,8 +2,9 @@ import { describe, expect, it } from 'vitest'
 import { sfsToJson } from '../../foundation/sfs/index'
 import { PaymentProvider, ProviderConfig } from '../../payments/index'
 import { Employee } from './records'
-import { compactPageText, employeeFigures, employeePageButtons, employeesShowing, filterEmployees, monthlyWageBill } from './employees'
+import { compactPageText, employeeFigures, employeesShowing, filterEmployees, monthlyWageBill } from './employees'
 import { chooseGlobalMethod, newPaySelection, payoutMethods, paymentsToSend, sendPaymentsBody, toggleEmployee } from './payEmployees'
+import { pageButtonsAroundCurrent } from '../../foundation/format/paging'
 
 const employee = (e: Partial<Employee>) => Object.assign(new Employee(), e)
 
@@ -35,7 +36,7 @@ describe('employee register', () => {
     [10, 8, [1, '...', 7, 8, 9, 10]],
     [10, 10, [1, '...', 9, 10]],
   ])('%i pages at page %i show %j', (pages, current, expected) => {
-    expect(employeePageButtons(pages, current)).toEqual(expected)
+    expect(pageButtonsAroundCurrent(pages, current)).toEqual(expected)
   })
 
   it('pager texts', () => {

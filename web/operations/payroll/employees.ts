@@ -80,28 +80,6 @@ export function filterEmployees(employees: Iterable<Employee>, f: EmployeeFilter
 }
 
 export const EMPLOYEE_PAGE_SIZES = [10, 20, 50] as const
-export const ELLIPSIS = '...'
-export type EmployeePageButton = number | typeof ELLIPSIS
-
-/**
- * The register's page buttons: every page up to 7; beyond, the first page,
- * an ellipsis when the current page is above 3, the current page with its
- * neighbours (never the first or last), an ellipsis when it is below the
- * last but two, and the last page.
- */
-export function employeePageButtons(pages: number, current: number): EmployeePageButton[] {
-  const out: EmployeePageButton[] = []
-  if (pages <= 7) {
-    for (let p = 1; p <= pages; p++) out.push(p)
-    return out
-  }
-  out.push(1)
-  if (current > 3) out.push(ELLIPSIS)
-  for (let p = Math.max(2, current - 1); p <= Math.min(pages - 1, current + 1); p++) out.push(p)
-  if (current < pages - 2) out.push(ELLIPSIS)
-  out.push(pages)
-  return out
-}
 
 /** "Showing <first> to <last> of <n> results". */
 export function employeesShowing(page: number, size: number, total: number): string {

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest'
 import { PosCustomer, PosProduct, PosTicket, TicketDetails, TicketItem } from '../core/records/index'
-import { customerLabel, heldIdsInRange, invoiceData, itemsLabel, listRecords, listSummary, pageButtons, paging, rangeOf, recordDetails } from './invoiceList'
+import { customerLabel, heldIdsInRange, invoiceData, itemsLabel, listRecords, listSummary, paging, rangeOf, recordDetails } from './invoiceList'
 import { openQuoteCopy, setDisplayQuantity, setLineTotal, setUnitType, updatedQuote } from './quoteEditor'
+import { pageButtonsAroundCurrent } from '../../foundation/format/paging'
 
 const product = (id: number, name: string, baseunit = 'pcs', sell = 100) => Object.assign(new PosProduct(), { id, name, baseunit, sell })
 const products = new Map([
@@ -106,7 +107,7 @@ describe('page buttons', () => {
     [3, 10, [1, 2, 3, 4, '...', 10]],
     [8, 10, [1, '...', 7, 8, 9, 10]],
   ])('page %i of %i', (page, pages, buttons) => {
-    expect(pageButtons(page, pages)).toEqual(buttons)
+    expect(pageButtonsAroundCurrent(pages, page)).toEqual(buttons)
   })
 
   it('clamps the page and shows the range', () => {

@@ -125,17 +125,6 @@ export function listSummary(list: readonly PosTicket[]): ListSummary {
 /** "<n> invoice found " / "<n> invoices found ". */
 export const foundText = (n: number, noun: string) => `${n} ${noun}${n === 1 ? '' : 's'} found `
 
-/** The numbered buttons: every page up to 7, else 1, "...", the pages around p, "...", P. */
-export function pageButtons(page: number, pages: number): (number | '...')[] {
-  if (pages <= 7) return Array.from({ length: Math.max(0, pages) }, (_, i) => i + 1)
-  const out: (number | '...')[] = [1]
-  if (page > 3) out.push('...')
-  for (let p = Math.max(2, page - 1); p <= Math.min(pages - 1, page + 1); p++) out.push(p)
-  if (page < pages - 2) out.push('...')
-  out.push(pages)
-  return out
-}
-
 export interface Paging {
   pages: number
   page: number

@@ -12,7 +12,6 @@ import {
   invoiceData,
   listRecords,
   listSummary,
-  pageButtons,
   paging,
   phoneSendable,
   rangeOf,
@@ -32,6 +31,7 @@ import {
   type QuoteCopy,
 } from './quoteEditor'
 import { loadQuoteIntoCashier } from './quoteToCashier'
+import { pageButtonsAroundCurrent } from '../../foundation/format/paging'
 
 export type InvoicesKind = 'invoices' | 'quotes'
 
@@ -89,7 +89,7 @@ export function createInvoicesPage(store: InvoicesStore, kind: InvoicesKind, env
   const summary = computed(() => listSummary(list.value))
   const pages = computed(() => paging(list.value.length, state.page, state.pageSize))
   const shown = computed(() => list.value.slice(pages.value.from - 1 || 0, pages.value.to))
-  const buttons = computed(() => pageButtons(pages.value.page, pages.value.pages))
+  const buttons = computed(() => pageButtonsAroundCurrent(pages.value.pages, pages.value.page))
   const n = () => env.notifier()
 
   function fetch(): void {

@@ -12,7 +12,7 @@ import { DataRequest, sendStoreDataRequest } from '../../foundation/business/dat
 import type { CrudNotifier } from '../../foundation/editor/index'
 import { type DateRangeFilter, formatDateTime, formatLocalDate, parseDateTime, resolveDateRange } from '../../foundation/format/date'
 import type { PaymentProvider } from '../../foundation/records/index'
-import { pageButtons } from '../../foundation/format/paging'
+import { pageButtonsKeepingFive } from '../../foundation/format/paging'
 import { CustomerDeposit, type PosCustomer } from '../core/records/index'
 import { pageOf } from './customersList'
 import { DELETE_DEPOSIT_MESSAGE, DELETE_DEPOSIT_TITLE } from './depositRequests'
@@ -204,7 +204,7 @@ export function createDepositsPage(store: DepositsStore, env: DepositsPageEnv) {
   const listed = computed(() => listDeposits(held.value, store.customers, filters, now.value))
   const figures = computed(() => depositFigures(listed.value, held.value, now.value))
   const shown = computed(() => pageOf(listed.value, paging.page, paging.size))
-  const buttons = computed(() => pageButtons(shown.value.pages, shown.value.page))
+  const buttons = computed(() => pageButtonsKeepingFive(shown.value.pages, shown.value.page))
   const users = computed(() => recordingUsers(held.value, env.users()))
   const methods = computed(() => depositMethods(held.value, env.providers()))
 

@@ -2,7 +2,8 @@
 // balance texts and the numbered pager.
 import { describe, expect, it } from 'vitest'
 import { RentalTenant } from '../records'
-import { balanceText, filterTenants, pageNumbers, pageOf, sortTenants, tenantListFigures, type TenantFilter } from './tenantList'
+import { balanceText, filterTenants, pageOf, sortTenants, tenantListFigures, type TenantFilter } from './tenantList'
+import { pageButtonsAroundCurrent } from '../../foundation/format/paging'
 
 const ACTIVE = '1970-01-01 03:00:00'
 const t = (id: number, over: Partial<RentalTenant>) => Object.assign(new RentalTenant(), { id, exited: ACTIVE, nissue: ACTIVE, status: 'active' }, over)
@@ -69,7 +70,7 @@ describe('tenants list', () => {
     [3, 10, [1, 2, 3, 4, '...', 10]],
     [9, 10, [1, '...', 8, 9, 10]],
   ])('page %i of %i shows %j', (current, last, buttons) => {
-    expect(pageNumbers(current, last)).toEqual(buttons)
+    expect(pageButtonsAroundCurrent(last, current)).toEqual(buttons)
   })
 
   it('pages a list with its first and last entries', () => {

@@ -120,17 +120,6 @@ export function balanceText(balance: number): { text: string; tone: BalanceTone 
   return { text: 'Ksh 0', tone: 'settled' }
 }
 
-/** The pager's buttons: page numbers and "..." gaps. */
-export function pageNumbers(current: number, last: number): (number | '...')[] {
-  if (last <= 7) return Array.from({ length: last }, (_, i) => i + 1)
-  const out: (number | '...')[] = [1]
-  if (current > 3) out.push('...')
-  for (let p = Math.max(2, current - 1); p <= Math.min(last - 1, current + 1); p++) out.push(p)
-  if (current < last - 2) out.push('...')
-  out.push(last)
-  return out
-}
-
 /** The rows of one page, and the "first-last of n" figures (first is 0 for an empty list). */
 export function pageOf<T>(list: readonly T[], page: number, size: number): { rows: T[]; first: number; last: number; pages: number } {
   const pages = Math.max(1, Math.ceil(list.length / size))

@@ -1,0 +1,62 @@
+// The two rules of page buttons side by side, on page counts and positions
+// that tell them apart, and the page arithmetic at its edges.
+import { describe, expect, it } from 'vitest'
+import { PAGE_ELLIPSIS as E, clampPage, pageButtonsAroundCurrent, pageButtonsKeepingFive, pageCount, pageOf } from './paging'
+
+describe('page buttons', () => {
+  // pages | current | keeping five | around current
+  it.each([
+    // no rows, one page, fewer pages than buttons: every page, by both rules
+    [0, 1, [], []],
+    [1, 1, [1], [1]],
+    [5, 5, [1, 2, 3, 4, 5], [1, 2, 3, 4, 5]],
+    [7, 4, [1, 2, 3, 4, 5, 6, 7], [1, 2, 3, 4, 5, 6, 7]],
+    // first and last page
+    [10, 1, [1, 2, 3, 4, 5, E, 10], [1, 2, E, 10]],
+    [10, 10, [1, E, 6, 7, 8, 9, 10], [1, E, 9, 10]],
+    // near the ends the first rule keeps five pages together
+    [10, 3, [1, 2, 3, 4, 5, E, 10], [1, 2, 3, 4, E, 10]],
+    [10, 4, [1, 2, 3, 4, 5, E, 10], [1, E, 3, 4, 5, E, 10]],
+    [10, 7, [1, E, 6, 7, 8, 9, 10], [1, E, 6, 7, 8, E, 10]],
+    [10, 8, [1, E, 6, 7, 8, 9, 10], [1, E, 7, 8, 9, 10]],
+    // in the middle both show the current page with its neighbours
+    [20, 10, [1, E, 9, 10, 11, E, 20], [1, E, 9, 10, 11, E, 20]],
+    // the second rule puts an ellipsis even for one hidden page
+    [8, 5, [1, E, 4, 5, 6, 7, 8], [1, E, 4, 5, 6, E, 8]],
+  ])('%i pages on page %i', (pages, current, keepingFive, around) => {
+    expect(pageButtonsKeepingFive(pages, current)).toEqual(keepingFive)
+    expect(pageButtonsAroundCurrent(pages, current)).toEqual(around)
+  })
+})
+
+describe('page arithmetic', () => {
+  it.each([
+    [0, 10, 0],
+    [1, 10, 1],
+    [10, 10, 1],
+    [11, 10, 2],
+    [25, 0, 0],
+  ])('%i rows by %i make %i pages', (rows, size, pages) => {
+    expect(pageCount(rows, size)).toBe(pages)
+  })
+
+  it.each([
+    [1, 0, 1],
+    [0, 3, 1],
+    [-2, 3, 1],
+    [2.7, 3, 2],
+    [NaN, 3, 1],
+    [4, 3, 3],
+    [3, 3, 3],
+  ])('page %d of %i is held at %i', (page, pages, held) => {
+    expect(clampPage(page, pages)).toBe(held)
+  })
+
+  it('cuts the rows of a page, the last one short and past the end empty', () => {
+    const rows = Array.from({ length: 23 }, (_, i) => i + 1)
+    expect(pageOf(rows, 1, 10)).toEqual([1, 2, 3, 4, 5, 6, 7, 8, 9, 10])
+    expect(pageOf(rows, 3, 10)).toEqual([21, 22, 23])
+    expect(pageOf(rows, 4, 10)).toEqual([])
+    expect(pageOf([], 1, 10)).toEqual([])
+  })
+})

@@ -3,7 +3,7 @@
 // audit tab's rows.
 import { describe, expect, it } from 'vitest'
 import { DrawerAudit, DrawerEntry, PosSession } from '../core/records/index'
-import { auditRows, chooseSession, clampDay, parseCents, recordBlockedText, sessionFetchRange, sessionsOfDay, shiftDay } from './drawerModel'
+import { auditRows, chooseSession, clampDay, clockTime, countText, parseCents, recordBlockedText, sessionFetchRange, sessionOption, sessionsOfDay, shiftDay, showDateTime } from './drawerModel'
 
 describe('amounts typed as text', () => {
   it.each([
@@ -31,13 +31,15 @@ describe('sessions offered on a day', () => {
   const sameDay = session(39, '2026-01-12 06:00:00', '2026-01-12 22:00:00')
   const noStopText = session(38, '2026-01-11 06:00:00', '', 1)
   const unstarted = session(37, '')
-  const all = [sameDay, live, stoppedTuesday, noStopText, unstarted]
+  // Stopped on Sunday and resumed: live again, its old stop text kept.
+  const resumed = session(36, '2026-01-11 07:00:00', '2026-01-11 20:00:00', 0)
+  const all = [sameDay, live, stoppedTuesday, noStopText, unstarted, resumed]
 
   it.each([
-    ['2026-01-11', [38]],
-    ['2026-01-12', [41, 40, 39, 38]],
-    ['2026-01-13', [41, 40, 38]],
-    ['2026-01-14', [40, 38]],
+    ['2026-01-11', [38, 36]],
+    ['2026-01-12', [41, 40, 39, 38, 36]],
+    ['2026-01-13', [41, 40, 38, 36]],
+    ['2026-01-14', [40, 38, 36]],
   ])('on %s: %j', (day, ids) => {
     expect(sessionsOfDay(all, day).map((s) => s.id)).toEqual(ids)
   })
@@ -61,6 +63,9 @@ describe('days of the page', () => {
   it('steps across month ends and keeps the day at today at most', () => {
     expect([shiftDay('2026-03-01', -1), shiftDay('2025-12-31', 1)]).toEqual(['2026-02-28', '2026-01-01'])
     expect([clampDay('2026-01-20', '2026-01-15'), clampDay('2026-01-10', '2026-01-15'), clampDay('', '2026-01-15')]).toEqual(['2026-01-15', '2026-01-10', '2026-01-15'])
+    // Text that only contains a date is not a day: kept as it is when stepping, today when clamped.
+    expect([shiftDay('12026-03-01', -1), shiftDay('2026-03-011', -1)]).toEqual(['12026-03-01', '2026-03-011'])
+    expect([clampDay('02026-01-10', '2026-01-15'), clampDay('2026-01-100', '2026-01-15')]).toEqual(['2026-01-15', '2026-01-15'])
     expect(sessionFetchRange('2026-03-05')).toEqual({ start: '2026-02-03 00:00:00', end: '2026-03-05 23:59:59' })
   })
 
@@ -68,6 +73,7 @@ describe('days of the page', () => {
     expect(recordBlockedText(30, 30)).toBe('')
     expect(recordBlockedText(29, 30)).toBe('Cash movements can only be recorded in the active session #30.')
     expect(recordBlockedText(29, 0)).toBe('Start or resume a session before recording cash.')
+    expect(recordBlockedText(0, 0)).toBe('Start or resume a session before recording cash.')
   })
 })
 
@@ -77,12 +83,35 @@ describe('audit rows', () => {
     const kicked = Object.assign(new DrawerEntry(), { id: 2, created: '2026-01-15 11:00:00', credit: 0, debit: 500, kickError: 'paper jam' })
     const set = Object.assign(new DrawerAudit(), { id: 1, created: '2026-01-15 10:00:00', action: 'opening.set', old: '', new: '50.00', detail: 'manual' })
     const other = Object.assign(new DrawerAudit(), { id: 2, created: 'garbled', action: 'drawer.recount' })
-    const rows = auditRows({ entries: [entry, kicked], audit: [set, other] })
-    expect(rows.map((r) => [r.label, r.change, r.detail])).toEqual([
-      ['Drawer open', '+0.00 / −5.00', 'Kick failed: paper jam'],
-      ['Opening set', '— → 50.00', 'manual'],
-      ['Drawer open', '+12.50 / −0.00', 'M-Pesa deposit'],
-      ['drawer.recount', '', ''],
+    const deleted = Object.assign(new DrawerAudit(), { id: 3, created: '2026-01-15 08:00:00', action: 'entry.delete', old: '12.50', new: '', detail: '' })
+    const rows = auditRows({ entries: [entry, kicked], audit: [set, other, deleted] })
+    expect(rows.map((r) => [r.key, r.label, r.change, r.detail])).toEqual([
+      ['entry-2', 'Drawer open', '+0.00 / −5.00', 'Kick failed: paper jam'],
+      ['audit-1', 'Opening set', '— → 50.00', 'manual'],
+      ['entry-1', 'Drawer open', '+12.50 / −0.00', 'M-Pesa deposit'],
+      ['audit-3', 'Entry deleted', '12.50 → —', ''],
+      ['audit-2', 'drawer.recount', '', ''],
     ])
+  })
+})
+
+describe('labels of the page', () => {
+  it('names a session by its number and start time, marking a live one', () => {
+    expect(sessionOption({ id: 40, started: '2026-01-12 06:05:09', status: 0 })).toBe('#40 · 06:05:09 · live')
+    expect(sessionOption({ id: 41, started: '2026-01-12 18:00:00', status: 1 })).toBe('#41 · 18:00:00')
+    expect([countText(3, 'entries'), countText(0, 'events')]).toEqual(['3 entries', '0 events'])
+  })
+
+  it.each([
+    ['2026-01-15 09:05:07', '09:05:07'],
+    ['2026-01-15T09:05:07', '09:05:07'],
+    ['2026-01-15', ''],
+    ['2026-01-15_09:05:07', ''],
+    ['x2026-01-15 09:05:07', ''],
+    ['', ''],
+  ])('the clock time of %j is %j', (text, time) => expect(clockTime(text)).toBe(time))
+
+  it('shows a dash for no time and an unreadable time as it came', () => {
+    expect([showDateTime(''), showDateTime('garbled')]).toEqual(['—', 'garbled'])
   })
 })

@@ -28,6 +28,18 @@ describe('the period', () => {
     expect(periodTickets(list, null).map((t) => t.id)).toEqual([3, 2, 1])
     expect(periodTickets(list, ledgerPeriod('today', '', '', now)).map((t) => t.id)).toEqual([3, 2])
   })
+
+  it('a period takes its first and last second, not the next day; one customer\'s tickets alone', () => {
+    const list = [
+      ticket(1, '2026-01-14 23:59:59', 1, { cid: 5 }),
+      ticket(2, '2026-01-15 00:00:00', 1, { cid: 5 }),
+      ticket(3, '2026-01-15 23:59:59', 1, { cid: 6 }),
+      ticket(4, '2026-01-16 00:00:00', 1, { cid: 5 }),
+    ]
+    expect(periodTickets(list, ledgerPeriod('today', '', '', now)).map((t) => t.id)).toEqual([3, 2])
+    expect(periodTickets(list, null, 5).map((t) => t.id)).toEqual([4, 2, 1])
+    expect(periodTickets(list, ledgerPeriod('today', '', '', now), 5).map((t) => t.id)).toEqual([2])
+  })
 })
 
 describe('the general ledger', () => {
@@ -45,15 +57,20 @@ describe('the general ledger', () => {
 describe('the customer ledger', () => {
   const customer = { id: 5, debt: 500 }
 
-  it('opens with the debt brought forward, then the unpaid ticket: −500 then −600', () => {
+  it('opens with the debt brought forward before the oldest ticket, then the tickets: −500, −600, −619.70', () => {
+    const later = ticket(10, '2024-03-06 10:00:00', 19.99, { cid: 5, paid: 0.29, lines: [[1, 1, 9.99], [2, 1, 10]] })
     const t = ticket(9, '2024-03-05 10:00:00', 100, { cid: 5, lines: [[1, 1, 100]] })
-    const l = customerLedger(customer, [t], [], null, method)
-    expect(l.entries.map((e) => [e.reference, e.date, e.balance])).toEqual([
-      ['INV-9', '2024-03-05 10:00:00', -600],
-      // A second before the ticket, as UTC: 10:00 in Nairobi is 07:00 UTC.
-      ['B/F', '2024-03-05T06:59:59.000Z', -500],
+    const l = customerLedger(customer, [later, t], [], null, method)
+    expect(l.entries.map((e) => [e.key, e.reference, e.description, e.date, e.balance])).toEqual([
+      ['sale-10', 'INV-10', 'Sale - 2 items', '2024-03-06 10:00:00', -619.7],
+      ['sale-9', 'INV-9', 'Sale - 1 items', '2024-03-05 10:00:00', -600],
+      // A second before the oldest ticket, as UTC: 10:00 in Nairobi is 07:00 UTC.
+      ['opening-debt', 'B/F', 'Opening Balance (Previous System)', '2024-03-05T06:59:59.000Z', -500],
     ])
-    expect(l).toMatchObject({ totalDebit: 600, totalCredit: 0, net: -600 })
+    expect(l).toMatchObject({ totalDebit: 619.99, totalCredit: 0.29, net: -619.7 })
+    // Its statement starts at the opening entry, which has a real date here.
+    const now = new Date(2026, 0, 15, 12, 0)
+    expect(statementPeriod(null, l.entries, now).periodStart).toBe('2024-03-05T06:59:59.000Z')
   })
 
   it('without tickets the opening entry is dated 1970 and the first balance is −500', () => {
@@ -64,13 +81,26 @@ describe('the customer ledger', () => {
   it('credits deposits that are not deleted, and only those of the period', () => {
     const deposit = (id: number, created: string, amount: number, extra: Partial<CustomerDeposit> = {}) => Object.assign(new CustomerDeposit(), { id, cid: 5, created, amount, method: 1, ...extra })
     const period = ledgerPeriod('custom', '2026-01-01', '2026-01-31', new Date(2026, 0, 15))
-    const list = [deposit(1, '2026-01-10 10:00:00', 19.99), deposit(2, '2026-01-11 10:00:00', 50, { deleted: true }), deposit(3, '2025-12-01 10:00:00', 70), deposit(4, '2026-01-12 10:00:00', 0.29, { notes: 'top-up' }), deposit(5, '2026-01-12 10:00:00', 9, { cid: 6 })]
+    const list = [
+      deposit(1, '2026-01-10 10:00:00', 19.99),
+      deposit(2, '2026-01-11 10:00:00', 50, { deleted: true }),
+      deposit(3, '2025-12-31 23:59:59', 70),
+      deposit(4, '2026-01-12 10:00:00', 0.29, { notes: 'top-up' }),
+      deposit(5, '2026-01-12 10:00:00', 9, { cid: 6 }),
+      // Received in the same second as DEP-4: kept after it, in the order held.
+      deposit(6, '2026-01-12 10:00:00', 0.1),
+      // 1.005 is held just below the half: a whole shilling.
+      deposit(7, '2026-01-01 00:00:00', 1.005),
+      deposit(8, '2026-02-01 00:00:00', 40),
+    ]
     const l = customerLedger({ id: 5, debt: 0 }, [], list, period, method)
-    expect(l.entries.map((e) => [e.reference, e.description, e.credit, e.balance])).toEqual([
-      ['DEP-4', 'Deposit - top-up', 0.29, 20.28],
-      ['DEP-1', 'Deposit (Cash)', 19.99, 19.99],
+    expect(l.entries.map((e) => [e.key, e.reference, e.description, e.credit, e.balance])).toEqual([
+      ['deposit-6', 'DEP-6', 'Deposit (Cash)', 0.1, 21.38],
+      ['deposit-4', 'DEP-4', 'Deposit - top-up', 0.29, 21.28],
+      ['deposit-1', 'DEP-1', 'Deposit (Cash)', 19.99, 20.99],
+      ['deposit-7', 'DEP-7', 'Deposit (Cash)', 1.005, 1],
     ])
-    expect([l.depositsTotal, l.depositsCount, l.totalCredit]).toEqual([20.28, 2, 20.28])
+    expect([l.depositsTotal, l.depositsCount, l.totalCredit]).toEqual([21.38, 4, 21.38])
   })
 })
 
@@ -86,6 +116,17 @@ describe('the product ledger', () => {
       ['1-1', 'Walk-in Customer', 0.5, 'pcs', 110],
     ])
     expect(l).toMatchObject({ totalQuantity: 2, totalAmount: 410, averagePrice: 205 })
+  })
+
+  it('lists every product without a choice, naming what is not held', () => {
+    const list = [ticket(2, '2026-01-15 10:00:00', 0, { cid: 7, lines: [[1, 1.5, 200, 'kg'], [2, 1, 10, '']] }), ticket(1, '2026-01-15 09:00:00', 0, { lines: [[1, 0.5, 220]] })]
+    const l = productLedger(list, null, products, customers)
+    expect(l.rows.map((r) => [r.key, r.product, r.customer, r.unit, r.total])).toEqual([
+      ['2-1', 'Rice', 'Customer #7', 'kg', 300],
+      ['2-2', 'Product #2', 'Customer #7', 'pcs', 10],
+      ['1-1', 'Rice', 'Walk-in Customer', 'pcs', 110],
+    ])
+    expect(l).toMatchObject({ totalQuantity: 3, totalAmount: 420, averagePrice: 140 })
   })
 
   it('averages 0 when nothing was sold by quantity', () => {
@@ -112,6 +153,27 @@ describe('the supplier ledger', () => {
     expect(supplierBalanceWord(l.net)).toBe(word)
     expect([l.deliveries, l.payments, l.totalDebit]).toEqual([2, count, 600])
     expect(l.entries.at(-1)).toMatchObject({ reference: 'DEL-1', description: 'Delivery - 1 items', debit: 500, balance: -500 })
+  })
+
+  it("takes only this supplier's deliveries and payments of the period", () => {
+    const period = ledgerPeriod('custom', '2026-01-01', '2026-01-31', new Date(2026, 0, 15))
+    const other = (d: Delivery) => Object.assign(d, { supplier: 4 })
+    const deliveries = [
+      delivery(1, '2026-01-10 10:00:00', [[1, 5]]),
+      // Delivered in the same second as DEL-1: the newer delivery counts first.
+      delivery(2, '2026-01-10 10:00:00', [[1, 1]]),
+      other(delivery(7, '2026-01-10 10:00:00', [[1, 3]])),
+      delivery(8, '2025-12-20 10:00:00', [[1, 2]]),
+    ]
+    const payments = [payment(1, 99.99, { notes: 'cheque 12' }), payment(4, 10), payment(5, 30, { supplier: 4 }), payment(6, 20, { created: '2025-12-20 10:00:00' })]
+    const l = supplierLedger(3, deliveries, payments, period, new Date(), method)
+    expect(l.entries.map((e) => [e.key, e.reference, e.description, e.balance])).toEqual([
+      ['payment-4', 'PAY-4', 'Payment (Cash)', -490.01],
+      ['payment-1', 'PAY-1', 'Payment - cheque 12', -500.01],
+      ['delivery-1', 'DEL-1', 'Delivery - 1 items', -600],
+      ['delivery-2', 'DEL-2', 'Delivery - 1 items', -100],
+    ])
+    expect([l.deliveries, l.payments, l.totalDebit, l.totalCredit]).toEqual([2, 2, 600, 109.99])
   })
 })
 

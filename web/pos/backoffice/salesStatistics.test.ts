@@ -17,7 +17,7 @@ import {
 import { salesFigures } from './salesModel'
 
 const product = (id: number, name: string, buy: number, sell: number) => Object.assign(new PosProduct(), { id, name, buy, sell })
-const PRODUCTS = [product(101, 'Sugar 1kg', 120, 150), product(102, 'Rice 2kg', 300, 380)]
+const PRODUCTS = [product(101, 'Sugar 1kg', 120, 150), product(102, 'Rice 2kg', 300, 380), product(100, 'Salt 500g', 15, 20), product(103, 'Beans 1kg', 160, 190)]
 
 describe('summary', () => {
   const S = [
@@ -58,11 +58,14 @@ describe('summary', () => {
     expect(elapsedText(s, new Date(2026, 11, 17, 9, 0, 0))).toBe(text)
   })
 
-  it('products sold at the current sell price, largest revenue first; a product gone is named by id and earns 0', () => {
+  it('products sold at the current sell price, largest revenue first (equal ones by id); a product gone is named by id and earns 0', () => {
     const { decode } = countingDecode()
-    expect(productsSold(S, PRODUCTS, decode)).toEqual([
+    const more = [...S, ticket(4, { uid: 3, total: 210, items: [[103, 1, 190], [100, 1, 20]] })]
+    expect(productsSold(more, PRODUCTS, decode)).toEqual([
       { id: 101, name: 'Sugar 1kg', sold: 4, revenue: 600 },
       { id: 102, name: 'Rice 2kg', sold: 0.5, revenue: 190 },
+      { id: 103, name: 'Beans 1kg', sold: 1, revenue: 190 },
+      { id: 100, name: 'Salt 500g', sold: 1, revenue: 20 },
       { id: 999, name: 'Product #999', sold: 3, revenue: 0 },
     ])
   })
@@ -113,11 +116,13 @@ describe('statistics', () => {
       ticket(2, { uid: 2, total: 300 }), // nothing paid: unpaid, though deposits cover it
       ticket(3, { uid: 3, total: 100, pay: { 4: 100 } }),
       ticket(4, { uid: 3, total: 0 }), // nothing to pay and nothing paid
+      ticket(5, { uid: 1, total: 100, pay: { 0: 100 } }), // as much as cashier 3: listed before it
     ]
     const rows = cashierPerformance(S, new Map([[2, 300], [1, 50]]), decode)
     expect(rows).toEqual([
-      { uid: 2, total: 900, paid: 300, unpaid: 300, share: '90.0%', methods: new Map<number | 'deposit', number>([[0, 200], [4, 100], ['deposit', 350]]) },
-      { uid: 3, total: 100, paid: 100, unpaid: 0, share: '10.0%', methods: new Map([[4, 100]]) },
+      { uid: 2, total: 900, paid: 300, unpaid: 300, share: '81.8%', methods: new Map<number | 'deposit', number>([[0, 200], [4, 100], ['deposit', 350]]) },
+      { uid: 1, total: 100, paid: 100, unpaid: 0, share: '9.1%', methods: new Map([[0, 100]]) },
+      { uid: 3, total: 100, paid: 100, unpaid: 0, share: '9.1%', methods: new Map([[4, 100]]) },
     ])
   })
 
@@ -135,23 +140,30 @@ describe('statistics', () => {
         { id: 102, open: 4, total: 4, sold: 1, close: 3 },
         { id: 555, open: 9, total: 9, sold: 2, close: 7 },
       ]),
+      // An older sheet of the same session, listed after the newer one.
+      sheetOf(2, 7, [{ id: 101, total: 1 }]),
     ]
 
     it('values the opening and closing stock at cost and at sale, and the day’s profit', () => {
       expect(stocksheetAnalysis(sheets, 7, PRODUCTS)).toEqual({
         id: 4,
         products: 3,
-        openingCost: 20 * 120 + 4 * 300,
-        closingCost: 14 * 120 + 3 * 300,
-        openingPotential: 20 * 150 + 4 * 380,
-        closingPotential: 15 * 150 + 3 * 380,
-        netProfit: 5 * 30 + 1 * 80,
+        openingCost: 3600, // 20 × 120 + 4 × 300
+        closingCost: 2580, // 14 × 120 + 3 × 300
+        openingPotential: 4520, // 20 × 150 + 4 × 380
+        closingPotential: 3390, // 15 × 150 + 3 × 380
+        netProfit: 230, // 5 × 30 + 1 × 80
       })
+    })
+
+    it('values a sheet with no details at 0', () => {
+      const empty = Object.assign(new StockSheet(), { id: 9, session: 7, details: new Uint8Array() })
+      expect(stocksheetAnalysis([empty], 7, PRODUCTS)).toEqual({ id: 9, products: 0, openingCost: 0, closingCost: 0, openingPotential: 0, closingPotential: 0, netProfit: 0 })
     })
 
     it.each([
       ['no sheet for the session', sheets, 8],
-      ['no session chosen', sheets, 0],
+      ['no session chosen', [...sheets, sheetOf(5, 0, [{ id: 101, total: 1 }])], 0],
       ['a sheet that cannot be read', [Object.assign(new StockSheet(), { id: 9, session: 7, details: new Uint8Array([0x80, 1, 2, 3]) })], 7],
     ])('is absent with %s', (_, list, sessionId) => {
       expect(stocksheetAnalysis(list, sessionId, PRODUCTS)).toBeNull()

@@ -3,7 +3,7 @@
 import { describe, expect, it } from 'vitest'
 import { pageButtonsKeepingFive } from '../foundation/format/paging'
 import { UtilityCustomer, UtilityReading } from './records'
-import { addLocalDays, applyCustomer, filterReadings, previousReadingFor, recompute, summarizeReadings, waterBillFor, wholeReading } from './readings'
+import { addLocalDays, applyCustomer, filterReadings, plural, previousReadingFor, recompute, shortDate, summarizeReadings, waterBillFor, wholeReading } from './readings'
 import { meterPhotoGeometry } from './meterPhoto'
 
 const customer = (f: Partial<UtilityCustomer> = {}) => Object.assign(new UtilityCustomer(), { id: 7, name: 'Grace Wambui', opening: 1000, rate: 50, enabled: true }, f)
@@ -44,11 +44,28 @@ describe('the reading form', () => {
 
   it('an edited reading keeps its previous reading and rate, and a manual previous reading is not refilled', () => {
     const edited = reading({ id: 9, cid: 7, prev: 1200, reading: 1230, rate: 70 })
-    applyCustomer(edited, customer(), [], { creating: false, manual: false })
+    expect(applyCustomer(edited, customer(), [], { creating: false, manual: false })).toBe('')
     expect([edited.prev, edited.rate, edited.units, edited.amount]).toEqual([1200, 70, 30, 2100])
+    // Clearing the customer of an edited reading keeps its rate.
+    applyCustomer(edited, undefined, [], { creating: false, manual: false })
+    expect([edited.prev, edited.rate, edited.units, edited.amount]).toEqual([0, 70, 1230, 86100])
     const manual = reading({ prev: 5 })
     applyCustomer(manual, customer(), [], { creating: true, manual: true })
     expect([manual.prev, manual.rate]).toEqual([5, 50])
+  })
+
+  it("the previous reading: the customer's own, the highest id among readings of the same moment, leaving out the reading being edited", () => {
+    const at = '2026-02-20 08:00:00'
+    const held = [
+      reading({ id: 3, cid: 7, reading: 1020, created: at }),
+      reading({ id: 5, cid: 7, reading: 1030.6, created: at }),
+      reading({ id: 4, cid: 7, reading: 1025, created: at }),
+      reading({ id: 9, cid: 8, reading: 5000, created: '2026-03-01 08:00:00' }),
+    ]
+    const day = `from last reading (${new Date(2026, 1, 20).toLocaleDateString()})`
+    expect(previousReadingFor(customer(), held)).toEqual({ prev: 1030, note: day })
+    expect(previousReadingFor(customer(), held, 5)).toEqual({ prev: 1025, note: day })
+    expect(previousReadingFor(customer({ id: 8 }), held, 9)).toEqual({ prev: 1000, note: 'from customer opening' })
   })
 
   it('without a customer there is no previous reading and no note', () => {
@@ -73,6 +90,7 @@ describe('the water bill', () => {
     ['2028-01-31 00:00:00', '2028-03-01 00:00:00'],
     // 30 local calendar days, whatever the time of day.
     ['2026-03-05 23:30:00', '2026-04-04 23:30:00'],
+    ['garbled', ''],
   ])('a bill dated %s is due %s', (date, due) => {
     expect(addLocalDays(date, 30)).toBe(due)
   })
@@ -92,12 +110,28 @@ describe('the readings list', () => {
     ['a customer name in any case', { search: 'PETER', customerId: null }, [2]],
     ['the notes', { search: 'replaced', customerId: null }, [2]],
     ['one customer', { search: '', customerId: 7 }, [1]],
+    ['a search with spaces around it', { search: '  peter ', customerId: null }, [2]],
+    ['nothing for a search matching nothing', { search: 'kisumu', customerId: null }, []],
   ])('keeps %s', (_name, f, ids) => {
     expect(filterReadings(list, customers, march, f).map((r) => r.id)).toEqual(ids)
   })
 
+  it('takes the range to its last second, whatever form the date has, and lists a same-day reading by id, newest first', () => {
+    const edges = [
+      reading({ id: 10, cid: 7, rdate: '2026-03-31 23:59:59' }),
+      reading({ id: 11, cid: 7, rdate: '2026-04-01 00:00:00' }),
+      reading({ id: 12, cid: 7, rdate: '2026-03-31' }),
+      reading({ id: 13, cid: 7, rdate: '2026-03-15T10:00:00' }),
+      reading({ id: 14, cid: 7, rdate: '2026-02-28 23:59:59' }),
+      reading({ id: 15, cid: 7, rdate: '2026-03-31 23:59:59' }),
+    ]
+    expect(filterReadings(edges, customers, march, { search: '', customerId: null }).map((r) => r.id)).toEqual([15, 10, 12, 13])
+  })
+
   it('sums in cents and averages to a whole number; nothing listed averages 0', () => {
     expect(summarizeReadings(list.slice(0, 2))).toEqual({ count: 2, total: 20.28, units: 30, average: 10, withPhotos: 1 })
+    // 19.99 + 0.29 + 700 = 720.28 over 3 = 240.09
+    expect(summarizeReadings(list.slice(0, 3))).toEqual({ count: 3, total: 720.28, units: 44, average: 240, withPhotos: 2 })
     expect(summarizeReadings([])).toEqual({ count: 0, total: 0, units: 0, average: 0, withPhotos: 0 })
   })
 
@@ -111,6 +145,13 @@ describe('the readings list', () => {
     [12, 12, [1, '...', 8, 9, 10, 11, 12]],
   ])('%i pages with page %i current show %j', (pages, current, want) => {
     expect(pageButtonsKeepingFive(pages, current)).toEqual(want)
+  })
+})
+
+describe('labels', () => {
+  it('writes a short date, a dash for none, and counts in the singular for one', () => {
+    expect([shortDate('2026-03-05 00:00:00'), shortDate(''), shortDate('garbled')]).toEqual(['Mar 5, 2026', '-', '-'])
+    expect([plural(1, 'invoice'), plural(2, 'invoice'), plural(0, 'reading')]).toEqual(['1 invoice', '2 invoices', '0 readings'])
   })
 })
 

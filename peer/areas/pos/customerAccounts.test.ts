@@ -8,6 +8,7 @@ import { sfsToJson, type SFSObject } from '../../../web/foundation/sfs/index'
 import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails, TicketItem } from '../../../web/pos/core/records/index'
 import { seedDemoCompany } from '../../seed'
 import type { Peer } from '../../server'
+import { MONEY_OUT_OF_RANGE } from '../../limits'
 import { peerPerTest, type Json } from '../../testing/testPeer'
 import {
   CUSTOMER_NAME_REQUIRED, CUSTOMER_NOT_FOUND, CUSTOMER_PHONE_REQUIRED, DEPOSIT_ALREADY, DEPOSIT_AMOUNT_INVALID, DEPOSIT_METHOD_UNKNOWN, DEPOSIT_NOTES_TOO_LONG,
@@ -36,13 +37,13 @@ describe('customers (2013)', () => {
     const peer = await start()
     const manager = await stand.signedIn(peer, MANAGER)
     const before = held(peer, 'customers').size
-    const frames = await manager.request(save({ id: 0, name: ' Wambui Njeri ', phone: '0712000111', email: '', balance: 150, debt: 40, smsDisabled: true }))
+    const frames = await manager.request(save({ id: 0, name: ' Wambui Njeri ', phone: ' 0712000111 ', email: '', balance: 150, debt: 40, smsDisabled: true }))
     expect(frames.at(-1)).toMatchObject({ status: true })
     expect(pushedKeys(frames)).toEqual(['customers'])
     const ids = [...held(peer, 'customers').keys()].map(Number)
     const made = customer(peer, Math.max(...ids))
     expect(held(peer, 'customers').size).toBe(before + 1)
-    expect([made.name, made.email, made.balance, made.debt, made.smsDisabled, made.created]).toEqual(['Wambui Njeri', '', 150, 40, true, expect.stringMatching(/^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/)])
+    expect([made.name, made.phone, made.deleted, made.email, made.balance, made.debt, made.smsDisabled, made.created]).toEqual(['Wambui Njeri', '0712000111', false, '', 150, 40, true, expect.stringMatching(/^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/)])
   })
 
   it('updates the details but keeps the balance the service holds', async () => {
@@ -58,6 +59,7 @@ describe('customers (2013)', () => {
     ['a blank name', { id: 0, name: '  ', phone: '0712' }, CUSTOMER_NAME_REQUIRED],
     ['no phone', { id: 0, name: 'Ann', phone: '' }, CUSTOMER_PHONE_REQUIRED],
     ['a negative opening debt', { id: 0, name: 'Ann', phone: '0712', debt: -5 }, NEGATIVE_OPENING_DEBT],
+    ['an opening debt past the bound', { id: 0, name: 'Ann', phone: '0712', debt: 1_000_000_000_000 }, MONEY_OUT_OF_RANGE],
     ['an unknown id', { id: 4242, name: 'Ann', phone: '0712' }, CUSTOMER_NOT_FOUND],
   ])('refuses %s', async (_, sent, error) => {
     const peer = await start()
@@ -89,8 +91,8 @@ describe('deposits (2014)', () => {
 
     expect(await manager.reply(topUp({ id: added.id, deleted: false }))).toMatchObject({ status: true })
     expect(moved()).toEqual([1999, 1999])
-    // A cent is the least a deposit may be.
-    expect(await manager.reply(topUp({ cid: JANE, amount: 0.01, method: TILL, notes: '' }))).toMatchObject({ status: true })
+    // A cent is the least a deposit may be; 128 characters the most its notes may have.
+    expect(await manager.reply(topUp({ cid: JANE, amount: 0.01, method: TILL, notes: 'n'.repeat(128) }))).toMatchObject({ status: true })
     expect(moved()).toEqual([2000, 2000])
   })
 

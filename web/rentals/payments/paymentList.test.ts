@@ -37,11 +37,17 @@ describe('unassigned paybill money', () => {
   it('orders by the completed time whatever its written form', () => {
     const mixed = [tx({ id: 1, reference: 'AAA111', completed: '2024-03-02T10:00' }), tx({ id: 2, reference: 'BBB222', completed: '2024-03-01 23:00:00' }), tx({ id: 3, reference: 'CCC333', completed: '2024-03-03 01:00:00' })]
     expect(unmatchedTransactions(mixed, [3], []).map((t) => t.id)).toEqual([3, 1, 2])
+    // The same moment by id, newest first; an unreadable time last.
+    const more = [...mixed, tx({ id: 4, reference: 'DDD444', completed: 'garbled' }), tx({ id: 6, reference: 'FFF666', completed: '2024-03-01 23:00:00' }), tx({ id: 5, reference: 'EEE555', completed: '2024-03-04 08:00:00' })]
+    expect(unmatchedTransactions(more, [3], []).map((t) => t.id)).toEqual([5, 3, 1, 6, 2, 4])
   })
 
   it('keeps tenantless payments that match no transaction, latest received first; the count adds both lists', () => {
     const saved = savedWithoutTenant(payments, transactions)
     expect(saved.map((p) => p.id)).toEqual([4, 3])
+    // A tenant's payment with no transaction is not tenantless; the same moment by id, newest first.
+    const more = [...payments, pay({ id: 6, uid: 2, code: 'CASH01', received: '2024-03-06 10:00:00' }), pay({ id: 7, uid: 0, code: 'ORPHAN3', received: '2024-03-05 10:00:00' }), pay({ id: 8, uid: 0, code: 'ORPHAN4', received: '2024-02-01 10:00:00' })]
+    expect(savedWithoutTenant(more, transactions).map((p) => p.id)).toEqual([7, 4, 3, 8])
     expect(unmatchedTransactions(transactions, [3], payments).length + saved.length).toBe(4)
   })
 
@@ -68,6 +74,8 @@ describe('assigned payments', () => {
     ['search by code, lower-cased', all, { search: 'sbb', building: 'all' }, [2]],
     ['search by the tenant unit', all, { search: 'a1', building: 'all' }, [1, 4]],
     ['building filter', all, { search: '', building: 'Block A' }, [1, 4]],
+    ['search by the payer, lower-cased', all, { search: 'kamau', building: 'all' }, [1, 4]],
+    ['nothing for a search matching nothing', all, { search: 'zzz', building: 'all' }, []],
   ])('%s', (_, range, filter, ids) => {
     expect(assignedPayments(payments, tenants, range, filter, NOW).map((r) => r.payment.id)).toEqual(ids)
   })
@@ -76,6 +84,21 @@ describe('assigned payments', () => {
     const rows = assignedPayments(payments, tenants, all, { search: '', building: 'all' }, NOW)
     // 0.10 + 0.20 + 19.99
     expect(assignedFigures(rows, NOW)).toEqual({ count: 3, total: 20.29, thisMonth: 2 })
+    // March of the year before is not this month: 0.10 + 0.20 + 19.99 + 0.29
+    const lastYear = { payment: pay({ id: 8, amount: 0.29, received: '2023-03-10 08:00:00' }), tenant: tenants.get(1)! }
+    expect(assignedFigures([...rows, lastYear], NOW)).toEqual({ count: 4, total: 20.58, thisMonth: 2 })
+  })
+
+  it("takes today from its first second to its last, the same moment by id, newest first", () => {
+    const edges = [
+      pay({ id: 1, uid: 1, received: '2024-03-19 23:59:59' }),
+      pay({ id: 2, uid: 1, received: '2024-03-20 00:00:00' }),
+      pay({ id: 3, uid: 2, received: '2024-03-20 23:59:59' }),
+      pay({ id: 4, uid: 2, received: '2024-03-21 00:00:00' }),
+      pay({ id: 5, uid: 1, received: '2024-03-20 00:00:00' }),
+    ]
+    const today = { timeFilter: 'today', startDate: '', endDate: '' }
+    expect(assignedPayments(edges, tenants, today, { search: '', building: 'all' }, NOW).map((r) => r.payment.id)).toEqual([3, 5, 2])
   })
 })
 
@@ -90,6 +113,10 @@ describe('receipt and range requests', () => {
     const r = receiptFor(Object.assign(p, { name: 'JOHN', amount: 12_000, received: '2024-03-05 14:30:00' }), tenant, buildings, units, 'en-GB')
     expect(r).toMatchObject({ receiptNumber: 'RPT-7', date: '05/03/2024', time: '14:30:00', customerAddress: address, buildingName: building, unitName: unit, customerAccount: `Unit ${p.hid}`, paymentMethod: 'M-Pesa', amount: 12_000, customerPhone: '' })
     expect(r.balanceAfter).toBeUndefined()
+  })
+
+  it('leaves the date and time empty when the payment has no readable time', () => {
+    expect(receiptFor(pay({ id: 7, hid: 5, received: '' }), tenants.get(1), buildings, units, 'en-GB')).toMatchObject({ date: '', time: '' })
   })
 
   it('asks for payments from 2000 to the range end and each paybill with its held ids', () => {

@@ -5,15 +5,18 @@
 // then the quickest. A fault in a web module is then mostly caught by its own
 // unit test before a stand-in test that seeds a whole company starts.
 import { defineConfig, mergeConfig } from 'vitest/config'
-import { BaseSequencer, type TestSpecification } from 'vitest/node'
+import { BaseSequencer } from 'vitest/node'
 import { relative } from 'node:path'
 import base from '../../vitest.config'
 
+// The sequencer's own file type, taken from its signature.
+type TestFile = Parameters<BaseSequencer['sort']>[0][number]
+
 class QuickestFirst extends BaseSequencer {
-  override async sort(files: TestSpecification[]): Promise<TestSpecification[]> {
+  override async sort(files: TestFile[]): Promise<TestFile[]> {
     const cache = this.ctx.cache
-    const key = (f: TestSpecification) => `${f.project.name}:${relative(this.ctx.config.root, f.moduleId)}`
-    const rank = (f: TestSpecification): [number, number] => {
+    const key = (f: TestFile) => `${f.project.name}:${relative(this.ctx.config.root, f.moduleId)}`
+    const rank = (f: TestFile): [number, number] => {
       const results = cache.getFileTestResults(key(f))
       if (results) return [results.failed ? 0 : 1, results.duration]
       // Not run yet: the smaller file is likely the quicker.

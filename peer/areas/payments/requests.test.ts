@@ -54,8 +54,13 @@ describe('claims on the stand-in', () => {
     const t = heldTransaction(company, (x) => x.status === PaymentStatus.PAYMENT_COMPLETED && x.provider === TILL && x.details.length === 0 && x.amount >= 200)
     const cashier = await signedIn(3)
     const manager = await signedIn(2)
+    // A user saved before a level was chosen holds level 0, below every rank.
+    const unranked = company.users.get(4)!
+    Object.assign(unranked, { level: 0, businessId: 0 })
+    const noLevel = await signedIn(4)
 
     expect((await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 2, 10))).reply.error).toBe(CLAIM_FOR_SELF)
+    expect((await send(noLevel, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, claim(t, 2, 10))).reply.error).toBe(CLAIM_FOR_SELF)
     // The payment must be one of the method named.
     expect((await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM, { ...claim(t, 3, 10), providerId: t.provider + 1 })).reply.error).toBe(NO_SUCH_PAYMENT)
     for (const amount of [0, -1, t.amount + 0.01]) {
@@ -75,6 +80,7 @@ describe('claims on the stand-in', () => {
     // Removing: the cashier only their own, the super user and the manager anyone's.
     const remove = (userId: number) => ({ providerId: t.provider, transactionId: t.id, userId, amount: 0 })
     expect((await send(cashier, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM_REMOVE, remove(1))).reply.error).toBe(REMOVE_OWN_CLAIM)
+    expect((await send(noLevel, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM_REMOVE, remove(1))).reply.error).toBe(REMOVE_OWN_CLAIM)
     const superUser = await signedIn(1)
     expect((await send(superUser, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM_REMOVE, remove(3))).reply.status).toBe(true)
     expect((await send(manager, MessageCode.MESSAGE_ADMIN_PAYMENT_CLAIM_REMOVE, remove(1))).reply.status).toBe(true)

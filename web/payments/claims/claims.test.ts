@@ -110,6 +110,9 @@ describe('claim window', () => {
     ['times given', '10:05', '17:30', [10, 5, 0, 0], [17, 30, 59, 999]],
     ['times missing', '', '', [0, 0, 0, 0], [23, 59, 59, 999]],
     ['minutes missing', '9', '18', [9, 0, 0, 0], [18, 59, 59, 999]],
+    ['minutes half typed', '9:', '18:', [9, 0, 0, 0], [18, 59, 59, 999]],
+    ['hours missing before the minutes', ':30', ':30', [0, 30, 0, 0], [23, 30, 59, 999]],
+    ['times unreadable', 'ab:cd', 'x:y', [0, 0, 0, 0], [23, 59, 59, 999]],
   ])('bounds with %s', (_, startTime, endTime, s, e) => {
     const b = claimWindowBounds({ startDate: '2026-03-01', startTime, endDate: '2026-03-02', endTime })!
     expect([b.start.getHours(), b.start.getMinutes(), b.start.getSeconds(), b.start.getMilliseconds()]).toEqual(s)

@@ -1,15 +1,27 @@
 // The areas as their manifests declare them: every sidebar entry a business
 // may show opens a page of the real route table, the store each module type
-// gets draws its sidebar from its manifest, and the M-Pesa business comes
-// with the payments area.
-import { describe, expect, it } from 'vitest'
-import type { Router } from 'vue-router'
+// gets draws its sidebar from its manifest, the M-Pesa business comes with
+// the payments area, and each area's pages find their business by its
+// module type.
+import { beforeAll, describe, expect, it } from 'vitest'
+import { createPinia, setActivePinia } from 'pinia'
+import type { RouteLocationNormalizedLoaded, Router } from 'vue-router'
 import { registerAreas } from './areas'
 import { createAppRouter } from './foundation/boot/routes'
 import { registeredAreas, areaRoute, pageRoute, type AreaModule, type SidebarDecl } from './foundation/areas/registry'
 import { loadModuleStores, moduleStoreFor } from './foundation/business/moduleStores'
 import { ModuleType, type AdminRoute } from './foundation/business/types'
 import { createRouter, createMemoryHistory } from 'vue-router'
+import { useTlrState } from './foundation/state/tlrState'
+import { BusinessDescriptor } from './foundation/records/foundation'
+import type { BusinessStore } from './foundation/business/store'
+import { usePosBusiness } from './pos/core/usePosBusiness'
+import { useRentalBusiness } from './rentals/useRentalBusiness'
+import { useUtilityBusiness } from './utility/useUtilityBusiness'
+import { useCarwashBusiness } from './operations/carwash/useCarwashBusiness'
+import { usePayrollBusiness } from './operations/payroll/usePayrollBusiness'
+import { useExpensesBusiness } from './operations/expenses/useExpensesBusiness'
+import { isPaymentsBusiness, usePaymentsBusiness } from './payments/usePaymentsBusiness'
 
 registerAreas()
 
@@ -90,5 +102,64 @@ describe('area manifests', () => {
     const store = moduleStoreFor(ModuleType.SUITE_USER_MPESA, { now: () => 0, sendMessageRequest: () => 0 })
     store.makeAdminRoutes()
     expect(store.adminRoutes.map((r) => `${r.id}:${r.label}:${r.active}`)).toEqual(['agents:Agents:true', 'clients:Clients:true', 'disburse:Disburse:true'])
+  })
+})
+
+describe('the business of a page, by module type', () => {
+  type TlrState = ReturnType<typeof useTlrState>
+  const route = (id: number) => ({ params: { businessId: String(id) } }) as unknown as RouteLocationNormalizedLoaded
+  // The business that sits under the route (or that the registry names) is id.
+  const byRoute = (find: (r: RouteLocationNormalizedLoaded, s: TlrState) => BusinessStore | undefined) => (s: TlrState, id: number) => find(route(id), s)
+  // Business 1 under the route: these pages find their business through the registry.
+  const named = (slot: 'payrollBusinessId' | 'expensesBusinessId' | 'paymentBusinessId', find: (r: RouteLocationNormalizedLoaded, s: TlrState) => BusinessStore | undefined) =>
+    (s: TlrState, id: number) => {
+      s.business[slot] = id
+      return find(route(1), s)
+    }
+  const LOOKUPS = [
+    { area: 'point of sale', type: ModuleType.SUITE_USER_POS, find: byRoute((r, s) => usePosBusiness(r, s).posBusiness) },
+    { area: 'rentals', type: ModuleType.SUITE_USER_TENANT, find: byRoute((r, s) => useRentalBusiness(r, s).rentalBusiness) },
+    { area: 'water utility', type: ModuleType.SUITE_USER_UTILITY, find: byRoute((r, s) => useUtilityBusiness(r, s).utilityBusiness) },
+    { area: 'car wash', type: ModuleType.SUITE_USER_CARWASH, find: byRoute((r, s) => useCarwashBusiness(r, s).posBusiness) },
+    { area: 'payroll', type: ModuleType.SUITE_USER_PAYROLL, find: named('payrollBusinessId', (r, s) => usePayrollBusiness(r, s).payrollBusiness) },
+    { area: 'expenses', type: ModuleType.SUITE_USER_EXPENSES, find: named('expensesBusinessId', (r, s) => useExpensesBusiness(r, s).expensesBusiness) },
+    {
+      area: 'payments',
+      type: ModuleType.SUITE_USER_PAYMENTS,
+      find: named('paymentBusinessId', (r, s) => {
+        const view = usePaymentsBusiness(r, s).paymentBusiness
+        return isPaymentsBusiness(view) ? view : undefined
+      }),
+    },
+  ]
+  const TYPES = modules().map((m) => m.type)
+  // Business 10 + t is of module type t; business 99 is not listed.
+  const idOf = (type: number) => 10 + type
+
+  let state: TlrState
+  beforeAll(async () => {
+    await loadModuleStores(TYPES)
+    setActivePinia(createPinia())
+    state = useTlrState()
+    for (const type of TYPES) {
+      const store = state.business.moduleStoreFor(type)
+      store.model = Object.assign(new BusinessDescriptor(), { id: idOf(type), type, name: `business ${type}` })
+      state.business.register(idOf(type), store)
+    }
+  }, 120_000)
+
+  it.each(LOOKUPS)('the $area pages find the business of their type', ({ type, find }) => {
+    const found = find(state, idOf(type))
+    expect(found).toBe(state.business.getBusiness(idOf(type)))
+    expect(found?.model.type).toBe(type)
+  })
+
+  it.each(LOOKUPS)('the $area pages find nothing where the business is of another type, or missing', ({ type, find }) => {
+    const others = TYPES.filter((t) => t !== type)
+    expect(others.length).toBeGreaterThan(0)
+    expect(others.filter((t) => find(state, idOf(t)) !== undefined)).toEqual([])
+    expect(find(state, 99)).toBeUndefined()
+    // the system business is never one of these
+    expect(find(state, 0)).toBeUndefined()
   })
 })

@@ -3,10 +3,19 @@
 import { BrainCircuit, Settings2 } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
+import type { IntegrationBusiness } from './assistant/store'
 import { portalManagerRoute } from '../portal/area'
 
 /** The assistant's chat, also offered inside the businesses that have one. */
 export const assistantChatRoute = () => pageRoute('chat', 'BusinessMcpChatPage', () => import('./assistant/BusinessMcpChatPage.vue'))
+
+// The stores of the module types this area declares, for the lookup of a
+// business by module type.
+declare module '../foundation/business/composables' {
+  interface ModuleStores {
+    [ModuleType.SUITE_USER_INTEGRATION]: IntegrationBusiness
+  }
+}
 
 export const adminArea: AreaManifest = {
   name: 'admin',

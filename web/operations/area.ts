@@ -2,7 +2,20 @@
 import { Car, Receipt, UsersRound } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
+import type { ExpensesBusiness } from './expenses/store'
+import type { PayrollBusiness } from './payroll/store'
+import type { CarwashBusiness } from './carwash/store'
 import { paybillRoutes, paymentClaimRoutes } from '../payments/area'
+
+// The stores of the module types this area declares, for the lookup of a
+// business by module type.
+declare module '../foundation/business/composables' {
+  interface ModuleStores {
+    [ModuleType.SUITE_USER_EXPENSES]: ExpensesBusiness
+    [ModuleType.SUITE_USER_PAYROLL]: PayrollBusiness
+    [ModuleType.SUITE_USER_CARWASH]: CarwashBusiness
+  }
+}
 
 export const operationsArea: AreaManifest = {
   name: 'operations',

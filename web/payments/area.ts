@@ -2,6 +2,8 @@
 import { Banknote, Smartphone } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
+import type { PaymentsBusiness } from './store'
+import type { MpesaBusiness } from './mpesaStore'
 
 /** The paybills page, as other businesses show it under their own paths. */
 export const paybillRoutes = (path = 'paybills') =>
@@ -14,6 +16,15 @@ export const paymentClaimRoutes = (path: string) =>
   pageRoute(path, 'PaymentsManager', () => import('./claims/PaymentsManager.vue'), [
     pageRoute('provider/:providerId', 'PaymentsView', () => import('./claims/PaymentsView.vue')),
   ])
+
+// The stores of the module types this area declares, for the lookup of a
+// business by module type.
+declare module '../foundation/business/composables' {
+  interface ModuleStores {
+    [ModuleType.SUITE_USER_PAYMENTS]: PaymentsBusiness
+    [ModuleType.SUITE_USER_MPESA]: MpesaBusiness
+  }
+}
 
 export const paymentsArea: AreaManifest = {
   name: 'payments',

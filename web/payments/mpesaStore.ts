@@ -13,3 +13,5 @@ export function createMpesaBusiness(ctx: BusinessStoreContext) {
     }),
   })
 }
+
+export type MpesaBusiness = ReturnType<typeof createMpesaBusiness>

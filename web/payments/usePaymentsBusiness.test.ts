@@ -19,7 +19,7 @@ beforeEach(() => setActivePinia(createPinia()))
 function withPosBusiness() {
   const store = useTlrState()
   const pos = defineBusinessStore(ctx, { collections: { paymentProviders: recordCollection(() => new PaymentProvider()) } })
-  pos.model.id = 2
+  Object.assign(pos.model, { id: 2, type: ModuleType.SUITE_USER_POS })
   store.business.register(2, pos)
   const push = (o: number, p: unknown) =>
     store.business.processMessage(MessageCode.MESSAGE_STORE_SYNC, 2, parseJsonToSfs(JSON.stringify({ b: 2, updates: [{ b: 2, k: 'paymentProviders', o, p }] })))
@@ -31,7 +31,7 @@ describe('usePaymentsBusiness', () => {
   it('gives the payments business when the registry names one', () => {
     const { store } = withPosBusiness()
     const payments = createPaymentsBusiness(ctx)
-    payments.model.id = 1
+    Object.assign(payments.model, { id: 1, type: ModuleType.SUITE_USER_PAYMENTS })
     store.business.register(1, payments)
     store.business.paymentBusinessId = 1
     const { paymentBusiness } = usePaymentsBusiness(route('2'), store)
@@ -62,7 +62,7 @@ describe('usePaymentsBusiness', () => {
   ])('falls back when $name', ({ paymentId, routeId, want }) => {
     const { store } = withPosBusiness()
     const rental = store.business.moduleStoreFor(ModuleType.SUITE_USER_TENANT)
-    rental.model.id = 3
+    Object.assign(rental.model, { id: 3, type: ModuleType.SUITE_USER_TENANT })
     store.business.register(3, rental)
     store.business.paymentBusinessId = paymentId
     const { paymentBusiness } = usePaymentsBusiness(route(routeId), store)

@@ -6,7 +6,8 @@ import { useRoute, type RouteLocationNormalizedLoaded } from 'vue-router'
 import { useTlrState } from '../foundation/state/tlrState'
 import type { BusinessRegistry } from '../foundation/business/registry'
 import { collectionOf } from '../foundation/business/store'
-import { routeBusinessId } from '../foundation/business/composables'
+import { businessOfType, routeBusinessId } from '../foundation/business/composables'
+import { ModuleType } from '../foundation/business/types'
 import type { PaymentProvider } from './records'
 import type { PaymentsBusiness } from './store'
 
@@ -31,10 +32,8 @@ export function isPaymentsBusiness(view: PaymentBusinessView): view is PaymentsB
  * so a cleared and refilled collection still shows.
  */
 export function paymentBusinessOf(registry: Pick<BusinessRegistry, 'paymentBusinessId' | 'getBusiness'>, fallbackId: number | undefined): PaymentBusinessView {
-  // Business 0 is the system business, never a payments business.
-  const id = registry.paymentBusinessId
-  const registered = id > 0 ? registry.getBusiness(id) : undefined
-  if (registered && Object.hasOwn(registered.storeMap, 'providerModels')) return registered as PaymentsBusiness
+  const registered = businessOfType(registry.getBusiness(registry.paymentBusinessId), ModuleType.SUITE_USER_PAYMENTS)
+  if (registered) return registered
   return {
     get providerModels() {
       const business = fallbackId === undefined ? undefined : registry.getBusiness(fallbackId)

@@ -4,8 +4,17 @@ import { ShoppingCart } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
 import { registerPosPrintTemplates } from './core/print/registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
+import type { PosBusiness } from './core/posStore'
 import { paybillRoutes, paymentClaimRoutes } from '../payments/area'
 import { assistantChatRoute } from '../admin/area'
+
+// The stores of the module types this area declares, for the lookup of a
+// business by module type.
+declare module '../foundation/business/composables' {
+  interface ModuleStores {
+    [ModuleType.SUITE_USER_POS]: PosBusiness
+  }
+}
 
 export const posArea: AreaManifest = {
   name: 'pos',

@@ -3,11 +3,20 @@ import { Building2 } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
 import { registerRentalPrintTemplates } from './registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
+import type { RentalBusiness } from './store'
 import { paybillRoutes } from '../payments/area'
 import { assistantChatRoute } from '../admin/area'
 
 const tenantProfile = () => import('./tenants/RentalTenantProfilePage.vue')
 const tenantCreate = () => import('./tenants/RentalTenantCreateProfilePage.vue')
+
+// The stores of the module types this area declares, for the lookup of a
+// business by module type.
+declare module '../foundation/business/composables' {
+  interface ModuleStores {
+    [ModuleType.SUITE_USER_TENANT]: RentalBusiness
+  }
+}
 
 export const rentalsArea: AreaManifest = {
   name: 'rentals',

@@ -2,12 +2,10 @@
 // `businessId`, when it is a rental business.
 import { useRoute, type RouteLocationNormalizedLoaded } from 'vue-router'
 import { useTlrState } from '../foundation/state/tlrState'
-import { routeBusiness } from '../foundation/business/composables'
-import type { RentalBusiness } from './store'
+import { routeBusinessOfType } from '../foundation/business/composables'
+import { ModuleType } from '../foundation/business/types'
 
 /** {route, store, rentalBusiness}; `rentalBusiness` is undefined when the route names no rental business. */
 export function useRentalBusiness(route: RouteLocationNormalizedLoaded = useRoute(), store = useTlrState()) {
-  const business = routeBusiness(route, store)
-  const rentalBusiness = business && Object.hasOwn(business.storeMap, 'tenants') && Object.hasOwn(business.storeMap, 'unitRents') ? (business as RentalBusiness) : undefined
-  return { route, store, rentalBusiness }
+  return { route, store, rentalBusiness: routeBusinessOfType(route, store, ModuleType.SUITE_USER_TENANT) }
 }

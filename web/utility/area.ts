@@ -3,8 +3,17 @@ import { Droplets } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
 import { registerUtilityPrintTemplates } from './print/registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
+import type { UtilityBusiness } from './store'
 import { paybillRoutes } from '../payments/area'
 import { assistantChatRoute } from '../admin/area'
+
+// The stores of the module types this area declares, for the lookup of a
+// business by module type.
+declare module '../foundation/business/composables' {
+  interface ModuleStores {
+    [ModuleType.SUITE_USER_UTILITY]: UtilityBusiness
+  }
+}
 
 export const utilityArea: AreaManifest = {
   name: 'utility',

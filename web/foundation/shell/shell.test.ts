@@ -2,7 +2,7 @@
 // Permissions and the staff shell: the check, the sidebar and access
 // enforcement with the access-denied countdown, the menu (a user bound to
 // one business sees it alone), the profile and the idle sign-out wiring.
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
 import { mount, flushPromises, type VueWrapper } from '@vue/test-utils'
 import { defineComponent, h } from 'vue'
 import { fakeService, type FakeService } from '../../testing/fakeService'
@@ -23,10 +23,14 @@ import AdminMenuPage from './AdminMenuPage.vue'
 import AdminUserProfile from './AdminUserProfile.vue'
 import type { IdleEnv } from '../auth/idleLogout'
 import type { BusinessStore } from '../business/store'
-import { registerAreaManifests } from '../../areas'
+import { registerAreas } from '../../areas'
+import { loadModuleStores } from '../business/moduleStores'
 
-// The route table and the menu come from the areas' manifests.
-registerAreaManifests()
+// The route table, the menu and each business's store come from the areas'
+// manifests: a business gets the store of its module type, as it does when
+// the service lists it.
+registerAreas()
+beforeAll(() => loadModuleStores(Object.values(ModuleType)), 120_000)
 
 const perm = (id: number, business: number, name: string) => Object.assign(new Permission(), { id, idx: id, business, name })
 function grants(...pids: number[]): PermissionGrants {
@@ -102,7 +106,8 @@ async function mountShell(svc: FakeService, path: string, idleEnv?: IdleEnv) {
       return () => (s.device.permissionDeniedRoute !== '' ? h(AccessDenied) : h(AdminModulesPage, { idleEnv }))
     },
   })
-  wrapper = mount(Root, { global: { plugins: [svc.pinia, router] } })
+  // The shell alone: the area pages under it have tests of their own.
+  wrapper = mount(Root, { global: { plugins: [svc.pinia, router], stubs: { RouterView: true } } })
   await flushPromises()
   return { router, w: wrapper }
 }

@@ -5,14 +5,13 @@ import { useRoute, type RouteLocationNormalizedLoaded } from 'vue-router'
 import { useTlrState } from '../../foundation/state/tlrState'
 import type { BusinessRegistry } from '../../foundation/business/registry'
 import { isPaymentsBusiness, paymentBusinessOf, type PaymentsBusiness } from '../../payments/index'
-import { routeBusinessId } from '../../foundation/business/composables'
+import { businessOfType, routeBusinessId } from '../../foundation/business/composables'
+import { ModuleType } from '../../foundation/business/types'
 import type { ExpensesBusiness } from './store'
 
-/** The business under `expensesBusinessId` when it is an expenses store; undefined otherwise. */
+/** The business under `expensesBusinessId` when it is an expenses business; undefined otherwise. */
 export function expensesBusinessOf(registry: Pick<BusinessRegistry, 'expensesBusinessId' | 'getBusiness'>): ExpensesBusiness | undefined {
-  const id = registry.expensesBusinessId
-  const b = id > 0 ? registry.getBusiness(id) : undefined
-  return b && Object.hasOwn(b.storeMap, 'favorites') ? (b as ExpensesBusiness) : undefined
+  return businessOfType(registry.getBusiness(registry.expensesBusinessId), ModuleType.SUITE_USER_EXPENSES)
 }
 
 /** The payments business under `paymentBusinessId`; undefined when the company has none. */

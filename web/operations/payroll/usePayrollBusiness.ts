@@ -4,13 +4,13 @@
 import { useRoute, type RouteLocationNormalizedLoaded } from 'vue-router'
 import { useTlrState } from '../../foundation/state/tlrState'
 import type { BusinessRegistry } from '../../foundation/business/registry'
+import { businessOfType } from '../../foundation/business/composables'
+import { ModuleType } from '../../foundation/business/types'
 import type { PayrollBusiness } from './store'
 
-/** The business under `payrollBusinessId` when it is a payroll store; undefined otherwise. */
+/** The business under `payrollBusinessId` when it is a payroll business; undefined otherwise. */
 export function payrollBusinessOf(registry: Pick<BusinessRegistry, 'payrollBusinessId' | 'getBusiness'>): PayrollBusiness | undefined {
-  const id = registry.payrollBusinessId
-  const b = id > 0 ? registry.getBusiness(id) : undefined
-  return b && Object.hasOwn(b.storeMap, 'employees') ? (b as PayrollBusiness) : undefined
+  return businessOfType(registry.getBusiness(registry.payrollBusinessId), ModuleType.SUITE_USER_PAYROLL)
 }
 
 /** {route, store, payrollBusiness}. */

@@ -404,10 +404,10 @@ describe('usePosBusiness', () => {
     setActivePinia(createPinia())
     const store = useTlrState()
     const pos = createPosBusiness({ now: () => 0, sendMessageRequest: () => 0 })
-    pos.model.id = 2
+    Object.assign(pos.model, { id: 2, type: ModuleType.SUITE_USER_POS })
     store.business.register(2, pos)
     const rental = store.business.moduleStoreFor(ModuleType.SUITE_USER_TENANT)
-    rental.model.id = 3
+    Object.assign(rental.model, { id: 3, type: ModuleType.SUITE_USER_TENANT })
     store.business.register(3, rental)
     store.business.processMessage(
       MessageCode.MESSAGE_STORE_SYNC,

@@ -197,8 +197,31 @@ export class SFSArray {
   }
   getText(i: number): string | null { return this.get(i, T.TEXT, toText) }
   getByteArray(i: number): Uint8Array | null { return this.get(i, -1, toBytes) }
-  getSFSObject(i: number): SFSObject | null { return this.get(i, T.SFS_OBJECT, toObject) }
-  getSFSArray(i: number): SFSArray | null { return this.get(i, T.SFS_ARRAY, toArray) }
+  getSFSObject(i: number): SFSObject | null {
+    // A view's nested object is its kept view after the first read (see the object's).
+    const s = this.src
+    if (s !== null) {
+      const v = s[i]
+      if (typeof v === 'object' && v !== null) {
+        const c = this.viewValue(s, i)
+        if (c instanceof linked.SFSObject) return c
+        return readConverted(c, T.SFS_OBJECT, toObject)
+      }
+    }
+    return this.get(i, T.SFS_OBJECT, toObject)
+  }
+  getSFSArray(i: number): SFSArray | null {
+    const s = this.src
+    if (s !== null) {
+      const v = s[i]
+      if (typeof v === 'object' && v !== null) {
+        const c = this.viewValue(s, i)
+        if (c instanceof SFSArray) return c
+        return readConverted(c, T.SFS_ARRAY, toArray)
+      }
+    }
+    return this.get(i, T.SFS_ARRAY, toArray)
+  }
 }
 
 link({ SFSArray })

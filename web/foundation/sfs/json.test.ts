@@ -405,6 +405,49 @@ describe('received JSON read in place', () => {
     }
   })
 
+  it('hands out nested objects and arrays of received text at the edges as the converted form does', () => {
+    // Nested objects and arrays of a view are read without the general conversion path: the same edges through it.
+    const arrays = `{"a":${'['.repeat(MAX_NESTING_DEPTH)}${']'.repeat(MAX_NESTING_DEPTH)}}` // the innermost array at depth 256
+    const edges: [name: string, text: string, read: (o: SFSObject) => unknown, expected: unknown][] = [
+      ['arrays nested exactly to the limit, element by element', arrays, (o) => {
+        let a = o.getSFSArray('a')!
+        let levels = 1
+        for (let next = a.getSFSArray(0); next; next = a.getSFSArray(0)) [a, levels] = [next, levels + 1]
+        return [levels, a.size(), a.getSFSObject(0)]
+      }, [MAX_NESTING_DEPTH, 0, null]],
+      ['LONG bounds in array elements', '{"l":[{"n":9223372036854775807},{"n":-9223372036854775808}]}', (o) => {
+        const l = o.getSFSArray('l')!
+        return [0, 1].map((i) => [l.getSFSObject(i)!.getType('n'), l.getSFSObject(i)!.getLong('n')])
+      }, [[T.DOUBLE, 2 ** 63], [T.DOUBLE, -(2 ** 63)]]],
+      ['empty objects and arrays as fields and elements, and each read as the other', '{"a":[{},[]],"o":{},"e":[]}', (o) => {
+        const a = o.getSFSArray('a')!
+        return [a.getSFSObject(0)!.size(), a.getSFSArray(1)!.size(), o.getSFSObject('o')!.size(), o.getSFSArray('e')!.size(),
+          a.getSFSArray(0), a.getSFSObject(1), o.getSFSArray('o'), o.getSFSObject('e')]
+      }, [0, 0, 0, 0, null, null, null, null]],
+      ['astral keys and text in nested objects, written as they are and escaped', '{"\u{1F600}":{"s":"\u{10FFFF}"},"l":[{"\\ud83d\\ude00":"\\udbff\\udfff"}]}', (o) =>
+        [o.getSFSObject('\u{1F600}')!.getUtfString('s'), o.getSFSArray('l')!.getSFSObject(0)!.getUtfString('\u{1F600}')], ['\u{10FFFF}', '\u{10FFFF}']],
+      ['"__proto__" only when the JSON has it', '{"o":{"__proto__":{"x":1}},"p":{}}', (o) => {
+        const [own, none] = [o.getSFSObject('o')!, o.getSFSObject('p')!]
+        return [own.getSFSObject('__proto__')!.getInt('x'), own.getSFSArray('__proto__'), none.getSFSObject('__proto__'), none.getSFSArray('__proto__'), none.getSFSObject('constructor')]
+      }, [1, null, null, null, null]],
+      ['"details" never handed out as a nested object or array', '{"details":{"a":1},"l":[{"details":{"b":2}}]}', (o) => {
+        const element = o.getSFSArray('l')!.getSFSObject(0)!
+        return [o.getSFSObject('details'), o.getSFSArray('details'), element.getSFSObject('details'), element.getDetails()!.getInt('b')]
+      }, [null, null, null, 2]],
+      ['missing keys, holes and indexes outside the array', '{"l":[null,1,"x"],"n":null}', (o) => {
+        const l = o.getSFSArray('l')!
+        return [o.getSFSObject('absent'), o.getSFSArray('n'), ...[0, 1, 2, 3, -1, 0.5].map((i) => [l.getSFSObject(i), l.getSFSArray(i)])]
+      }, [null, null, ...Array.from({ length: 6 }, () => [null, null])]],
+    ]
+    for (const [name, text, read, expected] of edges) {
+      const inPlace = parseJsonToSfs(text)
+      const converted = parseJsonToSfs(text)
+      sfsToJsonText(converted)
+      const binary = SFSObject.newFromBinaryData(parseJsonToSfs(text).toBinary())
+      for (const o of [inPlace, inPlace, converted, binary]) expect(read(o), name).toEqual(expected)
+    }
+  })
+
   it('hands out the same nested typed values, keeps them across writes and never writes to the JSON', () => {
     const json = JSON.parse('{"p":{"17":{"id":17,"details":{"note":"a"}},"18":{"id":18}},"list":[{"x":1}]}')
     const before = JSON.stringify(json)

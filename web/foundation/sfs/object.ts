@@ -127,11 +127,15 @@ export class SFSObject {
   /** The value under key of a view, converted once and kept. */
   private viewValue(s: Record<string, unknown>, key: string): Converted | undefined {
     if (key === this.key1) return this.value1!
-    const c = this.cache
-    let e = cacheGet(c, key)
-    if (e !== undefined) return e
+    const e = cacheGet(this.cache, key)
+    return e !== undefined ? e : this.convert(s, key, s[key])
+  }
+
+  /** viewValue for a key not kept yet, whose JSON value v has just been read. */
+  private convert(s: Record<string, unknown>, key: string, v: unknown): Converted | undefined {
     if (!isOwnEnumerable.call(s, key)) return undefined
-    e = linked.keyedValue(key, s[key], this.fits)
+    const e = linked.keyedValue(key, v, this.fits)
+    const c = this.cache
     if (this.key1 === null) {
       this.key1 = key
       this.value1 = e
@@ -285,7 +289,21 @@ export class SFSObject {
   }
   getText(key: string): string | null { return this.get(key, T.TEXT, toText) }
   getByteArray(key: string): Uint8Array | null { return this.get(key, -1, toBytes) }
-  getSFSObject(key: string): SFSObject | null { return this.get(key, T.SFS_OBJECT, toObject) }
+  getSFSObject(key: string): SFSObject | null {
+    // A view's nested object is its kept view after the first read: handed
+    // out without the general conversion path (a sync push reads thousands).
+    const s = this.src
+    if (s !== null && key !== DETAILS) {
+      const v = s[key]
+      if (typeof v === 'object' && v !== null) {
+        let c = key === this.key1 ? this.value1! : cacheGet(this.cache, key)
+        if (c === undefined) c = this.convert(s, key, v)
+        if (c instanceof SFSObject) return c
+        return readConverted(c, T.SFS_OBJECT, toObject)
+      }
+    }
+    return this.get(key, T.SFS_OBJECT, toObject)
+  }
 
   /**
    * The typed object held in binary form under key (the "details" of a
@@ -312,7 +330,19 @@ export class SFSObject {
       return null
     }
   }
-  getSFSArray(key: string): SFSArray | null { return this.get(key, T.SFS_ARRAY, toArray) }
+  getSFSArray(key: string): SFSArray | null {
+    const s = this.src
+    if (s !== null && key !== DETAILS) {
+      const v = s[key]
+      if (typeof v === 'object' && v !== null) {
+        let c = key === this.key1 ? this.value1! : cacheGet(this.cache, key)
+        if (c === undefined) c = this.convert(s, key, v)
+        if (c instanceof linked.SFSArray) return c
+        return readConverted(c, T.SFS_ARRAY, toArray)
+      }
+    }
+    return this.get(key, T.SFS_ARRAY, toArray)
+  }
   getBoolArray(key: string): boolean[] | null { return this.get(key, -1, boolList) }
   getShortArray(key: string): number[] | null { return this.get(key, -1, intList) }
   getIntArray(key: string): number[] | null { return this.get(key, -1, intList) }

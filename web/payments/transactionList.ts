@@ -7,6 +7,7 @@ import { DataRequest } from '../foundation/business/dataRequest'
 import { PaymentMode, PaymentStatus, paymentStatusName } from './enums'
 import type { TempTransaction } from './records'
 import { toCents } from '../foundation/format/money'
+import { showingRangeText } from '../foundation/format/paging'
 
 /** The tab that shows money in and out together. */
 export const ALL_MODES_TAB = 3
@@ -138,10 +139,7 @@ export const pageSizeLabel = (size: number) => `${size}/page`
 export { PAGE_ELLIPSIS, clampPage, pageButtonsKeepingFive, pageCount, pageOf, type PageButton } from '../foundation/format/paging'
 
 /** The pager's summary on a wide screen. */
-export function showingText(page: number, size: number, total: number): string {
-  const first = total === 0 ? 0 : (page - 1) * size + 1
-  return `Showing ${first} to ${Math.min(page * size, total)} of ${total} transactions`
-}
+export const showingText = (page: number, size: number, total: number): string => showingRangeText(page, size, total, 'transactions')
 
 /**
  * The range request of a provider's view: its transactions in the chosen

@@ -23,9 +23,10 @@ function tree(files: Record<string, string>): void {
 const vue = (script: string, setup = false) => `<template><p /></template>\n<script${setup ? ' setup' : ''} lang="ts">\n${script}\n</script>\n`
 
 describe('test support stays out of the product', () => {
+  // reads every file of the client and the stand-in: give a loaded machine time
   it('no production module of web/ or peer/ imports from web/testing/ or peer/testing/', () => {
     expect(forbiddenImports(REPO).map((e) => `${e.from}:${e.line} imports ${e.specifier}`)).toEqual([])
-  })
+  }, 120_000)
 
   it('finds every way a production module can reach test support, and only those', () => {
     tree({
@@ -81,7 +82,7 @@ describe('test support stays out of the product', () => {
 describe('the foundation never imports an area', () => {
   it('no module under web/foundation/ imports an area', () => {
     expect(foundationAreaImports(REPO).map((e) => `${e.from} imports ${e.to}`)).toEqual([])
-  })
+  }, 120_000)
 
   it('finds every way the foundation can reach an area, and only those', () => {
     tree({
@@ -113,14 +114,6 @@ describe('the foundation never imports an area', () => {
   })
 })
 
-// Imports of another area's internals still to be moved behind that area's
-// index. The list may only shrink: a new import of the kind fails, and so
-// does an entry here that no longer occurs. The expenses dashboard's pager
-// waits for a pager of the kit's that shows the range: re-exported from the
-// payments index it would move the select's chunk under pages that only
-// take records from there.
-const CROSS_AREA_EXCEPTIONS = ['web/operations/expenses/ExpensesDashboard.vue -> web/payments/TransactionPager.vue']
-
 describe('an area reaches another only through its index or its manifest', () => {
   let found: Set<string>
   // reads every file of the client: give a loaded machine time
@@ -128,12 +121,8 @@ describe('an area reaches another only through its index or its manifest', () =>
     found = new Set(crossAreaImports(REPO).map((e) => `${e.from} -> ${e.to}`))
   }, 120_000)
 
-  it('no area imports another area\'s internals beyond the listed exceptions', () => {
-    expect([...found].filter((f) => !CROSS_AREA_EXCEPTIONS.includes(f)).sort()).toEqual([])
-  })
-
-  it('every listed exception still occurs (the list only shrinks)', () => {
-    expect(CROSS_AREA_EXCEPTIONS.filter((x) => !found.has(x))).toEqual([])
+  it('no area imports another area\'s internals', () => {
+    expect([...found].sort()).toEqual([])
   })
 
   it('finds every way one area can reach into another, and only those', () => {
@@ -176,9 +165,10 @@ describe('an area reaches another only through its index or its manifest', () =>
 })
 
 describe('import circles', () => {
+  // reads every file of the client: give a loaded machine time
   it('the web client has none', () => {
     expect(importCircles(REPO, ['web'])).toEqual([])
-  })
+  }, 120_000)
 
   it('finds circles of runtime imports, dynamic ones included, and leaves type-only ones out', () => {
     tree({

@@ -44,3 +44,9 @@ export const clampPage = (page: number, pages: number) => Math.min(Math.max(1, M
 export function pageOf<T>(list: readonly T[], page: number, size: number): T[] {
   return list.slice((page - 1) * size, page * size)
 }
+
+/** A pager's summary of the rows a page shows, "Showing 41 to 45 of 45 transactions"; 0 to 0 for an empty list. */
+export function showingRangeText(page: number, size: number, total: number, noun: string): string {
+  const first = total === 0 ? 0 : (page - 1) * size + 1
+  return `Showing ${first} to ${Math.min(page * size, total)} of ${total} ${noun}`
+}

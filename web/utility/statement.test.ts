@@ -73,6 +73,22 @@ describe('customer statement', () => {
     expect(entryDateText(s.entries[0])).toBe('-')
   })
 
+  it('orders entries of one minute by the second, whatever order they are given in', () => {
+    // 2.675 runs as 2.68 and 1.005, held just below, as 1.00: the nearest cent of each double.
+    const s = buildStatement(
+      customer(0),
+      [reading(1, '2026-01-07 09:15:30', 19.99), reading(2, '2026-01-07 09:15:05', 0.29)],
+      [payment(1, '2026-01-07 09:15:59', 1.005), payment(2, '2026-01-07 09:15:20', 2.675)],
+      providers,
+    )
+    expect(rows(s)).toEqual([
+      ['reading-2', 0.29, 0, 0.29],
+      ['payment-2', 0, 2.675, -2.39],
+      ['reading-1', 19.99, 0, 17.6],
+      ['payment-1', 0, 1.005, 16.6],
+    ])
+  })
+
   it('runs and totals to the cent: bills of 0.10 and 0.20 paid with 0.30 leave nothing owed', () => {
     const s = buildStatement(
       customer(0, -19.99),

@@ -20,6 +20,7 @@ const SHOP = 2
 const MANAGER = 2
 const JANE = 2
 const TILL = 2
+const CASH = 1
 const start = () => stand.start({ company: seedDemoCompany(new Date(2026, 0, 15, 12, 0, 0)) })
 const save = (customer: Json) => ({ c: MessageCode.MESSAGE_POS_CREATE_UPDATE_CUSTOMER, b: SHOP, customer })
 const topUp = (fields: Json) => ({ c: MessageCode.MESSAGE_POS_TOPUP_CUSTOMER, b: SHOP, ...fields })
@@ -96,6 +97,61 @@ describe('deposits (2014)', () => {
     expect(moved()).toEqual([2000, 2000])
   })
 
+  it('gives a new deposit an id past the older months\', and deletes and restores a deposit of an older month, in the older month too', async () => {
+    const LATE_ID = 90_000
+    const older = (peer: Peer) => peer.company.historyOf(SHOP, 'customerDeposits')
+    const peer = await start()
+    const late = Object.assign(new CustomerDeposit(), { id: LATE_ID, uid: MANAGER, cid: 3, method: CASH, amount: 0.29, notes: 'Older', created: '2025-11-02 09:45:00' })
+    older(peer).set(String(LATE_ID), late.encode())
+    const manager = await stand.signedIn(peer, MANAGER)
+    const was = customer(peer, 3).balance
+    const moved = () => Math.round((customer(peer, 3).balance - was) * 100)
+    expect(held(peer, 'customerDeposits').has(String(LATE_ID))).toBe(false)
+
+    expect(await manager.reply(topUp({ cid: 3, amount: 2.675, method: TILL, notes: '' }))).toMatchObject({ status: false, error: MONEY_OUT_OF_RANGE })
+    expect(await manager.reply(topUp({ cid: 3, amount: 19.99, method: TILL, notes: '' }))).toMatchObject({ status: true })
+    expect(deposits(peer).map((d) => d.id).sort((a, b) => b - a)[0]).toBe(LATE_ID + 1)
+    expect(moved()).toBe(1999)
+
+    expect(await manager.reply(topUp({ id: LATE_ID, deleted: true }))).toMatchObject({ status: true })
+    expect(moved()).toBe(1970)
+    expect(new CustomerDeposit().decode(older(peer).get(String(LATE_ID))!).deleted).toBe(true)
+    expect(await manager.reply(topUp({ id: LATE_ID, deleted: false }))).toMatchObject({ status: true })
+    expect(moved()).toBe(1999)
+    expect(new CustomerDeposit().decode(older(peer).get(String(LATE_ID))!).deleted).toBe(false)
+  })
+
+  // Its own methods (cash, the till) and the ids its descriptor names; a part
+  // that is blank or not plain digits names none.
+  it.each([
+    ['its own cash method', CASH, true],
+    ['an id of two digits in the descriptor, spaced', 20, true],
+    ['a single-digit id in the descriptor', 4, true],
+    ['nothing from a blank part', 0, false],
+    ['nothing from "1e1"', 10, false],
+    ['nothing from "0x1F"', 31, false],
+  ])('takes a deposit by %s', async (_, method, taken) => {
+    const peer = await start()
+    peer.company.businesses.get(SHOP)!.paybillProviders = ' 20 ,,1e1, 4,0x1F,'
+    const manager = await stand.signedIn(peer, MANAGER)
+    const reply = await manager.reply(topUp({ cid: JANE, amount: 0.29, method, notes: '' }))
+    expect(reply).toMatchObject(taken ? { status: true } : { status: false, error: DEPOSIT_METHOD_UNKNOWN })
+  })
+
+  it.each([
+    // Held 999,999,999,000.29: 999.70 more reaches the bound exactly, 999.71 passes it.
+    ['up to the bound', 999.7, true],
+    ['a cent past the bound', 999.71, false],
+    ['far past the bound', 0.29 + 2_000, false],
+  ])('takes a deposit on a large positive balance %s, or refuses it', async (_, amount, taken) => {
+    const peer = await start()
+    held(peer, 'customers').set(String(JANE), Object.assign(customer(peer, JANE), { balance: 999_999_999_000.29 }).encode())
+    const manager = await stand.signedIn(peer, MANAGER)
+    const reply = await manager.reply(topUp({ cid: JANE, amount, method: TILL, notes: '' }))
+    expect(reply).toMatchObject(taken ? { status: true } : { status: false, error: MONEY_OUT_OF_RANGE })
+    expect(customer(peer, JANE).balance).toBe(taken ? 999_999_999_999.99 : 999_999_999_000.29)
+  })
+
   it.each([
     ['an unknown customer', { cid: 4242, amount: 100, method: TILL, notes: '' }, CUSTOMER_NOT_FOUND],
     ['an amount of zero', { cid: JANE, amount: 0, method: TILL, notes: '' }, DEPOSIT_AMOUNT_INVALID],
@@ -115,7 +171,6 @@ describe('deposits (2014)', () => {
 
 describe('what a ticket leaves unpaid follows the customer\'s balance', () => {
   const MILK = 101 // 65 a piece
-  const CASH = 1
   const ticket = (cid: number, paid: number, id = 0) => {
     const d = new TicketDetails()
     d.items.set(MILK, Object.assign(new TicketItem(), { id: MILK, quantity: 2, unit: 65, unittype: 'pcs', total: 130 }))

@@ -104,9 +104,24 @@ describe('rent, duration and figures', () => {
     expect([new Date(2023, 10, 30), new Date(2024, 1, 29), new Date(2024, 2, 1), new Date(2025, 0, 1)].map((d) => rentForMonth(rents, 9, d))).toEqual([0, 10_000, 12_000, 12_000])
   })
 
-  it('counts whole months from the rent-start month, then the days after', () => {
-    expect(tenancyDuration(tenant(), NOW)).toEqual({ months: 2, days: 19 })
-    expect(tenancyDuration(tenant({ exited: '2024-03-10 00:00:00' }), new Date(2026, 0, 1))).toEqual({ months: 2, days: 9 })
+  it('takes the rent by its start, whatever order the rents are held in, and skips one with no readable start', () => {
+    const rents = [rent(2, 12_000.29, '2024-03-05 00:00:00'), rent(3, 19.99, 'soon'), rent(1, 9_999.99, '2023-12-01 00:00:00')]
+    expect([new Date(2023, 10, 30), new Date(2024, 1, 29), new Date(2024, 2, 1), new Date(2025, 0, 1)].map((d) => rentForMonth(rents, 9, d))).toEqual([0, 9_999.99, 12_000.29, 12_000.29])
+  })
+
+  // Once moved out, the move-out time ends the stay, not the day the statement is made.
+  const LATER = new Date(2026, 0, 1)
+  it.each([
+    ['still there on 20 March', {}, NOW, { months: 2, days: 19 }],
+    ['left on 10 March', { exited: '2024-03-10 00:00:00' }, LATER, { months: 2, days: 9 }],
+    ['left on 15 March', { exited: '2024-03-15 00:00:00' }, LATER, { months: 2, days: 14 }],
+    ['left at the first moment of 1 March', { exited: '2024-03-01 00:00:00' }, LATER, { months: 2, days: 0 }],
+    ['left in the last hour of February', { exited: '2024-02-29 23:00:00' }, LATER, { months: 1, days: 28 }],
+    ['started and left on the first of a month', { rstart: '2024-01-01 00:00:00', exited: '2024-02-01 00:00:00' }, LATER, { months: 1, days: 0 }],
+    ['left in the rent-start month', { exited: '2024-01-20 00:00:00' }, LATER, { months: 0, days: 19 }],
+    ['asked on the first of a month', {}, new Date(2024, 2, 1), { months: 2, days: 0 }],
+  ] as [string, Partial<RentalTenant>, Date, { months: number; days: number }][])('counts whole months from the rent-start month, then the days after: %s', (_name, over, now, duration) => {
+    expect(tenancyDuration(tenant(over), now)).toEqual(duration)
   })
 
   it('gives the example\'s figures with a relief of 1,500 counted as paid, the balance suffix only beyond 10 cents', () => {

@@ -68,6 +68,8 @@ configure: deps web
 app: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target tillro
 
+# What the tests run: the app, the test programs and the AppImage runtime
+# (the benchmarks are left out of the build folder's default target).
 shell: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
@@ -94,11 +96,12 @@ run: app
 # printed before the closing line (tools/phase.sh).
 test:
 	@mkdir -p build && rm -f build/test-phases.tsv
-	@tools/phase.sh "build: deps, web client, shell, tests, benchmarks" $(MAKE) --no-print-directory shell
+	@tools/phase.sh "build: deps, web client, shell, tests" $(MAKE) --no-print-directory shell
 	@tools/phase.sh "build: AppImage" $(MAKE) --no-print-directory pack-appimage FROM=$(BUILD_DIR)
 	TILLRO_TEST_PHASES_KEEP=1 TILLRO_APPIMAGE_BUILT=$(APPIMAGE) tools/test-all.sh $(BUILD_DIR)
 
 bench: shell
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target shell_bench
 	tools/bench-all.sh $(BUILD_DIR)
 
 # Plants small faults in the modules that compute money and records and runs

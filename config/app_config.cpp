@@ -41,7 +41,11 @@ AppConfig default_config() {
   c.windows.push_back(main);
 
   c.security_policy = build::kConfigPolicy;
-  c.updater.endpoints = {std::string("https://") + build::kServiceHost + "/app-releases/latest.json"};
+  // Appended in place: GCC 12 wrongly reports the move out of a chain of
+  // `std::string + const char*` temporaries as an out-of-bounds copy.
+  std::string latest_release = "https://";
+  latest_release.append(build::kServiceHost).append("/app-releases/latest.json");
+  c.updater.endpoints = {latest_release};
   c.updater.pubkey = build::kReleasePublicKey;
   c.capability = default_capability();
   c.service_host = build::kServiceHost;

@@ -8,7 +8,7 @@
 #include "framework/appimage_env.h"
 
 namespace tillro::appimage {
-namespace {
+namespace appimage_env_test {
 
 using Env = std::map<std::string, std::string>;
 
@@ -45,5 +45,5 @@ TEST(AppImageEnv, HostValuesComeBackAndUnsetOnesStayUnset) {
   }
 }
 
-}  // namespace
+}  // namespace appimage_env_test
 }  // namespace tillro::appimage

@@ -22,7 +22,7 @@
 #include "support/process.h"
 
 namespace tillro {
-namespace {
+namespace appimage_runtime_test {
 
 namespace fs = std::filesystem;
 using testing::list_dir;
@@ -346,5 +346,5 @@ TEST_F(RuntimeTest, RefusesADamagedImageWithAClearText) {
   }
 }
 
-}  // namespace
+}  // namespace appimage_runtime_test
 }  // namespace tillro

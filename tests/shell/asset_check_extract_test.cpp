@@ -15,7 +15,7 @@
 #include "support/bundle_fixtures.h"
 
 namespace tillro {
-namespace {
+namespace asset_check_extract_test {
 
 namespace fs = std::filesystem;
 using testing::list_dir;
@@ -267,5 +267,5 @@ TEST(AssetCheckExtract, AnArchiveCommentHoldingAnEndRecordSignatureIsAccepted) {
   }
 }
 
-}  // namespace
+}  // namespace asset_check_extract_test
 }  // namespace tillro

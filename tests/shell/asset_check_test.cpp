@@ -21,7 +21,7 @@
 #include "support/loopback_server.h"
 
 namespace tillro {
-namespace {
+namespace asset_check_test {
 
 namespace fs = std::filesystem;
 using assets::AssetStore;
@@ -492,5 +492,5 @@ TEST(AssetCheck, AFailureThatEscapesTheCheckIsReportedAndReleasesTheFlag) {
   EXPECT_EQ(assets::asset_check(*store, false, deps).error(), "second call");
 }
 
-}  // namespace
+}  // namespace asset_check_test
 }  // namespace tillro

@@ -12,7 +12,7 @@
 #include "support/asset_fixtures.h"
 
 namespace tillro::assets {
-namespace {
+namespace asset_commands_test {
 
 namespace fs = std::filesystem;
 using testing::confirm_text;
@@ -236,5 +236,5 @@ TEST(AssetCommandsCrash, ApplyStoppedAfterAnyChange) {
       {12, 13}, 6);
 }
 
-}  // namespace
+}  // namespace asset_commands_test
 }  // namespace tillro::assets

@@ -18,7 +18,7 @@
 #include "support/asset_fixtures.h"
 
 namespace tillro::assets {
-namespace {
+namespace asset_store_test {
 
 namespace fs = std::filesystem;
 using testing::BaselineTable;
@@ -469,5 +469,5 @@ TEST(AssetStoreCrash, ShellVersionChange) {
                            {0}, 4);
 }
 
-}  // namespace
+}  // namespace asset_store_test
 }  // namespace tillro::assets

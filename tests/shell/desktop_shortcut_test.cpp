@@ -16,7 +16,7 @@
 #include "support/process.h"
 
 namespace tillro::desktop_shortcut {
-namespace {
+namespace desktop_shortcut_test {
 
 using testing::read_whole;
 using testing::write_whole;
@@ -330,5 +330,5 @@ TEST_F(DesktopShortcut, CommandsUseTheApplicationsHomeFolder) {
   unsetenv("APPIMAGE");
 }
 
-}  // namespace
+}  // namespace desktop_shortcut_test
 }  // namespace tillro::desktop_shortcut

@@ -10,7 +10,7 @@
 #include "lib/dispatcher.h"
 
 namespace tillro {
-namespace {
+namespace dispatcher_test {
 
 struct Answer {
   std::mutex mu;
@@ -142,5 +142,5 @@ TEST_F(Dispatcher, ACommandThatRestartsNeverAnswers) {
   EXPECT_FALSE(answer.done);
 }
 
-}  // namespace
+}  // namespace dispatcher_test
 }  // namespace tillro

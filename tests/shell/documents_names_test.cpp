@@ -11,7 +11,7 @@
 #include "support/asset_fixtures.h"
 
 namespace tillro::documents {
-namespace {
+namespace documents_names_test {
 
 using testing::list_dir;
 using testing::read_file;
@@ -150,5 +150,5 @@ TEST(DocNames, TemporaryFilesAreNeverShared) {
   EXPECT_EQ(read_file(target), "keep");
 }
 
-}  // namespace
+}  // namespace documents_names_test
 }  // namespace tillro::documents

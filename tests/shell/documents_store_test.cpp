@@ -16,7 +16,7 @@
 #include "support/loopback_server.h"
 
 namespace tillro::documents {
-namespace {
+namespace documents_store_test {
 
 using testing::list_dir;
 using testing::LoopbackServer;
@@ -403,5 +403,5 @@ TEST_F(DocDownload, ProgressIsSentAtMostOncePerIntervalAndAlwaysAtTheEnd) {
   EXPECT_EQ(ev.states().back(), "done");
 }
 
-}  // namespace
+}  // namespace documents_store_test
 }  // namespace tillro::documents

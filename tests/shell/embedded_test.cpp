@@ -12,7 +12,7 @@
 #include "framework/embedded.h"
 
 namespace tillro {
-namespace {
+namespace embedded_test {
 
 std::string compress(const std::string& in) {
   std::string out(BrotliEncoderMaxCompressedSize(in.size()), '\0');
@@ -144,5 +144,5 @@ TEST(Baseline, SetupPageHashesAreTheGlobalListThenItsTwoInlineScripts) {
   EXPECT_TRUE(f.csp_hashes("/index.html").size() == global.size());
 }
 
-}  // namespace
+}  // namespace embedded_test
 }  // namespace tillro

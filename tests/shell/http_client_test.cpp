@@ -10,7 +10,7 @@
 #include "support/loopback_server.h"
 
 namespace tillro {
-namespace {
+namespace http_client_test {
 
 using testing::LoopbackServer;
 using testing::Reply;
@@ -259,5 +259,5 @@ TEST(HttpClient, CallsOnManyThreadsAtOnceEachGetTheirOwnAnswer) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], "/echo?n=" + std::to_string(i));
 }
 
-}  // namespace
+}  // namespace http_client_test
 }  // namespace tillro

@@ -9,7 +9,7 @@
 #include "support/minisign_fixture.h"
 
 namespace tillro {
-namespace {
+namespace minisign_test {
 
 using testing::MinisignKey;
 
@@ -178,5 +178,5 @@ TEST(Minisign, PublicKeyForms) {
   EXPECT_EQ(minisign::parse_public_key_base64("not base64!").error(), "invalid public key: invalid Base64");
 }
 
-}  // namespace
+}  // namespace minisign_test
 }  // namespace tillro

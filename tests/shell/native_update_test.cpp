@@ -28,7 +28,7 @@
 #include "support/process.h"
 
 namespace tillro::native_update {
-namespace {
+namespace native_update_test {
 
 using testing::LoopbackServer;
 using testing::MinisignKey;
@@ -772,11 +772,11 @@ TEST_F(NativeUpdate, AMissingAppImageFileFailsBeforeTheDownload) {
   EXPECT_EQ(restarting_events(), 0);
 }
 
-}  // namespace
+}  // namespace native_update_test
 }  // namespace tillro::native_update
 
 namespace tillro::native_update {
-namespace {
+namespace native_update_test {
 
 // The commands as the page reaches them: tasks off the main thread, the
 // program's own configuration.
@@ -802,5 +802,5 @@ TEST(NativeUpdateCommands, AnswerThroughTheDispatcher) {
   EXPECT_EQ(call("native_update_install"), "err:This build cannot install a native update.");
 }
 
-}  // namespace
+}  // namespace native_update_test
 }  // namespace tillro::native_update

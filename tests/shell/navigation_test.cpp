@@ -9,7 +9,7 @@
 #include "framework/url.h"
 
 namespace tillro {
-namespace {
+namespace navigation_test {
 
 constexpr const char* kApp = "tillro://localhost";
 
@@ -83,5 +83,5 @@ TEST(Navigation, AViewOfTheAppStaysOnTheAppUnlessTheShellLoadsAnotherAddress) {
     EXPECT_EQ(navigation_allowed(c.target, kApp, c.active), c.allowed) << c.target << " from " << (c.active ? c.active : "(none)");
 }
 
-}  // namespace
+}  // namespace navigation_test
 }  // namespace tillro

@@ -5,7 +5,7 @@
 #include "framework/permissions.h"
 
 namespace tillro {
-namespace {
+namespace permissions_test {
 
 constexpr const char* kApp = "tillro://localhost";
 
@@ -32,5 +32,5 @@ TEST(Permissions, OnlyTheAppsOwnPagesGetTheCameraAndTheDeviceList) {
   EXPECT_FALSE(permission_granted(PermissionKind::Camera, "", ""));
 }
 
-}  // namespace
+}  // namespace permissions_test
 }  // namespace tillro

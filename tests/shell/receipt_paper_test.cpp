@@ -12,7 +12,7 @@
 #include "support/asset_fixtures.h"
 
 namespace tillro::documents {
-namespace {
+namespace receipt_paper_test {
 
 using testing::list_dir;
 using testing::read_file;
@@ -108,5 +108,5 @@ TEST(ReceiptPaper, ThePaperIsEightyMillimetresWideAndAsLongAsTheReceipt) {
   EXPECT_DOUBLE_EQ(gtk_print_settings_get_scale(kept.get()), 50) << "the kept settings are not changed";
 }
 
-}  // namespace
+}  // namespace receipt_paper_test
 }  // namespace tillro::documents

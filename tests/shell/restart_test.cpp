@@ -11,7 +11,7 @@
 #include "framework/app.h"
 
 namespace tillro {
-namespace {
+namespace restart_test {
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path);
@@ -58,5 +58,5 @@ TEST(Restart, EndsWithStatusZeroWhenTheNewProcessCannotStart) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-}  // namespace
+}  // namespace restart_test
 }  // namespace tillro

@@ -11,7 +11,7 @@
 #include "support/asset_fixtures.h"
 
 namespace tillro::assets {
-namespace {
+namespace scheme_server_test {
 
 namespace fs = std::filesystem;
 using testing::BaselineTable;
@@ -284,5 +284,5 @@ TEST(SchemeServerParts, PercentDecodingIsLossyUtf8) {
 
 TEST(SchemeServerParts, NotFoundIsExact) { expect_not_found(not_found()); }
 
-}  // namespace
+}  // namespace scheme_server_test
 }  // namespace tillro::assets

@@ -12,7 +12,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace assistant_test {
 
 using testing::WindowHarness;
 
@@ -97,5 +97,5 @@ TEST_F(AssistantWindow, SpeechStaysReadyWithoutARecorderAndCopyFillsTheClipboard
   EXPECT_EQ(js("return document.querySelector('[data-testid=speech-counts]').textContent"), Json("11 chars | 2 words"));
 }
 
-}  // namespace
+}  // namespace assistant_test
 }  // namespace tillro

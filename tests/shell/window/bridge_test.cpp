@@ -8,7 +8,7 @@
 #include "support/window_harness.h"
 
 namespace tillro {
-namespace {
+namespace bridge_test {
 
 using testing::production_context;
 using testing::WindowHarness;
@@ -221,5 +221,5 @@ TEST_F(Bridge, TheShellAnswersOnlyMessagesThatCarryTheRunsToken) {
   EXPECT_EQ(forged.value(), "\"Command calls are only accepted from the app's own pages\"");
 }
 
-}  // namespace
+}  // namespace bridge_test
 }  // namespace tillro

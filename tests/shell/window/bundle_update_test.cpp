@@ -17,7 +17,7 @@
 #include "support/window_harness.h"
 
 namespace tillro {
-namespace {
+namespace bundle_update_test {
 
 namespace fs = std::filesystem;
 using testing::PeerOptions;
@@ -158,5 +158,5 @@ TEST_F(BundleUpdate, AnActivationNeverConfirmedIsRolledBackAtTheNextStart) {
   EXPECT_FALSE(fs::exists(data_dir_ / "web-assets/confirm.json"));
 }
 
-}  // namespace
+}  // namespace bundle_update_test
 }  // namespace tillro

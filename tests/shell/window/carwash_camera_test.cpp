@@ -9,7 +9,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace carwash_camera_test {
 
 using testing::kPageStore;
 
@@ -41,5 +41,5 @@ TEST_F(CarwashCamera, TakePhotoWithoutACameraSaysSoAndLeavesSelectFile) {
   EXPECT_EQ(until(kWashStore + "return w.carWashForm.name", Json("KCA 123X")), Json("KCA 123X"));
 }
 
-}  // namespace
+}  // namespace carwash_camera_test
 }  // namespace tillro

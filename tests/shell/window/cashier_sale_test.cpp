@@ -15,7 +15,7 @@
 #include "support/receipt_window.h"
 
 namespace tillro::documents {
-namespace {
+namespace cashier_sale_test {
 
 namespace fs = std::filesystem;
 using testing::pdf_info;
@@ -86,5 +86,5 @@ TEST_F(CashierSale, ACashSaleThroughThePagePrintsOneNarrowReceiptPdf) {
   EXPECT_EQ(outcomes_.size(), 1u);
 }
 
-}  // namespace
+}  // namespace cashier_sale_test
 }  // namespace tillro::documents

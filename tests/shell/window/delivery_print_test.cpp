@@ -14,7 +14,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace delivery_print_test {
 
 namespace fs = std::filesystem;
 using testing::kPageStore;
@@ -79,5 +79,5 @@ TEST_F(DeliveryPrint, NoteAndOrderSheetArePortraitA4UnderTheSuppliersName) {
   }
 }
 
-}  // namespace
+}  // namespace delivery_print_test
 }  // namespace tillro

@@ -10,7 +10,7 @@
 #include "support/window_harness.h"
 
 namespace tillro {
-namespace {
+namespace documents_commands_test {
 
 namespace fs = std::filesystem;
 using testing::production_context;
@@ -85,5 +85,5 @@ TEST_F(DocCommands, ArgumentsAreCheckedInOrderBeforeAnythingIsWritten) {
   EXPECT_FALSE(fs::exists(folder() / "a.pdf"));
 }
 
-}  // namespace
+}  // namespace documents_commands_test
 }  // namespace tillro

@@ -13,7 +13,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace ledger_statement_test {
 
 namespace fs = std::filesystem;
 using testing::day_text;
@@ -95,5 +95,5 @@ TEST_F(LedgerStatement, CustomerStatementsAreA4AndAnInvoiceIsLetter) {
   EXPECT_NE(pdf_text(invoice.string()).find("INVOICE"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace ledger_statement_test
 }  // namespace tillro

@@ -12,7 +12,7 @@
 #include "support/window_harness.h"
 
 namespace tillro {
-namespace {
+namespace navigation_test {
 
 using testing::production_context;
 using testing::WindowHarness;
@@ -115,5 +115,5 @@ TEST_F(Navigation, APageNeverTakesTheWindowOffTheApp) {
   EXPECT_TRUE(h.wait_for_page([](const std::string& u) { return u == "tillro://localhost/index.html"; }));
 }
 
-}  // namespace
+}  // namespace navigation_test
 }  // namespace tillro

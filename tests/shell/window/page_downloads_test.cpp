@@ -19,7 +19,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace page_downloads_test {
 
 namespace fs = std::filesystem;
 using testing::kPageStore;
@@ -171,5 +171,5 @@ TEST_F(PageDownloads, LinksInTheAppsPage) {
   EXPECT_EQ(js("return document.title === 'ran'"), false);
 }
 
-}  // namespace
+}  // namespace page_downloads_test
 }  // namespace tillro

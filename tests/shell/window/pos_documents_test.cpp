@@ -13,7 +13,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace pos_documents_test {
 
 namespace fs = std::filesystem;
 using testing::kPageStore;
@@ -90,5 +90,5 @@ TEST_F(PosDocuments, EachDocumentIsOnePdfOfItsPaperWithItsOwnTexts) {
   }
 }
 
-}  // namespace
+}  // namespace pos_documents_test
 }  // namespace tillro

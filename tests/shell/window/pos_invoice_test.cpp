@@ -13,7 +13,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace pos_invoice_test {
 
 namespace fs = std::filesystem;
 using testing::kPageStore;
@@ -85,5 +85,5 @@ TEST_F(PosInvoice, PrintInvoiceOfACustomersTicketIsALetterPdfInTheDocumentsFolde
   EXPECT_EQ(text.find("Print Invoice"), std::string::npos) << text;
 }
 
-}  // namespace
+}  // namespace pos_invoice_test
 }  // namespace tillro

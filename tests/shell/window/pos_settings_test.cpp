@@ -12,7 +12,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace pos_settings_test {
 
 constexpr int kShop = 2;  // Duka Kuu Supermarket
 constexpr const char* kManagerPin = "3690";
@@ -56,5 +56,5 @@ TEST_F(PosSettingsWindow, CopyCommandPutsThePairingCommandOnTheClipboard) {
   })) << copied;
 }
 
-}  // namespace
+}  // namespace pos_settings_test
 }  // namespace tillro

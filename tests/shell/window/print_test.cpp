@@ -17,7 +17,7 @@
 #include "support/window_harness.h"
 
 namespace tillro::documents {
-namespace {
+namespace print_test {
 
 namespace fs = std::filesystem;
 using testing::production_context;
@@ -239,5 +239,5 @@ TEST_F(PrintPdf, PrintsUnderAGermanLocale) {
   EXPECT_TRUE(fs::exists(folder() / "Rechnung 12.pdf"));
 }
 
-}  // namespace
+}  // namespace print_test
 }  // namespace tillro::documents

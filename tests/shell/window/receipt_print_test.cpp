@@ -20,7 +20,7 @@
 #include "support/window_harness.h"
 
 namespace tillro::documents {
-namespace {
+namespace receipt_print_test {
 
 namespace fs = std::filesystem;
 using testing::pdf_info;
@@ -327,5 +327,5 @@ TEST_F(ReceiptPrint, APrintRequestWithoutTheAppsReceiptPrintsNothing) {
   EXPECT_EQ(dialogs_opened_, 0);
 }
 
-}  // namespace
+}  // namespace receipt_print_test
 }  // namespace tillro::documents

@@ -19,7 +19,7 @@
 #include "support/receipt_window.h"
 
 namespace tillro::documents {
-namespace {
+namespace receipt_reprint_test {
 
 namespace fs = std::filesystem;
 using testing::pdf_info;
@@ -107,5 +107,5 @@ TEST_F(ReceiptReprint, EachReprintOfASeededTicketIsOneNarrowPdfInOrder) {
   }
 }
 
-}  // namespace
+}  // namespace receipt_reprint_test
 }  // namespace tillro::documents

@@ -13,7 +13,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace rental_receipt_test {
 
 namespace fs = std::filesystem;
 using testing::kPageStore;
@@ -55,5 +55,5 @@ TEST_F(RentalReceipt, PrintLeavesOneA4ReceiptWithItsNumberAndAmount) {
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
 }
 
-}  // namespace
+}  // namespace rental_receipt_test
 }  // namespace tillro

@@ -19,7 +19,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace shell_bridge_test {
 
 namespace fs = std::filesystem;
 using testing::kPageStore;
@@ -146,5 +146,5 @@ TEST_F(ShellBridge, TheClientDrivesTheShellEndToEnd) {
   EXPECT_EQ(read_text(docs / "notes.txt"), "Karibu");
 }
 
-}  // namespace
+}  // namespace shell_bridge_test
 }  // namespace tillro

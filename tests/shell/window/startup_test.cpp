@@ -10,7 +10,7 @@
 #include "support/window_harness.h"
 
 namespace tillro {
-namespace {
+namespace startup_test {
 
 using testing::production_context;
 using testing::WindowHarness;
@@ -109,5 +109,5 @@ TEST(StartupDeathTest, AConfigurationWithoutWindowsStopsWithTheSetupText) {
       ::testing::ExitedWithCode(101), "Failed to setup app: missing main window configuration");
 }
 
-}  // namespace
+}  // namespace startup_test
 }  // namespace tillro

@@ -13,7 +13,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace stocksheet_pdf_test {
 
 namespace fs = std::filesystem;
 using testing::kPageStore;
@@ -63,5 +63,5 @@ TEST_F(StocksheetPdf, PdfButtonPrintsTheSessionSheetOnLandscapeA4) {
   EXPECT_EQ(text.find("Main Menu"), std::string::npos) << text;
 }
 
-}  // namespace
+}  // namespace stocksheet_pdf_test
 }  // namespace tillro

@@ -14,7 +14,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace tenant_statement_test {
 
 namespace fs = std::filesystem;
 using testing::day_text;
@@ -54,5 +54,5 @@ TEST_F(TenantStatement, PrintPdfLeavesOneA4StatementWithTheAmountDue) {
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
 }
 
-}  // namespace
+}  // namespace tenant_statement_test
 }  // namespace tillro

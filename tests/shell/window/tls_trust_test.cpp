@@ -6,7 +6,7 @@
 #include "support/window_harness.h"
 
 namespace tillro {
-namespace {
+namespace tls_trust_test {
 
 using testing::LoopbackServer;
 using testing::production_context;
@@ -69,5 +69,5 @@ TEST_F(TlsTrust, AnUntrustedCertificateIsRefused) {
   EXPECT_TRUE(load(h, server.url("/")).tls_error);
 }
 
-}  // namespace
+}  // namespace tls_trust_test
 }  // namespace tillro

@@ -13,7 +13,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace utility_statement_test {
 
 namespace fs = std::filesystem;
 using testing::day_text;
@@ -64,5 +64,5 @@ TEST_F(UtilityStatement, PrintStatementMakesAnA4PdfWithTheClosingBalance) {
   EXPECT_NE(text.find(closing.get<std::string>() + mark), std::string::npos) << closing << mark << "\n" << text;
 }
 
-}  // namespace
+}  // namespace utility_statement_test
 }  // namespace tillro

@@ -14,7 +14,7 @@
 #include "support/stand_in_window.h"
 
 namespace tillro {
-namespace {
+namespace water_billing_test {
 
 namespace fs = std::filesystem;
 using testing::kPageStore;
@@ -113,5 +113,5 @@ TEST_F(WaterBilling, PrintReceiptMakesTheReceiptOfThePayment) {
   EXPECT_NE(text.find(reference.get<std::string>()), std::string::npos) << text;
 }
 
-}  // namespace
+}  // namespace water_billing_test
 }  // namespace tillro

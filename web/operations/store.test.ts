@@ -4,6 +4,7 @@
 import { describe, expect, it } from 'vitest'
 import { SFSDataType as T, SFSObject, parseJsonToSfs, type SFSDataTypeId } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
+import { NOT_CONNECTED } from '../foundation/business/requestOutcome'
 import { loadModuleStores, moduleStoreFor } from '../foundation/business/moduleStores'
 import { ModuleType, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import { registerAreas } from '../areas'
@@ -62,9 +63,9 @@ function environment(connected = true) {
   }
   const ctx = { now: () => 0, sendMessageRequest: recordRequests(sent, () => connected) }
   const expenses = createExpensesBusiness(ctx, env)
-  expenses.model.id = 5
+  Object.assign(expenses.model, { id: 5, type: ModuleType.SUITE_USER_EXPENSES })
   const payroll = createPayrollBusiness(ctx, env)
-  payroll.model.id = 6
+  Object.assign(payroll.model, { id: 6, type: ModuleType.SUITE_USER_PAYROLL })
   const ok = (i = sent.length - 1) => sent[i].onSuccess?.(new SFSObject())
   const refuse = (text: string, i = sent.length - 1) => sent[i].onFailed?.(text)
   return { sent, toasts, expenses, payroll, ok, refuse }
@@ -155,6 +156,26 @@ describe('payroll store', () => {
     ok()
     expect([state.viewMode, state[form].name]).toEqual([0, ''])
     expect(toasts).toEqual(['error:Employee Error:Name taken', `success:${title}:${success}`])
+  })
+
+  it.each([
+    { ending: 'taken', page: ['done', 'cleared'], toast: 'success:Pay Employees:Successfully processed payments for 2 employees' },
+    { ending: 'refused', page: ['done'], toast: 'error:Pay Employees:Insufficient float' },
+    { ending: 'refused without a reason', page: ['done'], toast: `error:Pay Employees:${NOT_CONNECTED}` },
+    { ending: 'not sent', page: ['done'], toast: `error:Pay Employees:${NOT_CONNECTED}` },
+  ])('pays employees: $ending', ({ ending, page, toast }) => {
+    const { sent, toasts, payroll, ok, refuse } = environment(ending !== 'not sent')
+    const seen: string[] = []
+    const payments = [
+      { employeeId: 7, amount: 800, providerId: 3 },
+      { employeeId: 8, amount: 650.5, providerId: 3 },
+    ]
+    payroll.API_PAY_EMPLOYEES(payments, { done: () => void seen.push('done'), succeeded: () => void seen.push('cleared') })
+    if (ending === 'taken') ok()
+    else if (ending === 'refused') refuse('Insufficient float')
+    else if (ending === 'refused without a reason') sent[0].onFailed?.(null)
+    expect(sent.map((r) => [r.code, r.json.b, r.json.users])).toEqual(ending === 'not sent' ? [] : [[MessageCode.MESSAGE_ADMIN_PAYROLL_SEND_PAYMENTS, 6, payments]])
+    expect([seen, toasts]).toEqual([page, [toast]])
   })
 
   it('starts a bulk disbursement: resets the page once taken, keeps everything after a refusal', () => {

@@ -6,7 +6,7 @@ import { effectScope, nextTick, ref } from 'vue'
 import { parseJsonToSfs } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import { createBusinessRegistry } from '../foundation/business/registry'
-import { StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
+import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../foundation/business/types'
 import { createPaymentsBusiness, type PaymentsBusiness } from './store'
 import { routeProviderId, useProviderTransactions } from './providerTransactions'
 import { recordRequests } from '../testing/recordRequests'
@@ -23,7 +23,7 @@ function setup() {
   }
   const registry = createBusinessRegistry(ctx)
   const created = createPaymentsBusiness(ctx, () => ({ postNotificationSuccess() {}, postNotificationError() {} }))
-  created.model.id = 1
+  Object.assign(created.model, { id: 1, type: ModuleType.SUITE_USER_PAYMENTS })
   registry.register(1, created)
   const store = registry.getBusiness(1) as PaymentsBusiness
   const push = (k: string, p: unknown, o: number = StoreOp.STORE_UPSERT) =>

@@ -28,7 +28,7 @@ function environment(connected = true) {
   }
   const registry = createBusinessRegistry(ctx)
   const created = createPaymentsBusiness(ctx, () => notifier)
-  created.model.id = 1
+  Object.assign(created.model, { id: 1, type: ModuleType.SUITE_USER_PAYMENTS })
   registry.register(1, created)
   const store = registry.getBusiness(1) as PaymentsBusiness
   const push = (...updates: { k: string; o?: number; p: unknown }[]) =>
@@ -241,7 +241,7 @@ describe('payments actions', () => {
   it('API_BALANCE_REFRESH goes out on the connection as 610 with the request envelope, and a refusal clears its flag', () => {
     const svc = fakeService()
     const business = createPaymentsBusiness({ sendMessageRequest: svc.store.comm.sendMessageRequest, now: () => 0 })
-    business.model.id = 1
+    Object.assign(business.model, { id: 1, type: ModuleType.SUITE_USER_PAYMENTS })
     svc.store.business.register(1, business)
     const store = svc.store.business.getBusiness(1) as PaymentsBusiness
     svc.store.business.processMessage(

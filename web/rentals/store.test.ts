@@ -41,7 +41,7 @@ function environment(opts: { connected?: boolean; save?: (name: string) => Promi
   }
   const registry = createBusinessRegistry(ctx)
   const created = createRentalBusiness(ctx, () => env)
-  created.model.id = 3
+  Object.assign(created.model, { id: 3, type: ModuleType.SUITE_USER_TENANT })
   registry.register(3, created)
   const store = registry.getBusiness(3) as RentalBusiness
   const push = (k: string, p: unknown) =>

@@ -30,7 +30,7 @@ function environment(options: { connected?: boolean; now?: Date; upload?: Utilit
   }
   const registry = createBusinessRegistry(ctx)
   const created = createUtilityBusiness(ctx, { notifier: () => notifier, now: () => now, printDocument: (...args) => void printed.push(args), upload: options.upload })
-  created.model.id = 4
+  Object.assign(created.model, { id: 4, type: ModuleType.SUITE_USER_UTILITY })
   created.model.name = 'Maji Safi Water'
   registry.register(4, created)
   const store = registry.getBusiness(4) as UtilityBusiness

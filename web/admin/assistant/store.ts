@@ -9,8 +9,7 @@ import { useTlrState } from '../../foundation/state/tlrState'
 import { putTextField } from '../../foundation/records/wire'
 import { ChatMessage, ChatSession } from './records'
 import { ASSISTANT_SIDEBAR } from '../sidebars'
-import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
-
+import { NOT_CONNECTED, sendWithOutcome } from '../../foundation/business/requestOutcome'
 
 export interface AssistantEnv {
   postNotificationSuccess(title: string, message: string): void
@@ -64,42 +63,33 @@ export function createIntegrationBusiness(ctx: BusinessStoreContext, env: () => 
 
         /** Starts a conversation about a business; one at a time. Resolves true when the service took it. */
         API_CREATE_CHAT_SESSION(businessId: number, text: string, images: readonly string[] = []): Promise<boolean> {
-          const title = 'Create Chat Session'
           if (full.submittingCreateChatSession) return Promise.resolve(false)
           full.submittingCreateChatSession = true
           const body = bodyOf(text, images)
           body.putLong('businessId', businessId)
           return new Promise((resolve) => {
-            const fail = (error: string | null) => {
-              full.submittingCreateChatSession = false
-              env().postNotificationError(title, error || NOT_CONNECTED)
-              resolve(false)
-            }
-            const id = store.GLOBAL_REQUEST(
-              MessageCode.MESSAGE_INTEGRATION_MCP_START_CHAT,
-              body,
-              () => {
-                full.submittingCreateChatSession = false
-                env().postNotificationSuccess(title, 'Chat session created succesfully!')
-                resolve(true)
-              },
-              fail,
-            )
-            if (id === 0) fail(NOT_CONNECTED)
+            sendWithOutcome(store, env, MessageCode.MESSAGE_INTEGRATION_MCP_START_CHAT, body, {
+              title: 'Create Chat Session',
+              success: 'Chat session created succesfully!',
+              unexplained: NOT_CONNECTED,
+              done: () => void (full.submittingCreateChatSession = false),
+              succeeded: () => resolve(true),
+              failed: () => resolve(false),
+            })
           })
         },
 
-        /** Replies in a conversation. Resolves true when the service took it. */
+        /** Replies in a conversation; only a failure is reported. Resolves true when the service took it. */
         API_REPLY_CHAT_MESSAGE(session: number, text: string, images: readonly string[] = []): Promise<boolean> {
           const body = bodyOf(text, images)
           body.putLong('session', session)
           return new Promise((resolve) => {
-            const fail = (error: string | null) => {
-              env().postNotificationError('Reply Chat Message', error || NOT_CONNECTED)
-              resolve(false)
-            }
-            const id = store.GLOBAL_REQUEST(MessageCode.MESSAGE_INTEGRATION_MCP_CHAT_REPLY, body, () => resolve(true), fail)
-            if (id === 0) fail(NOT_CONNECTED)
+            sendWithOutcome(store, env, MessageCode.MESSAGE_INTEGRATION_MCP_CHAT_REPLY, body, {
+              title: 'Reply Chat Message',
+              unexplained: NOT_CONNECTED,
+              succeeded: () => resolve(true),
+              failed: () => resolve(false),
+            })
           })
         },
       }

@@ -26,7 +26,7 @@ describe('business composables', () => {
   it('picks the business of the route and the system business', () => {
     const store = useTlrState()
     const pos = store.business.moduleStoreFor(ModuleType.SUITE_USER_POS)
-    pos.model.id = 2
+    Object.assign(pos.model, { id: 2, type: ModuleType.SUITE_USER_POS })
     store.business.register(2, pos)
     expect(useRouteBusiness(route('2'), store).business).toBe(store.business.getBusiness(2))
     expect(useRouteBusiness(route('9'), store).business).toBeUndefined()

@@ -56,6 +56,13 @@ export class DataRequest implements WireRecord {
   }
 }
 
+/** The body of a range request (`MESSAGE_STORE_DATA_REQUEST`). */
+export function dataRequestMessage(request: DataRequest): SFSObject {
+  const message = new SFSObject()
+  message.putSFSObject('request', request.encode())
+  return message
+}
+
 /**
  * Sends a range request through the store. On success `onComplete` runs (the
  * records have arrived by then, as pushes precede the reply); on failure
@@ -68,11 +75,9 @@ export function sendStoreDataRequest(
   onComplete?: () => void,
   onFailed?: (error: string | null) => void,
 ): number {
-  const message = new SFSObject()
-  message.putSFSObject('request', request.encode())
   return store.GLOBAL_REQUEST(
     MessageCode.MESSAGE_STORE_DATA_REQUEST,
-    message,
+    dataRequestMessage(request),
     () => onComplete?.(),
     (error) => {
       onFailed?.(error)

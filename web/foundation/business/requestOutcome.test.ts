@@ -77,6 +77,8 @@ describe('sendWithOutcome', () => {
     ['a success text read from the reply', { success: (reply) => `Receipt ${reply.getUtfString('receipt')}` }, 'ok', ['done', 'succeeded R-12', 'success:Close Till:Receipt R-12']],
     ['a failure title of its own', { failureTitle: 'Till Error' }, 'refused', ['done', 'failed The till is closed.', 'error:Till Error:The till is closed.']],
     ['a follow-up that failed holds the success toast back', { succeeded: () => false }, 'ok', ['done']],
+    ['a refusal without a reason gets the action\'s own text', { unexplained: NOT_CONNECTED }, 'refused without text', ['done', 'failed ', `error:Close Till:${NOT_CONNECTED}`]],
+    ['a refusal with a reason keeps it', { unexplained: NOT_CONNECTED }, 'refused', ['done', 'failed The till is closed.', 'error:Close Till:The till is closed.']],
   ])('%s', (_case, extra, ending, expected) => {
     const { log, notifier } = recorder()
     sendWithOutcome(storeThat(ending), notifier, 501, new SFSObject(), base(log, extra))

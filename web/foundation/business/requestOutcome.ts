@@ -45,6 +45,8 @@ export interface RequestOutcome {
   success?: string | ((reply: SFSObject) => string)
   /** The error toast's title when it differs from `title`. */
   failureTitle?: string
+  /** The error toast's text when the service refused without saying why; none: the empty text. */
+  unexplained?: string
   /** Runs on either outcome, first (clears the busy flag). */
   done?(): void
   /**
@@ -76,7 +78,7 @@ export function sendWithOutcome(store: RequestStore, notifier: () => OutcomeNoti
     (error) => {
       outcome.done?.()
       outcome.failed?.(error)
-      notifier().postNotificationError(outcome.failureTitle ?? outcome.title, error)
+      notifier().postNotificationError(outcome.failureTitle ?? outcome.title, error === '' && outcome.unexplained !== undefined ? outcome.unexplained : error)
     },
   )
 }

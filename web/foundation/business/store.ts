@@ -51,6 +51,34 @@ export interface BusinessStore {
   makeAdminRoutes(): void
 }
 
+/**
+ * The body of a request (`MESSAGE_STORE_CRUD_REQUEST`) that upserts or
+ * removes one record of a collection of the store: an upsert carries the
+ * record, a removal its id.
+ */
+export function crudMessage(
+  store: Pick<BusinessStore, 'storeMap'>,
+  command: number,
+  key: string,
+  item?: WireRecord | null,
+  idLong?: number | null,
+  idString?: string | null,
+): SFSObject {
+  const message = new SFSObject()
+  message.putInt('command', command)
+  message.putUtfString('key', key)
+  if (command === StoreOp.STORE_REMOVE) {
+    // The id goes in the form the collection keys its records by; an id of
+    // the other form is not sent (the service then refuses the request).
+    const decl = Object.hasOwn(store.storeMap, key) ? store.storeMap[key] : undefined
+    if (decl?.keyType === KeyKind.KEY_NUMBER && idLong != null) message.putLong('idLong', idLong)
+    else if (decl?.keyType === KeyKind.KEY_STRING && idString != null) message.putUtfString('idString', idString)
+  } else if (item) {
+    message.putSFSObject('item', item.encode())
+  }
+  return message
+}
+
 /** A collection as a store factory declares it; the name comes from its key. */
 export interface CollectionSpec<R extends WireRecord, V> {
   objType: ObjectKind
@@ -133,19 +161,7 @@ export function defineBusinessStore<D extends Record<string, AnySpec> = Record<n
     },
 
     CRUD_REQUEST(command, key, onSuccess, onFailed, item, idLong, idString) {
-      const message = new SFSObject()
-      message.putInt('command', command)
-      message.putUtfString('key', key)
-      if (command === StoreOp.STORE_REMOVE) {
-        // The id goes in the form the collection keys its records by; an id of
-        // the other form is not sent (the service then refuses the request).
-        const decl = Object.hasOwn(store.storeMap, key) ? store.storeMap[key] : undefined
-        if (decl?.keyType === KeyKind.KEY_NUMBER && idLong != null) message.putLong('idLong', idLong)
-        else if (decl?.keyType === KeyKind.KEY_STRING && idString != null) message.putUtfString('idString', idString)
-      } else if (item) {
-        message.putSFSObject('item', item.encode())
-      }
-      return store.GLOBAL_REQUEST(MessageCode.MESSAGE_STORE_CRUD_REQUEST, message, onSuccess, onFailed)
+      return store.GLOBAL_REQUEST(MessageCode.MESSAGE_STORE_CRUD_REQUEST, crudMessage(store, command, key, item, idLong, idString), onSuccess, onFailed)
     },
 
     processMessage() {},

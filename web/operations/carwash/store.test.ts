@@ -44,7 +44,7 @@ function environment(upload?: CarwashEnvironment['upload']) {
     upload,
   }
   const wash = createCarwashBusiness({ now: () => 0, sendMessageRequest: recordRequests(sent) }, env)
-  wash.model.id = 7
+  Object.assign(wash.model, { id: 7, type: ModuleType.SUITE_USER_CARWASH })
   wash.model.name = 'Sparkle Car Wash'
   wash.washServices.set(1, Object.assign(new WashService(), { id: 1, name: 'Normal Wash', price: 300 }))
   wash.washWashers.set(2, Object.assign(new Washer(), { id: 2, name: 'Wanjiru' }))

@@ -1,11 +1,13 @@
 // The payroll business: the employee register as the service syncs it, the
-// state of the employee and disbursement pages, and the two requests the
-// store sends (the pay-employees request is sent by its page).
+// state of the employee and disbursement pages, and the requests that save
+// an employee, pay employees and disburse in bulk.
 import { SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
 import type { BusinessStoreContext } from '../../foundation/business/types'
 import { defineBusinessStore, recordCollection } from '../../foundation/business/store'
-import { browserOperationsEnvironment, sendWithOutcome, type OperationsEnvironment } from '../requests'
+import { browserOperationsEnvironment, sendWithOutcome, type OperationsEnvironment, type Outcome } from '../requests'
+import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
+import { paidText, sendPaymentsBody, type Payment } from './payEmployees'
 import { Employee } from './records'
 import { PAYROLL_ADMIN_ROUTES } from '../sidebars'
 
@@ -102,6 +104,20 @@ export function createPayrollBusiness(ctx: BusinessStoreContext, env: Operations
               else state.editForm = new Employee()
               state.viewMode = 0
             },
+          })
+        },
+
+        /**
+         * Pays the employees the pay-employees page chose; the page keeps its
+         * own busy flag and selection, which `page` clears as the request settles.
+         */
+        API_PAY_EMPLOYEES(payments: readonly Payment[], page: Pick<Outcome, 'done' | 'succeeded'>): number {
+          return sendWithOutcome(store, env, MessageCode.MESSAGE_ADMIN_PAYROLL_SEND_PAYMENTS, sendPaymentsBody(payments), {
+            title: 'Pay Employees',
+            success: paidText(payments.length),
+            unexplained: NOT_CONNECTED,
+            done: page.done,
+            succeeded: page.succeeded,
           })
         },
 

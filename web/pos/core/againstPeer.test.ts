@@ -5,6 +5,7 @@
 import { afterEach, describe, expect, it } from 'vitest'
 import { SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
+import { ModuleType } from '../../foundation/business/types'
 import { memoryStorage } from '../../foundation/boot/storage'
 import { DeviceType } from '../../foundation/device/deviceType'
 import { startPeer, type Peer } from '../../../peer/server'
@@ -41,7 +42,7 @@ async function shopClient(p: Peer, uid: number) {
     printDocument: () => {},
     receiptHost: () => ({ document: null, announceActivity: () => {}, sendToPrinter: async () => {}, setTimeout: clock.setTimeout }),
   })
-  created.model.id = 2
+  Object.assign(created.model, { id: 2, type: ModuleType.SUITE_USER_POS })
   registry.register(2, created)
   const store = registry.getBusiness(2) as PosBusiness
   store.processReceiptPrint = async (receipts: unknown) => void printed.push(receipts)

@@ -4,7 +4,7 @@
 // order sheet and delivery note; and the supplier and supplier payment
 // editors' page steps. The working copy stays until the service confirms a
 // save, so a failed one can be sent again.
-import type { BusinessStore } from '../../foundation/business/store'
+import { crudMessage, type BusinessStore } from '../../foundation/business/store'
 import { StoreOp } from '../../foundation/business/types'
 import type { CrudNotifier } from '../../foundation/editor/index'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
@@ -27,9 +27,10 @@ import {
   type DeliveryView,
 } from './deliveryRows'
 import { deliveryFileName, deliveryPrintData, type DeliveryMode } from './deliveryPrint'
-import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
+import { sendWithOutcome } from '../../foundation/business/requestOutcome'
+import { MessageCode } from '../../foundation/messageCodes'
 
-export interface SupplierStore extends Pick<BusinessStore, 'GLOBAL_REQUEST' | 'CRUD_REQUEST'> {
+export interface SupplierStore extends Pick<BusinessStore, 'GLOBAL_REQUEST' | 'storeMap'> {
   supplier: SupplierState
   products: Map<number, PosProduct>
   suppliers: Map<number, PosSupplier>
@@ -233,17 +234,11 @@ export function createSupplierActions(store: SupplierStore, env: SupplierActions
       const send = () => {
         const copy = new SupplierPayment().decode(held.encode())
         copy.deleted = deleted
-        const sent = store.CRUD_REQUEST(
-          StoreOp.STORE_UPSERT,
-          'supplierPayments',
-          () =>
-            deleted
-              ? env.notifier().postNotificationSuccess('Payment Deleted', 'Payment has been marked as deleted.')
-              : env.notifier().postNotificationSuccess('Payment Restored', 'Payment has been restored.'),
-          (error) => env.notifier().postNotificationError(deleted ? 'Delete Error' : 'Restore Error', error ?? ''),
-          copy,
-        )
-        if (sent === 0) env.notifier().postNotificationError(deleted ? 'Delete Error' : 'Restore Error', NOT_CONNECTED)
+        sendWithOutcome(store, env.notifier, MessageCode.MESSAGE_STORE_CRUD_REQUEST, crudMessage(store, StoreOp.STORE_UPSERT, 'supplierPayments', copy), {
+          title: deleted ? 'Payment Deleted' : 'Payment Restored',
+          success: deleted ? 'Payment has been marked as deleted.' : 'Payment has been restored.',
+          failureTitle: deleted ? 'Delete Error' : 'Restore Error',
+        })
       }
       if (!deleted) return send()
       env.notifier().postConfirmNotification(

@@ -65,8 +65,9 @@ describe('supplier payments range request', () => {
     f.store.supplierPayments.set(4, PAYMENTS[3])
     f.store.supplierPayments.set(1, PAYMENTS[0])
     const outcomes: (string | null)[] = []
-    requestPayments(f.store, filters({ timeFilter: 'month' }), NOW, (e) => outcomes.push(e))
-    requestPayments(f.store, filters({ supplier: '2' }), NOW, (e) => outcomes.push(e))
+    const page = { failed: (e: string) => void outcomes.push(e), succeeded: () => void outcomes.push(null) }
+    requestPayments(f.store, f.env.notifier, filters({ timeFilter: 'month' }), NOW, page)
+    requestPayments(f.store, f.env.notifier, filters({ supplier: '2' }), NOW, page)
     expect(f.sent.map((r) => r.json.request)).toMatchObject([
       { keys: ['supplierPayments'], filters: [0], existingKeys: [4, 1], startDate: '2026-02-08 00:00:00', endDate: '2026-03-10 23:59:59' },
       { filters: [2], startDate: '2026-03-10 00:00:00' },
@@ -74,6 +75,8 @@ describe('supplier payments range request', () => {
     f.fail('Session expired', 0)
     f.reply({}, 1)
     expect(outcomes).toEqual(['Session expired', null])
+    // only a failure is reported
+    expect(f.toasts).toEqual(['error:Refresh:Session expired'])
   })
 })
 

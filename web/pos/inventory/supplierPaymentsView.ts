@@ -2,13 +2,13 @@
 // and filters, its figures, the range request for payments not held yet,
 // the methods payments are made with, and when the editor may save.
 // Deleted payments stay listed and counted: they are shown struck through.
-import type { BusinessStore } from '../../foundation/business/store'
-import { DataRequest, sendStoreDataRequest } from '../../foundation/business/dataRequest'
+import { DataRequest, dataRequestMessage } from '../../foundation/business/dataRequest'
+import { MessageCode } from '../../foundation/messageCodes'
 import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../../foundation/format/date'
 import type { PaymentProvider } from '../../foundation/records/index'
 import type { PosSupplier, SupplierPayment } from '../core/records/index'
 import { localeNumber, toCents } from '../../foundation/format/money'
-import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
+import { sendWithOutcome, type OutcomeNotifier, type RequestOutcome, type RequestStore } from '../../foundation/business/requestOutcome'
 
 export interface PaymentFilters {
   range: DateRangeFilter
@@ -84,12 +84,17 @@ export function paymentFigures(payments: readonly SupplierPayment[]): PaymentFig
 /** "KES " and the amount in the browser's locale form. */
 export const kes = (amount: number): string => `KES ${localeNumber(amount)}`
 
-/** Asks for the payments of the range not held yet, of one supplier or all. */
+/**
+ * Asks for the payments of the range not held yet, of one supplier or all;
+ * a failure is reported under "Refresh". `page` runs as the request settles
+ * (the page's busy flag).
+ */
 export function requestPayments(
-  store: Pick<BusinessStore, 'GLOBAL_REQUEST'> & { supplierPayments: ReadonlyMap<number, SupplierPayment> },
+  store: RequestStore & { supplierPayments: ReadonlyMap<number, SupplierPayment> },
+  notifier: () => OutcomeNotifier,
   filters: PaymentFilters,
   now: Date,
-  done: (error: string | null) => void,
+  page: Pick<RequestOutcome, 'done' | 'succeeded' | 'failed'> = {},
 ): number {
   const { start, end } = resolveDateRange(filters.range, now)
   const request = new DataRequest()
@@ -98,10 +103,7 @@ export function requestPayments(
   request.existingKeys = [...store.supplierPayments.keys()]
   request.startDate = formatDateTime(start)
   request.endDate = formatDateTime(end)
-  let error: string | null = null
-  const id = sendStoreDataRequest(store, request, () => done(error), (text) => void (error = text ?? ''))
-  if (id === 0) done(NOT_CONNECTED)
-  return id
+  return sendWithOutcome(store, notifier, MessageCode.MESSAGE_STORE_DATA_REQUEST, dataRequestMessage(request), { title: 'Refresh', ...page })
 }
 
 /**

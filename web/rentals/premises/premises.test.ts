@@ -4,7 +4,7 @@
 import { describe, expect, it } from 'vitest'
 import { createPinia, setActivePinia } from 'pinia'
 import { MessageCode } from '../../foundation/messageCodes'
-import { StoreOp } from '../../foundation/business/types'
+import { ModuleType, StoreOp } from '../../foundation/business/types'
 import { recordRequests, type RecordedRequest } from '../../testing/recordRequests'
 import { createRentalBusiness } from '../store'
 import type { RentalEnv } from '../actions'
@@ -174,7 +174,7 @@ describe('switching a rent entry through the rental store', () => {
       downloadFile: () => {},
     }
     const store = createRentalBusiness({ now: () => 0, sendMessageRequest: recordRequests(sent) }, () => env)
-    store.model.id = 3
+    Object.assign(store.model, { id: 3, type: ModuleType.SUITE_USER_TENANT })
     store.unitRents.set(7, Object.assign(new UnitRent(), { id: 7, hid: 5, cost: 12_000, started: '2025-03-01 00:00:00', enabled: true }))
     setUnitRentEnabled(store, 7, false)
     expect(sent[0].code).toBe(MessageCode.MESSAGE_STORE_CRUD_REQUEST)

@@ -4,7 +4,7 @@
 import { SFSObject, parseJsonToSfs, sfsToJsonText } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
 import { createBusinessRegistry } from '../../foundation/business/registry'
-import { StoreOp, type OnFailed, type OnSuccess } from '../../foundation/business/types'
+import { ModuleType, StoreOp, type OnFailed, type OnSuccess } from '../../foundation/business/types'
 import { memoryStorage } from '../../foundation/boot/storage'
 import { DeviceType } from '../../foundation/device/deviceType'
 import type { PageOrientation, PageSize } from '../../foundation/print/printerState'
@@ -69,7 +69,7 @@ export function posFixture(options: PosFixtureOptions = {}) {
   }
   const registry = createBusinessRegistry(ctx)
   const created = createPosBusiness(ctx, env)
-  created.model.id = id
+  Object.assign(created.model, { id, type: ModuleType.SUITE_USER_POS })
   registry.register(id, created)
   const store = registry.getBusiness(id) as PosBusiness
 

@@ -9,6 +9,7 @@ import {
   coverage,
   dayOfText,
   daySessions,
+  isOnDay,
   methodLabel,
   pendingCustomers,
   quantityText,
@@ -53,6 +54,26 @@ describe("the day's sessions", () => {
       '-',
       '-',
     ])
+  })
+
+  it.each([
+    ['a local time', `${DAY} 23:59:59`, DAY, true],
+    ['a date alone', DAY, DAY, true],
+    ['a local time of the day before', `${YESTERDAY} 23:59:59`, DAY, false],
+    ['a date alone of the day before', YESTERDAY, DAY, false],
+    ['a UTC time on the local day', '2026-12-16T21:30:00Z', DAY, true],
+    ['a UTC time on the local day before', '2026-12-16T20:30:00Z', DAY, false],
+    ['a time with the T separator', `${DAY}T08:00:00`, DAY, true],
+    ['a time cut short', `${DAY} 7`, DAY, true],
+    ['a date with a tail', `${DAY}x`, DAY, false],
+    ['an empty text', '', DAY, false],
+    ['no text', null, DAY, false],
+    ['an unreadable text on the same unreadable day', 'abcd-ef-gh', 'abcd-ef-gh', false],
+    ['an unreadable time on the same unreadable day', 'abcd-ef-gh 10:00:00', 'abcd-ef-gh', false],
+  ] as const)('%s is on the day or not', (_, text, day, on) => {
+    expect(isOnDay(text, day)).toBe(on)
+    // The day the text reads as agrees with the answer.
+    expect(dayOfText(text) === day).toBe(on)
   })
 
   it.each([
@@ -101,15 +122,32 @@ describe('ticket sets under the cashier and status filters', () => {
     expect(s.L.map((t) => t.id)).toEqual(L)
   })
 
-  it('is empty with no session chosen', () => {
-    const s = sets(0, 'all', 0)
-    expect([s.S, s.A, s.L]).toEqual([[], [], []])
+  it('is empty with no session chosen, even beside tickets held without a session', () => {
+    const withoutSession = ticket(9, { cid: 20, total: 70, session: 0 })
+    const s = ticketSets({ tickets: [...TICKETS, withoutSession], customers: CUSTOMERS, deposits: DEPOSITS, session: 0, day: DAY, cashier: 0, status: 'all', decode: countingDecode().decode })
+    expect([s.S, s.A, s.L, s.pending, [...s.allocation]]).toEqual([[], [], [], [], []])
+  })
+
+  it('lists newest first whatever order the tickets are held in, and reads them from any collection', () => {
+    const shuffled = [TICKETS[4], TICKETS[1], TICKETS[6], TICKETS[0], TICKETS[2], TICKETS[5], TICKETS[3], TICKETS[7]]
+    const from = (tickets: Iterable<ReturnType<typeof ticket>>) =>
+      ticketSets({ tickets, customers: CUSTOMERS, deposits: DEPOSITS, session: 7, day: DAY, cashier: 0, status: 'all', decode: countingDecode().decode })
+    for (const [name, tickets] of [
+      ['shuffled', shuffled],
+      ['a map of the held records', new Map(shuffled.map((t) => [t.id, t])).values()],
+    ] as const) {
+      const s = from(tickets)
+      expect(s.L.map((t) => t.id), name).toEqual([7, 6, 5, 4, 3, 2])
+      expect([...s.allocation].sort((a, b) => a[0] - b[0]), name).toEqual([[1, 300], [2, 200]])
+    }
   })
 
   it('counts pending customers over the cashier’s tickets alone, never walk-in or none', () => {
     const { decode } = countingDecode()
     // An open ticket of no customer (0) is nobody's to cover.
     expect(pendingCustomers([...TICKETS, ticket(9, { cid: 0, total: 60 })], decode)).toEqual([20, 22])
+    // In ascending order whatever the tickets' order.
+    expect(pendingCustomers([...TICKETS].reverse(), decode)).toEqual([20, 22])
     expect(sets(0, 'all').pending).toEqual([20, 22])
     // Cashier 3 sold customer 20 an open ticket too, and 22's open ticket.
     expect(sets(3, 'all').pending).toEqual([20, 22])
@@ -243,6 +281,22 @@ describe('figures over the listed tickets', () => {
     })
   })
 
+  it('sums details a decoder handed out frozen, every time it is asked', () => {
+    const { decode } = countingDecode()
+    const frozen = (t: Parameters<typeof decode>[0]) => Object.freeze(decode(t))
+    const tickets = [ticket(1, { total: 19.99, pay: { 0: 19.99 } }), ticket(2, { total: 0.3, pay: { 0: 0.1, 4: 0.2 } })]
+    for (let round = 0; round < 2; round++) {
+      const f = salesFigures(tickets, new Map(), frozen)
+      expect([f.paidByPayments, f.paidCount, [...f.methods]], `round ${round}`).toEqual([20.29, 2, [[0, 20.09], [4, 0.2]]])
+    }
+  })
+
+  it('an overpaid ticket is paid with nothing due', () => {
+    const { decode } = countingDecode()
+    expect(coverage(ticket(1, { total: 19.99, pay: { 0: 20 } }), new Map(), decode)).toEqual({ paid: 20, allocated: 0, covered: 20, status: 'paid', due: 0 })
+    expect(coverage(ticket(2, { total: 1.005 }), new Map([[2, 1.01]]), decode)).toEqual({ paid: 0, allocated: 1.01, covered: 1.01, status: 'paid', due: 0 })
+  })
+
   it('status by payments alone: paid, partial, pending', () => {
     const { decode } = countingDecode()
     expect([
@@ -268,6 +322,9 @@ describe('deposits of the session and methods', () => {
     ['a stopped session: from its start to its stop', closed, new Date(2026, 11, 17, 23, 0), 390.5, [[0, 100], [4, 290.5]]],
     ['a live session: until now', session(7, `${DAY} 08:00:00`), new Date(2026, 11, 17, 19, 30), 460.5, [[0, 170], [4, 290.5]]],
     ['no session', undefined, new Date(2026, 11, 17, 19, 30), 0, []],
+    ['a live session with a stop left from before: until now', session(7, `${DAY} 08:00:00`, { stopped: `${DAY} 12:00:00` }), new Date(2026, 11, 17, 19, 30), 460.5, [[0, 170], [4, 290.5]]],
+    ['a stopped session without a readable stop: until now', session(7, `${DAY} 08:00:00`, { status: 1, stopped: 'never' }), new Date(2026, 11, 17, 18, 30), 390.5, [[0, 100], [4, 290.5]]],
+    ['a session without a readable start', session(7, 'soon'), new Date(2026, 11, 17, 19, 30), 0, []],
   ] as const)('%s', (_, s, now, total, methods) => {
     const b = sessionDeposits(list, s, now)
     expect(b.total).toBe(total)
@@ -296,6 +353,10 @@ describe('deposits of the session and methods', () => {
     [2.1, '2.1'],
     [1.999, '2'],
     [NaN, '0'],
+    [1.001, '1'],
+    [-0.001, '0'],
+    [-1.5, '-1.5'],
+    [0.1 + 0.2, '0.3'],
   ])('quantity %s reads %s', (q, text) => {
     expect(quantityText(q)).toBe(text)
   })

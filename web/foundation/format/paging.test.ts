@@ -1,7 +1,7 @@
 // The two rules of page buttons side by side, on page counts and positions
 // that tell them apart, and the page arithmetic at its edges.
 import { describe, expect, it } from 'vitest'
-import { PAGE_ELLIPSIS as E, clampPage, pageButtonsAroundCurrent, pageButtonsKeepingFive, pageCount, pageOf } from './paging'
+import { PAGE_ELLIPSIS as E, clampPage, pageButtonsAroundCurrent, pageButtonsKeepingFive, pageCount, pageOf, pageRange } from './paging'
 
 describe('page buttons', () => {
   // pages | current | keeping five | around current
@@ -58,5 +58,17 @@ describe('page arithmetic', () => {
     expect(pageOf(rows, 3, 10)).toEqual([21, 22, 23])
     expect(pageOf(rows, 4, 10)).toEqual([])
     expect(pageOf([], 1, 10)).toEqual([])
+  })
+
+  it.each([
+    // page | size | rows | first | last
+    [1, 20, 0, 0, 0],
+    [1, 20, 5, 1, 5],
+    [1, 20, 20, 1, 20],
+    [2, 20, 45, 21, 40],
+    [3, 20, 45, 41, 45],
+    [1, 0, 45, 0, 0],
+  ])('page %i by %i of %i rows shows rows %i to %i', (page, size, rows, first, last) => {
+    expect(pageRange(page, size, rows)).toEqual({ first, last })
   })
 })

@@ -50,3 +50,14 @@ export function showingRangeText(page: number, size: number, total: number, noun
   const first = total === 0 ? 0 : (page - 1) * size + 1
   return `Showing ${first} to ${Math.min(page * size, total)} of ${total} ${noun}`
 }
+
+/**
+ * The first and last row numbers (from 1) a page shows, for "Showing
+ * <first> to <last> of <n>": 0 and 0 for an empty list, the last held at the
+ * row count on a short last page.
+ */
+export function pageRange(page: number, size: number, total: number): { first: number; last: number } {
+  if (total <= 0 || size <= 0) return { first: 0, last: 0 }
+  const last = Math.min(page * size, total)
+  return { first: Math.min((page - 1) * size + 1, last), last }
+}

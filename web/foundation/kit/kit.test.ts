@@ -24,6 +24,7 @@ import { Tabs, TabsContent, TabsList, TabsTrigger } from './tabs'
 import { ToggleGroup, ToggleGroupItem } from './toggleGroup'
 import Badge from './Badge.vue'
 import Spinner from './Spinner.vue'
+import Pager from './Pager.vue'
 import { RefreshCw, Save } from 'lucide-vue-next'
 
 // Wrappers are typed loosely (VueWrapper<any>): plain tsc sees .vue files without their props.
@@ -357,5 +358,58 @@ describe('kit components', () => {
     expect(states(tabs, 'role')).toEqual(['tab', 'tab', 'tab'])
     expect(states(tabs, 'aria-selected')).toEqual(['true', 'false', 'false'])
     expect(states(tabs, 'aria-pressed')).toEqual([undefined, undefined, undefined])
+  })
+
+  const texts = (w: VueWrapper<any>, form: string) => w.get(`[data-pager-form="${form}"]`).findAll('button').map((b) => b.text() || b.attributes('aria-label'))
+
+  it.each<[string, Record<string, unknown>, { forms: string[]; wide?: string[]; narrow?: string[] }]>([
+    ['wide: First, arrows, numbers with gaps, Last', { page: 5, pages: 10, total: 200 }, { forms: ['wide'], wide: ['First', 'Previous page', '1', '4', '5', '6', '10', 'Next page', 'Last'] }],
+    ['wide with its own buttons', { page: 2, pages: 10, total: 200, buttons: [1, 2, 3, '...', 10] }, { forms: ['wide'], wide: ['First', 'Previous page', '1', '2', '3', '10', 'Next page', 'Last'] }],
+    ['phone: Previous and Next', { page: 2, pages: 3, total: 45, isMobile: true }, { forms: ['narrow'], narrow: ['Previous', 'Next'] }],
+    ['by the screen width: both forms, each for its widths', { page: 1, pages: 3, total: 45, narrowBelow: 'md' }, { forms: ['narrow', 'wide'] }],
+  ])('a pager, %s', (_name, props, expected) => {
+    const w: VueWrapper<any> = mount(Pager, { props })
+    expect(w.findAll('[data-pager-form]').map((f) => f.attributes('data-pager-form'))).toEqual(expected.forms)
+    if (expected.wide) expect(texts(w, 'wide')).toEqual(expected.wide)
+    if (expected.narrow) expect(texts(w, 'narrow')).toEqual(expected.narrow)
+  })
+
+  it('a pager by the screen width hides each form outside its widths', () => {
+    const w: VueWrapper<any> = mount(Pager, { props: { page: 1, pages: 3, total: 45, narrowBelow: 'md' } })
+    expect(w.get('[data-pager-form="narrow"]').classes()).toEqual(expect.arrayContaining(['flex', 'md:hidden']))
+    expect(w.get('[data-pager-form="wide"]').classes()).toEqual(expect.arrayContaining(['hidden', 'md:flex']))
+  })
+
+  it('a pager asks only for pages that exist and are not the current one; the first and last turn off at the ends', async () => {
+    const w: VueWrapper<any> = mount(Pager, { props: { page: 1, pages: 3, total: 45 } })
+    const button = (name: string) => w.findAll('button').find((b) => (b.text() || b.attributes('aria-label')) === name)!
+    expect(['First', 'Previous page', 'Next page', 'Last'].map((n) => button(n).attributes('disabled') !== undefined)).toEqual([true, true, false, false])
+    expect(button('1').attributes('aria-current')).toBe('page')
+    for (const n of ['1', 'Previous page', 'Next page', '3', 'Last']) await button(n).trigger('click')
+    expect(w.emitted('go')).toEqual([[2], [3], [3]])
+  })
+
+  it.each<[number, number, string]>([
+    [1, 0, '1 / 1'],
+    [2, 3, '2 / 3'],
+  ])('a compact pager on page %i of %i says %j and has only the arrows', (page, pages, text) => {
+    const w: VueWrapper<any> = mount(Pager, { props: { page, pages, total: 0, compact: true } })
+    expect(w.get('[data-testid="pager-page"]').text()).toBe(text)
+    expect(w.findAll('button').map((b) => b.attributes('aria-label'))).toEqual(['Previous page', 'Next page'])
+  })
+
+  it('a pager with page sizes offers them and sets only one of them', async () => {
+    const size = ref(20)
+    const w: VueWrapper<any> = mount(
+      defineComponent(() => () => h(Pager, { page: 1, pages: 3, total: 45, sizes: [10, 20, 50], size: size.value, 'onUpdate:size': (v: number) => (size.value = v) })),
+      { attachTo: document.body },
+    )
+    const trigger = w.get('[data-testid="pager-size"]')
+    const select = w.findComponent({ name: 'Select' }) as VueWrapper<any>
+    expect([trigger.attributes('aria-label'), select.props('modelValue')]).toEqual(['Rows per page', '20'])
+    select.vm.$emit('update:modelValue', '50')
+    select.vm.$emit('update:modelValue', '7')
+    expect(size.value).toBe(50)
+    w.unmount()
   })
 })

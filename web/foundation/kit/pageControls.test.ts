@@ -18,15 +18,9 @@ const KIT = fileURLToPath(new URL('.', import.meta.url))
  * rule the file really breaks; one that no longer does is an error.
  */
 const EXCEPTIONS: Record<string, { rule: Rule; why: string }[]> = {
-  'admin/UsersPager.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
   'foundation/boot/screens/PageLoader.vue': [{ rule: 'own spinner', why: "the boot screen's ring round the area's icon, not a control's busy mark" }],
-  'operations/carwash/CarwashDashboardPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'operations/payroll/PayrollEmployeesPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'pos/backoffice/InvoicesBoard.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
   'pos/inventory/PosProductForm.vue': [{ rule: 'own toggle', why: "one ON/OFF button that shows the product's state, not a choice among several" }],
   'pos/inventory/PosSupplierMobilePage.vue': [{ rule: 'own toggle', why: 'one filter button that shows whether only entered rows are listed, not a choice among several' }],
-  'rentals/payments/RentalPager.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
-  'rentals/tenants/RentalTenantsPage.vue': [{ rule: 'own toggle', why: 'buttons that swap their looks until the page moves to ToggleGroup or Pager' }],
 }
 
 type Rule = 'raw control' | 'brand variable' | 'raw colour' | 'date input' | 'own spinner' | 'own toggle'

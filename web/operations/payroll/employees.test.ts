@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import { sfsToJson } from '../../foundation/sfs/index'
 import { PaymentProvider, ProviderConfig } from '../../payments/index'
 import { Employee } from './records'
-import { compactPageText, employeeFigures, employeesShowing, filterEmployees, monthlyWageBill } from './employees'
+import { employeeFigures, employeesShowing, filterEmployees, monthlyWageBill } from './employees'
 import { chooseGlobalMethod, newPaySelection, payoutMethods, paymentsToSend, sendPaymentsBody, toggleEmployee } from './payEmployees'
 import { pageButtonsAroundCurrent } from '../../foundation/format/paging'
 
@@ -40,9 +40,7 @@ describe('employee register', () => {
   })
 
   it('pager texts', () => {
-    expect([employeesShowing(2, 20, 45), employeesShowing(1, 20, 0), compactPageText(1, 0), compactPageText(2, 3)]).toEqual([
-      'Showing 21 to 40 of 45 results', 'Showing 0 to 0 of 0 results', '1 / 1', '2 / 3',
-    ])
+    expect([employeesShowing(2, 20, 45), employeesShowing(1, 20, 0)]).toEqual(['Showing 21 to 40 of 45 results', 'Showing 0 to 0 of 0 results'])
   })
 
   it('filters by search in name, phone and ID number, and by status, frequency and type', () => {

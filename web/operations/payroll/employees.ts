@@ -87,9 +87,6 @@ export function employeesShowing(page: number, size: number, total: number): str
   return `Showing ${first} to ${Math.min(page * size, total)} of ${total} results`
 }
 
-/** The compact pager's "<page> / <pages>" (1 page when there are none). */
-export const compactPageText = (page: number, pages: number) => `${page} / ${Math.max(1, pages)}`
-
 /** A copy for the editor, so that the synced record changes only when the service saves it. */
 export function editorCopy(e: Employee): Employee {
   return Object.assign(new Employee(), e)

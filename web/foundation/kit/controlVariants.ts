@@ -29,6 +29,9 @@ export const toggleVariants = cva(
         // inside a muted track; the pressed one is raised
         segment:
           'h-9 rounded-lg text-muted-foreground hover:text-foreground data-[state=on]:bg-background data-[state=on]:text-foreground data-[state=on]:shadow-sm',
+        // on its own, like an outline button; pressed it takes the primary fill
+        outline:
+          'h-9 rounded-md border bg-background px-4 shadow-xs hover:bg-muted data-[state=on]:border-primary data-[state=on]:bg-primary data-[state=on]:text-primary-foreground data-[state=on]:hover:bg-primary/90',
         tile: "flex-col gap-1.5 rounded-xl border bg-background px-2 py-3 text-muted-foreground hover:bg-muted/60 data-[state=on]:border-primary data-[state=on]:bg-accent data-[state=on]:text-foreground data-[state=on]:ring-2 data-[state=on]:ring-primary/25 [&_svg:not([class*='size-'])]:size-5",
       },
     },

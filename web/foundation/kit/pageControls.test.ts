@@ -17,11 +17,7 @@ const KIT = fileURLToPath(new URL('.', import.meta.url))
  * Files that may break a rule, each with its reason. An entry must name a
  * rule the file really breaks; one that no longer does is an error.
  */
-const EXCEPTIONS: Record<string, { rule: Rule; why: string }[]> = {
-  'foundation/boot/screens/PageLoader.vue': [{ rule: 'own spinner', why: "the boot screen's ring round the area's icon, not a control's busy mark" }],
-  'pos/inventory/PosProductForm.vue': [{ rule: 'own toggle', why: "one ON/OFF button that shows the product's state, not a choice among several" }],
-  'pos/inventory/PosSupplierMobilePage.vue': [{ rule: 'own toggle', why: 'one filter button that shows whether only entered rows are listed, not a choice among several' }],
-}
+const EXCEPTIONS: Record<string, { rule: Rule; why: string }[]> = {}
 
 type Rule = 'raw control' | 'brand variable' | 'raw colour' | 'date input' | 'own spinner' | 'own toggle'
 
@@ -57,6 +53,7 @@ describe('pages use the kit and the theme', () => {
     ['a date typed into a plain input', '<Input id="from"\n  v-model="from" type="date" class="w-44" /><Input type="text" />', ['date input']],
     ['spinners drawn by hand', '<Loader2 v-if="busy" class="animate-spin" /><RefreshCw :class="loading && \'animate-spin\'" />', ['own spinner', 'own spinner']],
     ['buttons that swap their looks', `<Button :variant="tab === 'a' ? 'default' : 'outline'" /><Button :variant="v === view ? 'secondary' : 'ghost'" />`, ['own toggle', 'own toggle']],
+    ['page numbers drawn by hand', '<template v-for="b in buttons"><Button :variant="b === page ? \'default\' : \'outline\'" @click="go(b)">{{ b }}</Button></template>', ['own toggle']],
     ['kit parts, theme classes, links and comments', '<Button variant="ghost" href="#details" class="bg-primary text-brand-900" /><!-- <button> --><Input /><ButtonGroup /><DateTimeInput mode="day" /><Spinner /><Button :busy="saving" /><Button :variant="danger ? \'destructive\' : \'default\'" />', []],
   ])('finds %s', (_name, source, rules) => {
     expect(pageViolations(source).map(([rule]) => rule)).toEqual(rules)

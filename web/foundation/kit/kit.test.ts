@@ -362,7 +362,7 @@ describe('kit components', () => {
 
   const texts = (w: VueWrapper<any>, form: string) => w.get(`[data-pager-form="${form}"]`).findAll('button').map((b) => b.text() || b.attributes('aria-label'))
 
-  it.each<[string, Record<string, unknown>, { forms: string[]; wide?: string[]; narrow?: string[] }]>([
+  it.each<[string, { page: number; pages: number; total: number } & Record<string, unknown>, { forms: string[]; wide?: string[]; narrow?: string[] }]>([
     ['wide: First, arrows, numbers with gaps, Last', { page: 5, pages: 10, total: 200 }, { forms: ['wide'], wide: ['First', 'Previous page', '1', '4', '5', '6', '10', 'Next page', 'Last'] }],
     ['wide with its own buttons', { page: 2, pages: 10, total: 200, buttons: [1, 2, 3, '...', 10] }, { forms: ['wide'], wide: ['First', 'Previous page', '1', '2', '3', '10', 'Next page', 'Last'] }],
     ['phone: Previous and Next', { page: 2, pages: 3, total: 45, isMobile: true }, { forms: ['narrow'], narrow: ['Previous', 'Next'] }],
@@ -401,7 +401,7 @@ describe('kit components', () => {
   it('a pager with page sizes offers them and sets only one of them', async () => {
     const size = ref(20)
     const w: VueWrapper<any> = mount(
-      defineComponent(() => () => h(Pager, { page: 1, pages: 3, total: 45, sizes: [10, 20, 50], size: size.value, 'onUpdate:size': (v: number) => (size.value = v) })),
+      defineComponent(() => () => h(Pager, { page: 1, pages: 3, total: 45, sizes: [10, 20, 50], size: size.value, 'onUpdate:size': (v?: number) => (size.value = v ?? 0) })),
       { attachTo: document.body },
     )
     const trigger = w.get('[data-testid="pager-size"]')

@@ -81,3 +81,8 @@ export function createSmsCentre<S extends SmsCentreState>(options: SmsCentreOpti
 }
 
 export type SmsCentre = ReturnType<typeof createSmsCentre>
+
+/** What the shared SMS centre panel needs of a centre: createSmsCentre's, or a page built on it. */
+export type SmsCentreView = Pick<SmsCentre, 'state' | 'sending' | 'canSend' | 'isSelected' | 'toggle' | 'useTemplate' | 'addPlaceholder' | 'send'> & {
+  toggleAll: (shown: readonly { id: number }[]) => void
+}

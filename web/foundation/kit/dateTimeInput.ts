@@ -2,15 +2,17 @@
 // what the user entered. The service form is local "YYYY-MM-DD HH:MM:SS";
 // the browser's inputs speak "YYYY-MM-DD", "HH:MM" and "YYYY-MM-DDTHH:MM".
 // The "day" mode holds a plain "YYYY-MM-DD" (a filter's bounds, a start
-// date) and may be left blank.
+// date) and the "clock" mode a plain "HH:MM" (a time of day kept apart from
+// its date); both may be left blank and pass through as entered.
 import { formatLocalDate, localTimeText } from '../format/date'
 
-export type DateTimeMode = 'datetime' | 'date' | 'time' | 'day'
+export type DateTimeMode = 'datetime' | 'date' | 'time' | 'day' | 'clock'
 
 export const INPUT_TYPES: Record<DateTimeMode, string> = {
   date: 'date',
   day: 'date',
   time: 'time',
+  clock: 'time',
   datetime: 'datetime-local',
 }
 
@@ -38,6 +40,7 @@ export function shownValue(
   now: Date = new Date(),
 ): string {
   if (mode === 'day') return value ? toDateOnly(value) : ''
+  if (mode === 'clock') return value ?? ''
   const today = formatLocalDate(now)
   if (value === null || value === undefined || value.trim() === '') {
     if (mode === 'date') return today
@@ -58,7 +61,7 @@ export function enteredValue(
   current: string | null | undefined,
   now: Date = new Date(),
 ): string {
-  if (mode === 'day') return entered
+  if (mode === 'day' || mode === 'clock') return entered
   const today = formatLocalDate(now)
   const currentText = current ?? ''
   if (mode === 'date') {

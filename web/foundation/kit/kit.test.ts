@@ -56,6 +56,9 @@ describe('DateTimeInput: the shown value', () => {
     ['', 'day', ''],
     ['2026-03-05', 'day', '2026-03-05'],
     ['2026-03-05 14:30:00', 'day', '2026-03-05'],
+    // a plain time of day stays blank when blank and shows as held
+    ['', 'clock', ''],
+    ['08:00', 'clock', '08:00'],
   ])('%j in %s mode shows %j', (value, mode, shown) => {
     expect(shownValue(value, mode, toDateOnly)).toBe(shown)
   })
@@ -78,6 +81,8 @@ describe('DateTimeInput: the value sent back', () => {
     ['', 'datetime', '2026-03-05', '2026-03-05 00:00:00'],
     ['', 'day', '2026-03-05', '2026-03-05'],
     ['2026-03-01', 'day', '', ''],
+    ['08:00', 'clock', '10:15', '10:15'],
+    ['08:00', 'clock', '', ''],
   ])('from %j in %s mode, %j emits %j', (current, mode, entered, emitted) => {
     expect(enteredValue(entered, mode, current)).toBe(emitted)
   })
@@ -90,6 +95,7 @@ describe('DateTimeInput component', () => {
     ['time', 'time', '', '09:15', '2026-03-01 09:15:00'],
     ['datetime', 'datetime-local', '2026-03-01 14:30:00', '2026-03-02T08:00', '2026-03-02 08:00:00'],
     ['day', 'date', '', '2026-03-02', '2026-03-02'],
+    ['clock', 'time', '08:00', '10:15', '10:15'],
   ])('%s mode: a %s input that sends the service form', async (mode, type, modelValue, entered, emitted) => {
     const w: VueWrapper<any> = mount(DateTimeInput, { props: { mode, modelValue } })
     const input = w.find('input')

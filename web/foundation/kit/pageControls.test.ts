@@ -1,10 +1,10 @@
 // Pages draw their controls with the kit and take colours from the theme:
 // outside the kit no component draws a raw button, input, select or text
-// area, reads a brand variable, or writes a colour of its own; dates are
-// entered with DateTimeInput, spinners come from the kit (Spinner, a busy
-// Button) and a choice among a few is a ToggleGroup, not buttons that swap
-// their looks. Every page of
-// every area is checked, so a new one cannot start its own look.
+// area, reads a brand variable, or writes a colour of its own; dates and
+// times are entered with DateTimeInput, spinners come from the kit (Spinner,
+// a busy Button), a choice among a few is a ToggleGroup, not buttons that
+// swap their looks, and page numbers come from the kit's Pager. Every page
+// of every area is checked, so a new one cannot start its own look.
 import { describe, expect, it } from 'vitest'
 import { readFileSync, readdirSync } from 'node:fs'
 import { join, relative, sep } from 'node:path'
@@ -29,7 +29,7 @@ function pageViolations(source: string): [Rule, string][] {
   for (const m of text.matchAll(/var\(\s*--brand[\w-]*/g)) found.push(['brand variable', m[0]])
   // A colour written out: in an arbitrary class value, a style or a style block.
   for (const m of text.matchAll(/(?:\[|:\s*|,\s*|_)#[0-9a-fA-F]{3,8}\b|(?<![a-zA-Z0-9-])(?:rgba?|hsla?|oklch)\([^)]*\)/g)) found.push(['raw colour', m[0]])
-  for (const m of text.matchAll(/<Input\b[^>]*\stype="date"/g)) found.push(['date input', m[0]])
+  for (const m of text.matchAll(/<Input\b[^>]*\stype="(?:date|time)"/g)) found.push(['date input', m[0]])
   for (const m of text.matchAll(/\banimate-spin\b/g)) found.push(['own spinner', m[0]])
   // a button that looks chosen or not by a condition of the page's
   for (const m of text.matchAll(/:variant="[^"]*\?\s*'(?:default|secondary)'\s*:\s*'(?:outline|ghost)'/g)) found.push(['own toggle', m[0]])
@@ -50,7 +50,7 @@ describe('pages use the kit and the theme', () => {
     ['raw inputs of every kind', '<input v-model="a" /><select id="s"></select>\n<textarea\n  rows="3" />', ['raw control', 'raw control', 'raw control']],
     ['a brand variable in a class and in a style', '<p class="text-[var(--brand-ink)]" :style="{ color: \'var(--brand-accent)\' }" />', ['brand variable', 'brand variable']],
     ['colours written out', '<div class="bg-[#061a3a] shadow-[0_0_4px_#fff]" style="color: #333" /><i class="shadow-[0_1px_rgba(6,26,58,0.2)]" />', ['raw colour', 'raw colour', 'raw colour', 'raw colour']],
-    ['a date typed into a plain input', '<Input id="from"\n  v-model="from" type="date" class="w-44" /><Input type="text" />', ['date input']],
+    ['a date or a time typed into a plain input', '<Input id="from"\n  v-model="from" type="date" class="w-44" /><Input type="text" /><Input v-model="at" type="time" />', ['date input', 'date input']],
     ['spinners drawn by hand', '<Loader2 v-if="busy" class="animate-spin" /><RefreshCw :class="loading && \'animate-spin\'" />', ['own spinner', 'own spinner']],
     ['buttons that swap their looks', `<Button :variant="tab === 'a' ? 'default' : 'outline'" /><Button :variant="v === view ? 'secondary' : 'ghost'" />`, ['own toggle', 'own toggle']],
     ['page numbers drawn by hand', '<template v-for="b in buttons"><Button :variant="b === page ? \'default\' : \'outline\'" @click="go(b)">{{ b }}</Button></template>', ['own toggle']],

@@ -42,7 +42,8 @@ export function createSmsCenterPage(store: SmsCenterStore) {
     canSend: centre.canSend,
     isSelected: centre.isSelected,
     toggle: centre.toggle,
-    toggleAll: () => centre.toggleAll(shown.value),
+    /** "Select All" over the rows shown (or the rows given). */
+    toggleAll: (rows: readonly { id: number }[] = shown.value) => centre.toggleAll(rows),
     quick: (filter: BalanceFilter) => centre.select(quickSelect(offered.value, filter)),
     useTemplate: (message: string) => centre.useTemplate(templateText(message)),
     addPlaceholder: centre.addPlaceholder,

@@ -19,7 +19,7 @@ const KIT = fileURLToPath(new URL('.', import.meta.url))
  */
 const EXCEPTIONS: Record<string, { rule: Rule; why: string }[]> = {}
 
-type Rule = 'raw control' | 'brand variable' | 'raw colour' | 'date input' | 'own spinner' | 'own toggle'
+type Rule = 'raw control' | 'brand variable' | 'raw colour' | 'date input' | 'own spinner' | 'own toggle' | 'own pager'
 
 /** The rules a component's source breaks, each with the text that breaks it. */
 function pageViolations(source: string): [Rule, string][] {
@@ -33,6 +33,8 @@ function pageViolations(source: string): [Rule, string][] {
   for (const m of text.matchAll(/\banimate-spin\b/g)) found.push(['own spinner', m[0]])
   // a button that looks chosen or not by a condition of the page's
   for (const m of text.matchAll(/:variant="[^"]*\?\s*'(?:default|secondary)'\s*:\s*'(?:outline|ghost)'/g)) found.push(['own toggle', m[0]])
+  // a pager's First or Last drawn by hand rather than the kit's Pager
+  for (const m of text.matchAll(/<Button\b(?:[^>"]|"[^"]*")*>\s*(?:<(?!\/Button)(?:[^>"]|"[^"]*")*>\s*)*(?:First|Last)\s*</g)) found.push(['own pager', m[0]])
   return found
 }
 
@@ -54,7 +56,8 @@ describe('pages use the kit and the theme', () => {
     ['spinners drawn by hand', '<Loader2 v-if="busy" class="animate-spin" /><RefreshCw :class="loading && \'animate-spin\'" />', ['own spinner', 'own spinner']],
     ['buttons that swap their looks', `<Button :variant="tab === 'a' ? 'default' : 'outline'" /><Button :variant="v === view ? 'secondary' : 'ghost'" />`, ['own toggle', 'own toggle']],
     ['page numbers drawn by hand', '<template v-for="b in buttons"><Button :variant="b === page ? \'default\' : \'outline\'" @click="go(b)">{{ b }}</Button></template>', ['own toggle']],
-    ['kit parts, theme classes, links and comments', '<Button variant="ghost" href="#details" class="bg-primary text-brand-900" /><!-- <button> --><Input /><ButtonGroup /><DateTimeInput mode="day" /><Spinner /><Button :busy="saving" /><Button :variant="danger ? \'destructive\' : \'default\'" />', []],
+    ['First and Last drawn by hand', '<Button :disabled="page <= 1" @click="go(1)"> First </Button><Button :disabled="page >= pages" @click="go(pages)"><span class="hidden sm:inline">Last</span></Button>', ['own pager', 'own pager']],
+    ['kit parts, theme classes, links and comments', '<Button variant="ghost" href="#details" class="bg-primary text-brand-900" /><!-- <button> --><Input /><ButtonGroup /><DateTimeInput mode="day" /><Spinner /><Button :busy="saving" /><Button :variant="danger ? \'destructive\' : \'default\'" /><Button @click="first()">First name</Button><Pager :page="1" :pages="3" />', []],
   ])('finds %s', (_name, source, rules) => {
     expect(pageViolations(source).map(([rule]) => rule)).toEqual(rules)
   })

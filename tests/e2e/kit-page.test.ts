@@ -47,7 +47,7 @@ describe('kit page', () => {
         'button', 'checkbox', 'checkbox-indicator', 'label', 'input', 'textarea', 'select-trigger', 'select-value',
         'tabs', 'tabs-list', 'tabs-trigger', 'tabs-content', 'dialog-trigger', 'card', 'card-header', 'card-title',
         'card-description', 'card-content', 'badge', 'date-time-input',
-        'keypad-key', 'toggle', 'password-input', 'alert', 'nav-item', 'tile-button', 'toggle-group', 'toggle-group-item', 'spinner',
+        'keypad-key', 'toggle', 'password-input', 'alert', 'nav-item', 'tile-button', 'toggle-group', 'toggle-group-item', 'spinner', 'pager',
       ]),
     )
     expect(await page.locator('[data-testid="sms-template-picker"] button').allTextContents()).toEqual([
@@ -59,6 +59,20 @@ describe('kit page', () => {
     const primary = await page.locator('[data-slot="button"]', { hasText: 'Default' }).first().evaluate((e) => getComputedStyle(e).backgroundColor)
     expect(primary).toBe('rgb(11, 42, 91)')
     await shot('kit-page', true)
+    expect(problems).toEqual([])
+  })
+
+  it('shows the pagers at a desktop and a phone width, and moves a page', async () => {
+    const pagers = page.locator('[data-testid="kit-pagers"]')
+    await pagers.scrollIntoViewIfNeeded()
+    await pagers.screenshot({ path: join(SHOTS, 'pagers-1280.png') })
+    await pagers.locator('[data-pager-form="wide"]').first().getByRole('button', { name: '7' }).click()
+    await expect.poll(() => pagers.locator('[aria-current="page"]').first().textContent()).toContain('7')
+    await page.setViewportSize({ width: 390, height: 844 })
+    await pagers.scrollIntoViewIfNeeded()
+    await pagers.screenshot({ path: join(SHOTS, 'pagers-390.png') })
+    expect(await pagers.locator('[data-pager-form="narrow"]').first().isVisible()).toBe(true)
+    await page.setViewportSize({ width: 1280, height: 900 })
     expect(problems).toEqual([])
   })
 

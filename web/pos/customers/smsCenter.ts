@@ -82,9 +82,6 @@ export function shownCustomers<C extends SmsCustomer>(offered: readonly C[], sea
 /** Quick Select: every offered customer of the class, whatever the search and the filter show. */
 export const quickSelect = (offered: readonly SmsCustomer[], filter: BalanceFilter): number[] => offered.filter((c) => inBalanceClass(c, filter)).map((c) => c.id)
 
-export const allShownSelected = (selected: readonly number[], shown: readonly Pick<SmsCustomer, 'id'>[]): boolean =>
-  shown.length > 0 && shown.every((c) => selected.includes(c.id))
-
 /** "Select All" over the rows shown, as every SMS centre does it. */
 export const toggleShown = toggleShownSelection
 

@@ -7,7 +7,7 @@
 import { computed, reactive } from 'vue'
 import { createSmsCentre } from '../../foundation/editor/smsCentre'
 import type { PosBusiness } from '../core/posStore'
-import { allShownSelected, hiddenNote, offeredCustomers, quickSelect, shownCustomers, templateText, type BalanceFilter } from './smsCenter'
+import { hiddenNote, offeredCustomers, quickSelect, shownCustomers, templateText, type BalanceFilter } from './smsCenter'
 
 export type SmsCenterStore = Pick<PosBusiness, 'customers' | 'smsTemplates' | 'submittingBulkSms' | 'API_BULK_SMS'>
 
@@ -22,7 +22,6 @@ export function createSmsCenterPage(store: SmsCenterStore) {
   const offered = computed(() => offeredCustomers(all.value))
   const hidden = computed(() => hiddenNote(all.value.length - offered.value.length))
   const shown = computed(() => shownCustomers(offered.value, state.search, state.filter))
-  const allSelected = computed(() => allShownSelected(state.selected, shown.value))
   const centre = createSmsCentre(
     {
       sending: () => store.submittingBulkSms,
@@ -37,7 +36,6 @@ export function createSmsCenterPage(store: SmsCenterStore) {
     offered,
     hidden,
     shown,
-    allSelected,
     sending: centre.sending,
     canSend: centre.canSend,
     isSelected: centre.isSelected,

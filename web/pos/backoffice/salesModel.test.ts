@@ -9,6 +9,7 @@ import {
   coverage,
   dayOfText,
   daySessions,
+  isLiveSession,
   isOnDay,
   methodLabel,
   pendingCustomers,
@@ -18,6 +19,7 @@ import {
   sessionDeposits,
   statusByPayments,
   ticketSets,
+  ticketStatus,
   type StatusFilter,
 } from './salesModel'
 
@@ -182,6 +184,10 @@ describe('deposit cover on this page', () => {
     expect([...allocation]).toEqual([[5, 400], [9, 320.29]])
     expect(of(5)).toEqual({ paid: 100, allocated: 400, covered: 500, status: 'paid', due: 0 })
     expect(of(9)).toEqual({ paid: 0, allocated: 320.29, covered: 320.29, status: 'partial', due: 79.71 })
+    // The status the page filters by counts the deposit share too.
+    const { decode } = countingDecode()
+    expect(open.map((t) => ticketStatus(t, allocation, decode))).toEqual(['paid', 'partial'])
+    expect(open.map((t) => ticketStatus(t, new Map(), decode))).toEqual(['partial', 'pending'])
   })
 
   it('adds what an older ticket was overpaid by: #9 gets 370.29', () => {
@@ -329,6 +335,10 @@ describe('deposits of the session and methods', () => {
     const b = sessionDeposits(list, s, now)
     expect(b.total).toBe(total)
     expect([...b.methods]).toEqual(methods)
+  })
+
+  it('a session is live while its status is open, whatever its stop text', () => {
+    expect([session(1, `${DAY} 08:00:00`), session(2, `${DAY} 08:00:00`, { stopped: `${DAY} 09:00:00` }), closed].map(isLiveSession)).toEqual([true, true, false])
   })
 
   it('combines ticket payments and deposits by method', () => {

@@ -36,5 +36,7 @@ rm -rf "$out/AppDir"
 export TILLRO_APPIMAGE_OLD="$out/Tillro-$version.AppImage" TILLRO_APPIMAGE_OLD_VERSION="$version"
 export TILLRO_APPIMAGE_NEW="$out/Tillro-$next.AppImage" TILLRO_APPIMAGE_NEW_VERSION="$next"
 port=$(cat build/local/port)
-flock "/tmp/tillro-stand-in-$port.lock" tools/with-display.sh \
+# The window tests' lock of that port on this network (tests/shell/support/peer_process.cpp).
+net=$(stat -L -c %i /proc/self/ns/net)
+flock "/tmp/tillro-stand-in-$port-net$net.lock" tools/with-display.sh \
   npx vitest run --config vitest.appimage.config.ts --reporter=default --reporter=json --outputFile.json="$report"

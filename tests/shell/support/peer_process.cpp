@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,16 @@
 #include <stdexcept>
 
 namespace tillro::testing {
+
+namespace {
+
+// This process's network namespace ("4026531840"): a port belongs to one.
+std::string network_namespace() {
+  struct stat st {};
+  return stat("/proc/self/ns/net", &st) == 0 ? std::to_string(st.st_ino) : "unknown";
+}
+
+}  // namespace
 
 std::string source_dir() {
   const char* s = std::getenv("TILLRO_SOURCE_DIR");
@@ -37,9 +48,12 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
 
 PeerProcess::PeerProcess(PeerOptions options) : options_(std::move(options)) {
   if (options_.port != 0) {
-    // Tests running side by side take the fixed port in turn: the lock is
-    // held until this stand-in has exited (the descriptor is not inherited).
-    const std::string lock_file = "/tmp/tillro-stand-in-" + std::to_string(options_.port) + ".lock";
+    // Tests running side by side on one network take the fixed port in
+    // turn: the lock is held until this stand-in has exited (the descriptor
+    // is not inherited). A port belongs to its network namespace, so the
+    // lock does too: a test in a network of its own never waits for another.
+    const std::string lock_file =
+        "/tmp/tillro-stand-in-" + std::to_string(options_.port) + "-net" + network_namespace() + ".lock";
     lock_ = ::open(lock_file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) {
       if (lock_ >= 0) ::close(lock_);
@@ -76,7 +90,8 @@ bool PeerProcess::start(std::string& seen) {
   int out[2], in[2];
   if (pipe(out) != 0 || pipe(in) != 0) throw std::runtime_error("pipe");
   const std::string port_text = std::to_string(options_.port);
-  std::vector<std::string> argv{"npx", "tsx", "peer/main.ts", "--port", port_text};
+  // node with tsx's loader, in one process: npx would add a second program's start.
+  std::vector<std::string> argv{"node", "--import", "tsx", "peer/main.ts", "--port", port_text};
   if (!options_.feed_dir.empty()) argv.insert(argv.end(), {"--feed-dir", options_.feed_dir.string()});
   if (options_.console) argv.insert(argv.end(), {"--control", "stdin"});
   std::vector<char*> args;
@@ -137,9 +152,8 @@ void PeerProcess::stop() {
   if (pid_ > 0) {
     kill(-pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
-    // The stand-in runs as a grandchild (npx, then node) that closes its
-    // sockets on the signal: the port is free only once the whole group is
-    // gone. A group still there after 10 s is killed; one that lingers as
+    // The stand-in (node, and the helpers it starts) closes its sockets on
+    // the signal: the port is free only once the whole group is gone. A group still there after 10 s is killed; one that lingers as
     // unreaped zombies (nothing is listening any more) is left after 15 s.
     const auto start = std::chrono::steady_clock::now();
     while (kill(-pid_, 0) == 0) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,12 @@ class ShellBridge : public testing::StandInWindowTest {
     return js("return window.__TILLRO_SHELL__.invoke(" + Json(cmd).dump() + ", {})");
   }
 
-  // A web client for the stand-in with a file that only this bundle has.
+  // A web client for the stand-in with a file that only this bundle has: the
+  // client `make web` built for this profile (the one the shell embeds), copied.
   fs::path new_web_build(const std::string& marker) {
-    const fs::path dir = work_ / "web";
-    g_setenv("VITE_SERVICE_HOST", ("127.0.0.1:" + std::to_string(port_)).c_str(), TRUE);
-    g_setenv("VITE_CONFIG_NATIVE_IGNORE_WARNING", "true", TRUE);
-    run_tool({"node_modules/.bin/vite", "build", "--config", "web/vite.config.ts", "--outDir", dir.string(),
-              "--emptyOutDir", "--logLevel", "error"});
+    const fs::path built = fs::path(testing::source_dir()) / "build/web", dir = work_ / "web";
+    if (!fs::exists(built / "index.html")) throw std::runtime_error("no built web client in " + built.string());
+    fs::copy(built, dir, fs::copy_options::recursive);
     testing::write_file(dir / "bundle-marker.txt", marker);
     return dir;
   }
@@ -70,7 +70,7 @@ TEST_F(ShellBridge, TheClientDrivesTheShellEndToEnd) {
 
   // --- a web bundle published and broadcast while the page runs
   const fs::path web = new_web_build("Web Beta");
-  run_tool({"npx", "tsx", "peer/publish-assets.ts", web.string(), "--feed-dir", (work_ / "feed").string(), "--host",
+  run_tool({"node", "--import", "tsx", "peer/publish-assets.ts", web.string(), "--feed-dir", (work_ / "feed").string(), "--host",
             "127.0.0.1:" + std::to_string(port_), "--label", "Web Beta"});
   js("window.__beforeUpdate = true; return true");
   // The announcement may meet the page's own first check still running, which

@@ -13,6 +13,7 @@ import { ModuleType } from '../business/types'
 import { SFSObject } from '../sfs/index'
 import { putTextField, readLong, readText, type WireRecord } from '../records/wire'
 import { makeCrudEditor, newEditorState, recordLabel } from './crudEditor'
+import { NOT_CONNECTED } from '../business/requestOutcome'
 
 const POS = 2 // the demo company's point-of-sale business
 const ADMIN = 1
@@ -247,6 +248,45 @@ describe('record editor against the stand-in', () => {
     store.OPEN_CATEGORY_EDITOR_EDIT(99)
     expect(store.categoryEditor).toEqual({ isVisible: false, isEditing: false, editingItem: null })
     expect(store.isSavingCategory).toBe(false)
+  })
+})
+
+describe('record editor without a connection', () => {
+  it.each([
+    { action: 'create', flag: 'isSavingCategory' as const, toast: `error:Create Failed:${NOT_CONNECTED}` },
+    { action: 'update', flag: 'isSavingCategory' as const, toast: `error:Update Failed:${NOT_CONNECTED}` },
+    { action: 'delete', flag: 'isDeletingCategory' as const, toast: `error:Delete Failed:${NOT_CONNECTED}` },
+  ])('a $action that cannot leave lets its busy flag fall and says so, an open editor kept open', ({ action, flag, toast }) => {
+    const toasts: string[] = []
+    const store = defineBusinessStore(
+      { sendMessageRequest: () => 0, now: () => 0 },
+      {
+        collections: { categories: recordCollection(() => new Category()) },
+        extend: (s) => ({
+          categoryEditor: newEditorState<Category>(),
+          isSavingCategory: false,
+          isDeletingCategory: false,
+          ...makeCrudEditor(
+            s,
+            { entityName: 'categories', stateKey: 'categories', editorKey: 'categoryEditor', displayName: 'Category', displayProperty: 'name', newFunc: () => new Category() },
+            () => ({
+              postNotificationSuccess: (title, message) => void toasts.push(`success:${title}:${message}`),
+              postNotificationError: (title, message) => void toasts.push(`error:${title}:${message}`),
+              postConfirmNotification: (_type, _title, _message, onConfirm) => onConfirm(),
+            }),
+          ),
+        }),
+      },
+    )
+    store.categories.set(4, Object.assign(new Category(), { id: 4, name: 'Dairy' }))
+    if (action === 'delete') store.API_DELETE_CATEGORY(4)
+    else {
+      if (action === 'create') store.OPEN_CATEGORY_EDITOR_CREATE()
+      else store.OPEN_CATEGORY_EDITOR_EDIT(4)
+      store.categoryEditor.editingItem!.name = 'Bakery'
+      store.API_SAVE_CATEGORY()
+    }
+    expect([store[flag], store.categoryEditor.isVisible, toasts]).toEqual([false, action !== 'delete', [toast]])
   })
 })
 

@@ -3,7 +3,9 @@
 // delete after a confirmation, and report every outcome in a toast. The
 // store's collection changes only when the service pushes it.
 import { StoreOp, KeyKind } from '../business/types'
-import type { BusinessStore } from '../business/store'
+import { crudMessage, type BusinessStore } from '../business/store'
+import { sendWithOutcome } from '../business/requestOutcome'
+import { MessageCode } from '../messageCodes'
 import type { RecordFactory, WireRecord } from '../records/wire'
 import { copyRecord } from '../records/wire'
 import type { NotificationPosting } from '../notifications/queues'
@@ -101,23 +103,13 @@ export function makeCrudEditor<N extends string, R extends WireRecord>(
   function save(record: R, updating: boolean): void {
     fields[names.savingFlag] = true
     const label = recordLabel(record, displayProperty)
-    store.CRUD_REQUEST(
-      StoreOp.STORE_UPSERT,
-      entityName,
-      () => {
-        fields[names.savingFlag] = false
-        call(names.closeAction)
-        notifier().postNotificationSuccess(
-          `${displayName} ${updating ? 'Updated' : 'Created'}`,
-          `"${label}" has been ${updating ? 'updated' : 'created'}.`,
-        )
-      },
-      (error) => {
-        fields[names.savingFlag] = false
-        notifier().postNotificationError(updating ? 'Update Failed' : 'Create Failed', error ?? '')
-      },
-      record,
-    )
+    sendWithOutcome(store, notifier, MessageCode.MESSAGE_STORE_CRUD_REQUEST, crudMessage(store, StoreOp.STORE_UPSERT, entityName, record), {
+      title: `${displayName} ${updating ? 'Updated' : 'Created'}`,
+      success: `"${label}" has been ${updating ? 'updated' : 'created'}.`,
+      failureTitle: updating ? 'Update Failed' : 'Create Failed',
+      done: () => void (fields[names.savingFlag] = false),
+      succeeded: () => call(names.closeAction),
+    })
   }
 
   const actions: Record<string, (...args: never[]) => void> = {
@@ -129,21 +121,13 @@ export function makeCrudEditor<N extends string, R extends WireRecord>(
       // The key goes in the collection's own form: a text-keyed collection
       // gets the text, a number-keyed one the number.
       const numeric = typeof key === 'number' ? key : key.trim() === '' ? NaN : Number(key)
-      store.CRUD_REQUEST(
-        StoreOp.STORE_REMOVE,
-        entityName,
-        () => {
-          fields[names.deletingFlag] = false
-          notifier().postNotificationSuccess(`${displayName} Deleted`, 'The item has been deleted successfully.')
-        },
-        (error) => {
-          fields[names.deletingFlag] = false
-          notifier().postNotificationError('Delete Failed', error ?? '')
-        },
-        null,
-        Number.isSafeInteger(numeric) ? numeric : null,
-        String(key),
-      )
+      const body = crudMessage(store, StoreOp.STORE_REMOVE, entityName, null, Number.isSafeInteger(numeric) ? numeric : null, String(key))
+      sendWithOutcome(store, notifier, MessageCode.MESSAGE_STORE_CRUD_REQUEST, body, {
+        title: `${displayName} Deleted`,
+        success: 'The item has been deleted successfully.',
+        failureTitle: 'Delete Failed',
+        done: () => void (fields[names.deletingFlag] = false),
+      })
     },
 
     [names.saveAction]: () => {

@@ -73,7 +73,10 @@ function writeCheckedProgram() {
     `${JSON.stringify(
       {
         extends: './tsconfig.json',
-        include: ['../../web/env.d.ts', ...modules.filter((m) => !m.startsWith('!')).map(up)],
+        // Each area's manifest adds its business types' stores to the shared
+        // lookup by declaration merging: without them, a module that looks a
+        // business up by type does not compile.
+        include: ['../../web/env.d.ts', '../../web/*/area.ts', ...modules.filter((m) => !m.startsWith('!')).map(up)],
         exclude: ['../../web/**/*.test.ts', '../../peer/**/*.test.ts', ...modules.filter((m) => m.startsWith('!')).map(up)],
       },
       null,

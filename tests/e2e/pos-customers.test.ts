@@ -91,6 +91,16 @@ describe('the shop\'s customers page against the stand-in', () => {
     await shot(page, 'customers-filtered')
     await page.getByTestId('customers-clear-filters').click()
     await expect.poll(() => page.getByTestId('pager-range').first().textContent()).toContain(`of ${held.length} customers`)
+    // A created bound starts blank, narrows the list when set, and a cleared
+    // one stays blank rather than becoming now, so every customer is back.
+    const from = page.locator('#customers-created-from')
+    expect(await from.inputValue()).toBe('')
+    expect(await page.locator('#customers-created-to').inputValue()).toBe('')
+    await from.fill('2999-01-01T00:00')
+    await expect.poll(() => page.getByTestId('customer-row').count()).toBe(0)
+    await from.fill('')
+    await expect.poll(() => page.getByTestId('pager-range').first().textContent()).toContain(`of ${held.length} customers`)
+    expect(await from.inputValue()).toBe('')
     await page.getByTestId('customers-filters').click()
 
     // A new customer with no e-mail.

@@ -3,10 +3,12 @@
 // the browser's inputs speak "YYYY-MM-DD", "HH:MM" and "YYYY-MM-DDTHH:MM".
 // The "day" mode holds a plain "YYYY-MM-DD" (a filter's bounds, a start
 // date) and the "clock" mode a plain "HH:MM" (a time of day kept apart from
-// its date); both may be left blank and pass through as entered.
+// its date); both may be left blank and pass through as entered. The
+// "moment" mode is a date-time that may be blank (a filter's bound): blank
+// shows blank, a cleared field sends "", and nothing is filled in with now.
 import { formatLocalDate, localTimeText } from '../format/date'
 
-export type DateTimeMode = 'datetime' | 'date' | 'time' | 'day' | 'clock'
+export type DateTimeMode = 'datetime' | 'date' | 'time' | 'day' | 'clock' | 'moment'
 
 export const INPUT_TYPES: Record<DateTimeMode, string> = {
   date: 'date',
@@ -14,6 +16,7 @@ export const INPUT_TYPES: Record<DateTimeMode, string> = {
   time: 'time',
   clock: 'time',
   datetime: 'datetime-local',
+  moment: 'datetime-local',
 }
 
 /** "HH:MM" from the first two colon-separated parts, each "00" when missing. */
@@ -41,6 +44,10 @@ export function shownValue(
 ): string {
   if (mode === 'day') return value ? toDateOnly(value) : ''
   if (mode === 'clock') return value ?? ''
+  if (mode === 'moment') {
+    const m = /^(\d{4}-\d{2}-\d{2})[ T](\d{2}:\d{2})/.exec(value ?? '')
+    return m ? `${m[1]}T${m[2]}` : ''
+  }
   const today = formatLocalDate(now)
   if (value === null || value === undefined || value.trim() === '') {
     if (mode === 'date') return today
@@ -62,6 +69,12 @@ export function enteredValue(
   now: Date = new Date(),
 ): string {
   if (mode === 'day' || mode === 'clock') return entered
+  if (mode === 'moment') {
+    // Anything short of a whole date and time is no bound at all; the
+    // seconds a browser sends are kept.
+    const m = /^(\d{4}-\d{2}-\d{2})T(\d{2}:\d{2})(?::(\d{2}))?/.exec(entered)
+    return m ? `${m[1]} ${m[2]}:${m[3] ?? '00'}` : ''
+  }
   const today = formatLocalDate(now)
   const currentText = current ?? ''
   if (mode === 'date') {

@@ -59,6 +59,12 @@ describe('DateTimeInput: the shown value', () => {
     // a plain time of day stays blank when blank and shows as held
     ['', 'clock', ''],
     ['08:00', 'clock', '08:00'],
+    // a date-time that may be blank stays blank, and shows only a whole one
+    ['', 'moment', ''],
+    ['2026-01-05 08:30:00', 'moment', '2026-01-05T08:30'],
+    ['2026-01-05T08:30:15', 'moment', '2026-01-05T08:30'],
+    ['2026-01-05', 'moment', ''],
+    ['not a date', 'moment', ''],
   ])('%j in %s mode shows %j', (value, mode, shown) => {
     expect(shownValue(value, mode, toDateOnly)).toBe(shown)
   })
@@ -83,6 +89,11 @@ describe('DateTimeInput: the value sent back', () => {
     ['2026-03-01', 'day', '', ''],
     ['08:00', 'clock', '10:15', '10:15'],
     ['08:00', 'clock', '', ''],
+    ['', 'moment', '2026-01-05T08:30', '2026-01-05 08:30:00'],
+    ['2026-01-01 10:00:00', 'moment', '2026-01-05T08:30:15', '2026-01-05 08:30:15'],
+    ['2026-01-05 08:30:00', 'moment', '', ''],
+    ['', 'moment', 'T18:45', ''],
+    ['', 'moment', '2026-01-05', ''],
   ])('from %j in %s mode, %j emits %j', (current, mode, entered, emitted) => {
     expect(enteredValue(entered, mode, current)).toBe(emitted)
   })
@@ -96,6 +107,7 @@ describe('DateTimeInput component', () => {
     ['datetime', 'datetime-local', '2026-03-01 14:30:00', '2026-03-02T08:00', '2026-03-02 08:00:00'],
     ['day', 'date', '', '2026-03-02', '2026-03-02'],
     ['clock', 'time', '08:00', '10:15', '10:15'],
+    ['moment', 'datetime-local', '2026-03-01 14:30:00', '', ''],
   ])('%s mode: a %s input that sends the service form', async (mode, type, modelValue, entered, emitted) => {
     const w: VueWrapper<any> = mount(DateTimeInput, { props: { mode, modelValue } })
     const input = w.find('input')

@@ -7,7 +7,7 @@
 import { SFSObject } from '../foundation/sfs/index'
 import { MessageCode } from '../foundation/messageCodes'
 import type { BusinessStoreContext } from '../foundation/business/types'
-import { defineBusinessStore, recordCollection, type BusinessStore } from '../foundation/business/store'
+import { crudMessage, defineBusinessStore, recordCollection, type BusinessStore } from '../foundation/business/store'
 import { DataRequest, sendStoreDataRequest } from '../foundation/business/dataRequest'
 import { makeCrudEditor, newEditorState, type CrudEditorState, type CrudNotifier } from '../foundation/editor/index'
 import type { PageOrientation, PageSize } from '../foundation/print/printerState'
@@ -24,7 +24,7 @@ import { recompute, waterBillFor } from './readings'
 import { generatedReference, receiptFor } from './paymentList'
 import { dataUrlBytes } from './meterPhoto'
 import { UTILITY_ADMIN_ROUTES } from './sidebar'
-import { NOT_CONNECTED } from '../foundation/business/requestOutcome'
+import { sendWithOutcome } from '../foundation/business/requestOutcome'
 
 export const NO_RECIPIENTS_ERROR = 'No customers to send to'
 /** The day customer records are fetched from when one customer is opened. */
@@ -119,22 +119,13 @@ export function createUtilityBusiness(ctx: BusinessStoreContext, env: UtilityEnv
         o.putLongArray('customers', [...customerIds])
         o.putUtfString('message', message)
         o.putUtfString('type', type)
-        const fail = (error: string | null) => {
-          store.isSendingUtilityBulkSms = false
-          settled?.(false)
-          notifier().postNotificationError(title, error ?? '')
-        }
-        const id = store.GLOBAL_REQUEST(
-          MessageCode.MESSAGE_UTILITY_BULK_SMS,
-          o,
-          () => {
-            store.isSendingUtilityBulkSms = false
-            settled?.(true)
-            notifier().postNotificationSuccess(title, success)
-          },
-          fail,
-        )
-        if (id === 0) fail(NOT_CONNECTED)
+        sendWithOutcome(store, notifier, MessageCode.MESSAGE_UTILITY_BULK_SMS, o, {
+          title,
+          success,
+          done: () => (store.isSendingUtilityBulkSms = false),
+          succeeded: () => settled?.(true),
+          failed: () => settled?.(false),
+        })
       }
 
       const own = {
@@ -328,18 +319,11 @@ export function createUtilityBusiness(ctx: BusinessStoreContext, env: UtilityEnv
             if (!held) return notifier().postNotificationError('Error', 'Payment not found')
             const copy = copyRecord(held, () => new UtilityCustomerPayment())
             copy.deleted = deleted
-            const fail = (error: string | null) => notifier().postNotificationError(deleted ? 'Delete Error' : 'Restore Error', error ?? '')
-            const id = store.CRUD_REQUEST(
-              StoreOp.STORE_UPSERT,
-              'utilityCustomerPayments',
-              () =>
-                deleted
-                  ? notifier().postNotificationSuccess('Payment Deleted', 'Payment has been marked as deleted.')
-                  : notifier().postNotificationSuccess('Payment Restored', 'Payment has been restored.'),
-              fail,
-              copy,
-            )
-            if (id === 0) fail(NOT_CONNECTED)
+            sendWithOutcome(store, notifier, MessageCode.MESSAGE_STORE_CRUD_REQUEST, crudMessage(store, StoreOp.STORE_UPSERT, 'utilityCustomerPayments', copy), {
+              title: deleted ? 'Payment Deleted' : 'Payment Restored',
+              success: deleted ? 'Payment has been marked as deleted.' : 'Payment has been restored.',
+              failureTitle: deleted ? 'Delete Error' : 'Restore Error',
+            })
           }
           if (!store.utilityCustomerPayments.has(paymentId)) return notifier().postNotificationError('Error', 'Payment not found')
           if (!deleted) return send()

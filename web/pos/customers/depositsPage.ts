@@ -6,7 +6,8 @@
 // Deleted deposits stay listed; they count in the " Total: " beside the list
 // but in none of the figures.
 import { computed, reactive, ref, watch } from 'vue'
-import type { BusinessStore } from '../../foundation/business/store'
+import { crudMessage, type BusinessStore } from '../../foundation/business/store'
+import { MessageCode } from '../../foundation/messageCodes'
 import { StoreOp } from '../../foundation/business/types'
 import { DataRequest, sendStoreDataRequest } from '../../foundation/business/dataRequest'
 import type { CrudNotifier } from '../../foundation/editor/index'
@@ -18,7 +19,7 @@ import { pageOf } from './customersList'
 import { DELETE_DEPOSIT_MESSAGE, DELETE_DEPOSIT_TITLE } from './depositRequests'
 import { formatWholeMoney, fromCents, toCents } from '../../foundation/format/money'
 import { formatMoney } from '../../foundation/format/number'
-import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
+import { sendWithOutcome } from '../../foundation/business/requestOutcome'
 
 export const DEPOSIT_PAGE_SIZES = [10, 20, 50, 100] as const
 export const DEFAULT_DEPOSIT_PAGE_SIZE = 20
@@ -177,7 +178,7 @@ export function requestPeriodDeposits(
   return id
 }
 
-export type DepositsStore = Pick<BusinessStore, 'GLOBAL_REQUEST' | 'CRUD_REQUEST'> & {
+export type DepositsStore = Pick<BusinessStore, 'GLOBAL_REQUEST' | 'storeMap'> & {
   customerDeposits: ReadonlyMap<number, CustomerDeposit>
   customers: ReadonlyMap<number, PosCustomer>
 }
@@ -236,26 +237,13 @@ export function createDepositsPage(store: DepositsStore, env: DepositsPageEnv) {
     }
     const copy = new CustomerDeposit().decode(current.encode())
     copy.deleted = deleted
-    const errorTitle = deleted ? 'Delete Error' : 'Restore Error'
     busy.add(id)
-    const sent = store.CRUD_REQUEST(
-      StoreOp.STORE_UPSERT,
-      'customerDeposits',
-      () => {
-        busy.delete(id)
-        if (deleted) notifier.postNotificationSuccess('Deposit Deleted', 'Deposit has been marked as deleted.')
-        else notifier.postNotificationSuccess('Deposit Restored', 'Deposit has been restored.')
-      },
-      (error) => {
-        busy.delete(id)
-        notifier.postNotificationError(errorTitle, error ?? '')
-      },
-      copy,
-    )
-    if (sent === 0) {
-      busy.delete(id)
-      notifier.postNotificationError(errorTitle, NOT_CONNECTED)
-    }
+    sendWithOutcome(store, () => notifier, MessageCode.MESSAGE_STORE_CRUD_REQUEST, crudMessage(store, StoreOp.STORE_UPSERT, 'customerDeposits', copy), {
+      title: deleted ? 'Deposit Deleted' : 'Deposit Restored',
+      success: deleted ? 'Deposit has been marked as deleted.' : 'Deposit has been restored.',
+      failureTitle: deleted ? 'Delete Error' : 'Restore Error',
+      done: () => busy.delete(id),
+    })
   }
 
   return {

@@ -128,7 +128,11 @@ describe('rent, duration and figures', () => {
     const t = tenant({ balance: 21_000, relief: 1_500 })
     const rows = tenantStatementRows(t, example(), NOW)
     expect(tenantFigures(t, rows, example(), NOW)).toMatchObject({ totalPaid: 22_500, rentDue: 43_000, penalties: 500, relief: 1_500, totalDue: 43_500, balance: 21_000, balanceSuffix: 'DR', monthsStayed: 2 })
-    expect([0.1, -0.11, -250].map((balance) => tenantFigures(tenant({ balance }), [], example(), NOW).balanceSuffix)).toEqual(['', 'CR', 'CR'])
+    const marks = (balance: number) => {
+      const f = tenantFigures(tenant({ balance }), [], example(), NOW)
+      return [f.balanceSuffix, f.balanceOwed]
+    }
+    expect([0.29, 0.1, 0, -0.11, -250].map(marks)).toEqual([['DR', true], ['', true], ['', false], ['CR', false], ['CR', false]])
   })
 
   it.each([

@@ -1,15 +1,58 @@
 import { defineConfig } from 'vitest/config'
 import vue from '@vitejs/plugin-vue'
+import { readdirSync, readFileSync } from 'node:fs'
+import { join, relative } from 'node:path'
 import { fileURLToPath } from 'node:url'
 
 process.env.TZ = 'Africa/Nairobi'
+
+const ROOT = fileURLToPath(new URL('.', import.meta.url))
+const TESTS = ['web/**/*.test.ts', 'peer/**/*.test.ts']
+
+/**
+ * What makes a test file need modules of its own: it fills one of the app's
+ * registries (areas, module stores, the portal client, ...), sets the active
+ * store container, changes globals or the environment, or runs in a
+ * browser-like environment whose document would outlive the file.
+ */
+const NEEDS_FRESH_MODULES = [/\bregister[A-Z]\w*\(/, /setActivePinia/, /globalThis|vi\.stubGlobal|vi\.stubEnv|process\.env\.\w+\s*=/, /@vitest-environment/]
+
+/** The test files under `dir` (relative to the root) that need modules of their own. */
+function filesNeedingFreshModules(dir: string): string[] {
+  const out: string[] = []
+  for (const e of readdirSync(join(ROOT, dir), { withFileTypes: true, recursive: true })) {
+    if (!e.isFile() || !e.name.endsWith('.test.ts')) continue
+    const path = join(e.parentPath, e.name)
+    const text = readFileSync(path, 'utf8')
+    if (NEEDS_FRESH_MODULES.some((p) => p.test(text))) out.push(relative(ROOT, path))
+  }
+  return out.sort()
+}
+
+const fresh = [...filesNeedingFreshModules('web'), ...filesNeedingFreshModules('peer')]
 
 export default defineConfig({
   plugins: [vue()],
   resolve: { alias: { '@': fileURLToPath(new URL('web', import.meta.url)) } },
   test: {
-    include: ['web/**/*.test.ts', 'peer/**/*.test.ts'],
+    include: TESTS,
     environment: 'node',
     testTimeout: 20000,
+    pool: 'threads',
+    projects: [
+      {
+        // Most files: each worker keeps its modules from one test file to
+        // the next instead of loading and evaluating them afresh for every
+        // file, which cost about a third of the suite's time. These files set
+        // up what they use in their own hooks (a stand-in per test, a fake
+        // clock restored after each), so none relies on fresh modules.
+        extends: true,
+        test: { name: 'shared', include: TESTS, exclude: fresh, isolate: false },
+      },
+      {
+        extends: true,
+        test: { name: 'fresh', include: fresh, isolate: true },
+      },
+    ],
   },
 })

@@ -8,6 +8,7 @@ import { build } from 'vite'
 import type { Page } from 'playwright-core'
 import { launchChromium, type Chromium } from './support/chromium'
 import { REPO_ROOT, startStaticServer, type StaticServer } from './support/static-server'
+import { animationsSettled } from './support/pages'
 
 const KIT_CONFIG = join(REPO_ROOT, 'web/dev/vite.kit.config.ts')
 const KIT_BUILD_DIR = join(REPO_ROOT, 'build/dev-kit')
@@ -90,7 +91,7 @@ describe('kit page', () => {
     await page.click('[data-testid="kit-dialog-trigger"]')
     const dialog = page.locator('[data-slot="dialog-content"]')
     await dialog.waitFor()
-    await page.waitForTimeout(250)
+    await animationsSettled(page)
     await shot('dialog-open')
     await dialog.getByRole('button', { name: 'Close' }).click()
     await dialog.waitFor({ state: 'detached' })
@@ -100,14 +101,14 @@ describe('kit page', () => {
     await page.click('[data-testid="kit-toast-success"]')
     const toast = page.locator('[data-testid="notification-toast"]')
     await toast.waitFor()
-    await page.waitForTimeout(300)
+    await animationsSettled(page)
     await shot('toast')
     await toast.waitFor({ state: 'detached', timeout: 3000 })
 
     await page.click('[data-testid="kit-confirm"]')
     const confirm = page.locator('[data-testid="confirm-toast"]')
     await confirm.waitFor()
-    await page.waitForTimeout(300)
+    await animationsSettled(page)
     await shot('confirm')
     await confirm.locator('[data-testid="confirm-ok"]').click()
     await expect.poll(() => toast.locator('h2').textContent()).toBe('Category Deleted')

@@ -14,6 +14,7 @@ import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { animationsSettled } from './support/pages'
 import { TOO_MANY_ATTEMPTS, WRONG_PIN } from '../../peer/signIn'
 import { PIN_ERROR } from '../../web/foundation/auth/pinRules'
 
@@ -76,7 +77,7 @@ describe('staff sign-in against the stand-in', () => {
     // the agents page itself, no placeholder
     await page.getByTestId('mpesa-chooser').or(page.getByTestId('agent-view')).first().waitFor()
     expect(await page.getByTestId('placeholder-path').count()).toBe(0)
-    await page.waitForTimeout(400) // the sidebar slides in
+    await animationsSettled(page) // the sidebar slides in
     await page.screenshot({ path: join(SHOTS, 'staff-shell.png') })
     expect(errors).toEqual([])
     await page.close()

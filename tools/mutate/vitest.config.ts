@@ -29,4 +29,11 @@ class QuickestFirst extends BaseSequencer {
   }
 }
 
-export default mergeConfig(base, defineConfig({ test: { sequence: { sequencer: QuickestFirst } } }))
+// One project, each file in fresh modules in a process of its own, as make
+// mutate was set up and checked with (make test's two projects let most
+// files share their workers' modules).
+const { projects: _projects, ...unit } = base.test ?? {}
+export default mergeConfig(
+  { ...base, test: unit },
+  defineConfig({ test: { pool: 'forks', isolate: true, sequence: { sequencer: QuickestFirst } } }),
+)

@@ -54,6 +54,19 @@ export async function dismissToasts(page: Page): Promise<void> {
   await toasts.first().waitFor({ state: 'detached', timeout: 5000 }).catch(() => {})
 }
 
+/**
+ * Waits until the page's finite CSS animations and transitions have ended
+ * (a dialog fading in, a sidebar sliding), so a screenshot shows where they
+ * stop; endless ones (a spinner) are not waited for. Two frames go by first,
+ * so a transition that a class change starts on the next frame is seen.
+ */
+export async function animationsSettled(page: Page): Promise<void> {
+  await page.evaluate(() => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))))
+  await page.waitForFunction(() =>
+    document.getAnimations().every((a) => a.playState !== 'running' || !Number.isFinite(Number(a.effect?.getComputedTiming().endTime))),
+  )
+}
+
 /** Screenshots as `screenshotsOf` takes them, the toasts dismissed first. */
 export function clearScreenshotsOf(area: string, defaults: Omit<PageScreenshotOptions, 'path'> = { fullPage: true }) {
   const shot = screenshotsOf(area, defaults)

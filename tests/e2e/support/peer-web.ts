@@ -79,7 +79,7 @@ async function sourceDigest(): Promise<string> {
  * written to a folder of its own and renamed into place, so a file that
  * finds it finds it whole.
  */
-async function sharedBuild(): Promise<string> {
+export async function sharedBuild(): Promise<string> {
   const digest = await sourceDigest()
   const dir = join(SHARED_BUILDS, digest)
   if (existsSync(join(dir, 'index.html'))) return dir

@@ -7,7 +7,8 @@ import { fileURLToPath } from 'node:url'
 process.env.TZ = 'Africa/Nairobi'
 
 const ROOT = fileURLToPath(new URL('.', import.meta.url))
-const TESTS = ['web/**/*.test.ts', 'peer/**/*.test.ts']
+/** Every unit test file; the projects below split them. */
+export const UNIT_TESTS = ['web/**/*.test.ts', 'peer/**/*.test.ts']
 
 /**
  * What makes a test file need modules of its own: it fills one of the app's
@@ -35,7 +36,6 @@ export default defineConfig({
   plugins: [vue()],
   resolve: { alias: { '@': fileURLToPath(new URL('web', import.meta.url)) } },
   test: {
-    include: TESTS,
     environment: 'node',
     testTimeout: 20000,
     pool: 'threads',
@@ -47,7 +47,7 @@ export default defineConfig({
         // up what they use in their own hooks (a stand-in per test, a fake
         // clock restored after each), so none relies on fresh modules.
         extends: true,
-        test: { name: 'shared', include: TESTS, exclude: fresh, isolate: false },
+        test: { name: 'shared', include: UNIT_TESTS, exclude: fresh, isolate: false },
       },
       {
         extends: true,

@@ -50,9 +50,7 @@ echo "== web and stand-in: unit tests (vitest)"
 phase "web and stand-in: units" npx vitest run --maxWorkers="$(nproc)" --reporter=default --reporter=json --outputFile.json="$reports/vitest-unit.json" || status=1
 
 echo "== browser: end-to-end tests (vitest + chromium)"
-# Files side by side, one more than there are cores: a browser test mostly
-# waits on the page and the stand-in, so a core is rarely kept busy by one.
-phase "browser: end-to-end" npx vitest run --config vitest.e2e.config.ts --maxWorkers="$(($(nproc) + 1))" --reporter=default --reporter=json --outputFile.json="$reports/vitest-e2e.json" || status=1
+phase "browser: end-to-end" npx vitest run --config vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json="$reports/vitest-e2e.json" || status=1
 
 echo "== AppImage: this version and the next packed, self-update and menu entry in the real window (vitest + Xvfb)"
 phase "AppImage: newer release, self-update" tools/test-appimage.sh "$reports/vitest-appimage.json" "$build_dir" || status=1

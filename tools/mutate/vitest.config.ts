@@ -7,7 +7,7 @@
 import { defineConfig, mergeConfig } from 'vitest/config'
 import { BaseSequencer } from 'vitest/node'
 import { relative } from 'node:path'
-import base from '../../vitest.config'
+import base, { UNIT_TESTS } from '../../vitest.config'
 
 // The sequencer's own file type, taken from its signature.
 type TestFile = Parameters<BaseSequencer['sort']>[0][number]
@@ -34,6 +34,6 @@ class QuickestFirst extends BaseSequencer {
 // files share their workers' modules).
 const { projects: _projects, ...unit } = base.test ?? {}
 export default mergeConfig(
-  { ...base, test: unit },
+  { ...base, test: { ...unit, include: UNIT_TESTS } },
   defineConfig({ test: { pool: 'forks', isolate: true, sequence: { sequencer: QuickestFirst } } }),
 )

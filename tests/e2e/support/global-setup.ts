@@ -1,7 +1,7 @@
 /**
- * Runs once before the browser test files, which run side by side: makes
- * the shared web build (peer-web.ts) so that the first files of a run do not
- * each build the same sources at once; every file then finds it made.
+ * Runs once before the browser test files: makes the shared web build
+ * (peer-web.ts) up front, so that no file's start-up hook spends its time
+ * bound building it and files started side by side never build it twice.
  */
 import { sharedBuild } from './peer-web'
 

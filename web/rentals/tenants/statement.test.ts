@@ -66,6 +66,17 @@ describe('statement rows', () => {
     expect(none.map((r) => r.rentDue)).toEqual([0, 0, 0, 0])
   })
 
+  it('puts a fine before the rent start in the deposit row, and a payment at a month\'s first second in that month', () => {
+    const ledger = example({ payments: [pay(1, 11_000, '2024-01-05 09:00:00'), pay(2, 19.99, '2024-02-01 00:00:00')], penalties: [fine(1, 0.29, '2024-01-02 10:00:00')] })
+    const rows = tenantStatementRows(tenant(), ledger, NOW)
+    expect(rows.map((r) => [r.monthLabel, r.cumulativePaid, r.cumulativeBalance])).toEqual([
+      ['Mar 2024', 11_019.99, 31_980.3],
+      ['Feb 2024', 11_019.99, 19_980.3],
+      ['Jan 2024', 11_000, 10_000.29],
+      ['Deposit', 11_000, 0.29],
+    ])
+  })
+
   it('leaves deleted penalties out', () => {
     const rows = tenantStatementRows(tenant(), example({ penalties: [fine(1, 500, '2024-02-20', 1)] }), NOW)
     expect(rows[0].cumulativeBalance).toBe(22_000)

@@ -7,7 +7,6 @@
 // in a network of its own every test has that port to itself instead of
 // queueing for it behind the others.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -22,31 +21,15 @@
 
 namespace {
 
-bool write_text(const char* path, const std::string& text) {
-  int fd = open(path, O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  return ok;
-}
-
 enum class Network { own, shared, broken };
 
-// Moves this process into a new network namespace, as root directly and
-// otherwise inside a user namespace that maps only this user to itself, and
-// brings its loopback up. `shared` (nothing changed) where neither is
-// allowed: the tests then share the machine's network and take the fixed
-// port in turn. `broken` when the namespace exists but cannot be set up.
+// Moves this process into a new network namespace and brings its loopback
+// up. `shared` (nothing changed) where that is not allowed (it needs root;
+// a user namespace cannot be made here, as libraries have started threads
+// before main): the tests then share the machine's network and take the
+// fixed port in turn. `broken` when the namespace exists but cannot be set up.
 Network own_network() {
-  if (unshare(CLONE_NEWNET) != 0) {
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return Network::shared;
-    if (!write_text("/proc/self/setgroups", "deny") ||
-        !write_text("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
-        !write_text("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
-      return Network::broken;
-  }
+  if (unshare(CLONE_NEWNET) != 0) return Network::shared;
   int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (s < 0) return Network::broken;
   ifreq ifr{};

@@ -5,6 +5,7 @@ import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { RentPayment, RentalBuilding, RentalTenant, RentalUnit, TenantPenalty, UnitRent } from '../records'
 import {
   daysRemaining,
+  formatKsh,
   printTenantStatement,
   rentForMonth,
   statementFileName,
@@ -54,6 +55,23 @@ describe('statement rows', () => {
     expect(brief(tenantStatementRows(tenant(over), example(), NOW))).toEqual(rows)
   })
 
+  it('charges the month a tenant still there is in from its first moment: 0 days, the full rent', () => {
+    const rows = tenantStatementRows(tenant(), example(), new Date(2024, 2, 1, 0, 0, 0))
+    expect(brief(rows)).toEqual([['Mar 2024', 0, 12_000, 22_500], ['Feb 2024', 29, 10_000, 10_500], ['Jan 2024', 31, 10_000, 10_000], ['Deposit', 0, 11_000, 0]])
+  })
+
+  it('labels the months by short name and year, with an empty note; the deposit row carries its own', () => {
+    const rows = tenantStatementRows(tenant({ rstart: '2023-11-30 00:00:00' }), example(), NOW)
+    expect(rows.map((r) => [r.key, r.monthLabel, r.note])).toEqual([
+      ['2024-3', 'Mar 2024', ''],
+      ['2024-2', 'Feb 2024', ''],
+      ['2024-1', 'Jan 2024', ''],
+      ['2023-12', 'Dec 2023', ''],
+      ['2023-11', 'Nov 2023', ''],
+      ['deposit', 'Deposit', '(security deposit + registration fee)'],
+    ])
+  })
+
   it('keeps the deposit row\'s sums and the opening in the cumulative rent', () => {
     const [deposit] = tenantStatementRows(tenant({ opening: 1000 }), example(), NOW).slice(-1)
     expect(deposit).toMatchObject({ note: '(security deposit + registration fee)', cumulativeRent: 12_000, cumulativePaid: 11_000, cumulativeBalance: 1_000 })
@@ -74,6 +92,27 @@ describe('statement rows', () => {
       ['Feb 2024', 11_019.99, 19_980.3],
       ['Jan 2024', 11_000, 10_000.29],
       ['Deposit', 11_000, 0.29],
+    ])
+  })
+
+  it('counts a payment and a fine at a month\'s last millisecond in that month', () => {
+    const ledger = example({ payments: [pay(1, 11_000, '2024-01-05 09:00:00'), pay(2, 19.99, '2024-01-31 23:59:59.999')], penalties: [fine(1, 0.29, '2024-02-29 23:59:59.999')] })
+    const rows = tenantStatementRows(tenant(), ledger, NOW)
+    expect(rows.map((r) => [r.monthLabel, r.cumulativePaid, r.cumulativeBalance])).toEqual([
+      ['Mar 2024', 11_019.99, 31_980.3],
+      ['Feb 2024', 11_019.99, 19_980.3],
+      ['Jan 2024', 11_019.99, 9_980.01],
+      ['Deposit', 11_000, 0],
+    ])
+  })
+
+  it('counts a payment and a fine made at the very moment the rent starts in its first month, not in the deposit row', () => {
+    // The rent starts at 2024-01-10 00:00:00.
+    const ledger = example({ payments: [pay(1, 10_999.99, '2024-01-09 23:59:59'), pay(2, 0.29, '2024-01-10 00:00:00')], penalties: [fine(1, 19.99, '2024-01-10 00:00:00')] })
+    const rows = tenantStatementRows(tenant(), ledger, NOW)
+    expect(rows.slice(-2).map((r) => [r.monthLabel, r.cumulativePaid, r.cumulativeBalance])).toEqual([
+      ['Jan 2024', 11_000.28, 10_019.71],
+      ['Deposit', 10_999.99, 0.01],
     ])
   })
 
@@ -173,6 +212,38 @@ describe('printed statement', () => {
     expect(job.tenant).toMatchObject({ name: 'Anne Njeri', phone: '0722000111', exitedYear: 2024, monthlyRent: 12_000 })
     expect(job.paymentDetails.map((p) => p.reference)).toEqual(['PAY-2', 'MPESA-SKA1'])
     expect(job.penalties).toEqual([{ key: 'penalty-1', date: '2024-02-20 10:00:00', category: 'Damage Fine', amount: 500 }])
+  })
+
+  it('lists payments and fines latest first whatever order they are held in, a payment with no readable date last', () => {
+    const held = {
+      ...sources,
+      payments: [pay(2, 19.99, '2024-02-03 09:00:00'), pay(1, 11_000, '2024-01-05 09:00:00'), pay(7, 0.29, 'unknown'), pay(4, 1.005, '2024-03-02 08:00:00')],
+      penalties: [fine(3, 2.675, '2024-02-20 10:00:00'), fine(1, 500, '2024-01-20 10:00:00'), fine(4, 0.1, '2024-03-01 10:00:00')],
+    }
+    const job = tenantStatementJob(tenant(), held, letterhead, NOW)
+    expect(job.paymentDetails.map((p) => [p.key, p.reference, p.amount])).toEqual([
+      ['payment-4', 'PAY-4', 1.005],
+      ['payment-2', 'PAY-2', 19.99],
+      ['payment-1', 'MPESA-SKA1', 11_000],
+      ['payment-7', 'PAY-7', 0.29],
+    ])
+    expect(job.penalties.map((p) => [p.key, p.amount])).toEqual([['penalty-4', 0.1], ['penalty-3', 2.675], ['penalty-1', 500]])
+  })
+
+  it.each([
+    ['Anne', 'Njeri', 'Anne Njeri'],
+    ['Anne', '', 'Anne'],
+    ['', 'Njeri', 'Njeri'],
+  ])('prints the tenant %j %j as %j', (firstname, lastname, name) => {
+    expect(tenantStatementJob(tenant({ firstname, lastname }), sources, letterhead, NOW).tenant.name).toBe(name)
+  })
+
+  it.each([
+    [22_500, 'Ksh 22,500'],
+    [1_234_567, 'Ksh 1,234,567'],
+    [0, 'Ksh 0'],
+  ])('writes %d as %j', (amount, text) => {
+    expect(formatKsh(amount)).toBe(text)
   })
 
   it('prints a missing unit as "Unknown Unit" and a fine of no known category as "General Fine"', () => {

@@ -7,7 +7,8 @@ import { StoreOp } from '../../../web/foundation/business/types'
 import { peerPerTest, type Json } from '../../testing/testPeer'
 import { seedDemoCompany } from '../../seed'
 import { METER_PHOTOS } from '../../media/meterPhotos'
-import { WASH_PICTURE_HEIGHT, WASH_PICTURE_WIDTH, washPicture, washPictureKind } from './washPictures'
+import { WASH_PICTURE_HEIGHT, WASH_PICTURE_WIDTH, drawWashPicture, washPicture, washPictureKind } from './washPictures'
+import { startPeer } from '../../server'
 import {
   BAD_RECEIPT, NAME_NEEDED, NOT_ENOUGH_PAID, NO_SUCH_SERVICE, NO_SUCH_WASH, NO_SUCH_WASHER, PAYABLE_MISMATCH, PHOTO_NOT_FOUND,
   PRICE_NEEDED, RECEIPT_NAME_NEEDED, sentReceipts,
@@ -69,6 +70,33 @@ describe('the car wash on the stand-in', () => {
     // VP8L header: 14-bit width − 1, then 14-bit height − 1
     const bits = webp.readUInt32LE(21)
     expect([(bits & 0x3fff) + 1, ((bits >> 14) & 0x3fff) + 1]).toEqual([WASH_PICTURE_WIDTH, WASH_PICTURE_HEIGHT])
+  })
+
+  it('gives every stand-in the same pictures as a fresh drawing, each its own bytes', async () => {
+    const at = new Date(2026, 2, 15, 12, 0, 0)
+    const [a, b] = [await startPeer({ company: seedDemoCompany(at) }), await startPeer({ company: seedDemoCompany(at) })]
+    try {
+      const pictures = (p: typeof a) => [...p.uploads.files].filter(([key]) => /^7\/wash-/.test(key))
+      const [inA, inB] = [pictures(a), pictures(b)]
+      expect(inA.length).toBeGreaterThan(0)
+      expect(inB.map(([key]) => key)).toEqual(inA.map(([key]) => key))
+      const washes = a.company.collectionsOf(WASH).get('washManual')
+      const names = new Map((washes?.kind === 'records' ? [...washes.records.values()] : []).map((w) => [
+        (w.getUtfString('photo') ?? '').replace('/uploads/', ''), w.getUtfString('name') ?? '',
+      ]))
+      for (const [key, bytes] of inA) {
+        const fresh = Buffer.from(drawWashPicture(names.get(key)!))
+        expect([Buffer.compare(bytes, fresh), Buffer.compare(b.uploads.files.get(key)!, fresh)], key).toEqual([0, 0])
+      }
+      // one stand-in's change to its stored picture reaches neither the other nor a later start
+      const [key, bytes] = inA[0]
+      const before = Buffer.from(b.uploads.files.get(key)!)
+      bytes.fill(0)
+      expect(Buffer.compare(b.uploads.files.get(key)!, before)).toBe(0)
+      expect(Buffer.compare(Buffer.from(washPicture(names.get(key)!)), before)).toBe(0)
+    } finally {
+      await Promise.all([a.close(), b.close()])
+    }
   })
 
   it('records a wash with the service time, refusing what does not add up, and corrects it keeping its times', async () => {

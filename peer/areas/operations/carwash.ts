@@ -224,7 +224,10 @@ export function installCarwash(peer: AreaHost, now: () => Date = () => new Date(
   const pictures = new Map<string, Buffer>()
   for (const p of photos) {
     let picture = pictures.get(p.item)
-    if (!picture) pictures.set(p.item, (picture = Buffer.from(washPicture(p.item))))
+    if (!picture) {
+      const bytes = washPicture(p.item)
+      pictures.set(p.item, (picture = Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength)))
+    }
     peer.uploads?.files.set(`${p.businessId}/${p.fileName}`, picture)
   }
 }

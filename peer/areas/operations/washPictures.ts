@@ -106,8 +106,21 @@ function bike(c: Canvas, frame: Rgb): void {
   c.line(frame, 58, 36, 68, 36, 5).line(frame, 62, 44, 62, 36, 3).line(frame, 100, 44, 97, 32, 3).line(frame, 92, 32, 104, 32, 4)
 }
 
-/** The picture of a washed item, as lossless WebP bytes. */
+// A picture depends on nothing but the item's name, and every stand-in seeds
+// the same items, so each is encoded once per process. Callers get their own
+// copy: a copy costs a memcpy, an encoding costs milliseconds, and a caller
+// that changed its bytes must not change another stand-in's picture.
+const encoded = new Map<string, Uint8Array>()
+
+/** The picture of a washed item, as lossless WebP bytes (a fresh copy each call). */
 export function washPicture(name: string): Uint8Array {
+  let bytes = encoded.get(name)
+  if (!bytes) encoded.set(name, (bytes = drawWashPicture(name)))
+  return bytes.slice()
+}
+
+/** Draws and encodes the picture afresh, for checking the kept copy against. */
+export function drawWashPicture(name: string): Uint8Array {
   const c = new Canvas()
   background(c)
   const colour = colourOf(name)

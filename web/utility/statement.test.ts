@@ -108,8 +108,13 @@ describe('customer statement', () => {
 
   it.each([
     [-1000, 'DR'],
+    [-19.99, 'DR'],
+    [-0.002, 'DR'],
+    // Exactly at the bound the customer does not owe.
+    [-0.001, 'CR'],
     [-0.0005, 'CR'],
     [0, 'CR'],
+    [0.29, 'CR'],
     [250, 'CR'],
   ] as [number, string][])('marks a closing balance of %f as %s', (balance, mark) => {
     expect(closingMark(balance)).toBe(mark)

@@ -67,6 +67,7 @@ describe('kit page', () => {
     const pagers = page.locator('[data-testid="kit-pagers"]')
     await pagers.scrollIntoViewIfNeeded()
     await pagers.screenshot({ path: join(SHOTS, 'pagers-1280.png') })
+    expect(await pagers.locator('[data-testid="pager-showing"]').textContent()).toBe('Showing 21 to 40 of 45 transactions')
     await pagers.locator('[data-pager-form="wide"]').first().getByRole('button', { name: '7' }).click()
     await expect.poll(() => pagers.locator('[aria-current="page"]').first().textContent()).toContain('7')
     await page.setViewportSize({ width: 390, height: 844 })

@@ -7,6 +7,13 @@ const bytes = (h: string) => new Uint8Array(Buffer.from(h.replace(/\s+/g, ''), '
 /** An object holding one entry under key "k": 12 0001 | 0001 6b | value. */
 const oneEntry = (valueHex: string) => `120001 00016b ${valueHex}`.replace(/\s+/g, '')
 
+/** An object of n NULL entries under the keys "0" to "n-1". */
+const objectOf = (n: number) => {
+  const o = new SFSObject()
+  for (let i = 0; i < n; i++) o.putNull(String(i))
+  return o
+}
+
 const arr = (fill: (a: SFSArray) => void) => {
   const a = new SFSArray()
   fill(a)
@@ -19,9 +26,15 @@ const golden: [string, (o: SFSObject) => void, string][] = [
   ['BOOL true', (o) => o.putBool('k', true), '01 01'],
   ['BOOL false', (o) => o.putBool('k', false), '01 00'],
   ['BYTE 200', (o) => o.putByte('k', 200), '02 c8'],
+  ['BYTE 0', (o) => o.putByte('k', 0), '02 00'],
+  ['BYTE 255', (o) => o.putByte('k', 255), '02 ff'],
   ['SHORT -2', (o) => o.putShort('k', -2), '03 fffe'],
+  ['SHORT 32767', (o) => o.putShort('k', 32767), '03 7fff'],
+  ['SHORT -32768', (o) => o.putShort('k', -32768), '03 8000'],
   ['INT 0x12345678', (o) => o.putInt('k', 0x12345678), '04 12345678'],
   ['INT -1', (o) => o.putInt('k', -1), '04 ffffffff'],
+  ['INT 2^31-1, the largest kept as INT', (o) => o.putInt('k', 2 ** 31 - 1), '04 7fffffff'],
+  ['INT -2^31, the smallest kept as INT', (o) => o.putInt('k', -(2 ** 31)), '04 80000000'],
   ['LONG -1', (o) => o.putLong('k', -1), '05 ffffffff ffffffff'],
   ['LONG 2^32', (o) => o.putLong('k', 2 ** 32), '05 00000001 00000000'],
   ['LONG -(2^32)-1', (o) => o.putLong('k', -(2 ** 32) - 1), '05 fffffffe ffffffff'],
@@ -34,13 +47,14 @@ const golden: [string, (o: SFSObject) => void, string][] = [
   ['UTF_STRING surrogate pair', (o) => o.putUtfString('k', '😀'), '08 0004 f09f9880'],
   ['UTF_STRING empty', (o) => o.putUtfString('k', ''), '08 0000'],
   ['TEXT', (o) => o.putText('k', 'ab€'), '14 00000005 6162e282ac'],
+  ['TEXT empty', (o) => o.putText('k', ''), '14 00000000'],
   ['BOOL_ARRAY', (o) => o.putBoolArray('k', [true, false]), '09 0002 01 00'],
   ['BYTE_ARRAY', (o) => o.putByteArray('k', new Uint8Array([1, 2, 255])), '0a 00000003 0102ff'],
-  ['SHORT_ARRAY', (o) => o.putShortArray('k', [1, -1]), '0b 0002 0001 ffff'],
-  ['INT_ARRAY', (o) => o.putIntArray('k', [1, -1]), '0c 0002 00000001 ffffffff'],
+  ['SHORT_ARRAY', (o) => o.putShortArray('k', [1, -1, 32767, -32768]), '0b 0004 0001 ffff 7fff 8000'],
+  ['INT_ARRAY', (o) => o.putIntArray('k', [1, -1, 2 ** 31 - 1, -(2 ** 31)]), '0c 0004 00000001 ffffffff 7fffffff 80000000'],
   ['LONG_ARRAY', (o) => o.putLongArray('k', [-1, 2 ** 32]), '0d 0002 ffffffffffffffff 0000000100000000'],
-  ['FLOAT_ARRAY', (o) => o.putFloatArray('k', [1.5]), '0e 0001 3fc00000'],
-  ['DOUBLE_ARRAY', (o) => o.putDoubleArray('k', [-2]), '0f 0001 c000000000000000'],
+  ['FLOAT_ARRAY', (o) => o.putFloatArray('k', [1.5, -2]), '0e 0002 3fc00000 c0000000'],
+  ['DOUBLE_ARRAY', (o) => o.putDoubleArray('k', [0.1, -2]), '0f 0002 3fb999999999999a c000000000000000'],
   ['UTF_STRING_ARRAY', (o) => o.putUtfStringArray('k', ['a', '€']), '10 0002 0001 61 0003 e282ac'],
   [
     'SFS_ARRAY with nested array and object',
@@ -91,10 +105,83 @@ describe('binary form', () => {
   })
 
   it('writes an INT outside 32 bits as LONG instead of wrapping it', () => {
+    const cases: [number, string][] = [
+      [2 ** 31, '05 00000000 80000000'],
+      [-(2 ** 31) - 1, '05 ffffffff 7fffffff'],
+      [2 ** 32, '05 00000001 00000000'],
+    ]
+    for (const [n, valueHex] of cases) {
+      const o = new SFSObject()
+      o.putInt('k', n)
+      expect(hex(o.toBinary()), String(n)).toBe(oneEntry(valueHex))
+      expect(SFSObject.newFromBinaryData(o.toBinary()).getInt('k'), String(n)).toBe(n)
+    }
+  })
+
+  it('refuses a value its type cannot hold instead of wrapping it, naming the type and the value', () => {
+    const cases: [string, (o: SFSObject) => void, string][] = [
+      ['BYTE 256', (o) => o.putByte('k', 256), 'BYTE value out of range: 256'],
+      ['BYTE -1', (o) => o.putByte('k', -1), 'BYTE value out of range: -1'],
+      ['BYTE 1.5', (o) => o.putByte('k', 1.5), 'BYTE value out of range: 1.5'],
+      ['SHORT 32768', (o) => o.putShort('k', 32768), 'SHORT value out of range: 32768'],
+      ['SHORT -32769', (o) => o.putShort('k', -32769), 'SHORT value out of range: -32769'],
+      ['SHORT_ARRAY holding 32768', (o) => o.putShortArray('k', [0, 32768]), 'SHORT value out of range: 32768'],
+      ['SHORT_ARRAY holding -32769', (o) => o.putShortArray('k', [-32769]), 'SHORT value out of range: -32769'],
+      ['INT_ARRAY holding 2^31', (o) => o.putIntArray('k', [1, 2 ** 31]), 'INT value out of range: 2147483648'],
+      ['INT_ARRAY holding -2^31-1', (o) => o.putIntArray('k', [-(2 ** 31) - 1]), 'INT value out of range: -2147483649'],
+      ['an unknown type id', (o) => o.putEntry('k', { t: 19 as typeof T.INT, v: 1 }), 'Unknown type id: 19'],
+    ]
+    for (const [name, fill, error] of cases) {
+      const o = new SFSObject()
+      fill(o)
+      expect(() => o.toBinary(), name).toThrow(error)
+    }
+  })
+
+  it('writes at most 32767 elements of any array, object or typed array, and says which is too long', () => {
+    const max = 32767
+    const filled = <V>(n: number, v: V) => new Array<V>(n).fill(v)
+    const cases: [string, (o: SFSObject, n: number) => void][] = [
+      ['BOOL_ARRAY', (o, n) => o.putBoolArray('k', filled(n, true))],
+      ['SHORT_ARRAY', (o, n) => o.putShortArray('k', filled(n, -1))],
+      ['INT_ARRAY', (o, n) => o.putIntArray('k', filled(n, -1))],
+      ['LONG_ARRAY', (o, n) => o.putLongArray('k', filled(n, -1))],
+      ['FLOAT_ARRAY', (o, n) => o.putFloatArray('k', filled(n, 1.5))],
+      ['DOUBLE_ARRAY', (o, n) => o.putDoubleArray('k', filled(n, 0.1))],
+      ['UTF_STRING_ARRAY', (o, n) => o.putUtfStringArray('k', filled(n, 'é'))],
+      ['SFS_ARRAY', (o, n) => o.putSFSArray('k', arr((a) => { for (let i = 0; i < n; i++) a.addNull() }))],
+      ['SFS_OBJECT', (o, n) => o.putSFSObject('k', objectOf(n))],
+    ]
+    for (const [name, fill] of cases) {
+      const ok = new SFSObject()
+      fill(ok, max)
+      const bin = ok.toBinary()
+      expect(hex(bin.subarray(7, 9)), name).toBe('7fff')
+      // Read back and written again, the same bytes: every element was read.
+      expect(Buffer.from(SFSObject.newFromBinaryData(bin).toBinary()).equals(bin), name).toBe(true)
+      const over = new SFSObject()
+      fill(over, max + 1)
+      expect(() => over.toBinary(), name).toThrow(`${name} too long for the binary form: 32768 elements; expected max 32767`)
+    }
+  })
+
+  it('writes a missing text as empty text, never as the word "null"', () => {
     const o = new SFSObject()
-    o.putInt('k', 2 ** 32)
-    expect(hex(o.toBinary())).toBe(oneEntry('0500000001 00000000'.replace(' ', '')))
-    expect(SFSObject.newFromBinaryData(o.toBinary()).getInt('k')).toBe(2 ** 32)
+    o.putUtfString('u', null as unknown as string)
+    o.putText('t', undefined as unknown as string)
+    o.putUtfStringArray('a', ['x', null as unknown as string])
+    expect(hex(o.toBinary())).toBe(hex(bytes('120003 000175 08 0000 000174 14 00000000 000161 10 0002 0001 78 0000')))
+  })
+
+  it('refuses an element of a UTF_STRING_ARRAY longer than its 16-bit length field allows', () => {
+    const ok = new SFSObject()
+    ok.putUtfStringArray('k', ['a'.repeat(32767), 'é'.repeat(16383) + 'a'])
+    expect(SFSObject.newFromBinaryData(ok.toBinary()).getUtfStringArray('k')).toEqual(['a'.repeat(32767), 'é'.repeat(16383) + 'a'])
+    for (const long of ['a'.repeat(32768), 'é'.repeat(16384)]) {
+      const o = new SFSObject()
+      o.putUtfStringArray('k', ['a', long])
+      expect(() => o.toBinary()).toThrow('UTF_STRING_ARRAY element too long for the binary form; expected max 32767 bytes')
+    }
   })
 
   it('switches between UTF_STRING and TEXT on UTF-8 bytes, not characters', () => {
@@ -137,18 +224,30 @@ describe('binary form', () => {
   })
 
   it('refuses malformed binary data with a clear error', () => {
-    const cases: [string, string, RegExp][] = [
-      ['too short', '1200', /too short/],
-      ['array where an object is expected', '110000', /Invalid type byte/],
-      ['key length above 255', '120001 0100' + '61'.repeat(256) + '00', /Object key size: 256 bytes/],
-      ['BOOL byte other than 0 or 1', '120001 00016b 0102', /Invalid BOOL value: 2/],
-      ['unknown type id', '120001 00016b 13', /Unknown type id: 19/],
-      ['truncated INT', '120001 00016b 040000', /ends early/],
-      ['truncated byte array', '120001 00016b 0a0000000501', /ends early/],
-      ['negative count', '12ffff', /Negative/],
+    const asArray = (h: string) => () => SFSArray.newFromBinaryData(bytes(h))
+    const cases: [string, string | (() => unknown), string | RegExp][] = [
+      ['too short', '1200', 'Binary data too short: 2 bytes; expected at least 3'],
+      ['array where an object is expected', '110000', 'Invalid type byte for a typed object: 17'],
+      ['object where an array is expected', asArray('120000'), 'Invalid type byte for a typed array: 18'],
+      ['key length above 255', '120001 0100' + '61'.repeat(256) + '00', 'Object key size: 256 bytes; expected max 255 bytes'],
+      ['negative key length', '120001 ffff 00', 'Object key size: -1 bytes'],
+      ['BOOL byte other than 0 or 1', '120001 00016b 0102', 'Invalid BOOL value: 2'],
+      ['BOOL_ARRAY byte other than 0 or 1', '120001 00016b 09 0002 01 02', 'Invalid BOOL value: 2'],
+      ['unknown type id', '120001 00016b 13', 'Unknown type id: 19'],
+      ['truncated INT', '120001 00016b 040000', 'Binary data ends early at byte 7'],
+      ['truncated byte array', '120001 00016b 0a0000000501', 'Binary data ends early at byte 11'],
+      ['negative byte array length', '120001 00016b 0affffffff 00', 'Binary data ends early at byte 11'],
+      // A typed array's elements must all be there before any is read: the error names where the array's data starts.
+      ['truncated SHORT_ARRAY', '120001 00016b 0b 0002 0001', 'Binary data ends early at byte 9'],
+      ['truncated INT_ARRAY', '120001 00016b 0c 0002 00000001 0000', 'Binary data ends early at byte 9'],
+      ['truncated LONG_ARRAY', '120001 00016b 0d 0002 ffffffffffffffff 00000000', 'Binary data ends early at byte 9'],
+      ['truncated DOUBLE_ARRAY', '120001 00016b 0f 0002 c000000000000000 c0000000', 'Binary data ends early at byte 9'],
+      ['negative UTF_STRING length', '120001 00016b 08ffff', 'Negative string length: -1'],
+      ['negative TEXT length', '120001 00016b 14ffffffff', 'Negative text length: -1'],
+      ['negative count', '12ffff', 'Negative element count: -1'],
     ]
     for (const [name, h, err] of cases) {
-      expect(() => SFSObject.newFromBinaryData(bytes(h)), name).toThrow(err)
+      expect(typeof h === 'string' ? () => SFSObject.newFromBinaryData(bytes(h)) : h, name).toThrow(err)
     }
   })
 
@@ -171,6 +270,7 @@ describe('binary form', () => {
     }
     const good: [string, string, string][] = [
       ['ascii', '6b', 'k'],
+      ['empty', '', ''],
       ['two-byte', '68 c3 a9', 'hé'],
       ['surrogate pair', 'f0 9f 98 80', '😀'],
       ['a leading byte-order mark is kept', 'ef bb bf 61', '\ufeffa'],

@@ -120,6 +120,16 @@ describe('one nesting limit for every way in and out', () => {
   }
   /** The binary form of `levels` nested objects, written by hand so the writer's limit does not stand in the way. */
   const nestedBinary = (levels: number) => bytes('120001 000161'.repeat(levels - 1) + '120000')
+  /** Typed arrays nested `levels` deep, with no object among them. */
+  const nestedArrays = (levels: number) => {
+    let a = new SFSArray()
+    for (let i = 1; i < levels; i++) {
+      const outer = new SFSArray()
+      outer.addSFSArray(a)
+      a = outer
+    }
+    return a
+  }
 
   const ways: [string, (levels: number) => unknown][] = [
     ['reading JSON text', (n) => parseJsonToSfs(nestedText(n))],
@@ -128,6 +138,8 @@ describe('one nesting limit for every way in and out', () => {
     ['checking plain JSON', (n) => checkJsonNesting(JSON.parse(nestedText(n)))],
     ['reading binary', (n) => SFSObject.newFromBinaryData(nestedBinary(n))],
     ['writing binary', (n) => nestedTyped(n).toBinary()],
+    ['reading binary of arrays in arrays', (n) => SFSArray.newFromBinaryData(bytes('110001'.repeat(n - 1) + '110000'))],
+    ['writing binary of arrays in arrays', (n) => nestedArrays(n).toBinary()],
     ['writing JSON text', (n) => sfsToJsonText(nestedTyped(n))],
     ['writing JSON text of received JSON', (n) => sfsToJsonText(jsonToSfs(JSON.parse(nestedText(n))))],
     ['writing JSON text of nested "details"', (n) => sfsToJsonText(jsonToSfs(JSON.parse(nestedText(n, 'details'))))],

@@ -95,6 +95,10 @@ describe('deposits (2014)', () => {
     // A cent is the least a deposit may be; 128 characters the most its notes may have.
     expect(await manager.reply(topUp({ cid: JANE, amount: 0.01, method: TILL, notes: 'n'.repeat(128) }))).toMatchObject({ status: true })
     expect(moved()).toEqual([2000, 2000])
+    // Notes may be left out: the deposit then has none.
+    expect(await manager.reply(topUp({ cid: JANE, amount: 0.29, method: TILL }))).toMatchObject({ status: true })
+    expect(deposits(peer).sort((a, b) => b.id - a.id).slice(0, 2).map((d) => [d.amount, d.notes])).toEqual([[0.29, ''], [0.01, 'n'.repeat(128)]])
+    expect(moved()).toEqual([2029, 2029])
   })
 
   it('gives a new deposit an id past the older months\', and deletes and restores a deposit of an older month, in the older month too', async () => {
@@ -159,6 +163,8 @@ describe('deposits (2014)', () => {
     ['less than half a cent', { cid: JANE, amount: 0.004, method: TILL, notes: '' }, DEPOSIT_AMOUNT_INVALID],
     ['an unknown method', { cid: JANE, amount: 100, method: 77, notes: '' }, DEPOSIT_METHOD_UNKNOWN],
     ['129 characters of notes', { cid: JANE, amount: 100, method: TILL, notes: 'n'.repeat(129) }, DEPOSIT_NOTES_TOO_LONG],
+    // Notes this long travel as long text, not as a short string.
+    ['40,000 characters of notes', { cid: JANE, amount: 100, method: TILL, notes: 'n'.repeat(40_000) }, DEPOSIT_NOTES_TOO_LONG],
     ['an unknown deposit', { id: 99999, deleted: true }, DEPOSIT_NOT_FOUND],
   ])('refuses %s and changes nothing', async (_, fields, error) => {
     const peer = await start()

@@ -627,6 +627,29 @@ function paidCents(s: Pick<Sale, 'payments'>): number {
   return c
 }
 
+// A seeded ticket's detail bytes depend only on its items and payments, and
+// every stand-in seeds the same sales, so each distinct set is encoded once per
+// process; each ticket still gets its own copy of the bytes. The bound keeps a
+// long-lived process from holding every set it ever saw.
+const detailBytes = new Map<string, Uint8Array>()
+const DETAIL_BYTES_KEPT = 20_000
+
+/** Spells a number so that every value the encoder tells apart gives another key (-0 included). */
+const spell = (n: number): string => (Object.is(n, -0) ? '-0' : String(n))
+
+function ticketDetailBytes(details: TicketDetails): Uint8Array {
+  let key = ''
+  for (const i of details.items.values()) key += `${spell(i.id)},${spell(i.quantity)},${spell(i.unit)},${spell(i.total)},${JSON.stringify(i.unittype)};`
+  key += '|'
+  for (const [id, amount] of details.payments) key += `${spell(id)},${spell(amount)};`
+  let bytes = detailBytes.get(key)
+  if (!bytes) {
+    if (detailBytes.size >= DETAIL_BYTES_KEPT) detailBytes.clear()
+    detailBytes.set(key, (bytes = details.toBytes()))
+  }
+  return bytes.slice()
+}
+
 function saleTicket(s: Sale, session: number): PosTicket {
   const details = new TicketDetails()
   for (const l of s.lines) {
@@ -643,7 +666,7 @@ function saleTicket(s: Sale, session: number): PosTicket {
     total: s.total,
     discount: s.discount,
     created: formatDateTime(s.at),
-    details: details.toBytes(),
+    details: ticketDetailBytes(details),
   })
 }
 

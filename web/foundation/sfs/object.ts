@@ -289,20 +289,24 @@ export class SFSObject {
   }
   getText(key: string): string | null { return this.get(key, T.TEXT, toText) }
   getByteArray(key: string): Uint8Array | null { return this.get(key, -1, toBytes) }
-  getSFSObject(key: string): SFSObject | null {
-    // A view's nested object is its kept view after the first read: handed
-    // out without the general conversion path (a sync push reads thousands).
+  getSFSObject(key: string): SFSObject | null { return this.nested(key, T.SFS_OBJECT, toObject) }
+
+  /**
+   * getSFSObject and getSFSArray: a view's nested object or array is its
+   * kept view after the first read, handed out without the general
+   * conversion path (a sync push reads thousands).
+   */
+  private nested<R>(key: string, type: number, conv: (v: unknown) => R): R | null {
     const s = this.src
     if (s !== null && key !== DETAILS) {
       const v = s[key]
       if (typeof v === 'object' && v !== null) {
         let c = key === this.key1 ? this.value1! : cacheGet(this.cache, key)
         if (c === undefined) c = this.convert(s, key, v)
-        if (c instanceof SFSObject) return c
-        return readConverted(c, T.SFS_OBJECT, toObject)
+        return readConverted(c, type, conv)
       }
     }
-    return this.get(key, T.SFS_OBJECT, toObject)
+    return this.get(key, type, conv)
   }
 
   /**
@@ -330,19 +334,7 @@ export class SFSObject {
       return null
     }
   }
-  getSFSArray(key: string): SFSArray | null {
-    const s = this.src
-    if (s !== null && key !== DETAILS) {
-      const v = s[key]
-      if (typeof v === 'object' && v !== null) {
-        let c = key === this.key1 ? this.value1! : cacheGet(this.cache, key)
-        if (c === undefined) c = this.convert(s, key, v)
-        if (c instanceof linked.SFSArray) return c
-        return readConverted(c, T.SFS_ARRAY, toArray)
-      }
-    }
-    return this.get(key, T.SFS_ARRAY, toArray)
-  }
+  getSFSArray(key: string): SFSArray | null { return this.nested(key, T.SFS_ARRAY, toArray) }
   getBoolArray(key: string): boolean[] | null { return this.get(key, -1, boolList) }
   getShortArray(key: string): number[] | null { return this.get(key, -1, intList) }
   getIntArray(key: string): number[] | null { return this.get(key, -1, intList) }

@@ -284,6 +284,39 @@ describe('binary form', () => {
     }
   })
 
+  it.each<[string, (a: SFSArray) => void, string]>([
+    ['NULL', (a) => a.addNull(), '00'],
+    ['BOOL', (a) => a.addBool(true), '01 01'],
+    ['BYTE', (a) => a.addByte(255), '02 ff'],
+    ['SHORT', (a) => a.addShort(-32768), '03 8000'],
+    ['INT', (a) => a.addInt(-2), '04 fffffffe'],
+    ['LONG', (a) => a.addLong(2 ** 32), '05 00000001 00000000'],
+    ['FLOAT', (a) => a.addFloat(1.5), '06 3fc00000'],
+    ['DOUBLE', (a) => a.addDouble(0.1), '07 3fb999999999999a'],
+    ['UTF_STRING', (a) => a.addUtfString('é'), '08 0002 c3a9'],
+    ['TEXT', (a) => a.addText('é'), '14 00000002 c3a9'],
+    ['BOOL_ARRAY', (a) => a.addBoolArray([false, true]), '09 0002 00 01'],
+    ['BYTE_ARRAY', (a) => a.addByteArray(new Uint8Array([0, 255])), '0a 00000002 00ff'],
+    ['SHORT_ARRAY', (a) => a.addShortArray([-1]), '0b 0001 ffff'],
+    ['INT_ARRAY', (a) => a.addIntArray([-1]), '0c 0001 ffffffff'],
+    ['LONG_ARRAY', (a) => a.addLongArray([-1]), '0d 0001 ffffffffffffffff'],
+    ['FLOAT_ARRAY', (a) => a.addFloatArray([-2]), '0e 0001 c0000000'],
+    ['DOUBLE_ARRAY', (a) => a.addDoubleArray([-2]), '0f 0001 c000000000000000'],
+    ['UTF_STRING_ARRAY', (a) => a.addUtfStringArray(['a']), '10 0001 0001 61'],
+    ['SFS_ARRAY', (a) => a.addSFSArray(new SFSArray()), '11 0000'],
+    ['SFS_OBJECT', (a) => a.addSFSObject(new SFSObject()), '12 0000'],
+  ])('a typed array element %s is written as the golden bytes and reads back as the same type', (name, add, valueHex) => {
+    const a = new SFSArray()
+    add(a)
+    a.addInt(7) // the next element is found where the first ends
+    const bin = a.toBinary()
+    expect(hex(bin)).toBe(hex(bytes(`110002 ${valueHex} 0400000007`)))
+    const back = SFSArray.newFromBinaryData(bin)
+    const type = bytes(valueHex)[0]
+    expect([a.getType(0), back.getType(0), back.isNull(0), back.getInt(1)]).toEqual([type, type, name === 'NULL', 7])
+    expect(back.toBinary()).toEqual(bin)
+  })
+
   it('round trips a typed array on its own', () => {
     const a = new SFSArray()
     a.addLong(-1)

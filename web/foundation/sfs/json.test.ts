@@ -448,6 +448,46 @@ describe('received JSON read in place', () => {
     }
   })
 
+  it('types, reads and tells NULL by index in a received array, converted or not and after the binary form', () => {
+    const json = [null, 0, 1.5, '', false, , [], {}, NaN]  // index 5 is a hole
+    const view = jsonToSfs({ a: json }).getSFSArray('a')!
+    const converted = jsonToSfs({ a: json }).getSFSArray('a')!
+    converted._items()
+    const holder = jsonToSfs({ a: json })
+    const binary = SFSObject.newFromBinaryData(holder.toBinary()).getSFSArray('a')!
+    // index: [type, isNull, the entry's type, getLong]; a hole is NULL, an index outside the array has nothing
+    const want: [number, [number | null, boolean, number | undefined, number | null]][] = [
+      [0, [T.NULL, true, T.NULL, 0]],
+      [1, [T.LONG, false, T.LONG, 0]],
+      [2, [T.DOUBLE, false, T.DOUBLE, 1.5]],
+      [3, [T.UTF_STRING, false, T.UTF_STRING, 0]],
+      [4, [T.BOOL, false, T.BOOL, 0]],
+      [5, [T.NULL, true, T.NULL, 0]],
+      [6, [T.SFS_ARRAY, false, T.SFS_ARRAY, 0]],
+      [7, [T.SFS_OBJECT, false, T.SFS_OBJECT, 0]],
+      [8, [T.DOUBLE, false, T.DOUBLE, 0]],
+      [9, [null, true, undefined, null]],
+      [-1, [null, true, undefined, null]],
+      [1.5, [null, true, undefined, null]],
+    ]
+    for (const [name, a] of [['view', view], ['view again', view], ['converted', converted], ['binary', binary]] as const) {
+      for (const [i, expected] of want) {
+        expect([a.getType(i), a.isNull(i), a.getEntry(i)?.t, a.getLong(i)], `${name} ${i}`).toEqual(expected)
+      }
+    }
+  })
+
+  it('keeps a write to a nested object of a received array while other elements are read', () => {
+    const msg = jsonToSfs({ l: [{ x: 1 }, { y: 2 }, { z: 3 }] })
+    const l = msg.getSFSArray('l')!
+    const first = l.getSFSObject(0)!
+    first.putInt('x', 5)
+    expect(l.getSFSObject(2)!.getInt('z')).toBe(3)
+    expect(l.getSFSObject(1)!.getInt('y')).toBe(2)
+    expect(l.getSFSObject(0)).toBe(first)
+    expect(sfsToJsonText(msg)).toBe('{"l":[{"x":5},{"y":2},{"z":3}]}')
+  })
+
   it('hands out the same nested typed values, keeps them across writes and never writes to the JSON', () => {
     const json = JSON.parse('{"p":{"17":{"id":17,"details":{"note":"a"}},"18":{"id":18}},"list":[{"x":1}]}')
     const before = JSON.stringify(json)

@@ -161,6 +161,15 @@ describe('"details"', () => {
     received.getDetails()!.putInt('b', 2)
     expect(SFSObject.newFromBinaryData(received.getByteArray('details')!).getInt('b')).toBe(2)
     expect(sfsToJson(received)).toEqual({ details: { a: 1, s: 'x', b: 2 } })
+    // and so does every later change through the object held, after the bytes were read
+    const held = received.getDetails()!
+    expect(SFSObject.newFromBinaryData(received.getByteArray('details')!).containsKey('c')).toBe(false)
+    held.putInt('c', 3)
+    expect(SFSObject.newFromBinaryData(received.getByteArray('details')!).getInt('c')).toBe(3)
+    // a change that leaves no binary form gives no bytes, and writing the holder says why
+    held.putInt('k'.repeat(300), 1)
+    expect(received.getByteArray('details')).toEqual(new Uint8Array(0))
+    expect(() => received.toBinary()).toThrow('Object key size: 300 bytes; expected max 255 bytes')
     for (const bad of [{}, { details: '' }, { details: 'not json' }, { details: [1, 2, 3] }, { details: null }]) {
       expect(jsonToSfs(bad).getDetails(), JSON.stringify(bad)).toBeNull()
     }
@@ -180,6 +189,10 @@ describe('"details"', () => {
     expect(o.getType('details')).toBe(T.SFS_OBJECT)
     expect(o.getSFSObject('details')!.getInt('k'.repeat(300))).toBe(1)
     expect(o.getByteArray('details')).toEqual(new Uint8Array(0))
+    // a typed object that can be written is read as a byte array in its binary form
+    const nested = new SFSObject()
+    nested.putSFSObject('n', objectToSfs({ a: 1 }))
+    expect(Buffer.from(nested.getByteArray('n')!).toString('hex')).toBe('120001 0001 61 0400000001'.replace(/\s+/g, ''))
   })
 
   it('survives a sync push: records inside the updates array keep their details byte for byte', () => {
@@ -253,6 +266,15 @@ describe('lenient getters', () => {
     for (const g of ['getInt', 'getLong', 'getDouble', 'getBool', 'getUtfString', 'getText', 'getByteArray', 'getSFSObject', 'getSFSArray', 'getIntArray']) {
       expect((o as unknown as Record<string, (k: string) => unknown>)[g]('absent'), g).toBeNull()
     }
+  })
+
+  it('reads a missing value of the wanted type as its empty form, and a byte array as no number', () => {
+    const raw = new SFSObject()
+    raw.putUtfString('u', null as unknown as string)
+    raw.putText('t', undefined as unknown as string)
+    raw.putInt('i', null as unknown as number)
+    raw.putByteArray('b', new Uint8Array([7]))
+    expect([raw.getUtfString('u'), raw.getText('t'), raw.getInt('i'), raw.getInt('b'), raw.getDouble('b')]).toEqual(['', '', 0, 0, 0])
   })
 
   it('reads plain JSON values stored directly as typed objects and arrays', () => {
@@ -449,7 +471,7 @@ describe('received JSON read in place', () => {
   })
 
   it('types, reads and tells NULL by index in a received array, converted or not and after the binary form', () => {
-    const json = [null, 0, 1.5, '', false, , [], {}, NaN]  // index 5 is a hole
+    const json = [null, 0, 1.5, '', false, , [], {}, NaN] // index 5 is a hole
     const view = jsonToSfs({ a: json }).getSFSArray('a')!
     const converted = jsonToSfs({ a: json }).getSFSArray('a')!
     converted._items()

@@ -5,6 +5,7 @@ import {
   SFSDataType as T,
   SFSObject,
   arrayToSfs,
+  jsonArrayToSfs,
   jsonToSfs,
   objectToSfs,
   parseJsonToSfs,
@@ -52,8 +53,16 @@ describe('JSON form', () => {
     expect(JSON.parse(sfsToJsonText(o))).toEqual({ t: long, a: [long] })
   })
 
-  it('gives an empty typed object for anything that is not a JSON object', () => {
-    for (const v of [null, undefined, 3, 'x', [1, 2], true]) expect(jsonToSfs(v).size()).toBe(0)
+  it('gives an empty typed object for anything that is not a JSON object, and a typed value as itself', () => {
+    for (const v of [null, undefined, 3, 'x', [1, 2], true]) expect(jsonToSfs(v).size(), String(v)).toBe(0)
+    for (const text of ['[1,2]', '5', '"x"', 'null', 'true']) expect(parseJsonToSfs(text).size(), text).toBe(0)
+    for (const v of [null, undefined, 3, 'x', { a: 1 }, true]) expect(jsonArrayToSfs(v).size(), String(v)).toBe(0)
+    expect(jsonArrayToSfs([1, 'b']).getUtfString(1)).toBe('b')
+    const [o, a] = [new SFSObject(), new SFSArray()]
+    expect([jsonToSfs(o), jsonArrayToSfs(a)]).toEqual([o, a])
+    expect(jsonToSfs(o)).toBe(o)
+    expect(jsonArrayToSfs(a)).toBe(a)
+    expect(() => parseJsonToSfs('{"a":')).toThrow(SyntaxError)
   })
 
   it('converts plain values to null, arrays and unchanged values', () => {
@@ -93,6 +102,56 @@ describe('JSON form', () => {
     o.putUtfStringArray('s', ['a', null as unknown as string])
     o.putUtfString('u', undefined as unknown as string)
     expect(sfsToJson(o)).toEqual({ b: [true, true, false], s: ['a', ''], u: '' })
+  })
+})
+
+describe('values held in another form than their type\'s own', () => {
+  // Values reach typed objects loosely (putEntry, a cast, a lenient caller):
+  // the JSON sent carries each as its type's own JSON form.
+  it.each<[string, number, unknown, string]>([
+    ['BOOL held as 1', T.BOOL, 1, 'true'],
+    ['BOOL held as 0', T.BOOL, 0, 'false'],
+    ['BOOL held as false', T.BOOL, false, 'false'],
+    ['INT held as text', T.INT, '12', '12'],
+    ['LONG held as text', T.LONG, '-3', '-3'],
+    ['BYTE held as text', T.BYTE, '7', '7'],
+    ['SHORT held as a number', T.SHORT, -2, '-2'],
+    ['DOUBLE held as text', T.DOUBLE, '2.5', '2.5'],
+    ['FLOAT held as text', T.FLOAT, '-0.5', '-0.5'],
+    ['UTF_STRING held as a number', T.UTF_STRING, 5, '"5"'],
+    ['TEXT held as null', T.TEXT, null, '""'],
+    ['NULL holding a value', T.NULL, 4, 'null'],
+    ['BOOL_ARRAY of 1 and 0', T.BOOL_ARRAY, [1, 0, true], '[true,false,true]'],
+    ['LONG_ARRAY held as text', T.LONG_ARRAY, ['1', '-9'], '[1,-9]'],
+    ['SHORT_ARRAY held as Int16Array', T.SHORT_ARRAY, Int16Array.of(-1, 300), '[-1,300]'],
+    ['INT_ARRAY held as Int32Array', T.INT_ARRAY, Int32Array.of(70000), '[70000]'],
+    ['FLOAT_ARRAY held as Float32Array', T.FLOAT_ARRAY, Float32Array.of(0.5), '[0.5]'],
+    ['DOUBLE_ARRAY held as text', T.DOUBLE_ARRAY, ['0.25'], '[0.25]'],
+    ['UTF_STRING_ARRAY of numbers and nothing', T.UTF_STRING_ARRAY, [1, undefined], '["1",""]'],
+    ['BYTE_ARRAY held as an ArrayBuffer', T.BYTE_ARRAY, Uint8Array.of(1, 2, 3).buffer, '"AQID"'],
+    ['BYTE_ARRAY held as a DataView of part of a buffer', T.BYTE_ARRAY, new DataView(Uint8Array.of(9, 1, 2, 3, 9).buffer, 1, 3), '"AQID"'],
+    ['BYTE_ARRAY held as numbers', T.BYTE_ARRAY, [1, 2, 'x'], '"AQIA"'],
+    ['BYTE_ARRAY held as a Set', T.BYTE_ARRAY, new Set([1, 2, 3]), '"AQID"'],
+    ['BYTE_ARRAY held as nothing', T.BYTE_ARRAY, null, '""'],
+    ['BYTE_ARRAY held as a number', T.BYTE_ARRAY, 7, '""'],
+  ])('%s', (_name, t, v, want) => {
+    const o = new SFSObject()
+    o.putEntry('k', { t: t as typeof T.NULL, v } as never)
+    expect(sfsToJsonText(o)).toBe(`{"k":${want}}`)
+    expect(sfsToJson(o)).toEqual({ k: JSON.parse(want) })
+    const a = new SFSArray()
+    a.addEntry({ t: t as typeof T.NULL, v } as never)
+    expect(sfsToJsonText(a)).toBe(`[${want}]`)
+  })
+
+  it('gives the JSON arrays made their own storage, not the typed object\'s', () => {
+    const o = new SFSObject()
+    o.putIntArray('i', [1, 2])
+    o.putDoubleArray('d', [0.5])
+    const json = sfsToJson(o) as { i: number[]; d: number[] }
+    json.i.push(3)
+    json.d[0] = 9
+    expect([o.getIntArray('i'), o.getDoubleArray('d')]).toEqual([[1, 2], [0.5]])
   })
 })
 
@@ -170,6 +229,9 @@ describe('"details"', () => {
     held.putInt('k'.repeat(300), 1)
     expect(received.getByteArray('details')).toEqual(new Uint8Array(0))
     expect(() => received.toBinary()).toThrow('Object key size: 300 bytes; expected max 255 bytes')
+    // while the JSON form, which has no such limit, still carries the object as it stands
+    const wanted = { details: { a: 1, s: 'x', b: 2, c: 3, ['k'.repeat(300)]: 1 } }
+    expect([sfsToJson(received), JSON.parse(sfsToJsonText(received))]).toEqual([wanted, wanted])
     for (const bad of [{}, { details: '' }, { details: 'not json' }, { details: [1, 2, 3] }, { details: null }]) {
       expect(jsonToSfs(bad).getDetails(), JSON.stringify(bad)).toBeNull()
     }
@@ -182,6 +244,28 @@ describe('"details"', () => {
     o.putByteArray('details', new Uint8Array([18, 0, 5]))
     expect(sfsToJsonText(o)).toBe('{"details":"EgAF"}')
     expect(sfsToJson(o)).toEqual({ details: 'EgAF' })
+  })
+
+  it.each<[string, string, number[], string]>([
+    ['the smallest object', 'details', [0x12, 0, 0], '{}'],
+    ['an object of one INT', 'details', [0x12, 0, 1, 0, 1, 0x61, 4, 0, 0, 0, 1], '{"a":1}'],
+    ['two bytes', 'details', [0x12, 0], '"EgA="'],
+    ['an array, not an object', 'details', [0x11, 0, 0], '"EQAA"'],
+    ['an object with a count past its bytes', 'details', [0x12, 0, 1], '"EgAB"'],
+    ['an object under another key', 'img', [0x12, 0, 0], '"EgAA"'],
+  ])('sends bytes of %s under "%s" as %s', (_name, key, bytes, want) => {
+    const o = new SFSObject()
+    o.putByteArray(key, Uint8Array.from(bytes))
+    expect(sfsToJsonText(o)).toBe(`{"${key}":${want}}`)
+    expect(sfsToJson(o)).toEqual({ [key]: JSON.parse(want) })
+    // the same inside a record that is an element of an array, as a sync push carries it
+    const a = new SFSArray()
+    a.addSFSObject(o)
+    expect(sfsToJsonText(a)).toBe(`[{"${key}":${want}}]`)
+    // an element itself has no key, so never travels as an object
+    const bare = new SFSArray()
+    bare.addByteArray(Uint8Array.from(bytes))
+    expect(sfsToJsonText(bare)).toBe(`[${JSON.stringify(Buffer.from(bytes).toString('base64'))}]`)
   })
 
   it('keeps a detail object whose binary form cannot be built, and still yields bytes', () => {
@@ -302,16 +386,27 @@ describe('lenient getters', () => {
 describe('plain data to typed objects', () => {
   it('types plain values for record encoders', () => {
     const encodable = { encode: () => objectToSfs({ inner: 1 }) }
+    const encodesPlain = { encode: () => ({ q: 2 }) }
+    const list = new SFSArray()
+    list.addInt(4)
     const o = objectToSfs({
       small: 7, big: 2 ** 32, neg: -(2 ** 31) - 1, frac: 0.5, s: 'x', long: 'y'.repeat(32768), b: false,
       skipped: null, gone: undefined, arr: [1, null, 'z'], bytes: new Uint8Array([1]), rec: encodable, plain: { q: 1 },
+      intTop: 2147483647, intPast: 2147483648, intBottom: -2147483648, zero: 0, nan: NaN,
+      buffer: new Uint8Array([5, 6]).buffer, typedList: list, recPlain: encodesPlain, big10: 10n,
     })
     const types = Object.fromEntries(o.getKeysArray().map((k) => [k, o.getType(k)]))
     expect(types).toEqual({
       small: T.INT, big: T.LONG, neg: T.LONG, frac: T.DOUBLE, s: T.UTF_STRING, long: T.TEXT, b: T.BOOL,
       arr: T.SFS_ARRAY, bytes: T.BYTE_ARRAY, rec: T.SFS_OBJECT, plain: T.SFS_OBJECT,
+      intTop: T.INT, intPast: T.LONG, intBottom: T.INT, zero: T.INT, nan: T.DOUBLE,
+      buffer: T.BYTE_ARRAY, typedList: T.SFS_ARRAY, recPlain: T.SFS_OBJECT, big10: T.UTF_STRING,
     })
     expect(o.getSFSObject('rec')!.getInt('inner')).toBe(1)
+    expect(o.getSFSObject('recPlain')!.getInt('q')).toBe(2)
+    expect(o.getSFSArray('typedList')).toBe(list)
+    expect([o.getByteArray('buffer'), o.getUtfString('big10')]).toEqual([new Uint8Array([5, 6]), '10'])
+    expect([objectToSfs(null).size(), objectToSfs(undefined).size(), arrayToSfs(null).size(), arrayToSfs(undefined).size()]).toEqual([0, 0, 0, 0])
     const arr = o.getSFSArray('arr')!
     expect([arr.getType(0), arr.getType(1), arr.getType(2)]).toEqual([T.INT, T.NULL, T.UTF_STRING])
     expect(SFSObject.newFromBinaryData(o.toBinary()).getLong('big')).toBe(2 ** 32)
@@ -595,6 +690,20 @@ describe('received JSON read in place', () => {
       const [readBytes, walkedBytes] = [read.getByteArray('details'), walked.getByteArray('details')].map((b) => Buffer.from(b ?? []))
       expect(readBytes.equals(walkedBytes), name).toBe(true)
     }
+  })
+
+  it('tells a long key from received text with white space before its colon', () => {
+    // The one pass sees a key by the colon after it; JSON allows white space between them.
+    const key = 'k'.repeat(256)
+    for (const ws of [' ', '\t', '\n', '\r', ' \r\n\t ']) {
+      const text = `{"p":{"details":{"a":1,"${key}"${ws}:${ws}2}}}`
+      const details = parseJsonToSfs(text).getSFSObject('p')!
+      expect(details.getType('details'), JSON.stringify(ws)).toBe(T.SFS_OBJECT)
+      expect(details.getSFSObject('details')!.getInt(key)).toBe(2)
+    }
+    // a long value followed by white space is no key, and the details still fit
+    const value = `{"p":{"details":{"a":"${'v'.repeat(300)}" ,"b":1}}}`
+    expect(parseJsonToSfs(value).getSFSObject('p')!.getType('details')).toBe(T.BYTE_ARRAY)
   })
 
   it('gives no typed object for "details" held as bytes, received or put', () => {

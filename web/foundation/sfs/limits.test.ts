@@ -131,31 +131,44 @@ describe('one nesting limit for every way in and out', () => {
     return a
   }
 
-  const ways: [string, (levels: number) => unknown][] = [
-    ['reading JSON text', (n) => parseJsonToSfs(nestedText(n))],
-    ['reading JSON text whose "details" nest', (n) => parseJsonToSfs(nestedText(n, 'details'))],
-    ['reading "details" given as JSON text', (n) => parseJsonToSfs(JSON.stringify({ details: nestedText(n) })).getByteArray('details')],
-    ['checking plain JSON', (n) => checkJsonNesting(JSON.parse(nestedText(n)))],
-    ['reading binary', (n) => SFSObject.newFromBinaryData(nestedBinary(n))],
-    ['writing binary', (n) => nestedTyped(n).toBinary()],
-    ['reading binary of arrays in arrays', (n) => SFSArray.newFromBinaryData(bytes('110001'.repeat(n - 1) + '110000'))],
-    ['writing binary of arrays in arrays', (n) => nestedArrays(n).toBinary()],
-    ['writing JSON text', (n) => sfsToJsonText(nestedTyped(n))],
-    ['writing JSON text of received JSON', (n) => sfsToJsonText(jsonToSfs(JSON.parse(nestedText(n))))],
-    ['writing JSON text of nested "details"', (n) => sfsToJsonText(jsonToSfs(JSON.parse(nestedText(n, 'details'))))],
-    ['writing binary of nested "details"', (n) => jsonToSfs(JSON.parse(nestedText(n, 'details'))).toBinary()],
-    ['converting to JSON', (n) => sfsToJson(nestedTyped(n))],
-    ['converting plain objects', (n) => objectToSfs(JSON.parse(nestedText(n)) as Record<string, unknown>)],
-    ['converting plain arrays', (n) => arrayToSfs(JSON.parse('['.repeat(n) + ']'.repeat(n)) as unknown[])],
+  /** A typed object holding a under "a": one level more than a. */
+  const objectHolding = (a: SFSArray) => {
+    const o = new SFSObject()
+    o.putSFSArray('a', a)
+    return o
+  }
+
+  const ways: [name: string, deepest: 'object' | 'array', way: (levels: number) => unknown][] = [
+    ['reading JSON text', 'object', (n) => parseJsonToSfs(nestedText(n))],
+    ['reading JSON text whose "details" nest', 'object', (n) => parseJsonToSfs(nestedText(n, 'details'))],
+    ['reading "details" given as JSON text', 'object', (n) => parseJsonToSfs(JSON.stringify({ details: nestedText(n) })).getByteArray('details')],
+    ['reading JSON text of arrays in an object', 'array', (n) => parseJsonToSfs(`{"a":${'['.repeat(n - 1)}${']'.repeat(n - 1)}}`)],
+    ['checking plain JSON', 'object', (n) => checkJsonNesting(JSON.parse(nestedText(n)))],
+    ['checking plain JSON arrays', 'array', (n) => checkJsonNesting(JSON.parse('['.repeat(n) + ']'.repeat(n)))],
+    ['reading binary', 'object', (n) => SFSObject.newFromBinaryData(nestedBinary(n))],
+    ['writing binary', 'object', (n) => nestedTyped(n).toBinary()],
+    ['reading binary of arrays in arrays', 'array', (n) => SFSArray.newFromBinaryData(bytes('110001'.repeat(n - 1) + '110000'))],
+    ['writing binary of arrays in arrays', 'array', (n) => nestedArrays(n).toBinary()],
+    ['writing JSON text of arrays in arrays', 'array', (n) => sfsToJsonText(nestedArrays(n))],
+    ['converting arrays in arrays to JSON', 'array', (n) => sfsToJson(nestedArrays(n))],
+    ['writing JSON text of arrays in an object', 'array', (n) => sfsToJsonText(objectHolding(nestedArrays(n - 1)))],
+    ['converting arrays in an object to JSON', 'array', (n) => sfsToJson(objectHolding(nestedArrays(n - 1)))],
+    ['writing JSON text', 'object', (n) => sfsToJsonText(nestedTyped(n))],
+    ['writing JSON text of received JSON', 'object', (n) => sfsToJsonText(jsonToSfs(JSON.parse(nestedText(n))))],
+    ['writing JSON text of nested "details"', 'object', (n) => sfsToJsonText(jsonToSfs(JSON.parse(nestedText(n, 'details'))))],
+    ['writing binary of nested "details"', 'object', (n) => jsonToSfs(JSON.parse(nestedText(n, 'details'))).toBinary()],
+    ['converting to JSON', 'object', (n) => sfsToJson(nestedTyped(n))],
+    ['converting plain objects', 'object', (n) => objectToSfs(JSON.parse(nestedText(n)) as Record<string, unknown>)],
+    ['converting plain arrays', 'array', (n) => arrayToSfs(JSON.parse('['.repeat(n) + ']'.repeat(n)) as unknown[])],
   ]
 
-  it.each(ways)('%s accepts the deepest nesting allowed', (_name, way) => {
+  it.each(ways)('%s accepts the deepest nesting allowed', (_name, _deepest, way) => {
     expect(() => way(MAX_NESTING_DEPTH + 1)).not.toThrow()
   })
 
-  it.each(ways)('%s refuses one level more, and thousands, with a clear error', (_name, way) => {
+  it.each(ways)('%s refuses one level more, and thousands, with a clear error naming the %s', (_name, deepest, way) => {
     for (const levels of [MAX_NESTING_DEPTH + 2, 5000]) {
-      expect(() => way(levels)).toThrow(/^Typed (object|array) nested too deeply; expected max 256 levels/)
+      expect(() => way(levels)).toThrow(new RegExp(`^Typed ${deepest} nested too deeply; expected max 256 levels`))
     }
   })
 

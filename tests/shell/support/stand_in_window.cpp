@@ -92,18 +92,16 @@ Json StandInWindowTest::until(const std::string& body, const Json& want, int tim
   return last;
 }
 
-void StandInWindowTest::watch_for(const std::string& text, const std::string& selector) {
-  const std::string key = Json(selector + "\n" + text).dump();
-  js("const key = " + key + ", sel = " + Json(selector).dump() + ", text = " + Json(text).dump() + ";" +
-     "window.__shown = window.__shown || {}; window.__shown[key] = false;"
-     "new MutationObserver(() => {"
-     "  if (document.querySelector(sel)?.textContent.includes(text)) window.__shown[key] = true;"
-     "}).observe(document.documentElement, { subtree: true, childList: true, characterData: true });"
+void StandInWindowTest::watch(const std::string& name, const std::string& condition) {
+  const std::string key = Json(name).dump();
+  js("window.__seen = window.__seen || {}; window.__seen[" + key + "] = false;" +
+     "new MutationObserver(() => { if (" + condition + ") window.__seen[" + key + "] = true; })" +
+     ".observe(document.documentElement, { subtree: true, childList: true, characterData: true });" +
      "return true");
 }
 
-std::string StandInWindowTest::was_shown(const std::string& text, const std::string& selector) {
-  return "return window.__shown?.[" + Json(selector + "\n" + text).dump() + "] === true";
+std::string StandInWindowTest::seen(const std::string& name) {
+  return "return window.__seen?.[" + Json(name).dump() + "] === true";
 }
 
 void StandInWindowTest::sign_in(const std::string& pin, const std::string& ready) {

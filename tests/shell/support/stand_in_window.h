@@ -53,12 +53,13 @@ class StandInWindowTest : public ::testing::Test {
   Json js(const std::string& body, int timeout_ms = 20000);
   // Waits until the script's result equals `want`; the last result.
   Json until(const std::string& body, const Json& want, int timeout_ms = 30000);
-  // Starts keeping whether `text` shows in the element `selector` picks from
-  // now on. A notice that goes again after a few seconds is then still seen
-  // by a check that comes late on a busy machine: call before the step that
-  // makes it show, then `until(was_shown(text, selector), true)`.
-  void watch_for(const std::string& text, const std::string& selector = "body");
-  static std::string was_shown(const std::string& text, const std::string& selector = "body");
+  // Starts keeping whether the script expression `condition` is ever true
+  // from now on, checked at each change of the page. A notice that goes again
+  // after a few seconds is then still seen by a check that comes late on a
+  // busy machine: call before the step that shows it, then
+  // `until(seen(name), true)`.
+  void watch(const std::string& name, const std::string& condition);
+  static std::string seen(const std::string& name);
 
   // Keeps the demo company's code, types `pin` and waits for the staff shell
   // and then for `ready` to answer true. Call through ASSERT_NO_FATAL_FAILURE.

@@ -28,12 +28,11 @@ TEST_F(CarwashCamera, TakePhotoWithoutACameraSaysSoAndLeavesSelectFile) {
   ASSERT_EQ(until("const b = document.querySelector('[data-testid=sidebar-entry][data-id=new-wash] button'); b?.click(); return !!b", true), true);
   ASSERT_EQ(until("return !!document.querySelector('[data-testid=wash-take-photo]')", true), true);
 
+  watch("failed", "[...document.querySelectorAll('[data-testid=notification-toast]')]"
+                  ".some((t) => t.textContent.includes('Camera') && t.textContent.includes('Failed to access camera'))");
   js("document.querySelector('[data-testid=wash-take-photo]').click(); return true");
   // The start gives up within its own limit of 10 s; the wait leaves room for a slow machine.
-  ASSERT_EQ(until("return [...document.querySelectorAll('[data-testid=notification-toast]')]"
-                  ".some((t) => t.textContent.includes('Camera') && t.textContent.includes('Failed to access camera'))",
-                  true, 40000),
-            true);
+  ASSERT_EQ(until(seen("failed"), true, 40000), true);
   EXPECT_EQ(until(kWashStore + "return w.cameraActive === false && !document.querySelector('[data-testid=wash-camera]')", true), true);
   EXPECT_EQ(js("return !!document.querySelector('[data-testid=wash-select-file]') && !!document.querySelector('[data-testid=wash-take-photo]')"), true);
   // The page still answers: the form takes typing after the failure.

@@ -95,7 +95,7 @@ TEST_F(PageDownloads, TheKraRoadLeavesTheStandInsWorkbookInTheDocumentsFolder) {
   ASSERT_EQ(until(choose("kra-year", year), true), true);
   ASSERT_EQ(until(choose("kra-month", "January"), true), true);
   ASSERT_EQ(until("const b = document.querySelector('[data-testid=kra-generate]'); return !!b && !b.disabled", true), true);
-  watch_for("Saved to ~/tillro", "[data-testid=download-toast]");
+  watch("saved", "document.querySelector('[data-testid=download-toast]')?.textContent.includes('Saved to ~/tillro')");
   js("document.querySelector('[data-testid=kra-generate]').click(); return true");
 
   ASSERT_EQ(until("return !!window.__kra", true), true);
@@ -105,7 +105,7 @@ TEST_F(PageDownloads, TheKraRoadLeavesTheStandInsWorkbookInTheDocumentsFolder) {
   ASSERT_FALSE(want.empty());
   ASSERT_TRUE(h_->wait_until([&] { return fs::exists(folder / name); }, 30000)) << name;
   EXPECT_EQ(bytes_of(folder / name), want);
-  EXPECT_EQ(until(was_shown("Saved to ~/tillro", "[data-testid=download-toast]"), true), true);
+  EXPECT_EQ(until(seen("saved"), true), true);
 }
 
 TEST_F(PageDownloads, LinksInTheAppsPage) {
@@ -117,10 +117,10 @@ TEST_F(PageDownloads, LinksInTheAppsPage) {
     const a = document.createElement('a');
     a.href = URL.createObjectURL(new Blob(['PK rent of January'], { type: 'application/octet-stream' }));
     a.download = 'Rent Jan.xlsx'; document.body.append(a); a.click(); a.remove(); return true)";
-  watch_for("Saved to ~/tillro", "[data-testid=download-toast]");
+  watch("saved", "document.querySelector('[data-testid=download-toast]')?.textContent.includes('Saved to ~/tillro')");
   js(blob_link);
   ASSERT_TRUE(h_->wait_until([&] { return fs::exists(folder / "Rent Jan.xlsx"); }, 30000));
-  EXPECT_EQ(until(was_shown("Saved to ~/tillro", "[data-testid=download-toast]"), true), true);
+  EXPECT_EQ(until(seen("saved"), true), true);
   js(blob_link);
   ASSERT_TRUE(h_->wait_until([&] { return fs::exists(folder / "Rent Jan (2).xlsx"); }, 30000));
   const std::string body = "PK rent of January";

@@ -45,9 +45,9 @@ TEST_F(PosSettingsWindow, CopyCommandPutsThePairingCommandOnTheClipboard) {
   EXPECT_NE(shown.find(server), std::string::npos) << shown;
   EXPECT_TRUE(shown.ends_with("'--name' 'Mama'\\''s till'")) << shown;
 
-  watch_for("Copied to clipboard");
+  watch("copied", "document.body.innerText.includes('Copied to clipboard')");
   js("document.querySelector('[data-testid=pairing-copy]').click(); return true");
-  EXPECT_EQ(until(was_shown("Copied to clipboard"), true), true);
+  EXPECT_EQ(until(seen("copied"), true), true);
   std::string copied;
   ASSERT_TRUE(h_->wait_until([&] {
     gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));

@@ -107,13 +107,13 @@ TEST_F(ShellBridge, TheClientDrivesTheShellEndToEnd) {
      "};"
      "new MutationObserver(seen).observe(document.body, { subtree: true, childList: true, characterData: true });"
      "return true");
-  watch_for("Generating Document");
+  watch("generating", "document.body.textContent.includes('Generating Document')");
   Json queued = js(std::string(kPageStore) +
                    "s.printer.printDocument('invoice', 'Invoice 12.pdf', 0, 0, { no: 12 });"
                    "s.printer.printDocument('stocksheet', 'Stock Sheet.pdf', 7, 1, { no: 3 });"
                    "return [s.printer.currentPrintItem, s.printer.printJobs.length]");
   EXPECT_EQ(queued, Json::parse(R"(["invoice", 1])"));
-  EXPECT_EQ(until(was_shown("Generating Document"), true), true);
+  EXPECT_EQ(until(seen("generating"), true), true);
 
   const fs::path docs = fs::path(g_getenv("HOME")) / "tillro";
   const fs::path invoice = docs / "Invoice 12.pdf", sheet = docs / "Stock Sheet.pdf";

@@ -82,8 +82,10 @@ appimage: deps web
 	@$(MAKE) --no-print-directory pack-appimage FROM=$(APPIMAGE_BUILD_DIR)
 
 # Packs the shell and the runtime built in the folder FROM, with its version.
+# BASE_APPDIR: an AppDir packed before from the same tree, whose libraries
+# are then linked rather than gathered again.
 pack-appimage:
-	tools/appimage/build-appdir.sh $(FROM)/tillro $(APPIMAGE_DIR) "$$(cat $(FROM)/version.txt)"
+	tools/appimage/build-appdir.sh $(FROM)/tillro $(APPIMAGE_DIR) "$$(cat $(FROM)/version.txt)" $(BASE_APPDIR)
 	tools/appimage/pack.sh $(APPIMAGE_DIR) $(FROM)/appimage-runtime $(APPIMAGE)
 
 run: app
@@ -92,13 +94,15 @@ run: app
 # The AppImage's tests start the built image. The tests' build folder holds
 # the very program `make appimage` builds (same profile, flags and version;
 # the tests and benchmarks are programs of their own beside it), so the image
-# is packed from it rather than compiled a second time. Each phase's time is
-# printed before the closing line (tools/phase.sh).
+# is packed from it rather than compiled a second time, at a light zstd level
+# (tools/appimage/pack.sh). Each phase's time is printed before the closing
+# line (tools/phase.sh).
+test: export PACK_ZSTD_LEVEL ?= 3
 test:
 	@mkdir -p build && rm -f build/test-phases.tsv
 	@tools/phase.sh "build: deps, web client, shell, tests" $(MAKE) --no-print-directory shell
 	@tools/phase.sh "build: AppImage" $(MAKE) --no-print-directory pack-appimage FROM=$(BUILD_DIR)
-	TILLRO_TEST_PHASES_KEEP=1 TILLRO_APPIMAGE_BUILT=$(APPIMAGE) tools/test-all.sh $(BUILD_DIR)
+	TILLRO_TEST_PHASES_KEEP=1 TILLRO_APPIMAGE_BUILT=$(APPIMAGE) TILLRO_APPDIR_BUILT=$(APPIMAGE_DIR) tools/test-all.sh $(BUILD_DIR)
 
 bench: shell
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target shell_bench

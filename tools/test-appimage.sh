@@ -21,17 +21,21 @@ next=$(cat "$build_dir/next-version/version.txt")
 out="$root/build/appimage-test"
 rm -rf "$out" && mkdir -p "$out"
 # make test has just packed this tree's image (TILLRO_APPIMAGE_BUILT) from the
-# same build folder: it is not packed a second time.
+# same build folder, in the folder TILLRO_APPDIR_BUILT: it is not packed a
+# second time. The next version is that folder with its own shell and version.
 built=${TILLRO_APPIMAGE_BUILT:-}
-if [ -n "$built" ] && [ -f "$built" ]; then
+base=${TILLRO_APPDIR_BUILT:-}
+if [ -n "$built" ] && [ -f "$built" ] && [ -n "$base" ] && [ -x "$base/usr/bin/tillro" ]; then
   cp "$built" "$out/Tillro-$version.AppImage"
 else
   echo "-- packing the AppImage as $version"
-  make -s pack-appimage FROM="$build_dir" APPIMAGE_DIR="$out/AppDir" APPIMAGE="$out/Tillro-$version.AppImage"
+  base="$out/AppDir"
+  make -s pack-appimage FROM="$build_dir" APPIMAGE_DIR="$base" APPIMAGE="$out/Tillro-$version.AppImage"
 fi
 echo "-- packing the AppImage as $next"
-make -s pack-appimage FROM="$build_dir/next-version" APPIMAGE_DIR="$out/AppDir" APPIMAGE="$out/Tillro-$next.AppImage"
-rm -rf "$out/AppDir"
+make -s pack-appimage FROM="$build_dir/next-version" APPIMAGE_DIR="$out/AppDir-next" BASE_APPDIR="$base" \
+  APPIMAGE="$out/Tillro-$next.AppImage"
+rm -rf "$out/AppDir" "$out/AppDir-next"
 
 export TILLRO_APPIMAGE_OLD="$out/Tillro-$version.AppImage" TILLRO_APPIMAGE_OLD_VERSION="$version"
 export TILLRO_APPIMAGE_NEW="$out/Tillro-$next.AppImage" TILLRO_APPIMAGE_NEW_VERSION="$next"

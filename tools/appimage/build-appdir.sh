@@ -2,7 +2,12 @@
 # Assembles the AppImage's folder (the AppDir) from the built shell and this
 # Debian machine's packages:
 #
-#   build-appdir.sh SHELL_BINARY APPDIR VERSION
+#   build-appdir.sh SHELL_BINARY APPDIR VERSION [BASE_APPDIR]
+#
+# BASE_APPDIR: an AppDir this script made from the same tree on this machine.
+# Its files are linked rather than gathered again, and only what goes with
+# the shell and its version (the shell itself, the metainfo) is written anew:
+# the test suite makes its newer release this way.
 #
 # The AppDir holds the shell, WebKitGTK's helper processes and injected
 # bundle, bubblewrap and xdg-dbus-proxy for WebKit's web-process sandbox,
@@ -30,13 +35,14 @@
 # mounts into its sandboxes, so the proxy's sandbox sees it.
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 SHELL_BINARY APPDIR VERSION" >&2
+if [ $# -lt 3 ] || [ $# -gt 4 ]; then
+  echo "usage: $0 SHELL_BINARY APPDIR VERSION [BASE_APPDIR]" >&2
   exit 2
 fi
 shell_binary="$1"
 appdir="$2"
 version="$3"
+base="${4:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
@@ -60,7 +66,29 @@ is_excluded() {
   return 1
 }
 
+# The release's version and date, checked as software centres read them.
+write_metainfo() {
+  local metainfo="$appdir/usr/share/metainfo/africa.tillro.desktop.metainfo.xml" release_date
+  install -d "$appdir/usr/share/metainfo"
+  release_date="$(git -C "$root" log -1 --format=%cs 2>/dev/null || date -u +%Y-%m-%d)"
+  rm -f "$metainfo"
+  sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$release_date/" "$here/africa.tillro.desktop.metainfo.xml.in" >"$metainfo"
+  if command -v appstreamcli >/dev/null; then appstreamcli validate --no-net --pedantic --explain "$metainfo" >/dev/null ||
+    { appstreamcli validate --no-net --pedantic --explain "$metainfo"; die "the metainfo file is not valid"; }; fi
+}
+
 rm -rf "$appdir"
+if [ -n "$base" ]; then
+  [ -f "$base/AppRun" ] && [ -x "$base/usr/bin/tillro" ] || die "$base is not an AppDir made by this script"
+  cp -al "$base" "$appdir" 2>/dev/null || { rm -rf "$appdir" && cp -a "$base" "$appdir"; }
+  # A linked file shares its content with the base's: each is removed before
+  # it is written.
+  rm -f "$appdir/usr/bin/tillro"
+  strip --strip-debug -o "$appdir/usr/bin/tillro" "$shell_binary"
+  write_metainfo
+  echo "AppDir ready: $appdir (from $base)"
+  exit 0
+fi
 mkdir -p "$appdir/usr/bin" "$lib" "$appdir/etc/fonts"
 
 # --- Shared libraries ---------------------------------------------------------
@@ -251,13 +279,6 @@ install -D -m 0644 "$root/icons/128x128.png" "$appdir/usr/share/icons/hicolor/12
 install -D -m 0644 "$root/icons/128x128@2x.png" "$appdir/usr/share/icons/hicolor/256x256/apps/tillro.png"
 install -m 0644 "$root/icons/128x128@2x.png" "$appdir/tillro.png"
 ln -s tillro.png "$appdir/.DirIcon"
-metainfo="$appdir/usr/share/metainfo/africa.tillro.desktop.metainfo.xml"
-install -d "$appdir/usr/share/metainfo"
-release_date="$(git -C "$root" log -1 --format=%cs 2>/dev/null || date -u +%Y-%m-%d)"
-sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$release_date/" "$here/africa.tillro.desktop.metainfo.xml.in" >"$metainfo"
-
+write_metainfo
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$appdir/tillro.desktop"; fi
-if command -v appstreamcli >/dev/null; then appstreamcli validate --no-net --pedantic --explain "$metainfo" >/dev/null ||
-  { appstreamcli validate --no-net --pedantic --explain "$metainfo"; die "the metainfo file is not valid"; }; fi
-
 echo "AppDir ready: $appdir ($(du -sh "$appdir" | cut -f1))"

@@ -13,6 +13,9 @@
 # gains 1% for three times the packing time.
 #
 # PACK_COMPRESSION overrides the choice (gzip, xz, zstd, lz4), for measuring.
+# PACK_ZSTD_LEVEL sets zstd's level (1-22): the test suite packs its images
+# at 3, ten times faster for 13% more size; the format and what is packed
+# are the same, and the image users download keeps 15.
 set -euo pipefail
 
 if [ $# -ne 3 ]; then
@@ -27,8 +30,11 @@ appdir=$1 runtime=$2 out=$3
 command -v mksquashfs >/dev/null || { echo "pack.sh: mksquashfs is missing (apt-get install squashfs-tools)" >&2; exit 1; }
 
 compression=${PACK_COMPRESSION:-zstd}
+zstd_level=${PACK_ZSTD_LEVEL:-15}
+[[ "$zstd_level" =~ ^[0-9]+$ ]] && [ "$zstd_level" -ge 1 ] && [ "$zstd_level" -le 22 ] ||
+  { echo "pack.sh: PACK_ZSTD_LEVEL must be a number from 1 to 22, not '$zstd_level'" >&2; exit 1; }
 case "$compression" in
-  zstd) comp_args=(-comp zstd -Xcompression-level 15) ;;
+  zstd) comp_args=(-comp zstd -Xcompression-level "$zstd_level") ;;
   xz) comp_args=(-comp xz) ;;
   gzip) comp_args=(-comp gzip -Xcompression-level 9) ;;
   lz4) comp_args=(-comp lz4 -Xhc) ;;

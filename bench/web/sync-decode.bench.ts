@@ -95,7 +95,8 @@ function decodePush(text: string): Map<number, Ticket> {
   const updates = msg.getSFSArray('updates')!
   for (let u = 0; u < updates.size(); u++) {
     const p = updates.getSFSObject(u)!.getSFSObject('p')!
-    for (const key of p.getKeysArray()) out.set(Number(key), new Ticket().decode(p.getSFSObject(key)!))
+    // as the stores read a push's records
+    p.forEachObject((key, o) => out.set(Number(key), new Ticket().decode(o)))
   }
   return out
 }

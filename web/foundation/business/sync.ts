@@ -49,11 +49,10 @@ function upsertRecords(coll: Map<number | string, WireRecord>, decl: CollectionD
   const quiet = raw instanceof RecordMap ? raw : null
   // The newest record added without Vue, while it is the newest added.
   let lastQuiet: [number | string, WireRecord] | null = null
-  for (const key of payload.getKeysArray()) {
+  // Each record is read while it is decoded and kept by none (see forEachObject).
+  payload.forEachObject((key, value) => {
     const k = collectionKey(decl, key)
-    if (k === undefined) continue
-    const value = payload.getSFSObject(key)
-    if (!value) continue
+    if (k === undefined) return
     const existing = quiet ? quiet.peek(k) : raw.get(k)
     if (existing !== undefined) {
       decodeInPlace(existing, value, decl.newFunc, mayBeWatched(raw, existing))
@@ -69,7 +68,7 @@ function upsertRecords(coll: Map<number | string, WireRecord>, decl: CollectionD
         lastQuiet = null
       }
     }
-  }
+  })
   // Records added without Vue are announced by adding the newest of them
   // again through it: one notification for the batch, and the order stays.
   if (lastQuiet) {

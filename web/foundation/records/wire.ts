@@ -6,6 +6,7 @@ import { SFSObject, isLongText } from '../sfs/index'
 
 export interface WireRecord {
   encode(): SFSObject
+  /** Sets every field from o. o may be valid only during the call (a sync push hands its records over that way): keep what is read from it, never o itself. */
   decode(o: SFSObject): unknown
 }
 

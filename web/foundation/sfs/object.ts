@@ -43,6 +43,12 @@ import type { Converted } from './conversion'
 
 const isOwnEnumerable = Object.prototype.propertyIsEnumerable
 
+/** An object as JSON.parse makes it: a view may read it in place (anything else is copied entry by entry, see json.ts). */
+function isPlainJson(v: object): boolean {
+  const proto: unknown = Object.getPrototypeOf(v)
+  return proto === Object.prototype || proto === null
+}
+
 // Converted entries of a view. Most views convert one or two entries (their
 // "details", a nested list), for which a short key/entry list beats a Map;
 // one holding many (the "p" of a sync push, a record per key) moves to a Map.
@@ -335,6 +341,61 @@ export class SFSObject {
     }
   }
   getSFSArray(key: string): SFSArray | null { return this.nested(key, T.SFS_ARRAY, toArray) }
+
+  /**
+   * Calls fn(key, object) for each key, in order, whose value getSFSObject
+   * would give as a typed object (the records of a sync push).
+   *
+   * For a view of received JSON, a nested object not read before is handed
+   * over as a reader that is valid only during that call: fn reads what it
+   * needs from it (nested objects and arrays read from it are typed objects
+   * of their own and stay valid) and keeps neither the reader nor anything
+   * written to it; it is not the object getSFSObject gives for the key.
+   * Reading thousands of records this way makes no typed object per record
+   * and keeps none in this view, which is most of what decoding a large
+   * push allocates beyond its records. Entries already converted, and
+   * entries of an object that is its own, are handed over as getSFSObject
+   * gives them.
+   */
+  forEachObject(fn: (key: string, o: SFSObject) => void): void {
+    const s = this.src
+    if (s === null) {
+      for (const key of this.getKeysArray()) {
+        const o = this.getSFSObject(key)
+        if (o !== null) fn(key, o)
+      }
+      return
+    }
+    const keys = Object.keys(s)
+    let reader: SFSObject | null = null
+    for (let i = 0; i < keys.length; i++) {
+      const key = keys[i]
+      const v = s[key]
+      // only a plain JSON object not converted yet, of a view not written to since, is read in place
+      if (
+        this.src === s && key !== DETAILS && typeof v === 'object' && v !== null && !Array.isArray(v) &&
+        key !== this.key1 && cacheGet(this.cache, key) === undefined && isPlainJson(v)
+      ) {
+        reader ??= new SFSObject()
+        reader.readAs(v as Record<string, unknown>, this.fits)
+        fn(key, reader)
+      } else {
+        const o = this.getSFSObject(key)
+        if (o !== null) fn(key, o)
+      }
+    }
+    reader?.readAs(null, false)
+  }
+
+  /** Makes this object a fresh view of json (or empty for null), dropping everything it held: the reader of forEachObject. */
+  private readAs(json: Record<string, unknown> | null, fits: boolean): void {
+    this.src = json
+    this.fits = fits
+    this.map = null
+    this.key1 = null
+    this.value1 = null
+    this.cache = null
+  }
   getBoolArray(key: string): boolean[] | null { return this.get(key, -1, boolList) }
   getShortArray(key: string): number[] | null { return this.get(key, -1, intList) }
   getIntArray(key: string): number[] | null { return this.get(key, -1, intList) }

@@ -1,0 +1,162 @@
+// forEachObject: the records of a received object read one after another
+// without a typed object kept per record. Whatever a record reader sees must
+// be what getSFSObject would have given it, at every edge of the JSON form.
+import { describe, expect, it } from 'vitest'
+import { MAX_NESTING_DEPTH, SFSArray, SFSDataType as T, SFSObject, jsonToSfs, objectToSfs, parseJsonToSfs, sfsToJsonText } from './index'
+
+const getters = [
+  'getBool', 'getInt', 'getLong', 'getDouble', 'getUtfString', 'getText', 'getByteArray', 'getDetails',
+  'getLongArray', 'getUtfStringArray', 'getType', 'isNull', 'containsKey', 'size', 'getKeysArray',
+] as const
+
+/** Everything a record reader could learn from o, nested objects and arrays by their JSON text. */
+function reading(o: SFSObject): unknown[] {
+  const keys = [...o.getKeysArray(), 'absent', 'toString', '__proto__']
+  const out: unknown[] = []
+  for (const k of keys) {
+    for (const g of getters) {
+      const v = (o[g] as (key: string) => unknown).call(o, k)
+      out.push(v instanceof SFSObject || v instanceof SFSArray ? sfsToJsonText(v) : v instanceof Uint8Array ? [...v] : v)
+    }
+    const nested = o.getSFSObject(k) ?? o.getSFSArray(k)
+    out.push(nested === null ? null : sfsToJsonText(nested))
+  }
+  return out
+}
+
+/** What forEachObject hands over, read during each call. */
+function readEach(p: SFSObject): [string, unknown[]][] {
+  const seen: [string, unknown[]][] = []
+  p.forEachObject((key, o) => seen.push([key, reading(o)]))
+  return seen
+}
+
+/** The same through getKeysArray and getSFSObject, on a parse of its own. */
+function readByKey(p: SFSObject): [string, unknown[]][] {
+  const seen: [string, unknown[]][] = []
+  for (const key of p.getKeysArray()) {
+    const o = p.getSFSObject(key)
+    if (o !== null) seen.push([key, reading(o)])
+  }
+  return seen
+}
+
+const nest = (levels: number) => '{"n":'.repeat(levels) + '1' + '}'.repeat(levels)
+
+describe('forEachObject on received text', () => {
+  // Each text is the "p" of a push: the records are its entries.
+  it.each<[string, string]>([
+    ['records with details and lines', '{"1":{"id":1,"details":{"note":"gate","items":[{"q":1,"name":"Chai"},{"q":2}]}},"2":{"id":2,"paid":true}}'],
+    ['no entries at all', '{}'],
+    ['empty records, objects and arrays', '{"1":{},"2":{"o":{},"a":[]},"3":{"details":{}}}'],
+    ['entries that are no objects', '{"1":5,"2":[{"a":1}],"3":null,"4":"text","5":true,"6":{"a":1}}'],
+    ['a record nested to the limit exactly (its innermost object at the deepest depth allowed)', `{"1":${nest(MAX_NESTING_DEPTH - 1)}}`],
+    ['LONGs at the bounds and beyond', '{"1":{"min":-9223372036854775808,"max":9223372036854775807,"past":18446744073709551616,"ints":[-9223372036854775808,9223372036854775807]}}'],
+    ['"__proto__" as a record key and as a field', '{"__proto__":{"a":1},"2":{"__proto__":{"polluted":true},"x":2},"3":{"__proto__":null}}'],
+    ['prototype member names as keys', '{"toString":{"a":1},"constructor":{"b":2},"hasOwnProperty":{"c":3}}'],
+    ['"details" as an entry of the holder', '{"details":{"a":1},"1":{"a":2}}'],
+    ['"details" of every shape', '{"1":{"details":"{\\"a\\":1}"},"2":{"details":[18,0,0]},"3":{"details":null},"4":{"details":"not json"},"5":{"details":5}}'],
+    ['"details" too big for the binary form', `{"1":{"details":{"${'k'.repeat(300)}":1}}}`],
+    ['text with astral characters and escapes', '{"1":{"name":"Mkate 🍞 \\ud83c\\udf5e","note":"a\\"b\\\\"},"😀":{"x":"𝄞"}}'],
+    ['integer-like keys out of order', '{"10":{"a":1},"2":{"a":2},"x":{"a":3},"1":{"a":4}}'],
+  ])('hands over what getSFSObject gives: %s', (_name, p) => {
+    const text = `{"c":16,"p":${p}}`
+    const each = readEach(parseJsonToSfs(text).getSFSObject('p')!)
+    expect(each).toEqual(readByKey(parseJsonToSfs(text).getSFSObject('p')!))
+  })
+
+  it('is never reached past the nesting limit: the text is refused whole', () => {
+    expect(() => parseJsonToSfs(`{"p":{"1":${nest(MAX_NESTING_DEPTH - 1)}}}`)).not.toThrow()
+    expect(() => parseJsonToSfs(`{"p":{"1":${nest(MAX_NESTING_DEPTH)}}}`)).toThrow(/nested too deeply/)
+  })
+
+  it('keeps nested objects and arrays read during a call valid afterwards', () => {
+    const p = parseJsonToSfs('{"1":{"details":{"note":"a","items":[{"q":1}]},"o":{"k":1}},"2":{"details":{"note":"b","items":[{"q":2},{"q":3}]},"o":{"k":2}}}')
+    const kept: [SFSObject, SFSArray, SFSObject][] = []
+    p.forEachObject((_key, o) => {
+      const d = o.getDetails()!
+      expect(o.getDetails()).toBe(d) // the same object within the call
+      kept.push([d, d.getSFSArray('items')!, o.getSFSObject('o')!])
+    })
+    expect(kept.map(([d, items, o]) => [d.getUtfString('note'), items.size(), items.getSFSObject(items.size() - 1)!.getInt('q'), o.getInt('k')])).toEqual([
+      ['a', 1, 1, 1],
+      ['b', 2, 3, 2],
+    ])
+    // the bytes of a detail read through the reader are those of the detail itself
+    expect([...kept[1][0].toBinary()]).toEqual([...parseJsonToSfs('{"note":"b","items":[{"q":2},{"q":3}]}').toBinary()])
+  })
+
+  it('hands over an entry read before as the object getSFSObject gave, writes included', () => {
+    const p = parseJsonToSfs('{"1":{"a":1},"2":{"a":2},"3":{"a":3}}')
+    const second = p.getSFSObject('2')!
+    second.putInt('a', 20)
+    const handed: [string, SFSObject, number | null][] = []
+    p.forEachObject((key, o) => handed.push([key, o, o.getInt('a')]))
+    expect(handed.map(([k, , a]) => [k, a])).toEqual([['1', 1], ['2', 20], ['3', 3]])
+    expect(handed[1][1]).toBe(second)
+  })
+
+  it('follows the holder when it is written during the walk', () => {
+    const p = parseJsonToSfs('{"1":{"a":1},"2":{"a":2},"3":{"a":3}}')
+    const seen: [string, number | null][] = []
+    p.forEachObject((key, o) => {
+      seen.push([key, o.getInt('a')])
+      if (key === '1') {
+        p.putInt('4', 4) // not an object: never handed over
+        p.removeElement('3')
+      }
+    })
+    // the keys are those at the start; a removed one is no longer there to hand over
+    expect(seen).toEqual([['1', 1], ['2', 2]])
+    expect(sfsToJsonText(p)).toBe('{"1":{"a":1},"2":{"a":2},"4":4}')
+  })
+
+  it('never writes to the JSON, even when a reader is written to', () => {
+    const freeze = (v: unknown): unknown => {
+      if (typeof v === 'object' && v !== null) Object.values(Object.freeze(v)).forEach(freeze)
+      return v
+    }
+    const json = freeze(JSON.parse('{"1":{"a":1,"details":{"x":1}},"2":{"a":2}}')) as Record<string, unknown>
+    const p = jsonToSfs(json)
+    const seen: unknown[] = []
+    p.forEachObject((key, o) => {
+      o.putInt('a', 9)
+      o.getDetails()?.putInt('x', 9)
+      seen.push([key, o.getInt('a')])
+    })
+    expect(seen).toEqual([['1', 9], ['2', 9]])
+    // nothing written to a reader stays: the holder still reads the JSON
+    expect(sfsToJsonText(p)).toBe('{"1":{"a":1,"details":{"x":1}},"2":{"a":2}}')
+  })
+
+  it('copies an entry that is no plain JSON object rather than reading it in place', () => {
+    class Shaped {
+      a = 1
+      get b() {
+        return 2
+      }
+    }
+    const p = jsonToSfs({ 1: new Shaped(), 2: Object.assign(Object.create(null) as object, { a: 3 }) })
+    const seen: [string, number | null, string][] = []
+    // an inherited member is no entry: read in place, getInt would find it through the prototype
+    p.forEachObject((key, o) => seen.push([key, o.getInt('b'), sfsToJsonText(o)]))
+    expect(seen).toEqual([['1', null, '{"a":1}'], ['2', null, '{"a":3}']])
+  })
+})
+
+describe('forEachObject on an object of its own', () => {
+  it('hands over the objects getSFSObject gives, in order, and skips the rest', () => {
+    const a = objectToSfs({ x: 1 })
+    const p = new SFSObject()
+    p.putSFSObject('2', a)
+    p.putInt('n', 1)
+    p.putSFSArray('list', new SFSArray())
+    p.putEntry('typed', { t: T.SFS_OBJECT, v: jsonToSfs({ y: 2 }) })
+    p.putByteArray('details', objectToSfs({ z: 3 }).toBinary())
+    const seen: [string, SFSObject][] = []
+    p.forEachObject((key, o) => seen.push([key, o]))
+    expect(seen.map(([k]) => k)).toEqual(['2', 'typed'])
+    expect(seen[0][1]).toBe(a)
+    expect(seen[1][1].getInt('y')).toBe(2)
+  })
+})

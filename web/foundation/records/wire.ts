@@ -58,14 +58,13 @@ export function readRecordMap<R extends WireRecord>(o: SFSObject, key: string, m
   const out = new Map<number, R>()
   const m = o.getSFSObject(key)
   if (!m) return out
-  for (const k of m.getKeysArray()) {
+  m.forEachObject((k, v) => {
     const id = parseMapKey(k)
-    const v = id === undefined ? null : m.getSFSObject(k)
-    if (id === undefined || !v) continue
+    if (id === undefined) return
     const rec = make()
     rec.decode(v)
     out.set(id, rec)
-  }
+  })
   return out
 }
 

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import { buildStatement, closingMark, entryDateText, receiptFileName, runningMark, statementFileName } from './statement'
 
@@ -20,10 +20,11 @@ describe('customer statement', () => {
       ['payment-2', 0, 700, 1000],
     ])
     expect(s).toMatchObject({ totalDebit: 1700, totalCredit: 700, readingCount: 1, paymentCount: 1, closingBalance: -1000 })
-    expect(s.entries.map((e) => [entryDateText(e), e.description])).toEqual([
-      ['-', 'Opening Balance (Previous System)'],
-      ['2026-01-05 00:00:00', 'Monthly Reading'],
-      ['2026-01-20 10:00:00', 'Payment (M-Pesa Paybill)'],
+    // the opening entry carries the epoch as its date (the printout gets it) and shows "-"
+    expect(s.entries.map((e) => [entryDateText(e), e.date, e.description])).toEqual([
+      ['-', '1970-01-01T00:00:00.000Z', 'Opening Balance (Previous System)'],
+      ['2026-01-05 00:00:00', '2026-01-05 00:00:00', 'Monthly Reading'],
+      ['2026-01-20 10:00:00', '2026-01-20 10:00:00', 'Payment (M-Pesa Paybill)'],
     ])
   })
 
@@ -53,25 +54,45 @@ describe('customer statement', () => {
     expect(s.entries.map((e) => runningMark(e.balance))).toEqual(['CR', 'DR', 'CR'])
   })
 
-  it('reads a date alone as local midnight, a local time to the minute and an ISO time as the instant it names; undated and unreadable entries come first', () => {
-    // 21:30 UTC on the 5th is 00:30 on the 6th in Nairobi: after the reading dated the 6th.
-    const s = buildStatement(
-      customer(0),
-      [reading(1, '2026-01-06', 100), reading(2, '', 40), reading(3, '2026-01-07 09:15:00', 20), reading(4, '2026-01-07 18:00:00', 5)],
-      [payment(1, '2026-01-05T21:30:00.000Z', 30), payment(2, 'unknown', 5), payment(3, '2026-01-07 09:10:00', 10)],
-      providers,
-    )
-    expect(rows(s)).toEqual([
-      ['reading-2', 40, 0, 40],
-      ['payment-2', 0, 5, 35],
-      ['reading-1', 100, 0, 135],
-      ['payment-1', 0, 30, 105],
-      ['payment-3', 0, 10, 95],
-      ['reading-3', 20, 0, 115],
-      ['reading-4', 5, 0, 120],
-    ])
-    expect(entryDateText(s.entries[0])).toBe('-')
+  // The shell's web engine need not read "2026-01-07 09:15:00" (a space, no
+  // offset) as Node does: only the standard date-time format is the same everywhere.
+  const standardOnly = (parse: typeof Date.parse) => (text: string) =>
+    /^\d{4}(-\d{2}(-\d{2})?)?(T\d{2}:\d{2}(:\d{2}(\.\d{3})?)?)?(Z|[+-]\d{2}:\d{2})?$/.test(text) ? parse(text) : NaN
+  afterEach(() => {
+    vi.restoreAllMocks()
   })
+
+  it.each(['this engine', 'an engine that reads only the standard date-time format'])(
+    'reads a date alone as local midnight, a local time to the minute or the second and an ISO time as the instant it names; undated and unreadable entries come first, in the order given (%s)',
+    (engine) => {
+      if (engine !== 'this engine') {
+        const parse = Date.parse
+        vi.spyOn(Date, 'parse').mockImplementation(standardOnly(parse))
+      }
+      // 21:30 UTC on the 5th is 00:30 on the 6th in Nairobi: after the reading dated the 6th.
+      const s = buildStatement(
+        customer(0),
+        [
+          reading(1, '2026-01-06', 100), reading(2, '', 40), reading(3, '2026-01-07 09:15:00', 20), reading(4, '2026-01-07 18:00:00', 5),
+          reading(5, 'x2026-01-06', 2), reading(6, '2026-01-07 09:12', 3),
+        ],
+        [payment(1, '2026-01-05T21:30:00.000Z', 30), payment(2, 'unknown', 5), payment(3, '2026-01-07 09:10:00', 10)],
+        providers,
+      )
+      expect(rows(s)).toEqual([
+        ['reading-2', 40, 0, 40],
+        ['reading-5', 2, 0, 42],
+        ['payment-2', 0, 5, 37],
+        ['reading-1', 100, 0, 137],
+        ['payment-1', 0, 30, 107],
+        ['payment-3', 0, 10, 97],
+        ['reading-6', 3, 0, 100],
+        ['reading-3', 20, 0, 120],
+        ['reading-4', 5, 0, 125],
+      ])
+      expect(entryDateText(s.entries[0])).toBe('-')
+    },
+  )
 
   it('orders entries of one minute by the second, whatever order they are given in', () => {
     // 2.675 runs as 2.68 and 1.005, held just below, as 1.00: the nearest cent of each double.

@@ -8,11 +8,14 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
+import { pastReconnectBackOff } from './support/connection'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { adminOf } from '../../peer/areas/admin/index'
 import { RESTART_QUESTION } from '../../web/admin/systemActions'
+import { CAMPAIGN_POLL_MS } from '../../web/admin/smsView'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/admin')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -40,17 +43,17 @@ async function signedIn(pin: string, viewport = WIDE) {
       return {}
     }
   }
-  const opened = await app.open(STORED, {
+  const opened = await openSignedIn(app, pin, STORED, {
     viewport,
-    prepare: (page) => {
+    prepare: async (page) => {
+      // Runs as time does; a test moves it past a wait whose end it has nothing to do with.
+      await page.clock.install()
       page.on('websocket', (ws) => {
         ws.on('framesent', (f) => sent.push(parse(f.payload)))
         ws.on('framereceived', (f) => received.push(parse(f.payload)))
       })
     },
   })
-  const { page } = opened
-  await signInWithPin(page, pin)
   return { ...opened, sent, received }
 }
 
@@ -84,6 +87,8 @@ describe('System Management against the stand-in', () => {
     await otherRow.getByTestId('session-disconnect').click()
     // toasts show for a second: caught as they come
     await page.getByTestId('notification-toast').filter({ hasText: 'Otieno Manager has been signed out.' }).waitFor()
+    // The signed-out page connects again after its back-off and starts afresh on sign-in.
+    await pastReconnectBackOff(other.page)
     await other.page.getByTestId('pin-form').waitFor()
     expect(asked).toEqual([expect.stringMatching(/^Disconnect Otieno Manager from .+\?$/)])
     await expect.poll(() => page.getByTestId('session-row').count()).toBe(1)
@@ -123,6 +128,10 @@ describe('System Management against the stand-in', () => {
     const card = page.getByTestId('sms-campaign')
     await card.waitFor()
     expect(await page.getByTestId('campaign-skipped').textContent()).toBe('1 invalid or duplicate number skipped.')
+    // The page asks for the campaign's figures at once (the stand-in finds it half sent) and again on a timer until it is
+    // complete: once the first question is out, and with it the timer set, the clock moves on to the next.
+    await expect.poll(() => admin.sent.filter((f) => f.c === MessageCode.MESSAGE_ADMIN_SMS_CAMPAIGN).length).toBeGreaterThan(0)
+    await page.clock.fastForward(CAMPAIGN_POLL_MS)
     await expect.poll(() => page.getByTestId('campaign-status').textContent(), { timeout: 15_000 }).toBe('complete')
     expect(await card.locator('[data-label="Delivered"] dd').textContent()).toBe('2')
     // the balance is read again once the campaign completes

@@ -11,7 +11,9 @@ import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer, signInWithPin, type OpenOptions } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
+import { pastReconnectBackOff } from './support/connection'
 import { DEMO_STORAGE, screenshotsOf } from './support/pages'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { adminOf } from '../../peer/areas/admin/index'
@@ -41,11 +43,14 @@ type Frame = { c?: number; [k: string]: unknown }
 // A page already on the announced generation hears of it without reloading.
 const ON_GENERATION_12 = { ...STORED, 'tillro.assetGeneration': '12' }
 
-async function signedIn(pin: string, stored: Record<string, string> = STORED) {
+/** A signed-in staff page whose received frames are kept; `pinPad` signs in by typing the PIN, as a user not in the demo seed must. */
+async function signedIn(pin: string, stored: Record<string, string> = STORED, pinPad = false) {
   const received: Frame[] = []
-  const opened = await app.open(stored, {
+  const options: OpenOptions = {
     viewport: WIDE,
-    prepare: (page) => {
+    prepare: async (page) => {
+      // Runs as time does; a test moves it past a wait whose end it has nothing to do with.
+      await page.clock.install()
       page.on('websocket', (ws) => {
         ws.on('framereceived', (f) => {
           try {
@@ -56,7 +61,9 @@ async function signedIn(pin: string, stored: Record<string, string> = STORED) {
         })
       })
     },
-  })
+  }
+  if (!pinPad) return { ...(await openSignedIn(app, pin, stored, options)), received }
+  const opened = await app.open(stored, options)
   await signInWithPin(opened.page, pin)
   return { ...opened, received }
 }
@@ -98,7 +105,7 @@ describe('staff users and app updates against the stand-in', () => {
     expect(await row.getByTestId('user-permissions').textContent()).toBe('2 permissions')
     await shot(page, 'users-after-add')
 
-    const njeri = await signedIn('4321')
+    const njeri = await signedIn('4321', STORED, true)
     expect(await njeri.page.getByTestId('staff-shell').isVisible()).toBe(true)
 
     await row.getByTestId('toggle-login').click()
@@ -107,6 +114,8 @@ describe('staff users and app updates against the stand-in', () => {
     await page.getByTestId('confirm-ok').click()
     await toast(page, 'User updated succesfully!')
     await expect.poll(() => row.getByTestId('user-status').textContent()).toBe('Disabled')
+    // Her page connects again after its back-off and starts afresh on sign-in.
+    await pastReconnectBackOff(njeri.page)
     await njeri.page.getByTestId('pin-form').waitFor()
 
     // the edit form keeps the grants and never shows a secret

@@ -5,7 +5,8 @@
 // switches business. The speech page: type, copy, clear after confirming.
 // Screenshots are kept under build/test-reports/admin/.
 import { describe, expect, it } from 'vitest'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, UPLOADS, screenshotsOf, uploadsTo } from './support/pages'
 import { assistantOf } from '../../peer/areas/admin/index'
 
@@ -19,8 +20,7 @@ describe('the assistant against the stand-in', () => {
   it('starts a conversation with a photo about the water business, shows the answer safely, replies and switches business', async () => {
     const assistant = assistantOf(app.peer.company)!
     assistant.hold = true
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1440, height: 900 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
-    await signInWithPin(page, '2580')
+    const { page, errors } = await openSignedIn(app, '2580', STORED, { viewport: { width: 1440, height: 900 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
     await page.locator('[data-testid="menu-tile"][data-business="4"]').click()
     await page.locator('[data-testid="sidebar-entry"][data-id="chat"] button').click()
     await page.getByTestId('assistant-chat').waitFor()
@@ -73,8 +73,7 @@ describe('the assistant against the stand-in', () => {
   }, 120_000)
 
   it('the speech page stays ready without a recorder; typed text is counted, copied and cleared after confirming', async () => {
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1280, height: 900 } })
-    await signInWithPin(page, '2580')
+    const { page, errors } = await openSignedIn(app, '2580', STORED, { viewport: { width: 1280, height: 900 } })
     await page.locator('[data-testid="menu-tile"][data-business="9"]').click()
     await page.locator('[data-testid="sidebar-entry"][data-id="speech"] button').click()
     await page.getByTestId('speech-page').waitFor()

@@ -6,7 +6,8 @@
 // under build/test-reports/carwash/ for people to look at.
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, uploadsTo } from './support/pages'
 import { sentReceipts } from '../../peer/areas/operations/carwash'
 import { WashEntry, WashService, Washer } from '../../web/operations/carwash/records'
@@ -31,8 +32,7 @@ async function setting(page: Page, id: string) {
 
 describe('the car wash against the stand-in', () => {
   it('takes no longer names than the service keeps', async () => {
-    const { page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1280, height: 800 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
-    await signInWithPin(page, '4747')
+    const { page, errors } = await openSignedIn(app, '4747', DEMO_STORAGE, { viewport: { width: 1280, height: 800 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
     await page.locator(`[data-testid="menu-tile"][data-business="${WASH}"]`).click()
     await page.getByTestId('carwash-dashboard').waitFor()
     await sidebar(page, 'new-wash')
@@ -48,8 +48,7 @@ describe('the car wash against the stand-in', () => {
   })
 
   it('adds a service and a washer, records a photographed wash, and follows it through receipt, payment and correction', async () => {
-    const { page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1440, height: 1000 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
-    await signInWithPin(page, '4747')
+    const { page, errors } = await openSignedIn(app, '4747', DEMO_STORAGE, { viewport: { width: 1440, height: 1000 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
     await page.locator(`[data-testid="menu-tile"][data-business="${WASH}"]`).click()
     await page.getByTestId('carwash-dashboard').waitFor()
     await page.getByTestId('wash-card').first().waitFor()

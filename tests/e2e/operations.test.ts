@@ -11,7 +11,8 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/operations')
@@ -66,8 +67,7 @@ async function toast(page: Page, text: string) {
 
 describe('operations against the stand-in', () => {
   it('records an expense and sends one from a favourite', async () => {
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1400, height: 950 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', STORED, { viewport: { width: 1400, height: 950 } })
     await openBusiness(page, 5, 'create')
     await page.getByTestId('new-expense-page').waitFor()
     await page.getByTestId('ne-name').fill('Wanjiru Supplies')
@@ -120,8 +120,7 @@ describe('operations against the stand-in', () => {
   })
 
   it('creates an employee and pays two', async () => {
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1400, height: 950 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', STORED, { viewport: { width: 1400, height: 950 } })
     await openBusiness(page, 6, 'employees')
     await page.getByTestId('payroll-employees').waitFor()
     await page.getByTestId('employee-row').first().waitFor()
@@ -155,8 +154,7 @@ describe('operations against the stand-in', () => {
   })
 
   it('pays a pasted list after review and confirmation', async () => {
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1400, height: 950 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', STORED, { viewport: { width: 1400, height: 950 } })
     await openBusiness(page, 8, 'disburse')
     await page.getByTestId('disburse-page').waitFor()
     await page.getByTestId('disburse-input').fill('0712345678,1500\n0723456789,1,000\n+254 734 567 890,250\n0712345678,300\nnot a phone,20')
@@ -190,8 +188,7 @@ describe('operations against the stand-in', () => {
   it('moves float on the agent view, and the client view turns its paybill view to the debits', async () => {
     // The office M-Pesa account is also one of the water utility's paybills here, so that its paybill view can be opened.
     app.peer.company.businesses.get(4)!.paybillProviders = '3,6'
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1500, height: 950 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', STORED, { viewport: { width: 1500, height: 950 } })
     await openBusiness(page, 8, 'agents')
     await chooseAccount(page, 'agent-view', 'Duka Kuu Agent')
     await page.getByTestId('agent-figures').waitFor()
@@ -247,8 +244,7 @@ describe('operations against the stand-in', () => {
   })
 
   it('changes the agent PIN: a wrong old PIN says so and keeps both fields, the right one is confirmed', async () => {
-    const { page, errors } = await app.open({ ...STORED, currentRoute: '/mpesa/8/agents/provider/5' }, { viewport: { width: 1280, height: 800 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', { ...STORED, currentRoute: '/mpesa/8/agents/provider/5' }, { viewport: { width: 1280, height: 800 } })
     await page.getByTestId('agent-view').waitFor()
     await page.getByTestId('tab-settings').click()
     await page.getByTestId('agent-settings').waitFor()
@@ -279,8 +275,7 @@ describe('operations against the stand-in', () => {
   })
 
   it('opens the messaging page by its address and chats on its demo data', async () => {
-    const { page, errors } = await app.open({ ...STORED, currentRoute: '/payments/1/whatsapp' }, { viewport: { width: 1400, height: 950 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', { ...STORED, currentRoute: '/payments/1/whatsapp' }, { viewport: { width: 1400, height: 950 } })
     await page.getByTestId('whatsapp-page').waitFor()
     await page.getByTestId('whatsapp-device').first().waitFor()
     await shot(page, 'whatsapp-devices')
@@ -315,8 +310,7 @@ describe('operations against the stand-in', () => {
   })
 
   it('shows the expense, employee and agency lists as cards on a phone', async () => {
-    const { page, errors } = await app.open({ ...STORED, currentRoute: '/expenses/5/dashboard' }, { viewport: { width: 390, height: 844 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', { ...STORED, currentRoute: '/expenses/5/dashboard' }, { viewport: { width: 390, height: 844 } })
     const go = (path: string) =>
       page.evaluate((to) => {
         const vue = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $router: { push(p: string): Promise<unknown> } } } } }).__vue_app__

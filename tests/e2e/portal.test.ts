@@ -13,7 +13,8 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { portalOf } from '../../peer/areas/portal/index'
 import { utilityCustomerBooks } from '../../peer/areas/utility/index'
 import { formatMoney } from '../../web/foundation/format/number'
@@ -237,8 +238,7 @@ describe('customer portal against the stand-in', () => {
   })
 
   it('a super user opens Portal Access from the staff menu, filters, issues a temporary password and sets one', async () => {
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1600, height: 900 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', STORED, { viewport: { width: 1600, height: 900 } })
     await page.locator('[data-testid="menu-tile"][data-business="0"]').click()
     await page.locator('[data-testid="sidebar-entry"][data-id="portal"] button').click()
     await page.getByTestId('portal-manager').waitFor()
@@ -290,8 +290,7 @@ describe('customer portal against the stand-in', () => {
   })
 
   it('a kind without a label of its own is grey in the wide table and in the cards alike', async () => {
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1600, height: 900 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', STORED, { viewport: { width: 1600, height: 900 } })
     await page.locator('[data-testid="menu-tile"][data-business="0"]').click()
     await page.locator('[data-testid="sidebar-entry"][data-id="portal"] button').click()
     await page.getByTestId('portal-manager').waitFor()

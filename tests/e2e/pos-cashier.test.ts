@@ -9,7 +9,8 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { PosTicket } from '../../web/pos/core/records/index'
@@ -41,9 +42,8 @@ function recordPrints(page: Page) {
 }
 
 async function openTill(viewport = { width: 1400, height: 1000 }) {
-  const opened = await app.open({ 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport, prepare: recordPrints })
+  const opened = await openSignedIn(app, CASHIER_PIN, { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport, prepare: recordPrints })
   const { page } = opened
-  await signInWithPin(page, CASHIER_PIN)
   const tile = page.locator(`[data-testid="menu-tile"][data-business="${SHOP}"]`)
   if (await tile.count()) await tile.click()
   const kiosk = page.locator('[data-testid="sidebar-entry"][data-id="kiosk"] button').first()
@@ -116,9 +116,10 @@ describe('the till against the stand-in', () => {
     expect(await page.getByTestId('payment-balance').textContent()).toBe('0.00')
     await shot(page, 'cashier-payment')
 
+    // One toast with the message and the title (matched case and all), watched for from before the click: it goes by itself within a second.
+    const shown = toast(page, 'Order submitted successfully!').filter({ hasText: /Ticket Created/ }).waitFor()
     await page.getByTestId('checkout').click()
-    await toast(page, 'Order submitted successfully!').waitFor()
-    expect(await toast(page, 'Order submitted successfully!').textContent()).toContain('Ticket Created')
+    await shown
     await shot(page, 'cashier-checked-out')
     await page.getByTestId('tab-cart').click()
     await page.getByTestId('cart-empty').waitFor()
@@ -229,9 +230,10 @@ describe('the till against the stand-in', () => {
     await page.locator(`[data-testid="product-tile"][data-product="${MILK}"]`).click()
     await page.getByTestId('mode-quote').click()
     await page.getByTestId('quote-note').waitFor()
+    // One toast with the message and the title (matched case and all), watched for from before the click: it goes by itself within a second.
+    const shown = toast(page, 'Payment not available in quote mode').filter({ hasText: /Quote Mode/ }).waitFor()
     await page.getByTestId('tab-payment').click()
-    await toast(page, 'Payment not available in quote mode').waitFor()
-    expect(await toast(page, 'Payment not available in quote mode').textContent()).toContain('Quote Mode')
+    await shown
     await shot(page, 'cashier-quote-warning')
     await page.getByTestId('notification-toast').waitFor({ state: 'detached' })
     await page.getByTestId('tab-info').click()

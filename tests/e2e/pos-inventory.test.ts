@@ -10,7 +10,8 @@ import type { Page } from 'playwright-core'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { PosProduct, StockSheet, StockSheetDetails } from '../../web/pos/core/records/index'
 import type { ReceivedFrame } from '../../peer/frameRecorder'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, chooseOption, openBusiness, openSidebarChild, screenshotsOf } from './support/pages'
 import { runPosControl, workerSale } from '../../peer/areas/pos/index'
 
@@ -21,8 +22,7 @@ const CASHIER = 3
 const app = clientAgainstPeer({ record: true })
 
 async function signIn() {
-  const opened = await app.open(DEMO_STORAGE, { viewport: { width: 1400, height: 1000 } })
-  await signInWithPin(opened.page, MANAGER_PIN)
+  const opened = await openSignedIn(app, MANAGER_PIN, DEMO_STORAGE, { viewport: { width: 1400, height: 1000 } })
   await openBusiness(opened.page, SHOP)
   return opened
 }
@@ -222,11 +222,12 @@ describe('inventory against the stand-in', () => {
   })
 
   it('shows the inventory pages as cards on a phone', async () => {
-    const { page, errors } = await app.open(
+    const { page, errors } = await openSignedIn(
+      app,
+      MANAGER_PIN,
       { ...DEMO_STORAGE, currentRoute: `/pos/${SHOP}/inventory/products` },
       { viewport: { width: 390, height: 844 } },
     )
-    await signInWithPin(page, MANAGER_PIN)
     const go = (path: string) =>
       page.evaluate((to) => {
         const vue = (document.querySelector('#app') as unknown as { __vue_app__: { config: { globalProperties: { $router: { push(p: string): Promise<unknown> } } } } }).__vue_app__

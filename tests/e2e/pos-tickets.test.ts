@@ -12,7 +12,9 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
+import { dismissToasts } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { formatDateTime } from '../../web/foundation/format/date'
@@ -34,8 +36,8 @@ const MANDAZI = 203 // 10 each
 const app = clientAgainstPeer({ record: true })
 let ticketId = 0
 
-/** A part-paid ticket of a registered customer, sold by the manager a minute ago in today's open session. */
-function layTicket(): number {
+/** A part-paid ticket of a registered customer, sold by the manager `minutesAgo` in today's open session. */
+function layTicket(minutesAgo: number): number {
   const collections = app.peer.company.collectionsOf(SHOP)
   const active = collections.get('activeSession') as { record: SFSObject }
   const tickets = (collections.get('tickets') as { records: Map<string, SFSObject> }).records
@@ -52,7 +54,7 @@ function layTicket(): number {
     session: new ActiveSession().decode(active.record).session,
     status: 0,
     total: 315,
-    created: formatDateTime(new Date(Date.now() - 60_000)),
+    created: formatDateTime(new Date(Date.now() - minutesAgo * 60_000)),
     details: d.toBytes(),
   })
   tickets.set(String(id), t.encode())
@@ -61,7 +63,9 @@ function layTicket(): number {
 
 beforeAll(async () => {
   await mkdir(SHOTS, { recursive: true })
-  ticketId = layTicket()
+  // Two tickets of the session at any hour (early in the morning the seed's own have not been sold yet): the newest opens by itself, and two are ticked for a combined bill.
+  layTicket(2)
+  ticketId = layTicket(1)
 })
 
 /** Every receipt frame's print, recorded by the frame itself with what it showed. */
@@ -75,8 +79,7 @@ function recordPrints(page: Page) {
 }
 
 async function signIn(viewport: { width: number; height: number }) {
-  const opened = await app.open({ 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport, prepare: recordPrints })
-  await signInWithPin(opened.page, MANAGER_PIN)
+  const opened = await openSignedIn(app, MANAGER_PIN, { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport, prepare: recordPrints })
   const tile = opened.page.locator(`[data-testid="menu-tile"][data-business="${SHOP}"]`)
   if (await tile.count()) await tile.click()
   return opened
@@ -98,9 +101,10 @@ const framesOf = (code: number) => app.peer.messages.received.filter((f: Receive
 const item = (page: Page, id: number) => page.locator(`[data-testid="ticket-item"][data-product="${id}"]`)
 const toast = (page: Page, text: string) => page.getByTestId('notification-toast').filter({ hasText: text })
 
-/** Waits for the toast with this text, then for every toast to go by itself, so that the page under them takes clicks again. */
+/** Waits for the toast with this text, then dismisses every toast (rather than waiting for them to go by themselves), so that the page under them takes clicks again. */
 async function settle(page: Page, text?: string) {
   if (text) await toast(page, text).waitFor()
+  await dismissToasts(page)
   await expect.poll(() => page.getByTestId('notification-toast').count(), { timeout: 20_000 }).toBe(0)
 }
 
@@ -145,9 +149,10 @@ describe('changing a sold ticket and keeping goods for the customer', () => {
     await expect.poll(() => page.getByTestId('change-to-give').textContent()).toContain('56.00')
     await shot(page, 'tickets-paid')
 
+    // One toast with the message and the title (matched case and all), watched for from before the click: it goes by itself within a second.
+    const shown = toast(page, 'Ticket updated successfully!').filter({ hasText: /Ticket Updated/ }).waitFor()
     await page.getByTestId('ticket-save').click()
-    await toast(page, 'Ticket updated successfully!').waitFor()
-    expect(await toast(page, 'Ticket updated successfully!').textContent()).toContain('Ticket Updated')
+    await shown
     await shot(page, 'tickets-saved')
     await settle(page)
 

@@ -48,8 +48,14 @@ export function screenshotsOf(area: string, defaults: Omit<PageScreenshotOptions
 export async function dismissToasts(page: Page): Promise<void> {
   const toasts = page.getByTestId('notification-toast')
   for (let i = 0; i < 10 && (await toasts.count()) > 0; i++) {
-    // A toast may go by itself while it is clicked.
-    await toasts.first().getByRole('button', { name: 'Dismiss' }).click({ timeout: 2000 }).catch(() => {})
+    // Pressed where the toasts are now: a toast goes by itself within a
+    // second, often while a pointer click still waits for it to hold still,
+    // and that click would then wait out its time for a toast that is gone.
+    await toasts.evaluateAll((shown) => {
+      for (const toast of shown) for (const b of toast.querySelectorAll('button')) if (b.textContent?.trim() === 'Dismiss') b.click()
+    })
+    // The next toast of the queue (if any) shows once the page has drawn the dismissal.
+    await page.evaluate(() => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))))
   }
   await toasts.first().waitFor({ state: 'detached', timeout: 5000 }).catch(() => {})
 }

@@ -199,6 +199,7 @@ describe('"details"', () => {
       }],
       ['array of numbers', [18, 0, 0, 'x'], (o) => expect(o.getByteArray('details')).toEqual(new Uint8Array([18, 0, 0, 0]))],
       ['null', null, (o) => expect(o.getType('details')).toBe(T.NULL)],
+      ['undefined', undefined, (o) => expect([o.getType('details'), o.isNull('details')]).toEqual([T.NULL, true])],
       ['empty string', '', (o) => expect(o.getByteArray('details')).toEqual(new Uint8Array(0))],
     ]
     for (const [name, value, check] of cases) {
@@ -315,7 +316,19 @@ describe('"details"', () => {
     push.putSFSArray('updates', updates)
 
     const got = overTheWire(push).getSFSArray('updates')!.getSFSObject(0)!.getSFSObject('p')!
-    const want = detail().toBinary()
+    // the detail's binary form, worked out by hand: type, count or length, key, value
+    const want = new Uint8Array(Buffer.from([
+      '12 0003',
+      '0005 6974656d73 12 0001', // items: an object of one
+      '0001 34 12 0004', // "4": an object of four
+      '0003 717479 05 0000000000000003', // qty: LONG 3
+      '0005 7072696365 07 4029000000000000', // price: DOUBLE 12.5
+      '0004 6e616d65 08 000c 4d617a69776120353030 6d6c', // name: "Maziwa 500ml"
+      '0002 6f6b 01 01', // ok: true
+      '0004 74616773 11 0002 05 0000000000000001 05 0000000200000000', // tags: LONG 1, LONG 2^33
+      '0004 6e6f7465 08 0006 c3a9 f09f9880', // note: "é😀" in UTF-8
+    ].join('').replace(/\s+/g, ''), 'hex'))
+    expect(detail().toBinary()).toEqual(want)
     for (const key of ['17', '18']) expect(got.getSFSObject(key)!.getByteArray('details')).toEqual(want)
     const line = got.getSFSObject('17')!.getSFSArray('lines')!.getSFSObject(0)!
     expect(line.getByteArray('details')).toEqual(want)
@@ -634,6 +647,11 @@ describe('received JSON read in place', () => {
     expect([o.getInt('__proto__'), o.getUtfString('constructor'), o.getInt('toString')]).toEqual([5, 'c', null])
     expect([o.containsKey('__proto__'), o.containsKey('hasOwnProperty'), o.size()]).toEqual([true, false, 2])
     expect(jsonToSfs({}).getSFSObject('__proto__')).toBeNull()
+    // an object made with a prototype of its own is read by its own fields alone
+    const made = Object.assign(Object.create({ inherited: 1, details: { x: 1 } }) as Record<string, unknown>, { own: 2 })
+    const read = jsonToSfs({ made }).getSFSObject('made')!
+    expect([read.getKeysArray(), read.getInt('own'), read.getInt('inherited'), read.getType('details')]).toEqual([['own'], 2, null, null])
+    expect(jsonToSfs(made).getKeysArray()).toEqual(['own'])
   })
 
   it('keeps "details" as bytes exactly when its binary form can be built', () => {
@@ -676,7 +694,11 @@ describe('received JSON read in place', () => {
       ['a long value, short keys', { note: 'n'.repeat(5000) }, T.BYTE_ARRAY],
       ['32767 entries', many(32767), T.BYTE_ARRAY],
       ['32768 entries', many(32768), T.SFS_OBJECT],
+      ['32767 elements', { a: new Array(32767).fill(0) }, T.BYTE_ARRAY],
       ['32768 elements', { a: new Array(32768).fill(0) }, T.SFS_OBJECT],
+      ['nulls among values and elements', { n: null, a: [null, 1, [null]] }, T.BYTE_ARRAY],
+      ['nested details that are no object', { n: { details: 5 }, l: [{ details: 'not json' }, { details: null }] }, T.BYTE_ARRAY],
+      ['hundreds of objects and arrays side by side', { l: Array.from({ length: 600 }, (_, i) => (i % 2 ? [i] : { i })) }, T.BYTE_ARRAY],
       ['nested details text with a long key', { details: JSON.stringify(keyed('k'.repeat(256))) }, T.SFS_OBJECT],
       ['nested details text that fits', { details: JSON.stringify({ a: 1 }) }, T.BYTE_ARRAY],
       ['a quote inside a value', { q: 'say "hi"', [`${'k'.repeat(300)}`]: 1 }, T.SFS_OBJECT],

@@ -68,6 +68,7 @@ describe('JSON form', () => {
   it('converts plain values to null, arrays and unchanged values', () => {
     expect(sfsToJson(null)).toBeNull()
     expect(sfsToJson(5)).toBe(5)
+    expect([undefined, null, 5, 'x', [1]].map((v) => sfsToJsonText(v))).toEqual(['null', 'null', '5', '"x"', '[1]'])
     const a = new SFSArray()
     a.addInt(1)
     expect(sfsToJson(a)).toEqual([1])

@@ -1,18 +1,22 @@
+import { availableParallelism } from 'node:os'
 import { defineConfig } from 'vitest/config'
 
 process.env.TZ = 'Africa/Nairobi'
 
-// Browser and window tests: one file at a time, each starting what it needs
-// (stand-in service, static server, Chromium) on free loopback ports. The
-// files share nothing else but the web build, made once before the first
-// file starts; side by side on a busy two-core machine their waits outgrew
-// the bounds below, so they stay one at a time.
+// Browser and window tests, side by side: one test process per core this
+// run may use (taskset or a container's limit counts), each running its
+// files one after the other. A process keeps its modules and its Chromium
+// (tests/e2e/support/chromium.ts) from file to file; each file starts its
+// own stand-in service with its own seeded data and its own static server on
+// free loopback ports, and opens its pages in browser contexts of its own.
+// The shared web build is made once before the first file starts.
 export default defineConfig({
   test: {
     include: ['tests/e2e/**/*.test.ts'],
     environment: 'node',
     globalSetup: ['tests/e2e/support/global-setup.ts'],
-    fileParallelism: false,
+    maxWorkers: Math.max(1, availableParallelism()),
+    isolate: false,
     testTimeout: 60000,
     hookTimeout: 60000,
     // A poll waits on a condition; its bound only says when to give up, and

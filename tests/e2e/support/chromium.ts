@@ -6,14 +6,54 @@
  *   ...
  *   await chromium.close()
  *
- * Playwright starts the browser with a fresh temporary profile folder
- * (--user-data-dir) of its own and deletes it on close, so runs never share
- * storage, caches or service workers. Each `newPage()` also opens its own
- * browser context, so pages of one test file do not see each other's storage.
+ * One browser serves the test files a test process runs one after the other
+ * while they ask for the same flags, started on first use: starting it for
+ * each file cost seconds of a busy machine. What a file gets is its own handle on it: each
+ * `newPage()` or `newContext()` opens a new, empty browser context (storage,
+ * caches and service workers of its own; Playwright starts the browser with
+ * a fresh temporary profile folder it deletes on exit), and `close()` closes
+ * the handle's contexts and leaves the browser to the next file. A browser
+ * that went away is started again.
+ *
+ * Chromium raises the priority of its own browser and compositor threads
+ * when it may (as root); with two test files side by side, one file's
+ * browser then starves the other file's page of the CPU. Where this process
+ * may raise priorities, Chromium is started without that right (setpriv),
+ * so every process of every test competes as an equal, as for a desktop user.
  */
+import { existsSync, readFileSync } from 'node:fs'
+import { fileURLToPath } from 'node:url'
 import { chromium as playwright, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from 'playwright-core'
 
 export const CHROMIUM_PATH = process.env.TILLRO_CHROMIUM ?? '/usr/bin/chromium'
+
+/**
+ * Features off besides those Playwright turns off (a second
+ * --disable-features flag would replace Playwright's list, so both go in one):
+ * Playwright's, and the omnibox popups that each new browser window of this
+ * Chromium preloads in two renderers of their own, which no test shows.
+ */
+const DISABLED_FEATURES = [
+  // Playwright's own list (playwright-core's chromiumSwitches)
+  'AvoidUnnecessaryBeforeUnloadCheckSync',
+  'DestroyProfileOnBrowserClose',
+  'HttpsUpgrades',
+  'HttpsFirstBalancedModeAutoEnable',
+  'LensOverlay',
+  'MediaRouter',
+  'PaintHolding',
+  'SuppressFullscreenFromUnfocusedView',
+  'ThirdPartyStoragePartitioning',
+  'AvoidCorsURLLoaderRestartOnRedirect',
+  'OptimizationHints',
+  'NetworkTimeServiceQuerying',
+  'AimEnabled',
+  'PreconnectToSearch',
+  // the omnibox popups
+  'WebUIOmniboxPopup',
+  'WebUIOmniboxAimPopup',
+  'WebUIOmniboxFullPopup',
+]
 
 /** Flags of every browser test: no sandbox (containers), no GPU, and no traffic of the browser's own. */
 export const CHROMIUM_ARGS = [
@@ -24,6 +64,7 @@ export const CHROMIUM_ARGS = [
   '--disable-background-networking',
   '--disable-component-update',
   '--disable-sync',
+  `--disable-features=${DISABLED_FEATURES.join(',')}`,
 ]
 
 export interface LaunchOptions {
@@ -33,23 +74,76 @@ export interface LaunchOptions {
 
 export interface Chromium {
   readonly browser: Browser
-  /** A page in a new, empty browser context; closed with the browser. */
+  /** A page in a new, empty browser context; closed with the handle. */
   newPage(options?: BrowserContextOptions): Promise<Page>
   /** A new, empty browser context, for tests that need several pages sharing storage. */
   newContext(options?: BrowserContextOptions): Promise<BrowserContext>
-  /** Closes every context and the browser; safe to call twice. */
+  /** Closes every context of the handle; the browser stays for the next file. Safe to call twice. */
   close(): Promise<void>
 }
 
+const SETPRIV = '/usr/bin/setpriv'
+const EQUAL_PRIORITY = fileURLToPath(new URL('./chromium-equal-priority.sh', import.meta.url))
+const CAP_SYS_NICE = 23n
+
+/** Whether this process may raise priorities (and so would Chromium, started from it). */
+function mayRaisePriority(): boolean {
+  try {
+    const line = readFileSync('/proc/self/status', 'utf8').match(/^CapEff:\s*([0-9a-f]+)$/m)
+    return line !== null && ((BigInt(`0x${line[1]}`) >> CAP_SYS_NICE) & 1n) === 1n
+  } catch {
+    return false
+  }
+}
+
+function launchOptions(args: string[]) {
+  const common = { headless: true, args: [...CHROMIUM_ARGS, ...args] }
+  if (!mayRaisePriority() || !existsSync(SETPRIV)) return { ...common, executablePath: CHROMIUM_PATH }
+  return { ...common, executablePath: EQUAL_PRIORITY, env: { ...process.env, TILLRO_CHROMIUM_BINARY: CHROMIUM_PATH } }
+}
+
+/**
+ * This process's browser and its extra flags. A file that needs other flags
+ * gets a browser of its own flags instead, the last one closed once no file
+ * holds a handle on it.
+ */
+let current: { key: string; browser: Promise<Browser>; handles: number } | undefined
+
+async function browserFor(args: string[]): Promise<{ browser: Browser; release(): void }> {
+  const key = JSON.stringify(args)
+  if (current !== undefined && current.key !== key && current.handles === 0) {
+    const old = current.browser
+    current = undefined
+    await old.then((b) => b.close()).catch(() => {})
+  }
+  if (current === undefined || current.key !== key || !(await current.browser.then((b) => b.isConnected()).catch(() => false))) {
+    current = { key, browser: playwright.launch(launchOptions(args)), handles: 0 }
+  }
+  const entry = current
+  entry.handles++
+  try {
+    const browser = await entry.browser
+    return { browser, release: () => void entry.handles-- }
+  } catch (e) {
+    entry.handles--
+    if (current === entry) current = undefined
+    throw e
+  }
+}
+
 export async function launchChromium(options: LaunchOptions = {}): Promise<Chromium> {
-  const browser = await playwright.launch({
-    executablePath: CHROMIUM_PATH,
-    headless: true,
-    args: [...CHROMIUM_ARGS, ...(options.args ?? [])],
-  })
+  const { browser, release } = await browserFor(options.args ?? [])
+  let contexts: BrowserContext[] = []
   let closed = false
-  const newContext = (contextOptions?: BrowserContextOptions) =>
-    browser.newContext({ viewport: { width: 1280, height: 800 }, ...contextOptions })
+  const newContext = async (contextOptions?: BrowserContextOptions) => {
+    if (closed) throw new Error('this Chromium handle is closed')
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...contextOptions })
+    contexts.push(context)
+    return context
+  }
+  const closeAll = async (list: BrowserContext[]) => {
+    for (const context of list) await context.close().catch(() => {})
+  }
   return {
     browser,
     newContext,
@@ -60,8 +154,10 @@ export async function launchChromium(options: LaunchOptions = {}): Promise<Chrom
     async close() {
       if (closed) return
       closed = true
-      for (const context of browser.contexts()) await context.close().catch(() => {})
-      await browser.close()
+      const list = contexts
+      contexts = []
+      await closeAll(list)
+      release()
     },
   }
 }

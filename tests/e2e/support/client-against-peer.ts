@@ -4,16 +4,19 @@
  *   const app = clientAgainstPeer()       // before/after the file's tests
  *   const { page, errors } = await app.open({ 'tillro.businessCode': '4500' })
  *
- * The stand-in starts on a free port, the client is built for it and served
- * under the shell's policy, and Chromium trusts the stand-in's certificate
- * alone (see peer-web.ts). Everything is stopped and the build removed after
- * the file's last test.
+ * The stand-in starts on a free port, the shared client build is served as a
+ * client of it under the shell's policy, and Chromium (the test process's
+ * own, see chromium.ts) trusts the stand-in's certificate alone (see
+ * peer-web.ts). Each file has a stand-in and seeded data of its own; its
+ * pages stay open until its last test (a test may go on with the page an
+ * earlier one left), when everything is stopped.
  */
-import { afterAll, beforeAll } from 'vitest'
+import { afterAll, beforeAll, expect } from 'vitest'
 import type { Page } from 'playwright-core'
 import { launchChromium, type Chromium } from './chromium'
 import { startStaticServer, type StaticServer } from './static-server'
-import { buildWebClientFor, policyFor, trustPeerCertificate, type WebBuild } from './peer-web'
+import { hostSwapFor, policyFor, trustPeerCertificate, webBuildDir } from './peer-web'
+import { record, recordCpu, timed, timingFile } from './timings'
 import { startPeer, type Peer, type PeerOptions } from '../../../peer/server'
 
 export interface OpenOptions {
@@ -46,23 +49,25 @@ export interface ClientAgainstPeer {
  */
 export function clientAgainstPeer(peerOptions: PeerOptions = {}, browserArgs: string[] = []): ClientAgainstPeer {
   let peer: Peer | undefined
-  let web: WebBuild | undefined
   let server: StaticServer | undefined
   let chromium: Chromium | undefined
 
   beforeAll(async () => {
-    peer = await startPeer(peerOptions)
-    web = await buildWebClientFor(peer)
-    server = await startStaticServer({ root: web.dir, policy: policyFor(peer) })
-    chromium = await launchChromium({ args: [...trustPeerCertificate(), ...browserArgs] })
+    timingFile(expect.getState().testPath ?? '')
+    recordCpu('file-start')
+    peer = await timed('peer-start', () => startPeer(peerOptions))
+    const root = await webBuildDir()
+    server = await timed('static-start', () => startStaticServer({ root, policy: policyFor(started(peer)), transform: hostSwapFor(started(peer)) }))
+    chromium = await timed('chromium-launch', () => launchChromium({ args: [...trustPeerCertificate(), ...browserArgs] }))
   })
 
   afterAll(async () => {
-    await chromium?.close()
+    recordCpu('file-end')
+    await timed('chromium-close', async () => chromium?.close())
     await server?.close()
     await peer?.close()
-    await web?.remove()
   })
+
 
   const started = <T>(value: T | undefined): T => {
     if (value === undefined) throw new Error('the client against the stand-in is not started yet')
@@ -81,7 +86,7 @@ export function clientAgainstPeer(peerOptions: PeerOptions = {}, browserArgs: st
     },
     async open(stored, options = {}) {
       const origin = started(server).origin
-      const page = await started(chromium).newPage(options.viewport ? { viewport: options.viewport } : undefined)
+      const page = await timed('new-page', () => started(chromium).newPage(options.viewport ? { viewport: options.viewport } : undefined))
       const errors: string[] = []
       page.on('pageerror', (e) => errors.push(e.message))
       page.on('console', (m) => {
@@ -92,7 +97,7 @@ export function clientAgainstPeer(peerOptions: PeerOptions = {}, browserArgs: st
       await page.evaluate((items) => {
         for (const [k, v] of Object.entries(items)) localStorage.setItem(k, v)
       }, stored)
-      await page.goto(`${origin}/index.html`)
+      await timed('page-goto', () => page.goto(`${origin}/index.html`))
       return { page, errors }
     },
   }
@@ -100,8 +105,10 @@ export function clientAgainstPeer(peerOptions: PeerOptions = {}, browserArgs: st
 
 /** Types `pin` on the sign-in page and waits for the staff shell that signing in reloads into. */
 export async function signInWithPin(page: Page, pin = '2580'): Promise<void> {
-  await page.getByTestId('pin-form').waitFor()
+  await timed('pin-form', () => page.getByTestId('pin-form').waitFor())
+  const start = performance.now()
   for (const d of pin) await page.getByTestId(`key-${d}`).click()
   await page.getByTestId('sign-in-submit').click()
   await page.getByTestId('staff-shell').waitFor()
+  record({ step: 'sign-in', ms: Math.round(performance.now() - start) })
 }

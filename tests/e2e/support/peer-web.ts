@@ -2,8 +2,9 @@
  * The built web client against a stand-in service started for the test:
  *
  *   const peer = await startPeer()                          // free port
- *   const web = await buildWebClientFor(peer)               // VITE_SERVICE_HOST = the peer
- *   const server = await startStaticServer({ root: web.dir, policy: policyFor(peer) })
+ *   const server = await startStaticServer({
+ *     root: await webBuildDir(), policy: policyFor(peer), transform: hostSwapFor(peer),  // VITE_SERVICE_HOST = the peer
+ *   })
  *   const chromium = await launchChromium({ args: trustPeerCertificate() })
  *
  * The shell's security policy names the local profile's service host; the
@@ -14,11 +15,11 @@
  */
 import { execFile } from 'node:child_process'
 import { createHash, X509Certificate } from 'node:crypto'
-import { copyFile, mkdir, mkdtemp, readFile, readdir, rename, rm, writeFile } from 'node:fs/promises'
+import { mkdir, mkdtemp, readFile, readdir, rename, rm } from 'node:fs/promises'
 import { existsSync, readFileSync } from 'node:fs'
-import { tmpdir } from 'node:os'
-import { dirname, join } from 'node:path'
+import { join } from 'node:path'
 import { promisify } from 'node:util'
+import { inject } from 'vitest'
 import { REPO_ROOT, schemePolicy } from './static-server'
 import { LOCAL_DIR } from '../../../peer/tls'
 
@@ -31,9 +32,11 @@ export interface PeerLike {
 
 export const peerHost = (peer: PeerLike) => `${peer.host}:${peer.port}`
 
-export interface WebBuild {
-  dir: string
-  remove(): Promise<void>
+declare module 'vitest' {
+  export interface ProvidedContext {
+    /** Folder of the shared web build, made by the global set-up. */
+    e2eWebBuild: string
+  }
 }
 
 /** The service host the shared build is made with, swapped for each test's peer when it is served. */
@@ -103,22 +106,22 @@ export async function sharedBuild(): Promise<string> {
 }
 
 /**
- * The web client with its service host set to the peer, in a temporary
- * folder: a copy of the shared build with the host mark swapped for the
- * peer's host (each test file's peer listens on a port of its own).
+ * The shared build of this run: made by the global set-up, which hands its
+ * folder to every file, so no file digests the sources again.
  */
-export async function buildWebClientFor(peer: PeerLike): Promise<WebBuild> {
-  const shared = await sharedBuild()
-  const dir = await mkdtemp(join(tmpdir(), 'tillro-web-'))
+export async function webBuildDir(): Promise<string> {
+  const provided = inject('e2eWebBuild')
+  return provided && existsSync(join(provided, 'index.html')) ? provided : sharedBuild()
+}
+
+/**
+ * A static-server transform that serves the shared build as a client of this
+ * peer: the host mark in its text files becomes the peer's host (each test
+ * file's peer listens on a port of its own), in memory, as files are asked for.
+ */
+export function hostSwapFor(peer: PeerLike): (path: string, body: Buffer) => Buffer {
   const host = peerHost(peer)
-  for (const rel of await filesBelow(shared)) {
-    const from = join(shared, rel)
-    const to = join(dir, rel)
-    await mkdir(dirname(to), { recursive: true })
-    if (HOST_FILES.test(rel)) await writeFile(to, (await readFile(from, 'utf8')).split(PEER_HOST_MARK).join(host))
-    else await copyFile(from, to)
-  }
-  return { dir, remove: () => rm(dir, { recursive: true, force: true }) }
+  return (path, body) => (HOST_FILES.test(path) ? Buffer.from(body.toString('utf8').split(PEER_HOST_MARK).join(host)) : body)
 }
 
 /** The local profile's service host, as the shell's build recorded it. */

@@ -34,6 +34,11 @@ export interface StaticServerOptions {
   root?: string
   /** Content-Security-Policy text of HTML answers; default the shell's, from build/shell/scheme-csp.txt. */
   policy?: string
+  /**
+   * Changes a file's bytes before they are served (path relative to root,
+   * like "assets/app.js"); each file is changed once and kept in memory.
+   */
+  transform?: (path: string, body: Buffer) => Buffer
 }
 
 export interface StaticServer {
@@ -67,9 +72,10 @@ export async function startStaticServer(options: StaticServerOptions = {}): Prom
   if (!table.has('/index.html')) {
     throw new Error(`no index.html in ${root}: build the web client first (npx vite build --config web/vite.config.ts)`)
   }
+  const read = options.transform ? transformedReader(root, options.transform) : readFile
 
   const server = createServer((request, response) => {
-    answer(request, table, policy).then(
+    answer(request, table, policy, read).then(
       (reply) => send(response, reply),
       () => send(response, { status: 500, headers: [], body: Buffer.alloc(0) }),
     )
@@ -179,21 +185,41 @@ export function contentTypeOf(path: string): string {
   return CONTENT_TYPES[extension.toLowerCase()] ?? 'application/octet-stream'
 }
 
+/** Reads a served file's bytes by its full path. */
+export type FileReader = (file: string) => Promise<Buffer>
+
+/** Reads files below `root` through `transform`, each once. */
+function transformedReader(root: string, transform: (path: string, body: Buffer) => Buffer): FileReader {
+  const done = new Map<string, Promise<Buffer>>()
+  const prefix = root.endsWith('/') ? root : `${root}/`
+  return (file) => {
+    let body = done.get(file)
+    if (body === undefined) {
+      body = readFile(file).then((bytes) => transform(file.startsWith(prefix) ? file.slice(prefix.length) : file, bytes))
+      // A failed read is not kept: the next request tries again.
+      body.catch(() => done.delete(file))
+      done.set(file, body)
+    }
+    return body
+  }
+}
+
 /** Answer for a request path (the part before any query), given the file table. */
 export async function answer(
   request: Pick<IncomingMessage, 'url'>,
   table: ReadonlyMap<string, string>,
   policy: string,
+  read: FileReader = readFile,
 ): Promise<Reply> {
   const path = requestPath(request.url ?? '/')
   let relative = percentDecode(path).replace(/^\/+/, '')
   if (relative === '') relative = 'index.html'
   if (safeRelativePath(relative) === null) return NOT_FOUND
 
-  const bytes = await baselineLookup(table, relative)
+  const bytes = await baselineLookup(table, relative, read)
   if (bytes) return responseFor(bytes, relative, policy)
   if (extensionOf(relative) !== null) return NOT_FOUND
-  const host = await baselineLookup(table, 'index.html')
+  const host = await baselineLookup(table, 'index.html', read)
   return host ? responseFor(host, 'index.html', policy) : NOT_FOUND
 }
 
@@ -214,14 +240,14 @@ function responseFor(body: Buffer, path: string, policy: string): Reply {
  * ".html", the path's index.html, then the host page. So a path that names no
  * file gets the host page's bytes, whatever its extension.
  */
-async function baselineLookup(table: ReadonlyMap<string, string>, path: string): Promise<Buffer | null> {
+async function baselineLookup(table: ReadonlyMap<string, string>, path: string, read: FileReader): Promise<Buffer | null> {
   let p = percentDecode(path)
   if (p.endsWith('/')) p = p.slice(0, -1)
   if (p === '') p = 'index.html'
   else if (p.startsWith('/')) p = p.slice(1)
   for (const key of [`/${p}`, `/${p}.html`, `/${p}/index.html`, '/index.html']) {
     const file = table.get(key)
-    if (file !== undefined) return readFile(file)
+    if (file !== undefined) return read(file)
   }
   return null
 }

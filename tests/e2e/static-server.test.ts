@@ -7,6 +7,7 @@ import { mkdtemp, mkdir, rm, writeFile } from 'node:fs/promises'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { startStaticServer, type StaticServer } from './support/static-server'
+import { hostSwapFor, PEER_HOST_MARK } from './support/peer-web'
 
 const POLICY = "default-src 'self'; script-src 'self' 'unsafe-inline';"
 const FILES: Record<string, string> = {
@@ -43,9 +44,9 @@ interface Answer {
 }
 
 /** A raw request: the path goes out exactly as written (no URL normalisation). */
-function get(path: string, method = 'GET'): Promise<Answer> {
+function get(path: string, method = 'GET', port = server.port): Promise<Answer> {
   return new Promise((resolve, reject) => {
-    const req = request({ host: '127.0.0.1', port: server.port, path, method }, (res) => {
+    const req = request({ host: '127.0.0.1', port, path, method }, (res) => {
       const chunks: Buffer[] = []
       res.on('data', (c: Buffer) => chunks.push(c))
       res.on('end', () => {
@@ -115,5 +116,50 @@ describe('static server: answers like the shell from its built-in files', () => 
     const empty = await mkdtemp(join(tmpdir(), 'tillro-static-empty-'))
     await expect(startStaticServer({ root: empty, policy: POLICY })).rejects.toThrow(/no index\.html/)
     await rm(empty, { recursive: true, force: true })
+  })
+})
+
+describe('static server: the shared build served as a client of one stand-in', () => {
+  // The build names a placeholder host; each file's server swaps in its own stand-in's.
+  const MARKED: Record<string, string> = {
+    'index.html': `<!doctype html><meta name="service" content="${PEER_HOST_MARK}">`,
+    'assets/app.js': `connect("wss://${PEER_HOST_MARK}/ws");connect("https://${PEER_HOST_MARK}/up")`,
+    'assets/logo.png': `png ${PEER_HOST_MARK}`,
+  }
+  let marked: string
+  const servers: StaticServer[] = []
+
+  beforeAll(async () => {
+    marked = await mkdtemp(join(tmpdir(), 'tillro-static-marked-'))
+    for (const [path, text] of Object.entries(MARKED)) {
+      await mkdir(join(marked, path, '..'), { recursive: true })
+      await writeFile(join(marked, path), text)
+    }
+    for (const port of [41001, 41002]) {
+      servers.push(await startStaticServer({ root: marked, policy: POLICY, transform: hostSwapFor({ host: '127.0.0.1', port }) }))
+    }
+  })
+
+  afterAll(async () => {
+    for (const s of servers) await s.close()
+    await rm(marked, { recursive: true, force: true })
+  })
+
+  it.each([
+    // path, server, expected body
+    ['/', 0, '<!doctype html><meta name="service" content="127.0.0.1:41001">'],
+    ['/assets/app.js', 0, 'connect("wss://127.0.0.1:41001/ws");connect("https://127.0.0.1:41001/up")'],
+    ['/assets/app.js', 1, 'connect("wss://127.0.0.1:41002/ws");connect("https://127.0.0.1:41002/up")'],
+    ['/pos/sales', 1, '<!doctype html><meta name="service" content="127.0.0.1:41002">'],
+    // Not a text file of the build: its bytes go out as they are.
+    ['/assets/logo.png', 0, `png ${PEER_HOST_MARK}`],
+  ])('%s from server %i', async (path, index, body) => {
+    for (let i = 0; i < 2; i++) {
+      // The second answer comes from memory and must be the same.
+      const answer = await get(path, 'GET', servers[index].port)
+      expect(answer.status).toBe(200)
+      expect(answer.body).toBe(body)
+      expect(header(answer, 'Content-Length')).toBe(String(Buffer.byteLength(body)))
+    }
   })
 })

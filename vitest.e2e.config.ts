@@ -1,21 +1,22 @@
-import { availableParallelism } from 'node:os'
 import { defineConfig } from 'vitest/config'
 
 process.env.TZ = 'Africa/Nairobi'
 
-// Browser and window tests, side by side: one test process per core this
-// run may use (taskset or a container's limit counts), each running its
-// files one after the other. A process keeps its modules and its Chromium
-// (tests/e2e/support/chromium.ts) from file to file; each file starts its
-// own stand-in service with its own seeded data and its own static server on
-// free loopback ports, and opens its pages in browser contexts of its own.
-// The shared web build is made once before the first file starts.
+// Browser and window tests. A test process keeps its modules and its
+// Chromium (tests/e2e/support/chromium.ts) from file to file; each file
+// starts its own stand-in service with its own seeded data and its own
+// static server on free loopback ports, and opens its pages in browser
+// contexts of its own, so files may run side by side: `--maxWorkers=2` runs
+// two test processes, each taking the next file when it is done. One at a
+// time is the default: on a two-core machine busy with other work, long
+// tests side by side outgrew the bounds below more often than alone. The
+// shared web build is made once before the first file starts.
 export default defineConfig({
   test: {
     include: ['tests/e2e/**/*.test.ts'],
     environment: 'node',
     globalSetup: ['tests/e2e/support/global-setup.ts'],
-    maxWorkers: Math.max(1, availableParallelism()),
+    maxWorkers: 1,
     isolate: false,
     testTimeout: 60000,
     hookTimeout: 60000,

@@ -186,27 +186,29 @@ describe('"details"', () => {
   })
 
   it('handles every received shape', () => {
-    const cases: [string, unknown, (o: SFSObject) => void][] = [
+    // name, value received, check, and the wire text it is sent on as (where it is sure)
+    const cases: [string, unknown, (o: SFSObject) => void, string?][] = [
       ['object', { items: {} }, (o) => {
         const d = SFSObject.newFromBinaryData(o.getByteArray('details')!)
         expect(d.getKeysArray()).toEqual(['items'])
         expect(sfsToJson(o)).toEqual({ details: { items: {} } })
-      }],
-      ['JSON text of an object', '{"a":1}', (o) => expect(SFSObject.newFromBinaryData(o.getByteArray('details')!).getInt('a')).toBe(1)],
-      ['JSON text of a non-object', '[1,2]', (o) => expect(SFSObject.newFromBinaryData(o.getByteArray('details')!).size()).toBe(0)],
+      }, '{"details":{"items":{}}}'],
+      ['JSON text of an object', '{"a":1}', (o) => expect(SFSObject.newFromBinaryData(o.getByteArray('details')!).getInt('a')).toBe(1), '{"details":{"a":1}}'],
+      ['JSON text of a non-object', '[1,2]', (o) => expect(SFSObject.newFromBinaryData(o.getByteArray('details')!).size()).toBe(0), '{"details":{}}'],
       ['text that is not JSON', 'not json', (o) => {
         expect(o.getType('details')).toBe(T.UTF_STRING)
         expect(o.getUtfString('details')).toBe('not json')
-      }],
+      }, '{"details":"not json"}'],
       ['array of numbers', [18, 0, 0, 'x'], (o) => expect(o.getByteArray('details')).toEqual(new Uint8Array([18, 0, 0, 0]))],
-      ['null', null, (o) => expect(o.getType('details')).toBe(T.NULL)],
-      ['undefined', undefined, (o) => expect([o.getType('details'), o.isNull('details')]).toEqual([T.NULL, true])],
-      ['empty string', '', (o) => expect(o.getByteArray('details')).toEqual(new Uint8Array(0))],
+      ['null', null, (o) => expect(o.getType('details')).toBe(T.NULL), '{"details":null}'],
+      ['undefined', undefined, (o) => expect([o.getType('details'), o.isNull('details')]).toEqual([T.NULL, true]), '{"details":null}'],
+      ['empty string', '', (o) => expect(o.getByteArray('details')).toEqual(new Uint8Array(0)), '{"details":""}'],
     ]
-    for (const [name, value, check] of cases) {
+    for (const [name, value, check, wire] of cases) {
       const o = jsonToSfs({ details: value })
       try {
         check(o)
+        if (wire !== undefined) expect(sfsToJsonText(o)).toBe(wire)
       } catch (e) {
         throw new Error(`${name}: ${(e as Error).message}`)
       }
@@ -255,7 +257,7 @@ describe('"details"', () => {
     ['an array, not an object', 'details', [0x11, 0, 0], '"EQAA"'],
     ['an object with a count past its bytes', 'details', [0x12, 0, 1], '"EgAB"'],
     ['an object under another key', 'img', [0x12, 0, 0], '"EgAA"'],
-  ])('sends bytes of %s under "%s" as %s', (_name, key, bytes, want) => {
+  ])('sends bytes of %s under "%s" as written', (_name, key, bytes, want) => {
     const o = new SFSObject()
     o.putByteArray(key, Uint8Array.from(bytes))
     expect(sfsToJsonText(o)).toBe(`{"${key}":${want}}`)

@@ -660,6 +660,7 @@ describe('received JSON read in place', () => {
   it('keeps "details" as bytes exactly when its binary form can be built', () => {
     // The root of a detail is depth 0 and each object or array inside it one more, to 256; a key holds at most 255 bytes.
     const nest = (depth: number): Record<string, unknown> => (depth === 0 ? { leaf: 1 } : { n: nest(depth - 1) })
+    const nestTo = (depth: number, leaf: unknown): Record<string, unknown> => ({ n: depth === 1 ? leaf : nestTo(depth - 1, leaf) })
     const longKey = 'k'.repeat(256)
     const shapes: [string, Record<string, unknown>, number][] = [
       ['256 levels', nest(256), T.BYTE_ARRAY],
@@ -667,6 +668,8 @@ describe('received JSON read in place', () => {
       ['256 levels through an array', { a: [nest(254)] }, T.BYTE_ARRAY],
       ['257 levels through an array', { a: [nest(255)] }, T.SFS_OBJECT],
       ['too deep through an array', { a: [nest(256)] }, T.SFS_OBJECT],
+      ['an array of values at level 256', nestTo(256, [1, 'x', null, true]), T.BYTE_ARRAY],
+      ['an array at level 257', nestTo(257, []), T.SFS_OBJECT],
       ['long key in an array element', { a: [{ [longKey]: 1 }] }, T.SFS_OBJECT],
       ['long key in nested details', { details: { [longKey]: 1 } }, T.SFS_OBJECT],
       ['nested details counted from its own top', { n: { details: nest(256) } }, T.BYTE_ARRAY],

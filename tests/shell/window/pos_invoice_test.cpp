@@ -53,10 +53,13 @@ TEST_F(PosInvoice, PrintInvoiceOfACustomersTicketIsALetterPdfInTheDocumentsFolde
                   true),
             true);
 
-  ASSERT_EQ(until(std::string("const r = [...document.querySelectorAll('[data-testid=customer-row]')].find((e) => e.textContent.includes('") +
-                      kCustomer + "')); r?.click(); return !!document.querySelector('[data-testid=customer-view]')",
-                  true),
-            true);
+  // Appended in place: GCC 12 warns falsely about a chain of + on a
+  // temporary string once the headers are precompiled.
+  std::string open_customer =
+      "const r = [...document.querySelectorAll('[data-testid=customer-row]')].find((e) => e.textContent.includes('";
+  open_customer += kCustomer;
+  open_customer += "')); r?.click(); return !!document.querySelector('[data-testid=customer-view]')";
+  ASSERT_EQ(until(open_customer, true), true);
   ASSERT_NO_FATAL_FAILURE(open_tab("tab-tickets"));
   // The customer's tickets come from the service on opening.
   ASSERT_EQ(until("return !!document.querySelector('[data-testid=ticket-row]')", true), true);

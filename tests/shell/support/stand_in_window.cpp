@@ -88,7 +88,7 @@ Json StandInWindowTest::js(const std::string& body, int timeout_ms) {
 
 Json StandInWindowTest::until(const std::string& body, const Json& want, int timeout_ms) {
   Json last;
-  h_->wait_until([&] { return (last = js(body)) == want; }, timeout_ms);
+  h_->poll([&] { return (last = js(body)) == want; }, timeout_ms);
   return last;
 }
 

@@ -35,14 +35,43 @@ WindowHarness::~WindowHarness() {
 
 Status WindowHarness::setup() { return builder_.run_setup(*app_); }
 
+namespace {
+
+// How long the loop may sleep with nothing to dispatch before the condition
+// is looked at again: it may hang on something outside the loop (a file
+// another process writes).
+constexpr guint kWakeMs = 10;
+
+// Dispatches what the main context has ready, or sleeps in it until
+// something arrives or kWakeMs pass.
+void iterate_or_sleep() {
+  GSource* wake = g_timeout_source_new(kWakeMs);
+  g_source_set_callback(wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+  g_source_attach(wake, nullptr);
+  g_main_context_iteration(nullptr, TRUE);
+  g_source_destroy(wake);
+  g_source_unref(wake);
+}
+
+}  // namespace
+
 bool WindowHarness::wait_until(const std::function<bool()>& done, int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    if (!g_main_context_pending(nullptr)) g_usleep(2000);
+    iterate_or_sleep();
   }
   return true;
+}
+
+bool WindowHarness::poll(const std::function<bool()>& check, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    if (check()) return true;
+    const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPollMs);
+    if (next > deadline) return check();
+    while (std::chrono::steady_clock::now() < next) iterate_or_sleep();
+  }
 }
 
 std::string WindowHarness::uri() {

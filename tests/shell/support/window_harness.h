@@ -19,8 +19,14 @@ class WindowHarness {
   Builder& builder() { return builder_; }
   Status setup();  // the setup hook, as the loop's ready callback runs it
 
-  // Spins the main loop until `done` holds or the time runs out.
+  // Runs the main loop until `done` holds or the time runs out; `done` is
+  // looked at after each event the loop dispatches, so it must be cheap.
   bool wait_until(const std::function<bool()>& done, int timeout_ms = 20000);
+  // The same for a check that costs work of its own (a script run in the
+  // page): looked at every kPollMs while the loop keeps dispatching, rather
+  // than back to back, where it would hold up the page it waits on.
+  bool poll(const std::function<bool()>& check, int timeout_ms = 20000);
+  static constexpr int kPollMs = 25;
   // Waits until the main view has finished loading a page whose URI passes `accept`.
   bool wait_for_page(const std::function<bool(const std::string&)>& accept, int timeout_ms = 20000);
   std::string uri();

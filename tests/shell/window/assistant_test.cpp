@@ -88,7 +88,7 @@ TEST_F(AssistantWindow, SpeechStaysReadyWithoutARecorderAndCopyFillsTheClipboard
   js("const t = document.querySelector('[data-testid=speech-text]'); t.value = 'Karibu sana'; t.dispatchEvent(new Event('input')); return true");
   js("document.querySelector('[data-testid=speech-copy]').click(); return true");
   std::string copied;
-  ASSERT_TRUE(h_->wait_until([&] {
+  ASSERT_TRUE(h_->poll([&] {
     gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
     copied = text ? text : "";
     g_free(text);

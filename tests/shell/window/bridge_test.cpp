@@ -64,7 +64,7 @@ TEST_F(Bridge, APageReceivesTheShellEventsItListensTo) {
   ASSERT_TRUE(listening.ok()) << listening.error();
   h.app().emit("native-update-progress", Json{{"ignored", true}});
   h.app().emit("tillro-download-progress", Json{{"fileName", "a.pdf"}, {"state", "done"}});
-  ASSERT_TRUE(h.wait_until([&] {
+  ASSERT_TRUE(h.poll([&] {
     auto r = h.run_js("return window.received.length");
     return r.ok() && r.value() == "1";
   }));

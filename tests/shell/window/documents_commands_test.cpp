@@ -34,7 +34,7 @@ class DocCommands : public ::testing::Test {
     return Json::parse(r.value()).get<std::string>();
   }
   std::string progress_text(std::size_t n) {
-    h.wait_until([&] {
+    h.poll([&] {
       auto r = h.run_js("return window.progress.length");
       return r.ok() && std::stoul(r.value()) >= n;
     }, 5000);

@@ -49,7 +49,7 @@ TEST_F(PosSettingsWindow, CopyCommandPutsThePairingCommandOnTheClipboard) {
   js("document.querySelector('[data-testid=pairing-copy]').click(); return true");
   EXPECT_EQ(until(seen("copied"), true), true);
   std::string copied;
-  ASSERT_TRUE(h_->wait_until([&] {
+  ASSERT_TRUE(h_->poll([&] {
     gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
     copied = text ? text : "";
     g_free(text);

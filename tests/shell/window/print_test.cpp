@@ -88,7 +88,7 @@ class PrintPdf : public ::testing::Test {
   }
   // The progress events the page has received once there are `n` of them.
   Json progress(std::size_t n) {
-    h.wait_until([&] {
+    h.poll([&] {
       auto r = h.run_js("return window.progress.length");
       return r.ok() && std::stoul(r.value()) >= n;
     }, 5000);

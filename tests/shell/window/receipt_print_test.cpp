@@ -92,7 +92,7 @@ class ReceiptPrint : public ::testing::Test {
     ASSERT_TRUE(h.setup().ok());
     ASSERT_TRUE(h.wait_for_page([](const std::string& u) { return u.starts_with("tillro://localhost/"); }));
     // A line of the app's page, which no receipt may show.
-    ASSERT_TRUE(h.wait_until([&] { return !page_text().empty(); }));
+    ASSERT_TRUE(h.poll([&] { return !page_text().empty(); }));
     const std::string page = page_text();
     page_line_ = page.substr(0, page.find('\n'));
   }

@@ -78,7 +78,7 @@ TEST_F(ShellBridge, TheClientDrivesTheShellEndToEnd) {
   bool reloaded = false;
   for (int attempt = 0; attempt < 6 && !reloaded; ++attempt) {
     peer_->control("asset-version 1 broadcast");
-    reloaded = h_->wait_until(
+    reloaded = h_->poll(
         [&] {
           Json r = js("return window.__beforeUpdate === undefined && document.readyState === 'complete'");
           return r == true;

@@ -67,7 +67,7 @@ TEST(Startup, ACodeEnteredOnTheFirstRunPageOpensTheHostPageFromTheBaseline) {
     return true)");
   ASSERT_TRUE(typed.ok()) << typed.error();
   ASSERT_TRUE(h.wait_for_page([](const std::string& u) { return u == "tillro://localhost/index.html"; })) << h.uri();
-  ASSERT_TRUE(h.wait_until([&] {
+  ASSERT_TRUE(h.poll([&] {
     auto r = h.run_js("return !!document.querySelector('#app') && document.querySelector('#app').children.length > 0");
     return r.ok() && r.value() == "true";
   }));

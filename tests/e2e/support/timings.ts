@@ -70,8 +70,9 @@ export function treeCpuMs(root: number, byKind?: Record<string, number>): number
 
 function kindOf(pid: number): string {
   try {
-    const args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')
-    if (!args[0].includes('chrom')) return basename(args[0])
+    // Chromium rewrites its command line as one text, its flags split by blanks.
+    const args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/)
+    if (!args[0].includes('chrom')) return basename(args[0]) || readFileSync(`/proc/${pid}/comm`, 'utf8').trim()
     return args.find((a) => a.startsWith('--type='))?.slice(7) ?? 'browser'
   } catch {
     return '?'

@@ -22,6 +22,8 @@ const texts: [string, string][] = [
   ['two high surrogates, then a low one', '\ud800\ud800\udc00'],
   ['lone low surrogates', '\udc00\udfff'],
   ['high surrogate before a character past the lows', '\ud800\ue000'],
+  ['high surrogate before a two-byte character', '\ud800\u00e9'],
+  ['three-byte character before a lone low surrogate', '\u20ac\udc00'],
   ['mixed', 'Wanjiru é € 😀'],
 ]
 

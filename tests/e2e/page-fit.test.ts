@@ -5,7 +5,8 @@
 // people to look at; nothing compares pixels.
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, dismissToasts, screenshotsOf } from './support/pages'
 
 const app = clientAgainstPeer({})
@@ -58,8 +59,7 @@ function measure(page: Page, names: string[]): Promise<Fit> {
 const whole = (names: string[]) => Object.fromEntries(names.map((n) => [n, 'whole']))
 
 async function open(viewport: { width: number; height: number }, pin = '2580') {
-  const opened = await app.open(DEMO_STORAGE, { viewport })
-  await signInWithPin(opened.page, pin)
+  const opened = await openSignedIn(app, pin, DEMO_STORAGE, { viewport })
   return opened
 }
 

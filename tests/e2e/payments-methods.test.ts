@@ -11,7 +11,8 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { openMethodSecret } from '../../peer/areas/payments/methodSecrets'
 
@@ -30,8 +31,7 @@ async function shot(page: Page, name: string, fullPage = false) {
 }
 
 async function signIn(viewport = { width: 1500, height: 950 }) {
-  const opened = await app.open(STORED, { viewport })
-  await signInWithPin(opened.page)
+  const opened = await openSignedIn(app, '2580', STORED, { viewport })
   return opened
 }
 

@@ -9,7 +9,8 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { pushPayment, pushSms } from '../../peer/areas/payments/index'
 import { LONG_THREAD } from '../../peer/areas/payments/requestSeed'
@@ -32,9 +33,7 @@ async function shot(page: Page, name: string, fullPage = false) {
 }
 
 async function signIn() {
-  const opened = await app.open(STORED, { viewport: { width: 1500, height: 950 }, prepare: (page) => page.clock.setFixedTime(NOW) })
-  const { page } = opened
-  await signInWithPin(page)
+  const opened = await openSignedIn(app, '2580', STORED, { viewport: { width: 1500, height: 950 }, prepare: (page) => page.clock.setFixedTime(NOW) })
   return opened
 }
 
@@ -125,8 +124,7 @@ describe('payments against the stand-in', () => {
 
   it('the till\'s cashier claims a payment made to the shop\'s till from the sidebar, and sees no other business\'s payments', async () => {
     for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
-      const { page, errors } = await app.open(STORED, { viewport, prepare: (p) => p.clock.setFixedTime(NOW) })
-      await signInWithPin(page, '1470')
+      const { page, errors } = await openSignedIn(app, '1470', STORED, { viewport, prepare: (p) => p.clock.setFixedTime(NOW) })
       const tile = page.locator('[data-testid="menu-tile"][data-business="2"]')
       if (await tile.isVisible()) await tile.click()
       // on a phone the menu slides in from the side when it is not open already

@@ -8,7 +8,8 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { posOf, runPosControl } from '../../peer/areas/pos/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 
@@ -24,9 +25,7 @@ beforeAll(async () => {
 
 async function signIn(pin: string, viewport = { width: 1400, height: 1000 }) {
   // As on a device where the app is installed: no install offer over the pages.
-  const opened = await app.open({ 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport })
-  const { page } = opened
-  await signInWithPin(page, pin)
+  const opened = await openSignedIn(app, pin, { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport })
   return opened
 }
 

@@ -8,7 +8,8 @@
 // compares pixels.
 import { beforeAll, describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { chooseOption, clearScreenshotsOf, DEMO_STORAGE, openBusiness, openSidebarChild } from './support/pages'
 import type { SFSObject } from '../../web/foundation/sfs/index'
 import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
@@ -72,8 +73,7 @@ describe('the shop\'s customers page against the stand-in', () => {
 
   beforeAll(async () => {
     addCoveredCustomer()
-    ;({ page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1440, height: 1000 } }))
-    await signInWithPin(page, MANAGER_PIN)
+    ;({ page, errors } = await openSignedIn(app, MANAGER_PIN, DEMO_STORAGE, { viewport: { width: 1440, height: 1000 } }))
     await openBusiness(page, SHOP)
     await openListing(page)
     held = everything('customers', () => new PosCustomer())

@@ -6,7 +6,8 @@
 // go to build/test-reports/pos/; nothing compares pixels.
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, chooseOption, clearScreenshotsOf, dismissToasts, heldRecords, openBusiness, openSidebarChild } from './support/pages'
 import { PaymentProvider } from '../../web/foundation/records/index'
 import { CustomerDeposit, PosCustomer } from '../../web/pos/core/records/index'
@@ -36,8 +37,7 @@ describe('the customer deposits page against the stand-in', () => {
   let errors: string[]
 
   it('the manager lists every deposit, filters them, and deletes one and restores it, the balance moving back', async () => {
-    ;({ page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1440, height: 1000 } }))
-    await signInWithPin(page, MANAGER_PIN)
+    ;({ page, errors } = await openSignedIn(app, MANAGER_PIN, DEMO_STORAGE, { viewport: { width: 1440, height: 1000 } }))
     await openBusiness(page, SHOP)
     await openSidebarChild(page, 'customers', 'deposits')
     const view = page.getByTestId('pos-customer-deposits')

@@ -9,7 +9,8 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { OPENING_DEBT_CUSTOMER, whatsAppSendsOf } from '../../peer/areas/pos/index'
 import { PosTicket } from '../../web/pos/core/records/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
@@ -56,8 +57,7 @@ function held(name: 'invoices' | 'tickets'): PosTicket[] {
 
 describe('quotes and invoices against the stand-in', () => {
   it('the manager edits a quote, loads it into the cashier, converts it into a sale and sends the invoice by WhatsApp', async () => {
-    const { page, errors } = await app.open({ 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport: { width: 1400, height: 1000 } })
-    await signInWithPin(page, MANAGER_PIN)
+    const { page, errors } = await openSignedIn(app, MANAGER_PIN, { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport: { width: 1400, height: 1000 } })
     const tile = page.locator(`[data-testid="menu-tile"][data-business="${SHOP}"]`)
     if (await tile.count()) await tile.click()
 
@@ -134,8 +134,7 @@ describe('quotes and invoices against the stand-in', () => {
   })
 
   it('the manager generates the ledger of the customer whose debt came from the previous system', async () => {
-    const { page, errors } = await app.open({ 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport: { width: 1400, height: 1000 } })
-    await signInWithPin(page, MANAGER_PIN)
+    const { page, errors } = await openSignedIn(app, MANAGER_PIN, { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport: { width: 1400, height: 1000 } })
     const tile = page.locator(`[data-testid="menu-tile"][data-business="${SHOP}"]`)
     if (await tile.count()) await tile.click()
     await page.locator('[data-testid="sidebar-entry"][data-id="reports"] button').first().click()

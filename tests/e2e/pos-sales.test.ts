@@ -9,7 +9,8 @@
 // build/test-reports/pos/; nothing compares pixels.
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, chooseOption, clearScreenshotsOf, heldRecords, openBusiness } from './support/pages'
 import { formatDateTime } from '../../web/foundation/format/date'
 import { PosCustomer, PosTicket, TicketDetails } from '../../web/pos/core/records/index'
@@ -35,7 +36,7 @@ const ticketCard = (page: Page, id: number) => page.locator(`[data-testid="sales
 /** Signs in on a wide window; `replies` counts the text replies the page has received. */
 async function signIn(pin: string) {
   const replies = { sms: 0 }
-  const opened = await app.open(DEMO_STORAGE, {
+  const opened = await openSignedIn(app, pin, DEMO_STORAGE, {
     viewport: { width: 1400, height: 1000 },
     prepare: (page: Page) =>
       page.on('websocket', (ws) =>
@@ -45,7 +46,6 @@ async function signIn(pin: string) {
         }),
       ),
   })
-  await signInWithPin(opened.page, pin)
   await openBusiness(opened.page, SHOP)
   return { ...opened, replies }
 }

@@ -7,7 +7,8 @@
 // periodic list; a revoke asks first. Screenshots go to
 // build/test-reports/pos/; nothing compares pixels.
 import { describe, expect, it } from 'vitest'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, dismissToasts, openBusiness, screenshotsOf } from './support/pages'
 import { PosSettings } from '../../web/pos/core/records/index'
 import { controllerJobs, controllersOf, pairController } from '../../peer/areas/pos/index'
@@ -24,8 +25,7 @@ function heldSettings(): PosSettings {
 
 describe('the shop settings against the stand-in', () => {
   it('the manager saves a setting, tests a printer, pairs a new controller and revokes one', async () => {
-    const { page, errors } = await app.open(DEMO_STORAGE, { viewport: { width: 1440, height: 1000 } })
-    await signInWithPin(page, MANAGER_PIN)
+    const { page, errors } = await openSignedIn(app, MANAGER_PIN, DEMO_STORAGE, { viewport: { width: 1440, height: 1000 } })
     await openBusiness(page, SHOP)
     await page.locator('[data-testid="sidebar-entry"][data-id="settings"] button').first().click()
     await page.getByTestId('pos-settings').waitFor()

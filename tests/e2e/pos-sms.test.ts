@@ -10,7 +10,8 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { SmsTemplate } from '../../web/foundation/records/foundation'
 import { PosCustomer } from '../../web/pos/core/records/index'
@@ -36,8 +37,7 @@ const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `
 
 describe('the shop\'s SMS centre against the stand-in', () => {
   it('the manager texts every customer in debt, chosen under a search, and no one who opted out', async () => {
-    const { page, errors } = await app.open({ 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport: { width: 1440, height: 1000 } })
-    await signInWithPin(page, MANAGER_PIN)
+    const { page, errors } = await openSignedIn(app, MANAGER_PIN, { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }, { viewport: { width: 1440, height: 1000 } })
     const tile = page.locator(`[data-testid="menu-tile"][data-business="${SHOP}"]`)
     if (await tile.count()) await tile.click()
     await page.locator('[data-testid="sidebar-entry"][data-id="sms"] button').first().click()

@@ -6,7 +6,8 @@
 // build/test-reports/pos/ for people to look at; nothing compares pixels.
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, chooseOption, openBusiness, openSidebarChild, screenshotsOf } from './support/pages'
 import { BEST_SUPPLIES } from '../../peer/areas/pos/index'
 import { Delivery, DeliveryDetails, SupplierPayment } from '../../web/pos/core/records/index'
@@ -17,8 +18,7 @@ const MANAGER_PIN = '3690'
 const app = clientAgainstPeer()
 
 async function signIn() {
-  const opened = await app.open(DEMO_STORAGE, { viewport: { width: 1400, height: 1000 } })
-  await signInWithPin(opened.page, MANAGER_PIN)
+  const opened = await openSignedIn(app, MANAGER_PIN, DEMO_STORAGE, { viewport: { width: 1400, height: 1000 } })
   await openBusiness(opened.page, SHOP)
   return opened
 }
@@ -173,11 +173,12 @@ describe('suppliers against the stand-in', () => {
   })
 
   it('on a phone, lays a new delivery\'s products out as cards', async () => {
-    const { page, errors } = await app.open(
+    const { page, errors } = await openSignedIn(
+      app,
+      MANAGER_PIN,
       { ...DEMO_STORAGE, currentRoute: `/pos/${SHOP}/suppliers/deliveries` },
       { viewport: { width: 390, height: 844 } },
     )
-    await signInWithPin(page, MANAGER_PIN)
     const phone = page.getByTestId('pos-deliveries-mobile')
     await phone.waitFor()
     await phone.getByRole('button', { name: 'New Delivery' }).click()

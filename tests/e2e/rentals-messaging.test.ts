@@ -11,7 +11,9 @@ import { mkdir, readFile } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
+import { dismissToasts } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { SFSObject } from '../../web/foundation/sfs/index'
 import { SmsTemplate } from '../../web/foundation/records/foundation'
@@ -29,7 +31,8 @@ beforeAll(async () => {
 
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
 const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
-const toastsGone = (page: Page) => expect.poll(() => page.getByRole('button', { name: 'Dismiss' }).count(), { timeout: 30_000 }).toBe(0)
+/** Dismisses the toasts on show (rather than waiting for them to go by themselves), so that a screenshot shows the page. */
+const toastsGone = dismissToasts
 
 function held<R extends { decode(o: SFSObject): R }>(name: string, make: () => R): R[] {
   const col = app.peer.company.collectionsOf(RENTALS).get(name)
@@ -57,8 +60,7 @@ async function select(page: Page, testId: string, option: string) {
 
 describe('rental messages and returns against the stand-in', () => {
   it('sends a template to a building\'s active tenants, then downloads a month\'s KRA workbook', async () => {
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1440, height: 900 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', STORED, { viewport: { width: 1440, height: 900 } })
     await page.locator(`[data-testid="menu-tile"][data-business="${RENTALS}"]`).click()
     await page.locator('[data-testid="sidebar-entry"][data-id="sms"] button').click()
     await page.getByTestId('rental-sms-center').waitFor()

@@ -9,7 +9,8 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { RentPayment, RepairRequest } from '../../web/rentals/records'
 import { PaymentTransaction } from '../../web/payments/records'
@@ -40,7 +41,7 @@ async function dismissToasts(page: Page) {
 }
 
 async function signIn() {
-  const opened = await app.open(STORED, {
+  const opened = await openSignedIn(app, '2580', STORED, {
     viewport: { width: 1440, height: 900 },
     prepare: (page) =>
       page.addInitScript(() => {
@@ -49,7 +50,6 @@ async function signIn() {
         w.print = () => void w.__printed.push(document.querySelector('[data-testid="print-rental-receipt"]')?.textContent ?? '')
       }),
   })
-  await signInWithPin(opened.page)
   return opened
 }
 

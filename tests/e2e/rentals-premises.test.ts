@@ -10,7 +10,9 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
+import { dismissToasts } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { formatLocalDate } from '../../web/foundation/format/date'
@@ -33,8 +35,8 @@ function held<R extends { decode(o: import('../../web/foundation/sfs/index').SFS
   return col?.kind === 'records' ? [...col.records.values()].map((o) => make().decode(o)) : []
 }
 const sentWith = (code: number) => app.peer.messages.received.filter((f) => f.code === code && f.message !== null).map((f) => f.message!)
-/** Waits for the toasts to have gone by themselves, so that a screenshot shows the page. */
-const toastsGone = (page: Page) => expect.poll(() => page.getByRole('button', { name: 'Dismiss' }).count(), { timeout: 30_000 }).toBe(0)
+/** Dismisses the toasts on show (rather than waiting for them to go by themselves), so that a screenshot shows the page. */
+const toastsGone = dismissToasts
 
 async function select(page: Page, testId: string, option: string) {
   await page.getByTestId(testId).click()
@@ -43,8 +45,7 @@ async function select(page: Page, testId: string, option: string) {
 
 describe('rental premises against the stand-in', () => {
   it('adds a building and a unit, lets, charges, renames, messages and vacates it, and shows the dashboard', async () => {
-    const { page, errors } = await app.open(STORED, { viewport: { width: 1440, height: 900 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', STORED, { viewport: { width: 1440, height: 900 } })
     await page.locator(`[data-testid="menu-tile"][data-business="${RENTALS}"]`).click()
     await page.locator('[data-testid="sidebar-entry"][data-id="premises"] button').click()
     await page.getByTestId('rental-premises').waitFor()
@@ -159,8 +160,7 @@ describe('rental premises against the stand-in', () => {
   })
 
   it('shows a building\'s units as cards on a phone', async () => {
-    const { page, errors } = await app.open({ ...STORED, currentRoute: `/rental/${RENTALS}/premises/building/1` }, { viewport: { width: 390, height: 844 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', { ...STORED, currentRoute: `/rental/${RENTALS}/premises/building/1` }, { viewport: { width: 390, height: 844 } })
     await page.getByTestId('rental-building').waitFor()
     await expect.poll(() => page.getByTestId('unit-card').count()).toBe(8)
     expect(await page.getByTestId('units-table').isVisible()).toBe(false)
@@ -171,8 +171,7 @@ describe('rental premises against the stand-in', () => {
   })
 
   it('manages unit types', async () => {
-    const { page, errors } = await app.open({ ...STORED, currentRoute: `/rental/${RENTALS}/settings/unit-types` }, { viewport: { width: 1440, height: 900 } })
-    await signInWithPin(page)
+    const { page, errors } = await openSignedIn(app, '2580', { ...STORED, currentRoute: `/rental/${RENTALS}/settings/unit-types` }, { viewport: { width: 1440, height: 900 } })
     await page.getByTestId('rental-settings').waitFor()
     await page.getByTestId('unit-type-row').first().waitFor()
     const before = await page.getByTestId('unit-type-row').count()

@@ -9,7 +9,8 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { RentalTenant } from '../../web/rentals/records'
 
@@ -33,7 +34,7 @@ function heldTenant(id: number): RentalTenant {
 
 /** Signs the super user in; with `route` stored, the app comes back to it once the businesses are loaded. */
 async function signIn(route?: string, viewport = { width: 1440, height: 900 }) {
-  const opened = await app.open(route ? { ...STORED, currentRoute: route } : STORED, {
+  const opened = await openSignedIn(app, '2580', route ? { ...STORED, currentRoute: route } : STORED, {
     viewport,
     prepare: (page) =>
       page.addInitScript(() => {
@@ -43,8 +44,6 @@ async function signIn(route?: string, viewport = { width: 1440, height: 900 }) {
         w.print = () => void w.__printed.push(document.querySelector('[data-testid="print-tenant-statement"]')?.textContent ?? '')
       }),
   })
-  const { page } = opened
-  await signInWithPin(page)
   return opened
 }
 

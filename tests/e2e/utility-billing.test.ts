@@ -6,7 +6,8 @@
 // build/test-reports/utility/ for people to look at; nothing compares pixels.
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, uploadsTo } from './support/pages'
 import { UNASSIGNED, utilityOutbox } from '../../peer/areas/utility/index'
 import { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from '../../web/utility/records'
@@ -29,11 +30,10 @@ const payments = () => held('utilityCustomerPayments', () => new UtilityCustomer
 const puts: string[] = []
 
 async function openWater(viewport = { width: 1600, height: 1000 }) {
-  const opened = await app.open(DEMO_STORAGE, {
+  const opened = await openSignedIn(app, '2580', DEMO_STORAGE, {
     viewport,
     prepare: (page) => page.route(UPLOADS, uploadsTo(app.peer, (method, path) => method === 'PUT' && puts.push(path))),
   })
-  await signInWithPin(opened.page)
   await opened.page.locator(`[data-testid="menu-tile"][data-business="${WATER}"]`).click()
   return opened
 }

@@ -9,7 +9,8 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
-import { clientAgainstPeer, signInWithPin } from './support/client-against-peer'
+import { clientAgainstPeer } from './support/client-against-peer'
+import { openSignedIn } from './support/signed-in'
 import { utilityOutbox } from '../../peer/areas/utility/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { UtilityCustomer } from '../../web/utility/records'
@@ -49,9 +50,8 @@ async function servePhotos(page: Page) {
 }
 
 async function openCustomers(viewport: { width: number; height: number }) {
-  const opened = await app.open(STORED, { viewport, prepare: servePhotos })
+  const opened = await openSignedIn(app, '2580', STORED, { viewport, prepare: servePhotos })
   const { page } = opened
-  await signInWithPin(page)
   await page.locator(`[data-testid="menu-tile"][data-business="${WATER}"]`).click()
   await page.locator('[data-testid="sidebar-entry"][data-id="customers"] button').click()
   await page.getByTestId('utility-customer-list').waitFor()

@@ -86,8 +86,10 @@ describe('rental messages and returns against the stand-in', () => {
     if (col?.kind !== 'records') throw new Error('no tenants held')
     const gone = col.records.get(String(blockA[0]))!
     col.records.delete(String(blockA[0]))
+    // What the service says is watched for from before the click: a toast goes by itself within a second.
+    const refused = page.getByText('A chosen tenant is not one of this business.').waitFor()
     await page.getByTestId('sms-send').click()
-    await page.getByText('A chosen tenant is not one of this business.').waitFor()
+    await refused
     await expect.poll(() => page.getByTestId('sms-send').isEnabled()).toBe(true)
     expect(await page.getByTestId('sms-message').inputValue()).toBe(`${template.message}{unit}`)
     expect(await page.getByTestId('sms-recipients').textContent()).toBe(`${blockA.length} recipients selected`)
@@ -95,6 +97,7 @@ describe('rental messages and returns against the stand-in', () => {
     col.records.set(String(blockA[0]), gone)
     await toastsGone(page)
 
+    const queued = page.getByText('SMS queued successfully!').waitFor()
     await page.getByTestId('sms-send').click()
 
     await expect.poll(() => bulkSmsOutbox(app.peer.company).length).toBe(blockA.length)
@@ -108,7 +111,7 @@ describe('rental messages and returns against the stand-in', () => {
     await expect.poll(() => page.getByTestId('sms-message').inputValue()).toBe('')
     expect(await page.getByTestId('sms-recipients').textContent()).toBe('0 recipients selected')
     expect(await page.getByTestId('sms-send').isDisabled()).toBe(true)
-    await page.getByText('SMS queued successfully!').waitFor()
+    await queued
     await toastsGone(page)
     await shot(page, 'sms-sent')
 

@@ -82,6 +82,8 @@ describe('water utility customers against the stand-in', () => {
     expect(await page.getByTestId('customer-row').count()).toBe(Math.min(20, owing.length))
     await shot(page, 'customers-with-debt')
 
+    // Watched for from before the click: the toast goes by itself within a second.
+    const queued = page.getByTestId('notification-toast').filter({ hasText: /Billing SMS queued successfully!/ }).waitFor()
     await page.getByTestId('billing-sms').click()
     await expect.poll(() => page.getByTestId('billing-sms').textContent()).toContain('Sending...')
     expect(await page.getByTestId('billing-sms').isDisabled()).toBe(true)
@@ -89,7 +91,7 @@ describe('water utility customers against the stand-in', () => {
     const box = utilityOutbox(app.peer.company)
     expect(box.every((m) => m.type === 'billing' && m.businessId === WATER)).toBe(true)
     expect(box.map((m) => m.customerId).sort((a, b) => a - b)).toEqual(owing.map((c) => c.id).sort((a, b) => a - b))
-    await expect.poll(() => page.getByTestId('notification-toast').first().textContent()).toContain('Billing SMS queued successfully!')
+    await queued
     // the button comes back by itself
     await expect.poll(() => page.getByTestId('billing-sms').textContent(), { timeout: 15_000 }).toContain(`Send Billing SMS (${owing.length})`)
     expect(errors).toEqual([])

@@ -80,6 +80,13 @@ describe('JSON form', () => {
     o.putInt('17', 2)
     o.putInt('3', 3)
     expect(sfsToJsonText(o)).toBe('{"z":1,"17":2,"3":3}')
+    // and in objects nested in objects and in arrays
+    const holder = new SFSObject()
+    const list = new SFSArray()
+    list.addSFSObject(o)
+    holder.putSFSObject('9', o)
+    holder.putSFSArray('l', list)
+    expect(sfsToJsonText(holder)).toBe('{"9":{"z":1,"17":2,"3":3},"l":[{"z":1,"17":2,"3":3}]}')
   })
 
   it('sends other byte arrays as Base64 and reads them back with getByteArray', () => {

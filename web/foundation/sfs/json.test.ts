@@ -58,6 +58,8 @@ describe('JSON form', () => {
     for (const text of ['[1,2]', '5', '"x"', 'null', 'true']) expect(parseJsonToSfs(text).size(), text).toBe(0)
     for (const v of [null, undefined, 3, 'x', { a: 1 }, true]) expect(jsonArrayToSfs(v).size(), String(v)).toBe(0)
     expect(jsonArrayToSfs([1, 'b']).getUtfString(1)).toBe('b')
+    // a detail inside an array read this way is checked like any other: one that cannot be written stays an object
+    expect(jsonArrayToSfs([{ details: { ['k'.repeat(256)]: 1 } }]).getSFSObject(0)!.getType('details')).toBe(T.SFS_OBJECT)
     const [o, a] = [new SFSObject(), new SFSArray()]
     expect([jsonToSfs(o), jsonArrayToSfs(a)]).toEqual([o, a])
     expect(jsonToSfs(o)).toBe(o)
@@ -412,19 +414,21 @@ describe('plain data to typed objects', () => {
     const encodesPlain = { encode: () => ({ q: 2 }) }
     const list = new SFSArray()
     list.addInt(4)
+    const typed = objectToSfs({ t: 1 })
     const o = objectToSfs({
       small: 7, big: 2 ** 32, neg: -(2 ** 31) - 1, frac: 0.5, s: 'x', long: 'y'.repeat(32768), b: false,
       skipped: null, gone: undefined, arr: [1, null, 'z'], bytes: new Uint8Array([1]), rec: encodable, plain: { q: 1 },
       intTop: 2147483647, intPast: 2147483648, intBottom: -2147483648, zero: 0, nan: NaN,
-      buffer: new Uint8Array([5, 6]).buffer, typedList: list, recPlain: encodesPlain, big10: 10n,
+      buffer: new Uint8Array([5, 6]).buffer, typedList: list, recPlain: encodesPlain, big10: 10n, typed,
     })
     const types = Object.fromEntries(o.getKeysArray().map((k) => [k, o.getType(k)]))
     expect(types).toEqual({
       small: T.INT, big: T.LONG, neg: T.LONG, frac: T.DOUBLE, s: T.UTF_STRING, long: T.TEXT, b: T.BOOL,
       arr: T.SFS_ARRAY, bytes: T.BYTE_ARRAY, rec: T.SFS_OBJECT, plain: T.SFS_OBJECT,
       intTop: T.INT, intPast: T.LONG, intBottom: T.INT, zero: T.INT, nan: T.DOUBLE,
-      buffer: T.BYTE_ARRAY, typedList: T.SFS_ARRAY, recPlain: T.SFS_OBJECT, big10: T.UTF_STRING,
+      buffer: T.BYTE_ARRAY, typedList: T.SFS_ARRAY, recPlain: T.SFS_OBJECT, big10: T.UTF_STRING, typed: T.SFS_OBJECT,
     })
+    expect(o.getSFSObject('typed')).toBe(typed)
     expect(o.getSFSObject('rec')!.getInt('inner')).toBe(1)
     expect(o.getSFSObject('recPlain')!.getInt('q')).toBe(2)
     expect(o.getSFSArray('typedList')).toBe(list)

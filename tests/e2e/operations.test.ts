@@ -14,6 +14,7 @@ import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
+import { dismissToasts } from './support/pages'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/operations')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -28,13 +29,6 @@ async function shot(page: Page, name: string, fullPage = false) {
   await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage })
 }
 
-async function dismissToasts(page: Page) {
-  const toasts = page.getByTestId('notification-toast')
-  for (let n = await toasts.count(); n > 0; n = await toasts.count()) {
-    await toasts.first().locator('button').filter({ hasText: 'Dismiss' }).evaluate((b) => (b as HTMLButtonElement).click())
-    await expect.poll(() => toasts.count()).toBeLessThan(n)
-  }
-}
 
 async function choose(page: Page, trigger: string, option: string) {
   await page.getByTestId(trigger).click()

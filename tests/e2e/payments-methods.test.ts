@@ -15,6 +15,7 @@ import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { openMethodSecret } from '../../peer/areas/payments/methodSecrets'
+import { dismissToasts } from './support/pages'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/payments')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -35,14 +36,6 @@ async function signIn(viewport = { width: 1500, height: 950 }) {
   return opened
 }
 
-/** Closes the toasts on show, so that screenshots show the page under them. */
-async function dismissToasts(page: Page) {
-  const toasts = page.getByTestId('notification-toast')
-  for (let n = await toasts.count(); n > 0; n = await toasts.count()) {
-    await toasts.first().locator('button').filter({ hasText: 'Dismiss' }).evaluate((b) => (b as HTMLButtonElement).click())
-    await expect.poll(() => toasts.count()).toBeLessThan(n)
-  }
-}
 
 async function choose(page: Page, trigger: string, option: string) {
   await page.getByTestId(trigger).click()

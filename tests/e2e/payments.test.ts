@@ -15,6 +15,7 @@ import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { pushPayment, pushSms } from '../../peer/areas/payments/index'
 import { LONG_THREAD } from '../../peer/areas/payments/requestSeed'
 import { TILL } from '../../peer/areas/payments/seed'
+import { dismissToasts } from './support/pages'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/payments')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -37,15 +38,6 @@ async function signIn() {
   return opened
 }
 
-/** Closes the toasts on show, so that screenshots show the page under them. */
-async function dismissToasts(page: Page) {
-  const toasts = page.getByTestId('notification-toast')
-  for (let n = await toasts.count(); n > 0; n = await toasts.count()) {
-    // An open dialog keeps the pointer to itself; the button is pressed directly.
-    await toasts.first().locator('button').filter({ hasText: 'Dismiss' }).evaluate((b) => (b as HTMLButtonElement).click())
-    await expect.poll(() => toasts.count()).toBeLessThan(n)
-  }
-}
 
 const text = (page: Page, selector: string) => page.locator(selector).first().evaluate((e) => (e as HTMLElement).innerText.replace(/\s+/g, ' ').trim())
 

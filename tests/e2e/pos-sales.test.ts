@@ -139,11 +139,19 @@ describe('the Sales page against the stand-in', () => {
       expect(await send.textContent()).toContain('Sending...')
       expect(await page.getByTestId('sms-select-all').isDisabled()).toBe(true)
     }
+    // A toast goes by itself within a second: each one shown is kept in the
+    // page as it appears, so a late look still counts it.
+    await page.evaluate(() => {
+      const w = window as unknown as { __queued: Set<Element> }
+      w.__queued = new Set()
+      new MutationObserver(() => {
+        for (const t of document.querySelectorAll('[data-testid=notification-toast]')) if (t.textContent?.includes('SMS queued successfully!')) w.__queued.add(t)
+      }).observe(document.body, { subtree: true, childList: true, characterData: true })
+    })
     runPosControl(app.peer.company, 'sms-replies release 1')
     await expect.poll(() => send.textContent()).toContain('Send (3)')
     expect(replies.sms).toBe(3)
-    await page.getByTestId('notification-toast').filter({ hasText: 'SMS queued successfully!' }).waitFor()
-    expect(await page.getByTestId('notification-toast').filter({ hasText: 'SMS queued successfully!' }).count()).toBe(1)
+    await expect.poll(() => page.evaluate(() => (window as unknown as { __queued: Set<Element> }).__queued.size)).toBe(1)
     runPosControl(app.peer.company, 'sms-replies go')
 
     // Three requests, one customer each, with the report's text.

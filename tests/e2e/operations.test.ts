@@ -55,6 +55,7 @@ async function chooseAccount(page: Page, view: string, name: string) {
     .toBe(true)
 }
 
+/** A toast goes by itself within a second: wait for it alongside the click that brings it, never after. */
 async function toast(page: Page, text: string) {
   await page.getByTestId('notification-toast').filter({ hasText: text }).first().waitFor()
 }
@@ -72,8 +73,7 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('ne-till').fill('5544332')
     await page.getByTestId('ne-description').fill('Printer toner')
     await shot(page, 'new-expense')
-    await page.getByTestId('ne-submit').click()
-    await toast(page, 'Expense created succesfully!')
+    await Promise.all([toast(page, 'Expense created succesfully!'), page.getByTestId('ne-submit').click()])
     await expect.poll(() => page.getByTestId('ne-name').inputValue()).toBe('')
     await dismissToasts(page)
 
@@ -105,8 +105,7 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('confirm-toast').waitFor()
     expect(await page.getByTestId('confirm-toast').innerText()).toContain('Send KES 12 to Total Energies Ngong Rd?')
     await shot(page, 'favorite-confirm')
-    await page.getByTestId('confirm-ok').click()
-    await toast(page, 'Expense created succesfully!')
+    await Promise.all([toast(page, 'Expense created succesfully!'), page.getByTestId('confirm-ok').click()])
     await expect.poll(() => fuel.getByTestId('favorite-send').innerText()).toContain('KES (0)')
     await dismissToasts(page)
     expect(errors).toEqual([])
@@ -125,8 +124,7 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('em-position').fill('Baker')
     await page.getByTestId('em-salary').fill('18000')
     await shot(page, 'employee-editor')
-    await page.getByTestId('em-save').click()
-    await toast(page, 'Employee created successfully!')
+    await Promise.all([toast(page, 'Employee created successfully!'), page.getByTestId('em-save').click()])
     await page.getByTestId('employee-row').filter({ hasText: 'Zawadi Njeri' }).waitFor()
     await dismissToasts(page)
 
@@ -140,8 +138,7 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('pay-process').click()
     await page.getByTestId('confirm-toast').waitFor()
     expect(await page.getByTestId('confirm-toast').innerText()).toContain('Pay 2 employees a total of KES 83000 through Office M-Pesa?')
-    await page.getByTestId('confirm-ok').click()
-    await toast(page, 'Successfully processed payments for 2 employees')
+    await Promise.all([toast(page, 'Successfully processed payments for 2 employees'), page.getByTestId('confirm-ok').click()])
     await page.getByTestId('pay-footer').waitFor({ state: 'detached' })
     expect(errors).toEqual([])
     await page.close()
@@ -171,8 +168,7 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('disburse-submit').click()
     await page.getByTestId('confirm-toast').waitFor()
     expect(await page.getByTestId('confirm-toast').innerText()).toContain('Pay 2 entries a total of KES 1,750.00 through Office M-Pesa?')
-    await page.getByTestId('confirm-ok').click()
-    await toast(page, 'Bulk disburse started succesfully!')
+    await Promise.all([toast(page, 'Bulk disburse started succesfully!'), page.getByTestId('confirm-ok').click()])
     await expect.poll(() => page.getByTestId('disburse-input').inputValue()).toBe('')
     await shot(page, 'disburse-sent')
     expect(errors).toEqual([])
@@ -192,12 +188,10 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('agent-row').first().waitFor()
     await shot(page, 'agent-view', true)
     await page.getByTestId('move-amount').fill('0')
-    await page.getByTestId('move-submit').click()
-    await toast(page, 'Move amount must be more than 0')
+    await Promise.all([toast(page, 'Move amount must be more than 0'), page.getByTestId('move-submit').click()])
     await dismissToasts(page)
     await page.getByTestId('move-amount').fill('1500')
-    await page.getByTestId('move-submit').click()
-    await toast(page, 'Move float started succesfully!')
+    await Promise.all([toast(page, 'Move float started succesfully!'), page.getByTestId('move-submit').click()])
     await expect.poll(() => balance('float-balance')).toBe('KES 85,820.00')
     expect(await balance('working-balance')).toBe('KES 35,000.00')
     expect(await page.getByTestId('move-amount').inputValue()).toBe('')

@@ -23,7 +23,7 @@
 // field of the JSON made, never its prototype.
 import { SFSDataType as T, type SFSEntry, MAX_NESTING_DEPTH, checkLong, checkLongs, inLongRange, nestingError } from './types'
 import { DETAILS, DetailBytes, asEntry, link, type Converted } from './conversion'
-import { SFSObject } from './object'
+import { SFSObject, isPlainJson } from './object'
 import { SFSArray } from './array'
 import { bytesToBase64 } from './base64'
 import { isLongText, utf8Length } from './utf8'
@@ -342,12 +342,9 @@ export function keyedEntry(key: string, v: unknown, fits = false): SFSEntry {
   return key === DETAILS ? asEntry(detailsValue(v, fits)) : valueEntry(v, fits)
 }
 
-// Plain JSON objects (what JSON.parse makes) become views that convert
-// entries as they are read; anything else with the shape of an object is
-// copied entry by entry now, so that its prototype is never consulted.
+// Plain JSON objects become views that convert entries as they are read.
 function objectFromJson(json: Record<string, unknown>, fits = false): SFSObject {
-  const proto: unknown = Object.getPrototypeOf(json)
-  if (proto === Object.prototype || proto === null) return SFSObject._view(json, fits)
+  if (isPlainJson(json)) return SFSObject._view(json, fits)
   const o = new SFSObject()
   const keys = Object.keys(json)
   for (let i = 0; i < keys.length; i++) {

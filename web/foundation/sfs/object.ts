@@ -43,8 +43,12 @@ import type { Converted } from './conversion'
 
 const isOwnEnumerable = Object.prototype.propertyIsEnumerable
 
-/** An object as JSON.parse makes it: a view may read it in place (anything else is copied entry by entry, see json.ts). */
-function isPlainJson(v: object): boolean {
+/**
+ * An object as JSON.parse makes it, which a view may read in place; anything
+ * else with the shape of an object is copied entry by entry, so that its
+ * prototype is never consulted.
+ */
+export function isPlainJson(v: object): boolean {
   const proto: unknown = Object.getPrototypeOf(v)
   return proto === Object.prototype || proto === null
 }

@@ -89,9 +89,11 @@ export async function sharedBuild(): Promise<string> {
   await mkdir(SHARED_BUILDS, { recursive: true })
   const work = await mkdtemp(join(SHARED_BUILDS, 'building-'))
   const args = ['build', '--config', 'web/vite.config.ts', '--outDir', work, '--emptyOutDir', '--logLevel', 'error', '--bypass-lock']
+  // The test runner's NODE_ENV ("test") would build Vue's development checks
+  // in; the pages are tested as users load them.
   await run(join(REPO_ROOT, 'node_modules/.bin/vite'), args, {
     cwd: REPO_ROOT,
-    env: { ...process.env, VITE_SERVICE_HOST: PEER_HOST_MARK, VITE_CONFIG_NATIVE_IGNORE_WARNING: 'true' },
+    env: { ...process.env, NODE_ENV: 'production', VITE_SERVICE_HOST: PEER_HOST_MARK, VITE_CONFIG_NATIVE_IGNORE_WARNING: 'true' },
   })
   try {
     await rename(work, dir)

@@ -154,6 +154,16 @@ describe('values held in another form than their type\'s own', () => {
     expect(sfsToJsonText(a)).toBe(`[${want}]`)
   })
 
+  it('writes an entry of a type it does not know, holding no JSON value, as null so that the text stays JSON', () => {
+    for (const v of [undefined, () => 1, Symbol('s')]) {
+      const o = new SFSObject()
+      o.putEntry('k', { t: 19, v } as never)
+      const a = new SFSArray()
+      a.addEntry({ t: 19, v } as never)
+      expect([sfsToJsonText(o), sfsToJsonText(a)], String(v)).toEqual(['{"k":null}', '[null]'])
+    }
+  })
+
   it('gives the JSON arrays made their own storage, not the typed object\'s', () => {
     const o = new SFSObject()
     o.putIntArray('i', [1, 2])
@@ -673,7 +683,7 @@ describe('received JSON read in place', () => {
     const nest = (depth: number): Record<string, unknown> => (depth === 0 ? { leaf: 1 } : { n: nest(depth - 1) })
     const nestTo = (depth: number, leaf: unknown): Record<string, unknown> => ({ n: depth === 1 ? leaf : nestTo(depth - 1, leaf) })
     const longKey = 'k'.repeat(256)
-    const shapes: [string, Record<string, unknown>, number][] = [
+    const shapes: [string, unknown, number][] = [
       ['256 levels', nest(256), T.BYTE_ARRAY],
       ['257 levels', nest(257), T.SFS_OBJECT],
       ['256 levels through an array', { a: [nest(254)] }, T.BYTE_ARRAY],
@@ -687,8 +697,14 @@ describe('received JSON read in place', () => {
       ['long key in nested details text', { details: JSON.stringify({ [longKey]: 1 }) }, T.SFS_OBJECT],
       ['255-byte key', { ['é'.repeat(127) + 'k']: 1 }, T.BYTE_ARRAY],
       ['256-byte key', { ['é'.repeat(128)]: 1 }, T.SFS_OBJECT],
+      ['JSON text of its own that fits', JSON.stringify(nest(256)), T.BYTE_ARRAY],
+      ['JSON text of its own with a long key', JSON.stringify({ a: 1, [longKey]: 1 }), T.SFS_OBJECT],
     ]
-    for (const [name, detail, type] of shapes) expect(jsonToSfs({ details: detail }).getType('details'), name).toBe(type)
+    // held by plain JSON, and by an object with a prototype of its own (copied entry by entry)
+    const ownPrototype = (fields: object) => Object.assign(Object.create({ inherited: true }) as object, fields)
+    for (const [name, detail, type] of shapes) {
+      for (const holder of [{ details: detail }, ownPrototype({ details: detail })]) expect(jsonToSfs(holder).getType('details'), name).toBe(type)
+    }
   })
 
   it('keeps "details" as bytes from received text exactly when the walk of its JSON would', () => {

@@ -318,7 +318,7 @@ function valueEntry(v: unknown, fits: boolean): SFSEntry {
  * The entry a JSON value gets as an array element. fits: the value comes
  * from text whose one pass proved every object in it fits the binary form.
  */
-export function elementEntry(v: unknown, fits = false): SFSEntry {
+export function elementEntry(v: unknown, fits: boolean): SFSEntry {
   if (typeof v === 'string') return { t: T.UTF_STRING, v }
   if (v === undefined) return { t: T.NULL, v: null }
   return valueEntry(v, fits)

@@ -88,6 +88,12 @@ describe('"__proto__" is a key like any other', () => {
       expect(json.polluted).toBeUndefined()
       expect(Object.keys(json)).toContain('__proto__')
       expect(ownField(json, '__proto__')).toEqual({ polluted: true })
+      // and it can be changed and removed like any field of parsed JSON (strict code would throw otherwise)
+      json['__proto__'] = 'changed'
+      expect(ownField(json, '__proto__')).toBe('changed')
+      delete json['__proto__']
+      expect(Object.keys(json)).not.toContain('__proto__')
+      expect(Object.getPrototypeOf(json)).toBe(Object.prototype)
     }
     const element = (sfsToJson(parseJsonToSfs(text)) as { list: object[] }).list[0]
     expect(Object.getPrototypeOf(element)).toBe(Object.prototype)
@@ -131,6 +137,20 @@ describe('one nesting limit for every way in and out', () => {
     return a
   }
 
+  /** `levels` objects, each but the innermost holding the next as the bytes of its "details" (built once per depth: each level copies all below it). */
+  const detailChains = new Map<number, SFSObject>()
+  const nestedDetailBytes = (levels: number) => {
+    let o = detailChains.get(levels) ?? objectToSfs({ leaf: 1 })
+    if (detailChains.has(levels)) return o
+    for (let i = 1; i < levels; i++) {
+      const outer = new SFSObject()
+      outer.putByteArray('details', o.toBinary())
+      o = outer
+    }
+    detailChains.set(levels, o)
+    return o
+  }
+
   /** A typed object holding a under "a": one level more than a. */
   const objectHolding = (a: SFSArray) => {
     const o = new SFSObject()
@@ -157,6 +177,9 @@ describe('one nesting limit for every way in and out', () => {
     ['writing JSON text of received JSON', 'object', (n) => sfsToJsonText(jsonToSfs(JSON.parse(nestedText(n))))],
     ['writing JSON text of nested "details"', 'object', (n) => sfsToJsonText(jsonToSfs(JSON.parse(nestedText(n, 'details'))))],
     ['writing binary of nested "details"', 'object', (n) => jsonToSfs(JSON.parse(nestedText(n, 'details'))).toBinary()],
+    ['converting nested "details" to JSON', 'object', (n) => sfsToJson(jsonToSfs(JSON.parse(nestedText(n, 'details'))))],
+    ['writing JSON text of "details" put as bytes', 'object', (n) => sfsToJsonText(nestedDetailBytes(n))],
+    ['converting "details" put as bytes to JSON', 'object', (n) => sfsToJson(nestedDetailBytes(n))],
     ['converting to JSON', 'object', (n) => sfsToJson(nestedTyped(n))],
     ['converting plain objects', 'object', (n) => objectToSfs(JSON.parse(nestedText(n)) as Record<string, unknown>)],
     ['converting plain arrays', 'array', (n) => arrayToSfs(JSON.parse('['.repeat(n) + ']'.repeat(n)) as unknown[])],

@@ -1,7 +1,7 @@
 import { SFSDataType as T, type SFSDataTypeId, type SFSEntry, checkLong, checkLongs } from './types'
 import { asEntry, link, linked, primitiveType, put, read, readConverted, toArray, toBool, toBytes, toInt, toNumber, toObject, toText } from './conversion'
 import type { SFSObject } from './object'
-import type { Converted } from './conversion'
+import type { Converted, Lent } from './conversion'
 
 // A typed array: typed entries in order. Like the object, one made from
 // received JSON is a view of that JSON (see object.ts).
@@ -20,6 +20,8 @@ export class SFSArray {
   private cache: (Converted | undefined)[] | null = null
   /** As for the object: src comes from text proved to fit the binary form throughout. */
   private fits = false
+  /** As for the object: the walk this array is lent by, or null. */
+  private lent: Lent | null = null
 
   static newInstance(): SFSArray {
     return new SFSArray()
@@ -31,6 +33,19 @@ export class SFSArray {
     a.src = json
     a.fits = fits
     return a
+  }
+
+  /** Makes this array a fresh view of json, dropping everything it held: a reader lent by lent (see Lent in conversion.ts). */
+  _lend(json: unknown[], fits: boolean, lent: Lent | null): void {
+    // the list of converted elements is kept for the next array lent, emptied
+    // (every element set lies within the array viewed until now)
+    const c = this.cache
+    const s = this.src
+    if (c !== null && s !== null) c.fill(undefined, 0, s.length)
+    this.src = json
+    this.fits = fits
+    this.lent = lent
+    this.items = null
   }
 
   static newFromBinaryData(bytes: Uint8Array | ArrayBuffer | number[]): SFSArray {
@@ -63,7 +78,7 @@ export class SFSArray {
     let e = c === null ? undefined : c[i]
     if (e !== undefined) return e
     if (!inArray(s, i)) return undefined
-    e = linked.elementValue(s[i], this.fits)
+    e = linked.elementValue(s[i], this.fits, this.lent)
     if (c === null) c = this.cache = new Array<Converted | undefined>(s.length)
     c[i] = e
     return e

@@ -34,8 +34,8 @@ export interface Linked {
   keyedEntry(key: string, v: unknown, fits: boolean): SFSEntry
   elementEntry(v: unknown, fits: boolean): SFSEntry
   /** As keyedEntry and elementEntry, but a nested object or array comes as itself (see Converted). */
-  keyedValue(key: string, v: unknown, fits: boolean): Converted
-  elementValue(v: unknown, fits: boolean): Converted
+  keyedValue(key: string, v: unknown, fits: boolean, lent: Lent | null): Converted
+  elementValue(v: unknown, fits: boolean, lent: Lent | null): Converted
   /** The binary codec. */
   encodeObject(o: SFSObject): Uint8Array
   encodeArray(a: SFSArray): Uint8Array
@@ -83,7 +83,15 @@ export const DETAILS = 'details'
 export class DetailBytes {
   private bytes: Uint8Array | null = null
   private shared = false
-  constructor(readonly obj: SFSObject) {}
+  constructor(public obj: SFSObject) {}
+
+  /** Makes this the value of another detail object, as new (the pool of lent readers reuses it). */
+  _lend(obj: SFSObject): this {
+    this.obj = obj
+    this.bytes = null
+    this.shared = false
+    return this
+  }
 
   /** The binary form; once the object has been handed out it is built from the object as it now stands. */
   get(): Uint8Array {
@@ -226,3 +234,88 @@ export function primitiveType(v: unknown): number {
       return -1
   }
 }
+
+/**
+ * What forEachObject lends while one record is read: the record's reader and
+ * every object, array and detail read from it (the "details" of a ticket, its
+ * list of lines, each line). Decoding a push reads thousands of records; a
+ * typed object of its own for each of those would be garbage for nothing, so
+ * the walk keeps one set and hands the same ones to the next record. Nothing
+ * lent may be kept past the call it was lent to: when the walk ends, every
+ * reader it lent is closed, and reading or writing one then fails with a
+ * clear error instead of giving what another record held.
+ */
+export class Lent {
+  private readonly objects: SFSObject[] = []
+  private readonly arrays: SFSArray[] = []
+  private readonly details: DetailBytes[] = []
+  private nObjects = 0
+  private nArrays = 0
+  private nDetails = 0
+
+  /** Starts the next record: everything lent for the one before is taken back. */
+  next(): void {
+    this.nObjects = 0
+    this.nArrays = 0
+    this.nDetails = 0
+  }
+
+  object(json: Record<string, unknown>, fits: boolean): SFSObject {
+    let o = this.objects[this.nObjects]
+    if (o === undefined) {
+      o = new linked.SFSObject()
+      this.objects.push(o)
+    }
+    this.nObjects++
+    o._lend(json, fits, this)
+    return o
+  }
+
+  array(json: unknown[], fits: boolean): SFSArray {
+    let a = this.arrays[this.nArrays]
+    if (a === undefined) {
+      a = new linked.SFSArray()
+      this.arrays.push(a)
+    }
+    this.nArrays++
+    a._lend(json, fits, this)
+    return a
+  }
+
+  detail(obj: SFSObject): DetailBytes {
+    let d = this.details[this.nDetails]
+    if (d === undefined) {
+      d = new DetailBytes(obj)
+      this.details.push(d)
+    }
+    this.nDetails++
+    return d._lend(obj)
+  }
+
+  /** Ends the walk: every reader lent fails from now on. */
+  close(): void {
+    for (const o of this.objects) o._lend(CLOSED_JSON, false, null)
+    for (const a of this.arrays) a._lend(CLOSED_LIST, false, null)
+    this.objects.length = 0
+    this.arrays.length = 0
+    this.details.length = 0
+  }
+}
+
+function readAfterCall(): never {
+  throw new Error('A typed object lent to a call of forEachObject was used after that call; read what the record needs during the call')
+}
+
+// What a closed reader views: any read, key walk or write through it fails.
+const closing: ProxyHandler<object> = {
+  get: readAfterCall,
+  has: readAfterCall,
+  ownKeys: readAfterCall,
+  getOwnPropertyDescriptor: readAfterCall,
+  set: readAfterCall,
+  defineProperty: readAfterCall,
+  deleteProperty: readAfterCall,
+  getPrototypeOf: readAfterCall,
+}
+const CLOSED_JSON = new Proxy({}, closing) as Record<string, unknown>
+const CLOSED_LIST = new Proxy([], closing) as unknown[]

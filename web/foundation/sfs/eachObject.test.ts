@@ -70,20 +70,74 @@ describe('forEachObject on received text', () => {
     expect(() => parseJsonToSfs(`{"p":{"1":${nest(MAX_NESTING_DEPTH)}}}`)).toThrow(/nested too deeply/)
   })
 
-  it('keeps nested objects and arrays read during a call valid afterwards', () => {
-    const p = parseJsonToSfs('{"1":{"details":{"note":"a","items":[{"q":1}]},"o":{"k":1}},"2":{"details":{"note":"b","items":[{"q":2},{"q":3}]},"o":{"k":2}}}')
-    const kept: [SFSObject, SFSArray, SFSObject][] = []
-    p.forEachObject((_key, o) => {
-      const d = o.getDetails()!
-      expect(o.getDetails()).toBe(d) // the same object within the call
-      kept.push([d, d.getSFSArray('items')!, o.getSFSObject('o')!])
+  it('lends nested objects, arrays and details for the call: the same one for the same key, one of its own for each line', () => {
+    // Lines of varying number and shape from one record to the next: what a
+    // record held must never show through in the next.
+    const text =
+      '{"1":{"details":{"note":"a","items":[{"q":1,"n":"x"},{"q":2},{"q":3,"n":"\ud83c\udf5e"}]},"o":{"k":1}},' +
+      '"2":{"details":{"note":"b","items":[5,{"q":4}]},"o":{"k":2}},"3":{"details":{"items":[]}},"4":{"o":{}}}'
+    /** The lines of a record, every line's reader taken before any is read. */
+    const lines = (o: SFSObject) => {
+      const items = o.getDetails()?.getSFSArray('items')
+      if (!items) return null
+      const held = Array.from({ length: items.size() + 1 }, (_, i) => items.getSFSObject(i))
+      return held.map((it) => (it === null ? null : [it.getInt('q'), it.getUtfString('n'), it.size()]))
+    }
+    const each: unknown[] = []
+    parseJsonToSfs(text).forEachObject((key, o) => {
+      const d = o.getDetails()
+      expect(o.getDetails()).toBe(d)
+      expect(d?.getSFSArray('items') ?? null).toBe(d?.getSFSArray('items') ?? null)
+      expect(o.getSFSObject('o')).toBe(o.getSFSObject('o'))
+      each.push([key, d?.getUtfString('note') ?? null, lines(o), o.getSFSObject('o')?.getInt('k') ?? null])
     })
-    expect(kept.map(([d, items, o]) => [d.getUtfString('note'), items.size(), items.getSFSObject(items.size() - 1)!.getInt('q'), o.getInt('k')])).toEqual([
-      ['a', 1, 1, 1],
-      ['b', 2, 3, 2],
-    ])
-    // the bytes of a detail read through the reader are those of the detail itself
-    expect([...kept[1][0].toBinary()]).toEqual([...parseJsonToSfs('{"note":"b","items":[{"q":2},{"q":3}]}').toBinary()])
+    const byKey: unknown[] = []
+    const p = parseJsonToSfs(text)
+    for (const key of p.getKeysArray()) {
+      const o = p.getSFSObject(key)!
+      byKey.push([key, o.getDetails()?.getUtfString('note') ?? null, lines(o), o.getSFSObject('o')?.getInt('k') ?? null])
+    }
+    expect(each).toEqual(byKey)
+  })
+
+  it('fails clearly when a reader it lent, or anything read from one, is used after the walk', () => {
+    const p = parseJsonToSfs('{"1":{"id":7,"details":{"note":"a","items":[{"q":1}]},"o":{"k":1},"l":[1,2]},"2":{"id":8}}')
+    const kept: { o: SFSObject; d: SFSObject; items: SFSArray; line: SFSObject; nested: SFSObject; list: SFSArray }[] = []
+    const values: unknown[] = []
+    p.forEachObject((_key, o) => {
+      const d = o.getDetails()
+      if (d === null) return
+      const items = d.getSFSArray('items')!
+      kept.push({ o, d, items, line: items.getSFSObject(0)!, nested: o.getSFSObject('o')!, list: o.getSFSArray('l')! })
+      // what the getters give is the caller's own to keep
+      values.push(o.getLong('id'), d.getUtfString('note'), o.getLongArray('l'), o.getByteArray('details'))
+    })
+    const [{ o, d, items, line, nested, list }] = kept
+    const uses: [string, () => unknown][] = [
+      ['a getter of the record', () => o.getLong('id')],
+      ['the keys of the record', () => o.getKeysArray()],
+      ['a write to the record', () => o.putInt('id', 1)],
+      ['the binary form of the record', () => o.toBinary()],
+      ['the details', () => d.getUtfString('note')],
+      ['the size of the lines', () => items.size()],
+      ['a line', () => line.getInt('q')],
+      ['a nested object', () => nested.containsKey('k')],
+      ['a nested array', () => list.getLong(0)],
+    ]
+    for (const [what, use] of uses) expect(use, what).toThrow(/used after that call/)
+    expect(values).toEqual([7, 'a', [1, 2], parseJsonToSfs('{"note":"a","items":[{"q":1}]}').toBinary()])
+  })
+
+  it('closes what it lent when the reader of a record throws', () => {
+    const p = parseJsonToSfs('{"1":{"id":1},"2":{"id":2}}')
+    let kept: SFSObject | null = null
+    expect(() =>
+      p.forEachObject((_key, o) => {
+        kept = o
+        throw new Error('bad record')
+      }),
+    ).toThrow('bad record')
+    expect(() => kept!.getLong('id')).toThrow(/used after that call/)
   })
 
   it('hands over an entry read before as the object getSFSObject gave, writes included', () => {

@@ -708,7 +708,7 @@ describe('received JSON read in place', () => {
   })
 
   it('keeps "details" as bytes from received text exactly when the walk of its JSON would', () => {
-    // Text that one pass proves fits skips the walk; text it cannot prove is walked: either way the same answer.
+    // Text whose walk proves it fits skips the walk of each detail; text it cannot prove is walked: either way the same answer.
     const nest = (depth: number): Record<string, unknown> => (depth === 0 ? { leaf: 1 } : { n: nest(depth - 1) })
     const keyed = (key: string) => ({ [key]: 1 })
     const many = (n: number) => Object.fromEntries(Array.from({ length: n }, (_, i) => [`k${i}`, i]))
@@ -734,6 +734,8 @@ describe('received JSON read in place', () => {
       ['hundreds of objects and arrays side by side', { l: Array.from({ length: 600 }, (_, i) => (i % 2 ? [i] : { i })) }, T.BYTE_ARRAY],
       ['nested details text with a long key', { details: JSON.stringify(keyed('k'.repeat(256))) }, T.SFS_OBJECT],
       ['nested details text that fits', { details: JSON.stringify({ a: 1 }) }, T.BYTE_ARRAY],
+      ['details text with a long key in a line', { items: [{ details: JSON.stringify(keyed('k'.repeat(256))) }] }, T.SFS_OBJECT],
+      ['details text that fits in a line', { items: [{ details: JSON.stringify(keyed('k'.repeat(255))) }] }, T.BYTE_ARRAY],
       ['a quote inside a value', { q: 'say "hi"', [`${'k'.repeat(300)}`]: 1 }, T.SFS_OBJECT],
     ]
     for (const [name, detail, type] of shapes) {

@@ -21,8 +21,8 @@
 // limit the binary form keeps, and fails with a clear error beyond it rather
 // than running out of stack; and every key, "__proto__" too, becomes a plain
 // field of the JSON made, never its prototype.
-import { SFSDataType as T, type SFSEntry, MAX_NESTING_DEPTH, checkLong, checkLongs, inLongRange, nestingError } from './types'
-import { DETAILS, DetailBytes, asEntry, link, type Converted } from './conversion'
+import { SFSDataType as T, type SFSEntry, MAX_KEY_BYTES, MAX_NESTING_DEPTH, checkLong, checkLongs, inLongRange, nestingError } from './types'
+import { DETAILS, DetailBytes, asEntry, link, type Converted, type Lent } from './conversion'
 import { SFSObject, isPlainJson } from './object'
 import { SFSArray } from './array'
 import { bytesToBase64 } from './base64'
@@ -215,11 +215,15 @@ function numberEntry(n: number): SFSEntry {
   return Number.isSafeInteger(n) ? { t: T.LONG, v: n } : { t: T.DOUBLE, v: n }
 }
 
-/** The value of a "details" field that arrived as JSON: its DetailBytes when it holds an object that fits the binary form. */
-function detailsValue(v: unknown, fits: boolean): Converted {
+/**
+ * The value of a "details" field that arrived as JSON: its DetailBytes when
+ * it holds an object that fits the binary form. lent: the walk that lends
+ * the object read (see Lent), or null.
+ */
+function detailsValue(v: unknown, fits: boolean, lent: Lent | null): Converted {
   if (v === null || v === undefined) return { t: T.NULL, v: null }
   if (Array.isArray(v)) return { t: T.BYTE_ARRAY, v: Uint8Array.from(v, (x) => (typeof x === 'number' ? x : 0)) }
-  if (typeof v === 'object') return binaryDetails(v as Record<string, unknown>, fits)
+  if (typeof v === 'object') return binaryDetails(v as Record<string, unknown>, fits, lent)
   if (typeof v === 'string') {
     let parsed: unknown
     try {
@@ -229,7 +233,7 @@ function detailsValue(v: unknown, fits: boolean): Converted {
     }
     // JSON text of its own, read into typed objects: the same limit applies
     checkJsonNesting(parsed)
-    return isJsonObject(parsed) ? binaryDetails(parsed, false) : new DetailBytes(new SFSObject())
+    return isJsonObject(parsed) ? binaryDetails(parsed, false, null) : new DetailBytes(new SFSObject())
   }
   return valueEntry(v, fits)
 }
@@ -237,12 +241,16 @@ function detailsValue(v: unknown, fits: boolean): Converted {
 // The binary form is checked for what it cannot hold (a key over 255 bytes,
 // too many entries, too deep) without being built, on the JSON itself so
 // that the detail object stays a view; a detail that cannot be held stays a
-// typed object rather than being lost. JSON from text whose one pass proved
+// typed object rather than being lost. JSON from text whose walk proved
 // every object fits (fits) needs no check.
-function binaryDetails(json: Record<string, unknown>, fits: boolean): DetailBytes | SFSObject {
-  const o = objectFromJson(json, fits)
-  return fits || jsonFitsBinary(json) ? new DetailBytes(o) : o
+function binaryDetails(json: Record<string, unknown>, fits: boolean, lent: Lent | null): DetailBytes | SFSObject {
+  const o = objectFromJson(json, fits, lent)
+  if (!fits && !jsonFitsBinary(json)) return o
+  return lent === null ? new DetailBytes(o) : lent.detail(o)
 }
+
+/** Longest key, in characters, sure to stay within MAX_KEY_BYTES in UTF-8 (3 bytes per UTF-16 unit at most). */
+const MAX_KEY_CHARS = 85
 
 /**
  * Whether the typed value that JSON object converts to can be written in
@@ -275,7 +283,7 @@ function fitsFrom(json: object, depth: number, details: object[]): boolean {
   if (keys.length > 32767) return false
   for (let i = 0; i < keys.length; i++) {
     const k = keys[i]
-    if (k.length > 85 && utf8Length(k) > 255) return false
+    if (k.length > MAX_KEY_CHARS && utf8Length(k) > MAX_KEY_BYTES) return false
     const v = (json as Record<string, unknown>)[k]
     if (k === DETAILS) {
       const d = detailsJson(v)
@@ -324,27 +332,33 @@ export function elementEntry(v: unknown, fits: boolean): SFSEntry {
   return valueEntry(v, fits)
 }
 
-/** elementEntry, with a nested object or array as itself. */
-export function elementValue(v: unknown, fits: boolean): Converted {
-  if (typeof v === 'object' && v !== null) return Array.isArray(v) ? SFSArray._view(v, fits) : objectFromJson(v as Record<string, unknown>, fits)
+/** A nested JSON object or array as its view: one lent by lent when there is one (see Lent). */
+function nestedValue(v: object, fits: boolean, lent: Lent | null): SFSObject | SFSArray {
+  if (Array.isArray(v)) return lent === null ? SFSArray._view(v, fits) : lent.array(v, fits)
+  return objectFromJson(v as Record<string, unknown>, fits, lent)
+}
+
+/** elementEntry, with a nested object or array as itself; lent as for detailsValue. */
+export function elementValue(v: unknown, fits: boolean, lent: Lent | null): Converted {
+  if (typeof v === 'object' && v !== null) return nestedValue(v, fits, lent)
   return elementEntry(v, fits)
 }
 
-/** keyedEntry, with a nested object or array as itself and "details" as its DetailBytes. */
-export function keyedValue(key: string, v: unknown, fits: boolean): Converted {
-  if (key === DETAILS) return detailsValue(v, fits)
-  if (typeof v === 'object' && v !== null) return Array.isArray(v) ? SFSArray._view(v, fits) : objectFromJson(v as Record<string, unknown>, fits)
+/** keyedEntry, with a nested object or array as itself and "details" as its DetailBytes; lent as for detailsValue. */
+export function keyedValue(key: string, v: unknown, fits: boolean, lent: Lent | null): Converted {
+  if (key === DETAILS) return detailsValue(v, fits, lent)
+  if (typeof v === 'object' && v !== null) return nestedValue(v, fits, lent)
   return valueEntry(v, fits)
 }
 
 /** The entry a JSON value gets under key in an object; fits as for elementEntry. */
 export function keyedEntry(key: string, v: unknown, fits = false): SFSEntry {
-  return key === DETAILS ? asEntry(detailsValue(v, fits)) : valueEntry(v, fits)
+  return key === DETAILS ? asEntry(detailsValue(v, fits, null)) : valueEntry(v, fits)
 }
 
 // Plain JSON objects become views that convert entries as they are read.
-function objectFromJson(json: Record<string, unknown>, fits = false): SFSObject {
-  if (isPlainJson(json)) return SFSObject._view(json, fits)
+function objectFromJson(json: Record<string, unknown>, fits = false, lent: Lent | null = null): SFSObject {
+  if (isPlainJson(json)) return lent === null ? SFSObject._view(json, fits) : lent.object(json, fits)
   const o = new SFSObject()
   const keys = Object.keys(json)
   for (let i = 0; i < keys.length; i++) {
@@ -384,68 +398,61 @@ export function jsonArrayToSfs(value: unknown): SFSArray {
  */
 export function parseJsonToSfs(text: string): SFSObject {
   const json: unknown = JSON.parse(text)
-  const fits = checkTextNesting(text)
-  return isJsonObject(json) ? objectFromJson(json, fits) : new SFSObject()
+  if (typeof json !== 'object' || json === null) return new SFSObject()
+  const fits = checkReceived(json)
+  return Array.isArray(json) ? new SFSObject() : objectFromJson(json as Record<string, unknown>, fits)
 }
 
 /**
- * The nesting check of checkJsonNesting, on JSON text that has already
- * parsed: one pass over the characters counting brackets, with strings
- * skipped by the engine's own search. Cheaper than walking what the text
- * became, which costs as much again as parsing it.
+ * The nesting check of checkJsonNesting on what received text became, which
+ * also tells whether every object in it is sure to fit the binary form, so
+ * that "details" objects read from it need no walk of their own: true when
+ * no key needs more than MAX_KEY_BYTES in UTF-8, no object or array holds
+ * more than 32767 entries, and every "details" given as JSON text holds an
+ * object that fits or none. Depth needs nothing more: a "details" object
+ * sits below the outermost, so it nests less deeply than the whole, already
+ * checked. False only means "not proven": the walk of each detail then
+ * decides.
  *
- * The same pass tells whether every object in the text is sure to fit the
- * binary form, so that "details" objects read from it need no walk of their
- * own: true when no key can exceed MAX_KEY_BYTES (at most 85 characters as
- * written, and UTF-8 takes at most 3 bytes per character), no object or
- * array holds more than 32767 entries, and no string holds a quote (so no
- * "details" is JSON text with keys of its own that the pass never saw as
- * keys). Depth needs nothing more: a "details" object sits below the
- * outermost, so it nests less deeply than the whole text, already checked.
- * False only means "not proven": the walk then decides.
+ * It walks the objects JSON.parse made rather than the characters of the
+ * text: a pass over a megabyte of text, character by character, costs about
+ * half again as much as this walk.
  */
-function checkTextNesting(text: string): boolean {
-  const limit = MAX_NESTING_DEPTH + 1
-  const counts = entryCounts
-  let fits = true
-  let depth = 0
-  for (let i = 0, n = text.length; i < n; i++) {
-    const c = text.charCodeAt(i)
-    if (c === 34) {
-      // the closing quote is the first one after an even run of backslashes
-      let j = i
-      for (;;) {
-        j = text.indexOf('"', j + 1)
-        let b = j - 1
-        while (text.charCodeAt(b) === 92) b--
-        if ((j - 1 - b) % 2 === 0) break
-        fits = false
-      }
-      if (j - i > MAX_KEY_CHARS + 1 && fits && isKeyAt(text, j + 1)) fits = false
-      i = j
-    } else if (c === 44) {
-      if (++counts[depth] >= 32767) fits = false
-    } else if (c === 123 || c === 91) {
-      if (++depth > limit) throw nestingError(c === 91 ? 'array' : 'object')
-      counts[depth] = 0
-    } else if (c === 125 || c === 93) {
-      depth--
-    }
-  }
-  return fits
+function checkReceived(json: object): boolean {
+  receivedFits = true
+  walkReceived(json, 0)
+  return receivedFits
 }
 
-/** Longest key, in characters as written, sure to stay within MAX_KEY_BYTES in UTF-8. */
-const MAX_KEY_CHARS = 85
+/** What the walk in progress has found so far (one walk at a time: JavaScript runs it to the end). */
+let receivedFits = true
 
-/** Commas seen so far in the open container at each depth (one pass at a time: JavaScript runs it to the end). */
-const entryCounts = new Int32Array(MAX_NESTING_DEPTH + 3)
-
-/** Whether the string that closed just before i is a key: the next character past white space is a colon. */
-function isKeyAt(text: string, i: number): boolean {
-  let c = text.charCodeAt(i)
-  while (c === 32 || c === 9 || c === 10 || c === 13) c = text.charCodeAt(++i)
-  return c === 58
+function walkReceived(v: object, depth: number): void {
+  if (depth > MAX_NESTING_DEPTH) throw nestingError(Array.isArray(v) ? 'array' : 'object')
+  if (Array.isArray(v)) {
+    if (v.length > 32767) receivedFits = false
+    for (let i = 0; i < v.length; i++) {
+      const x: unknown = v[i]
+      if (typeof x === 'object' && x !== null) walkReceived(x, depth + 1)
+    }
+    return
+  }
+  // for-in rather than Object.keys: V8 reads each value through the shape's
+  // key cache, and makes no list of keys per object
+  let n = 0
+  for (const k in v) {
+    n++
+    if (k.length > MAX_KEY_CHARS && utf8Length(k) > MAX_KEY_BYTES) receivedFits = false
+    const x = (v as Record<string, unknown>)[k]
+    if (typeof x === 'object') {
+      if (x !== null) walkReceived(x, depth + 1)
+    } else if (k === DETAILS && typeof x === 'string' && receivedFits) {
+      // a detail given as JSON text of its own: its keys are no keys of this text
+      const d = detailsJson(x)
+      if (d !== null && !jsonFitsBinary(d)) receivedFits = false
+    }
+  }
+  if (n > 32767) receivedFits = false
 }
 
 // ---------- plain data → typed (record encoders) ----------

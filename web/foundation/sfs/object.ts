@@ -2,6 +2,7 @@ import { SFSDataType as T, type SFSDataTypeId, type SFSEntry, checkLong, checkLo
 import {
   DETAILS,
   DetailBytes,
+  Lent,
   asEntry,
   boolList,
   intList,
@@ -88,8 +89,10 @@ export class SFSObject {
   private value1: Converted | null = null
   /** Further entries of src converted so far. */
   private cache: EntryCache = null
-  /** src comes from text whose one pass proved every object in it fits the binary form (see parseJsonToSfs). */
+  /** src comes from received text whose walk proved every object in it fits the binary form (see parseJsonToSfs). */
   private fits = false
+  /** The walk this object is lent by (see Lent), which lends what is read from it too; null for an object of its own. */
+  private lent: Lent | null = null
 
   static newInstance(): SFSObject {
     return new SFSObject()
@@ -144,7 +147,7 @@ export class SFSObject {
   /** viewValue for a key not kept yet, whose JSON value v has just been read. */
   private convert(s: Record<string, unknown>, key: string, v: unknown): Converted | undefined {
     if (!isOwnEnumerable.call(s, key)) return undefined
-    const e = linked.keyedValue(key, v, this.fits)
+    const e = linked.keyedValue(key, v, this.fits, this.lent)
     const c = this.cache
     if (this.key1 === null) {
       this.key1 = key
@@ -350,16 +353,18 @@ export class SFSObject {
    * Calls fn(key, object) for each key, in order, whose value getSFSObject
    * would give as a typed object (the records of a sync push).
    *
-   * For a view of received JSON, a nested object not read before is handed
-   * over as a reader that is valid only during that call: fn reads what it
-   * needs from it (nested objects and arrays read from it are typed objects
-   * of their own and stay valid) and keeps neither the reader nor anything
-   * written to it; it is not the object getSFSObject gives for the key.
-   * Reading thousands of records this way makes no typed object per record
-   * and keeps none in this view, which is most of what decoding a large
-   * push allocates beyond its records. Entries already converted, and
-   * entries of an object that is its own, are handed over as getSFSObject
-   * gives them.
+   * For a view of received JSON, a nested object not read before is lent as
+   * a reader valid only during that call, and so is every typed object,
+   * typed array and detail object read from it: fn reads what it needs (the
+   * values the getters give are its own to keep: numbers, strings, byte and
+   * number arrays) and keeps no typed object it was lent, nor anything
+   * written to one. The walk hands the same readers to the next record, and
+   * closes them when it ends: using one afterwards fails with a clear error.
+   * A reader is not the object getSFSObject gives for the key. Reading
+   * thousands of records this way makes no typed object per record, per
+   * detail or per line, which is most of what decoding a large push would
+   * allocate beyond its records. Entries already converted, and entries of
+   * an object that is its own, are handed over as getSFSObject gives them.
    */
   forEachObject(fn: (key: string, o: SFSObject) => void): void {
     const s = this.src
@@ -371,30 +376,34 @@ export class SFSObject {
       return
     }
     const keys = Object.keys(s)
-    let reader: SFSObject | null = null
-    for (let i = 0; i < keys.length; i++) {
-      const key = keys[i]
-      const v = s[key]
-      // only a plain JSON object not converted yet, of a view not written to since, is read in place
-      if (
-        this.src === s && key !== DETAILS && typeof v === 'object' && v !== null && !Array.isArray(v) &&
-        key !== this.key1 && cacheGet(this.cache, key) === undefined && isPlainJson(v)
-      ) {
-        reader ??= new SFSObject()
-        reader.readAs(v as Record<string, unknown>, this.fits)
-        fn(key, reader)
-      } else {
-        const o = this.getSFSObject(key)
-        if (o !== null) fn(key, o)
+    let lent: Lent | null = null
+    try {
+      for (let i = 0; i < keys.length; i++) {
+        const key = keys[i]
+        const v = s[key]
+        // only a plain JSON object not converted yet, of a view not written to since, is read in place
+        if (
+          this.src === s && key !== DETAILS && typeof v === 'object' && v !== null && !Array.isArray(v) &&
+          key !== this.key1 && cacheGet(this.cache, key) === undefined && isPlainJson(v)
+        ) {
+          if (lent === null) lent = new Lent()
+          else lent.next()
+          fn(key, lent.object(v as Record<string, unknown>, this.fits))
+        } else {
+          const o = this.getSFSObject(key)
+          if (o !== null) fn(key, o)
+        }
       }
+    } finally {
+      lent?.close()
     }
-    reader?.readAs(null, false)
   }
 
-  /** Makes this object a fresh view of json (or empty for null), dropping everything it held: the reader of forEachObject. */
-  private readAs(json: Record<string, unknown> | null, fits: boolean): void {
+  /** Makes this object a fresh view of json, dropping everything it held: a reader lent by lent (see Lent). */
+  _lend(json: Record<string, unknown>, fits: boolean, lent: Lent | null): void {
     this.src = json
     this.fits = fits
+    this.lent = lent
     this.map = null
     this.key1 = null
     this.value1 = null

@@ -89,6 +89,12 @@ describe('JSON form', () => {
     holder.putSFSObject('9', o)
     holder.putSFSArray('l', list)
     expect(sfsToJsonText(holder)).toBe('{"9":{"z":1,"17":2,"3":3},"l":[{"z":1,"17":2,"3":3}]}')
+    // and in "details" put as bytes, before and after its object was handed out
+    const put = new SFSObject()
+    put.putByteArray('details', o.toBinary())
+    expect(sfsToJsonText(put)).toBe('{"details":{"z":1,"17":2,"3":3}}')
+    expect(put.getDetails()!.getKeysArray()).toEqual(['z', '17', '3'])
+    expect(sfsToJsonText(put)).toBe('{"details":{"z":1,"17":2,"3":3}}')
   })
 
   it('sends other byte arrays as Base64 and reads them back with getByteArray', () => {
@@ -154,13 +160,13 @@ describe('values held in another form than their type\'s own', () => {
     expect(sfsToJsonText(a)).toBe(`[${want}]`)
   })
 
-  it('writes an entry of a type it does not know, holding no JSON value, as null so that the text stays JSON', () => {
-    for (const v of [undefined, () => 1, Symbol('s')]) {
+  it('writes an entry of a type it does not know as what it holds, and as null when that has no JSON, so that the text stays JSON', () => {
+    for (const [v, want] of [[undefined, 'null'], [() => 1, 'null'], [Symbol('s'), 'null'], ['x', '"x"'], [[1, 2], '[1,2]']] as const) {
       const o = new SFSObject()
       o.putEntry('k', { t: 19, v } as never)
       const a = new SFSArray()
       a.addEntry({ t: 19, v } as never)
-      expect([sfsToJsonText(o), sfsToJsonText(a)], String(v)).toEqual(['{"k":null}', '[null]'])
+      expect([sfsToJsonText(o), sfsToJsonText(a)], String(v)).toEqual([`{"k":${want}}`, `[${want}]`])
     }
   })
 
@@ -218,7 +224,7 @@ describe('"details"', () => {
         expect(o.getType('details')).toBe(T.UTF_STRING)
         expect(o.getUtfString('details')).toBe('not json')
       }, '{"details":"not json"}'],
-      ['array of numbers', [18, 0, 0, 'x'], (o) => expect(o.getByteArray('details')).toEqual(new Uint8Array([18, 0, 0, 0]))],
+      ['array of numbers and other values', [18, 0, 0, 'x', '7', true, null], (o) => expect(o.getByteArray('details')).toEqual(new Uint8Array([18, 0, 0, 0, 0, 0, 0]))],
       ['null', null, (o) => expect(o.getType('details')).toBe(T.NULL), '{"details":null}'],
       ['undefined', undefined, (o) => expect([o.getType('details'), o.isNull('details')]).toEqual([T.NULL, true]), '{"details":null}'],
       ['empty string', '', (o) => expect(o.getByteArray('details')).toEqual(new Uint8Array(0)), '{"details":""}'],
@@ -422,6 +428,7 @@ describe('plain data to typed objects', () => {
   it('types plain values for record encoders', () => {
     const encodable = { encode: () => objectToSfs({ inner: 1 }) }
     const encodesPlain = { encode: () => ({ q: 2 }) }
+    const encodesText = { encode: () => 'ab' }
     const list = new SFSArray()
     list.addInt(4)
     const typed = objectToSfs({ t: 1 })
@@ -429,15 +436,17 @@ describe('plain data to typed objects', () => {
       small: 7, big: 2 ** 32, neg: -(2 ** 31) - 1, frac: 0.5, s: 'x', long: 'y'.repeat(32768), b: false,
       skipped: null, gone: undefined, arr: [1, null, 'z'], bytes: new Uint8Array([1]), rec: encodable, plain: { q: 1 },
       intTop: 2147483647, intPast: 2147483648, intBottom: -2147483648, zero: 0, nan: NaN,
-      buffer: new Uint8Array([5, 6]).buffer, typedList: list, recPlain: encodesPlain, big10: 10n, typed,
+      buffer: new Uint8Array([5, 6]).buffer, typedList: list, recPlain: encodesPlain, big10: 10n, typed, recText: encodesText,
     })
     const types = Object.fromEntries(o.getKeysArray().map((k) => [k, o.getType(k)]))
     expect(types).toEqual({
       small: T.INT, big: T.LONG, neg: T.LONG, frac: T.DOUBLE, s: T.UTF_STRING, long: T.TEXT, b: T.BOOL,
       arr: T.SFS_ARRAY, bytes: T.BYTE_ARRAY, rec: T.SFS_OBJECT, plain: T.SFS_OBJECT,
       intTop: T.INT, intPast: T.LONG, intBottom: T.INT, zero: T.INT, nan: T.DOUBLE,
-      buffer: T.BYTE_ARRAY, typedList: T.SFS_ARRAY, recPlain: T.SFS_OBJECT, big10: T.UTF_STRING, typed: T.SFS_OBJECT,
+      buffer: T.BYTE_ARRAY, typedList: T.SFS_ARRAY, recPlain: T.SFS_OBJECT, big10: T.UTF_STRING, typed: T.SFS_OBJECT, recText: T.SFS_OBJECT,
     })
+    // an encoder that gives no object gives an empty typed object, not one of its characters
+    expect(o.getSFSObject('recText')!.getKeysArray()).toEqual([])
     expect(o.getSFSObject('typed')).toBe(typed)
     expect(o.getSFSObject('rec')!.getInt('inner')).toBe(1)
     expect(o.getSFSObject('recPlain')!.getInt('q')).toBe(2)

@@ -151,6 +151,16 @@ describe('one nesting limit for every way in and out', () => {
     return o
   }
 
+  /** Plain objects `levels` deep, each but the innermost holding under "a" an encoder that gives the next. */
+  const nestedEncoders = (levels: number) => {
+    let o: Record<string, unknown> = { leaf: 1 }
+    for (let i = 1; i < levels; i++) {
+      const inner = o
+      o = { a: { encode: () => inner } }
+    }
+    return o
+  }
+
   /** A typed object holding a under "a": one level more than a. */
   const objectHolding = (a: SFSArray) => {
     const o = new SFSObject()
@@ -182,6 +192,7 @@ describe('one nesting limit for every way in and out', () => {
     ['converting "details" put as bytes to JSON', 'object', (n) => sfsToJson(nestedDetailBytes(n))],
     ['converting to JSON', 'object', (n) => sfsToJson(nestedTyped(n))],
     ['converting plain objects', 'object', (n) => objectToSfs(JSON.parse(nestedText(n)) as Record<string, unknown>)],
+    ['converting plain objects that encoders give', 'object', (n) => objectToSfs(nestedEncoders(n))],
     ['converting plain arrays', 'array', (n) => arrayToSfs(JSON.parse('['.repeat(n) + ']'.repeat(n)) as unknown[])],
   ]
 

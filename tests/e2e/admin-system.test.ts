@@ -11,6 +11,7 @@ import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
 import { pastReconnectBackOff } from './support/connection'
+import { toastFrom } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { adminOf } from '../../peer/areas/admin/index'
@@ -84,9 +85,7 @@ describe('System Management against the stand-in', () => {
     const asked: string[] = []
     answerNext(page, true, asked)
     const otherRow = page.locator('[data-testid="session-row"][data-self="false"]')
-    await otherRow.getByTestId('session-disconnect').click()
-    // toasts show for a second: caught as they come
-    await page.getByTestId('notification-toast').filter({ hasText: 'Otieno Manager has been signed out.' }).waitFor()
+    await toastFrom(page, 'Otieno Manager has been signed out.', () => otherRow.getByTestId('session-disconnect').click())
     // The signed-out page connects again after its back-off and starts afresh on sign-in.
     await pastReconnectBackOff(other.page)
     await other.page.getByTestId('pin-form').waitFor()
@@ -154,8 +153,7 @@ describe('System Management against the stand-in', () => {
     await page.getByTestId('restart').click()
     await expect.poll(() => asked.length).toBe(1)
     answerNext(page, true, asked)
-    await page.getByTestId('restart').click()
-    await page.getByTestId('notification-toast').filter({ hasText: 'System will restart shortly' }).waitFor()
+    await toastFrom(page, 'System will restart shortly', () => page.getByTestId('restart').click())
     expect(asked).toEqual([RESTART_QUESTION, RESTART_QUESTION])
     expect(admin.sent.filter((f) => f.c === MessageCode.MESSAGE_SYSTEM_RESTART)).toHaveLength(1)
     expect(adminOf(app.peer.company)!.restarts).toBe(1)

@@ -14,7 +14,7 @@ import type { Page } from 'playwright-core'
 import { clientAgainstPeer, signInWithPin, type OpenOptions } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
 import { pastReconnectBackOff } from './support/connection'
-import { DEMO_STORAGE, screenshotsOf } from './support/pages'
+import { DEMO_STORAGE, screenshotsOf, toastFrom } from './support/pages'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { adminOf } from '../../peer/areas/admin/index'
 
@@ -73,7 +73,6 @@ async function openSystem(page: Page, entry: string) {
   await page.locator(`[data-testid="sidebar-entry"][data-id="${entry}"] button`).click()
 }
 
-const toast = (page: Page, text: string) => page.getByTestId('notification-toast').filter({ hasText: text }).waitFor()
 
 describe('staff users and app updates against the stand-in', () => {
   it('adds a user with a PIN and two permissions, who signs in with it until the login is turned off', async () => {
@@ -98,8 +97,7 @@ describe('staff users and app updates against the stand-in', () => {
     await page.locator('[data-testid="permission-check"][data-permission="pos.sell"]').click()
     expect(await page.getByTestId('granted-count').textContent()).toBe('2')
     await shot(page, 'user-form')
-    await page.getByTestId('save-user').click()
-    await toast(page, 'User created succesfully!')
+    await toastFrom(page, 'User created succesfully!', () => page.getByTestId('save-user').click())
     const row = page.locator('[data-testid="user-row"]').filter({ hasText: 'Njeri Clerk' })
     await row.waitFor()
     expect(await row.getByTestId('user-permissions').textContent()).toBe('2 permissions')
@@ -111,8 +109,7 @@ describe('staff users and app updates against the stand-in', () => {
     await row.getByTestId('toggle-login').click()
     await page.getByTestId('confirm-toast').filter({ hasText: 'Are you sure you want to disable login for user "Njeri Clerk"?' }).waitFor()
     await shot(page, 'users-disable-confirm')
-    await page.getByTestId('confirm-ok').click()
-    await toast(page, 'User updated succesfully!')
+    await toastFrom(page, 'User updated succesfully!', () => page.getByTestId('confirm-ok').click())
     await expect.poll(() => row.getByTestId('user-status').textContent()).toBe('Disabled')
     // Her page connects again after its back-off and starts afresh on sign-in.
     await pastReconnectBackOff(njeri.page)

@@ -7,7 +7,7 @@
 import { describe, expect, it } from 'vitest'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { DEMO_STORAGE, UPLOADS, screenshotsOf, uploadsTo } from './support/pages'
+import { DEMO_STORAGE, UPLOADS, dismissToasts, screenshotsOf, uploadsTo } from './support/pages'
 import { assistantOf } from '../../peer/areas/admin/index'
 
 const STORED = DEMO_STORAGE
@@ -40,8 +40,8 @@ describe('the assistant against the stand-in', () => {
     await page.getByTestId('processing-bubble').waitFor()
     await expect.poll(() => page.getByTestId('conversation-item').count()).toBe(3)
     await page.getByTestId('sent-thumbnails').waitFor()
-    // the creation's toast leaves by itself
-    await page.getByTestId('notification-toast').waitFor({ state: 'detached' })
+    // the creation's toast dismissed, so that the screenshot shows the chat
+    await dismissToasts(page)
     await shot(page, 'assistant-processing')
 
     await expect.poll(() => assistant.held.length).toBe(1)

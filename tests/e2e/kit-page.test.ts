@@ -8,7 +8,7 @@ import { build } from 'vite'
 import type { Page } from 'playwright-core'
 import { launchChromium, type Chromium } from './support/chromium'
 import { REPO_ROOT, startStaticServer, type StaticServer } from './support/static-server'
-import { animationsSettled } from './support/pages'
+import { animationsSettled, dismissToasts, toastFrom } from './support/pages'
 
 const KIT_CONFIG = join(REPO_ROOT, 'web/dev/vite.kit.config.ts')
 const KIT_BUILD_DIR = join(REPO_ROOT, 'build/dev-kit')
@@ -99,9 +99,8 @@ describe('kit page', () => {
   })
 
   it('shows a toast, then a confirmation beside it', async () => {
-    await page.click('[data-testid="kit-toast-success"]')
+    await toastFrom(page, ['Category Created', '"Beverages" has been created.'], () => page.click('[data-testid="kit-toast-success"]'))
     const toast = page.locator('[data-testid="notification-toast"]')
-    await toast.waitFor()
     await animationsSettled(page)
     await shot('toast')
     await toast.waitFor({ state: 'detached', timeout: 3000 })
@@ -111,9 +110,8 @@ describe('kit page', () => {
     await confirm.waitFor()
     await animationsSettled(page)
     await shot('confirm')
-    await confirm.locator('[data-testid="confirm-ok"]').click()
-    await expect.poll(() => toast.locator('h2').textContent()).toBe('Category Deleted')
-    await toast.locator('button').click()
+    await toastFrom(page, 'Category Deleted', () => confirm.locator('[data-testid="confirm-ok"]').click())
+    await dismissToasts(page)
   })
 
   it('edits SMS templates through the record editor', async () => {
@@ -126,9 +124,7 @@ describe('kit page', () => {
       'Hi Jane Wanjiru, your reading on 25 Oct 2026 is ready. Pay {amount}.0712 345 678',
     )
     await shot('sms-editor', true)
-    await editor.locator('[data-testid="sms-template-save"]').click()
-    const toast = page.locator('[data-testid="notification-toast"]')
-    await expect.poll(() => toast.locator('p').textContent()).toBe('"Meter reading" has been created.')
+    await toastFrom(page, '"Meter reading" has been created.', () => editor.locator('[data-testid="sms-template-save"]').click())
     await expect.poll(() => page.locator('[data-testid="sms-template-row"]').count()).toBe(4)
     expect(problems).toEqual([])
   })

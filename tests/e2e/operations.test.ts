@@ -14,7 +14,7 @@ import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
-import { dismissToasts } from './support/pages'
+import { dismissToasts, toastFrom } from './support/pages'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/operations')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -55,10 +55,6 @@ async function chooseAccount(page: Page, view: string, name: string) {
     .toBe(true)
 }
 
-/** A toast goes by itself within a second: wait for it alongside the click that brings it, never after. */
-async function toast(page: Page, text: string) {
-  await page.getByTestId('notification-toast').filter({ hasText: text }).first().waitFor()
-}
 
 describe('operations against the stand-in', () => {
   it('records an expense and sends one from a favourite', async () => {
@@ -73,7 +69,7 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('ne-till').fill('5544332')
     await page.getByTestId('ne-description').fill('Printer toner')
     await shot(page, 'new-expense')
-    await Promise.all([toast(page, 'Expense created succesfully!'), page.getByTestId('ne-submit').click()])
+    await toastFrom(page, 'Expense created succesfully!', () => page.getByTestId('ne-submit').click())
     await expect.poll(() => page.getByTestId('ne-name').inputValue()).toBe('')
     await dismissToasts(page)
 
@@ -105,7 +101,7 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('confirm-toast').waitFor()
     expect(await page.getByTestId('confirm-toast').innerText()).toContain('Send KES 12 to Total Energies Ngong Rd?')
     await shot(page, 'favorite-confirm')
-    await Promise.all([toast(page, 'Expense created succesfully!'), page.getByTestId('confirm-ok').click()])
+    await toastFrom(page, 'Expense created succesfully!', () => page.getByTestId('confirm-ok').click())
     await expect.poll(() => fuel.getByTestId('favorite-send').innerText()).toContain('KES (0)')
     await dismissToasts(page)
     expect(errors).toEqual([])
@@ -124,7 +120,7 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('em-position').fill('Baker')
     await page.getByTestId('em-salary').fill('18000')
     await shot(page, 'employee-editor')
-    await Promise.all([toast(page, 'Employee created successfully!'), page.getByTestId('em-save').click()])
+    await toastFrom(page, 'Employee created successfully!', () => page.getByTestId('em-save').click())
     await page.getByTestId('employee-row').filter({ hasText: 'Zawadi Njeri' }).waitFor()
     await dismissToasts(page)
 
@@ -138,7 +134,7 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('pay-process').click()
     await page.getByTestId('confirm-toast').waitFor()
     expect(await page.getByTestId('confirm-toast').innerText()).toContain('Pay 2 employees a total of KES 83000 through Office M-Pesa?')
-    await Promise.all([toast(page, 'Successfully processed payments for 2 employees'), page.getByTestId('confirm-ok').click()])
+    await toastFrom(page, 'Successfully processed payments for 2 employees', () => page.getByTestId('confirm-ok').click())
     await page.getByTestId('pay-footer').waitFor({ state: 'detached' })
     expect(errors).toEqual([])
     await page.close()
@@ -168,7 +164,7 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('disburse-submit').click()
     await page.getByTestId('confirm-toast').waitFor()
     expect(await page.getByTestId('confirm-toast').innerText()).toContain('Pay 2 entries a total of KES 1,750.00 through Office M-Pesa?')
-    await Promise.all([toast(page, 'Bulk disburse started succesfully!'), page.getByTestId('confirm-ok').click()])
+    await toastFrom(page, 'Bulk disburse started succesfully!', () => page.getByTestId('confirm-ok').click())
     await expect.poll(() => page.getByTestId('disburse-input').inputValue()).toBe('')
     await shot(page, 'disburse-sent')
     expect(errors).toEqual([])
@@ -188,10 +184,10 @@ describe('operations against the stand-in', () => {
     await page.getByTestId('agent-row').first().waitFor()
     await shot(page, 'agent-view', true)
     await page.getByTestId('move-amount').fill('0')
-    await Promise.all([toast(page, 'Move amount must be more than 0'), page.getByTestId('move-submit').click()])
+    await toastFrom(page, 'Move amount must be more than 0', () => page.getByTestId('move-submit').click())
     await dismissToasts(page)
     await page.getByTestId('move-amount').fill('1500')
-    await Promise.all([toast(page, 'Move float started succesfully!'), page.getByTestId('move-submit').click()])
+    await toastFrom(page, 'Move float started succesfully!', () => page.getByTestId('move-submit').click())
     await expect.poll(() => balance('float-balance')).toBe('KES 85,820.00')
     expect(await balance('working-balance')).toBe('KES 35,000.00')
     expect(await page.getByTestId('move-amount').inputValue()).toBe('')
@@ -239,21 +235,17 @@ describe('operations against the stand-in', () => {
     const oldPin = page.getByTestId('old-pin')
     const newPin = page.getByTestId('new-pin')
     const save = page.getByTestId('save-pin')
-    const shown = (text: string) => page.getByTestId('notification-toast').filter({ hasText: text })
 
     await oldPin.fill('1234')
     await newPin.fill('97531')
-    await save.click()
-    await shown('The old PIN is not correct.').waitFor()
-    expect(await shown('The old PIN is not correct.').innerText()).toContain('Change PIN')
+    await toastFrom(page, ['The old PIN is not correct.', 'Change PIN'], () => save.click())
     expect([await oldPin.inputValue(), await newPin.inputValue()]).toEqual(['1234', '97531'])
     await expect.poll(() => save.isEnabled()).toBe(true)
     await shot(page, 'agent-pin-refused')
     await dismissToasts(page)
 
     await oldPin.fill('0468')
-    await save.click()
-    await shown('MPESA PIN changed successfully!').waitFor()
+    await toastFrom(page, 'MPESA PIN changed successfully!', () => save.click())
     expect([await oldPin.inputValue(), await newPin.inputValue()]).toEqual(['', ''])
     await shot(page, 'agent-pin-changed')
     await page.setViewportSize({ width: 390, height: 844 })

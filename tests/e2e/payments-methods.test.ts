@@ -15,7 +15,7 @@ import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { openMethodSecret } from '../../peer/areas/payments/methodSecrets'
-import { dismissToasts } from './support/pages'
+import { dismissToasts, toastFrom, watchToast } from './support/pages'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/payments')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -66,11 +66,12 @@ describe('payment methods and paybills against the stand-in', () => {
     await page.getByTestId('method-account4').fill(PIN)
     expect(await page.getByTestId('method-account4').getAttribute('type')).toBe('password')
     await shot(page, 'method-editor')
+    const ready = await watchToast(page, '\u201cTill A\u201d is ready to use.')
     await page.getByTestId('method-save').click()
 
     const card = page.getByTestId('method-card').filter({ has: page.getByTestId('method-name').getByText('Till A', { exact: true }) })
     await card.waitFor()
-    await page.getByTestId('notification-toast').filter({ hasText: '\u201cTill A\u201d is ready to use.' }).waitFor()
+    await ready.shown()
     expect(await page.getByTestId('method-editor').count()).toBe(0)
     expect(await card.innerText()).toMatch(/Mpesa Till[\s\S]*Money in[\s\S]*Duka Kuu till phone[\s\S]*SIM 1[\s\S]*Account 1\s+TILL A[\s\S]*Account 3\s+5550123/)
     expect(await page.content()).not.toContain(PIN)
@@ -87,8 +88,7 @@ describe('payment methods and paybills against the stand-in', () => {
     expect(await page.getByTestId('method-account3').inputValue()).toBe('5550123')
     await page.getByTestId('method-description').fill('Front counter till')
     await shot(page, 'method-edit')
-    await page.getByTestId('method-save').click()
-    await page.getByTestId('notification-toast').filter({ hasText: 'Payment method updated' }).waitFor()
+    await toastFrom(page, 'Payment method updated', () => page.getByTestId('method-save').click())
     await page.getByTestId('method-editor').waitFor({ state: 'detached' })
     await card.getByTestId('method-description-text').filter({ hasText: 'Front counter till' }).waitFor()
     expect(openMethodSecret(app.peer.company.businesses.get(1)!, id, 'account4')).toBe(PIN)
@@ -121,8 +121,7 @@ describe('payment methods and paybills against the stand-in', () => {
     await expect.poll(() => page.getByTestId('paybill-row').count()).toBe(1)
     expect(await row.getByTestId('row-status').innerText()).toBe('failed')
     expect(await row.getByTestId('cancel-row').count()).toBe(0)
-    await row.getByTestId('retry-row').click()
-    await page.getByTestId('notification-toast').filter({ hasText: 'Transaction started retry succesfully!' }).waitFor()
+    await toastFrom(page, 'Transaction started retry succesfully!', () => row.getByTestId('retry-row').click())
     await expect.poll(() => row.getByTestId('row-status').innerText()).toBe('processing')
     expect(await row.getByTestId('retry-row').count()).toBe(0)
     expect(await row.getByTestId('cancel-row').isEnabled()).toBe(true)

@@ -15,6 +15,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
+import { dismissToasts } from './support/pages'
 import { portalOf } from '../../peer/areas/portal/index'
 import { utilityCustomerBooks } from '../../peer/areas/utility/index'
 import { formatMoney } from '../../web/foundation/format/number'
@@ -127,8 +128,8 @@ describe('customer portal against the stand-in', () => {
     await page.locator('#portal-confirm-password').fill('maji-2027')
     await page.getByTestId('password-save').click()
     await expect.poll(() => page.getByTestId('password-done').textContent()).toContain('Password changed successfully.')
-    // the toast of the change goes by itself
-    await page.getByTestId('notification-toast').waitFor({ state: 'detached' })
+    // the toast of the change dismissed, so that the screenshot shows the form
+    await dismissToasts(page)
     await shot(page, 'water-profile', true)
     const grace = [...portalOf(app.peer.company)!.directory.accounts.values()].find((a) => a.name === 'Grace Wambui')!
     expect(await verifySecret('maji-2027', grace.passwordHash)).toBe(true)

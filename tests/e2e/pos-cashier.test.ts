@@ -11,6 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
+import { dismissToasts, toastFrom } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { PosTicket } from '../../web/pos/core/records/index'
@@ -60,7 +61,6 @@ const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `
 const sales = () => app.peer.messages.received.filter((f: ReceivedFrame) => f.code === MessageCode.MESSAGE_POS_CREATE_TICKET)
 const quotes = () => app.peer.messages.received.filter((f: ReceivedFrame) => f.code === MessageCode.MESSAGE_POS_CREATE_INVOICE)
 const tileStock = (page: Page, id: number) => page.locator(`[data-testid="product-tile"][data-product="${id}"] [data-testid="tile-stock"]`).textContent().then(Number)
-const toast = (page: Page, text: string) => page.getByTestId('notification-toast').filter({ hasText: text })
 
 /** A collection of the shop as the page holds it (through the mounted app, as devtools do). */
 function shopCollectionSize(page: Page, key: string): Promise<number> {
@@ -116,10 +116,8 @@ describe('the till against the stand-in', () => {
     expect(await page.getByTestId('payment-balance').textContent()).toBe('0.00')
     await shot(page, 'cashier-payment')
 
-    // One toast with the message and the title (matched case and all), watched for from before the click: it goes by itself within a second.
-    const shown = toast(page, 'Order submitted successfully!').filter({ hasText: /Ticket Created/ }).waitFor()
-    await page.getByTestId('checkout').click()
-    await shown
+    // One toast with the message and the title (matched case and all).
+    await toastFrom(page, ['Order submitted successfully!', 'Ticket Created'], () => page.getByTestId('checkout').click())
     await shot(page, 'cashier-checked-out')
     await page.getByTestId('tab-cart').click()
     await page.getByTestId('cart-empty').waitFor()
@@ -173,20 +171,20 @@ describe('the till against the stand-in', () => {
     await poll(() => page.getByTestId('cart-line').count()).toBe(1)
     // More than the stock typed in the line: refused, and the field shows what the line holds.
     await page.getByTestId('cart-line').first().click()
-    await page.getByTestId('line-quantity').fill('999')
-    await toast(page, 'Only 60 pcs available').waitFor()
+    await toastFrom(page, 'Only 60 pcs available', () => page.getByTestId('line-quantity').fill('999'))
     expect(await page.getByTestId('line-quantity').inputValue()).toBe('1')
-    await page.getByTestId('notification-toast').waitFor({ state: 'detached' })
+    await dismissToasts(page)
     await page.getByTestId('tab-payment').click()
     await page.locator(`[data-testid="payment-method"][data-method="${CASH}"]`).click()
     await page.getByTestId('cash-exact').click()
     await page.getByTestId('cash-apply').click()
-    await page.evaluate(() => {
-      const button = document.querySelector<HTMLElement>('[data-testid="checkout"]')!
-      button.click()
-      button.click()
-    })
-    await toast(page, 'Order submitted successfully!').waitFor()
+    await toastFrom(page, 'Order submitted successfully!', () =>
+      page.evaluate(() => {
+        const button = document.querySelector<HTMLElement>('[data-testid="checkout"]')!
+        button.click()
+        button.click()
+      }),
+    )
     await poll(() => shopCollectionSize(page, 'tickets')).toBe(ticketsBefore + 1)
     expect(sales().length).toBe(salesBefore + 1)
     expect(errors).toEqual([])
@@ -230,12 +228,10 @@ describe('the till against the stand-in', () => {
     await page.locator(`[data-testid="product-tile"][data-product="${MILK}"]`).click()
     await page.getByTestId('mode-quote').click()
     await page.getByTestId('quote-note').waitFor()
-    // One toast with the message and the title (matched case and all), watched for from before the click: it goes by itself within a second.
-    const shown = toast(page, 'Payment not available in quote mode').filter({ hasText: /Quote Mode/ }).waitFor()
-    await page.getByTestId('tab-payment').click()
-    await shown
+    // One toast with the message and the title (matched case and all).
+    await toastFrom(page, ['Payment not available in quote mode', 'Quote Mode'], () => page.getByTestId('tab-payment').click())
     await shot(page, 'cashier-quote-warning')
-    await page.getByTestId('notification-toast').waitFor({ state: 'detached' })
+    await dismissToasts(page)
     await page.getByTestId('tab-info').click()
     const invoicesBefore = await shopCollectionSize(page, 'invoices')
     await page.getByTestId('generate-quote').click()

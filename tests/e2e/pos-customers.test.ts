@@ -10,7 +10,7 @@ import { beforeAll, describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { chooseOption, clearScreenshotsOf, DEMO_STORAGE, openBusiness, openSidebarChild } from './support/pages'
+import { chooseOption, clearScreenshotsOf, DEMO_STORAGE, openBusiness, openSidebarChild, toastFrom } from './support/pages'
 import type { SFSObject } from '../../web/foundation/sfs/index'
 import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
 import { formatLocalDate } from '../../web/foundation/format/date'
@@ -110,8 +110,7 @@ describe('the shop\'s customers page against the stand-in', () => {
     await page.getByTestId('create-phone').fill('0712 345 678')
     await page.getByTestId('create-address').fill('Thika Road, Nairobi')
     await shot(page, 'customers-create')
-    await page.getByTestId('create-submit').click()
-    await page.getByText('Customer created successfully!').waitFor()
+    await toastFrom(page, 'Customer created successfully!', () => page.getByTestId('create-submit').click())
     const created = everything('customers', () => new PosCustomer()).find((c) => c.name === 'Wambui Njeri')
     expect(created).toMatchObject({ phone: '0712 345 678', email: '', address: 'Thika Road, Nairobi' })
     // The form stays, blank, for the next one; the list has them.
@@ -153,8 +152,7 @@ describe('the shop\'s customers page against the stand-in', () => {
     await page.getByTestId('deposit-amount').fill('19.99')
     await page.getByTestId('deposit-notes').fill('Paid at the counter')
     await shot(page, 'customer-deposit-form')
-    await page.getByTestId('deposit-submit').click()
-    await page.getByText('Successfully added deposit of Ksh19.99').waitFor()
+    await toastFrom(page, 'Successfully added deposit of Ksh19.99', () => page.getByTestId('deposit-submit').click())
     const added = everything('customerDeposits', () => new CustomerDeposit()).filter((d) => !before.has(d.id))
     expect(added).toHaveLength(1)
     expect(added[0]).toMatchObject({ cid: COVERED.id, amount: 19.99, uid: MANAGER, deleted: false, notes: 'Paid at the counter' })

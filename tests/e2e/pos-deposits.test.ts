@@ -8,7 +8,7 @@ import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { DEMO_STORAGE, chooseOption, clearScreenshotsOf, dismissToasts, heldRecords, openBusiness, openSidebarChild } from './support/pages'
+import { DEMO_STORAGE, chooseOption, clearScreenshotsOf, dismissToasts, heldRecords, openBusiness, openSidebarChild, toastFrom } from './support/pages'
 import { PaymentProvider } from '../../web/foundation/records/index'
 import { CustomerDeposit, PosCustomer } from '../../web/pos/core/records/index'
 
@@ -85,17 +85,15 @@ describe('the customer deposits page against the stand-in', () => {
     await row.getByTestId('deposit-delete').click()
     await page.getByTestId('confirm-toast').filter({ hasText: 'Delete Deposit?' }).waitFor()
     await shot(page, 'deposit-delete-confirm')
-    await page.getByTestId('confirm-ok').click()
+    await toastFrom(page, 'Deposit has been marked as deleted.', () => page.getByTestId('confirm-ok').click())
     await expect.poll(() => row.getAttribute('data-deleted')).toBe('true')
-    await page.getByText('Deposit has been marked as deleted.').waitFor()
     expect([deposit(target.id).deleted, balanceCents(target.cid)]).toEqual([true, balance - Math.round(target.amount * 100)])
     expect(await row.getByTestId('deposit-status').textContent()).toBe('Deleted')
     await shot(page, 'deposit-deleted')
 
     await dismissToasts(page)
-    await row.getByTestId('deposit-restore').click()
+    await toastFrom(page, 'Deposit has been restored.', () => row.getByTestId('deposit-restore').click())
     await expect.poll(() => row.getAttribute('data-deleted')).toBe('false')
-    await page.getByText('Deposit has been restored.').waitFor()
     expect([deposit(target.id).deleted, balanceCents(target.cid)]).toEqual([false, balance])
     await shot(page, 'deposit-restored')
 

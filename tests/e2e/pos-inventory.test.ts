@@ -12,7 +12,7 @@ import { PosProduct, StockSheet, StockSheetDetails } from '../../web/pos/core/re
 import type { ReceivedFrame } from '../../peer/frameRecorder'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { DEMO_STORAGE, chooseOption, openBusiness, openSidebarChild, screenshotsOf } from './support/pages'
+import { DEMO_STORAGE, chooseOption, openBusiness, openSidebarChild, screenshotsOf, toastFrom } from './support/pages'
 import { runPosControl, workerSale } from '../../peer/areas/pos/index'
 
 const SHOP = 2
@@ -148,8 +148,7 @@ describe('inventory against the stand-in', () => {
     await row(102).getByTestId('stock-close').press('Tab')
 
     runPosControl(app.peer.company, 'stocksheet-save fail The stock room is locked.')
-    await page.getByTestId('stock-save').click()
-    await page.getByText('The stock room is locked.').waitFor()
+    await toastFrom(page, 'The stock room is locked.', () => page.getByTestId('stock-save').click())
     expect(await row(101).getByTestId('stock-close').inputValue()).toBe('5')
     await expect.poll(() => page.getByTestId('stock-save').isEnabled()).toBe(true)
     await shot(page, 'inventory-stocksheet-failed')

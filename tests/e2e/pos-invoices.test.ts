@@ -11,6 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
+import { dismissToasts, toastFrom } from './support/pages'
 import { OPENING_DEBT_CUSTOMER, whatsAppSendsOf } from '../../peer/areas/pos/index'
 import { PosTicket } from '../../web/pos/core/records/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
@@ -26,7 +27,6 @@ beforeAll(async () => {
 
 const poll = <T>(fn: () => Promise<T> | T) => expect.poll(fn, { timeout: 20_000 })
 const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
-const toast = (page: Page, text: string) => page.getByTestId('notification-toast').filter({ hasText: text })
 
 async function openFromSidebar(page: Page, entry: string, child: string) {
   const button = page.locator(`[data-testid="sidebar-entry"][data-id="${entry}"] button`).first()
@@ -83,8 +83,7 @@ describe('quotes and invoices against the stand-in', () => {
     expect(await firstLine.getByTestId('line-qty').inputValue()).toBe('4')
     const edited = (await editor.getByTestId('quote-total').textContent())!.trim()
     await shot(page, 'quote-editor')
-    await editor.getByTestId('quote-save').click()
-    await toast(page, 'Quote Updated').waitFor()
+    await toastFrom(page, 'Quote Updated', () => editor.getByTestId('quote-save').click())
     await poll(() => row.getByTestId('invoice-total').textContent()).toBe(edited)
     const saved = held('invoices').find((q) => q.id === quote.id)!
 
@@ -98,8 +97,7 @@ describe('quotes and invoices against the stand-in', () => {
     const tickets = held('tickets').length
     await page.locator(`[data-testid="invoice-row"][data-id="${quote.id}"]`).getByTestId('quote-sale').click()
     await page.getByTestId('confirm-toast').filter({ hasText: `Convert quote #${quote.id} to a sale?` }).waitFor()
-    await page.getByTestId('confirm-ok').click()
-    await toast(page, 'Converted').waitFor()
+    await toastFrom(page, 'Converted', () => page.getByTestId('confirm-ok').click())
     await poll(() => page.locator(`[data-testid="invoice-row"][data-id="${quote.id}"]`).count()).toBe(0)
     expect(held('tickets')).toHaveLength(tickets + 1)
     const sale = held('tickets').sort((a, b) => b.id - a.id)[0]
@@ -116,13 +114,12 @@ describe('quotes and invoices against the stand-in', () => {
     expect(await dialog.getByTestId('whatsapp-send').isDisabled()).toBe(true)
     await dialog.getByTestId('whatsapp-phone').fill('+254712345678')
     await shot(page, 'invoice-whatsapp')
-    await dialog.getByTestId('whatsapp-send').click()
-    await toast(page, 'WhatsApp Sent').waitFor()
+    await toastFrom(page, 'WhatsApp Sent', () => dialog.getByTestId('whatsapp-send').click())
     await dialog.waitFor({ state: 'detached' })
     expect(whatsAppSendsOf(app.peer.company)).toEqual([expect.objectContaining({ invoiceId: sale.id, phoneNumber: '+254712345678' })])
 
     // On a phone each record is a card; its details open under it.
-    await page.getByTestId('notification-toast').waitFor({ state: 'detached' })
+    await dismissToasts(page)
     await phone(page)
     const card = page.locator(`[data-testid="invoice-card"][data-id="${sale.id}"]`)
     await card.waitFor()

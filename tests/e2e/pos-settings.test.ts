@@ -9,7 +9,7 @@
 import { describe, expect, it } from 'vitest'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { DEMO_STORAGE, dismissToasts, openBusiness, screenshotsOf } from './support/pages'
+import { DEMO_STORAGE, dismissToasts, openBusiness, screenshotsOf, toastFrom } from './support/pages'
 import { PosSettings } from '../../web/pos/core/records/index'
 import { controllerJobs, controllersOf, pairController } from '../../peer/areas/pos/index'
 
@@ -35,8 +35,7 @@ describe('the shop settings against the stand-in', () => {
     expect(heldSettings().kickDrawerOnSale).toBe(false)
     await page.getByTestId('set-businessPhone').fill('0722 999 000')
     await page.getByTestId('set-kickDrawerOnSale').click()
-    await page.getByTestId('settings-save').click()
-    await page.getByText('POS settings have been updated successfully').waitFor()
+    await toastFrom(page, 'POS settings have been updated successfully', () => page.getByTestId('settings-save').click())
     await dismissToasts(page)
     expect([heldSettings().businessPhone, heldSettings().kickDrawerOnSale]).toEqual(['0722 999 000', true])
     expect(await page.getByTestId('set-businessPhone').inputValue()).toBe('0722 999 000')
@@ -49,8 +48,7 @@ describe('the shop settings against the stand-in', () => {
     expect(await counter.getByTestId('controller-printer').evaluateAll((els) => els.map((e) => e.getAttribute('data-printer')))).toEqual(['counter', 'kitchen'])
     expect(await rows.filter({ hasText: 'Back office' }).getByTestId('controller-awaiting').isVisible()).toBe(true)
     await shot(page, 'settings')
-    await counter.locator('[data-printer="kitchen"]').getByTestId('printer-test').click()
-    await page.getByText('Sent to kitchen').waitFor()
+    await toastFrom(page, 'Sent to kitchen', () => counter.locator('[data-printer="kitchen"]').getByTestId('printer-test').click())
     expect(controllerJobs(app.peer.company).map((j) => [j.printer, j.kind])).toEqual([['kitchen', 'test']])
     await dismissToasts(page)
 
@@ -88,8 +86,7 @@ describe('the shop settings against the stand-in', () => {
       asked.push(d.message())
       void d.accept()
     })
-    await rows.filter({ hasText: 'Back office' }).getByTestId('controller-revoke').click()
-    await page.getByText('Device revoked').waitFor()
+    await toastFrom(page, 'Device revoked', () => rows.filter({ hasText: 'Back office' }).getByTestId('controller-revoke').click())
     expect(asked).toEqual(['Revoke "Back office"? It will no longer be able to print.'])
     await expect.poll(() => rows.count()).toBe(2)
     expect(controllersOf(app.peer.company, SHOP).map((d) => d.name)).toEqual(['Counter 1', "Mama's till"])

@@ -12,6 +12,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
+import { watchToast } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { SmsTemplate } from '../../web/foundation/records/foundation'
 import { PosCustomer } from '../../web/pos/core/records/index'
@@ -68,6 +69,7 @@ describe('the shop\'s SMS centre against the stand-in', () => {
     expect(await page.getByTestId('sms-length').textContent()).toBe(`${message.length}/720 characters`)
     await shot(page, 'sms-composed')
 
+    const queued = await watchToast(page, 'SMS queued successfully!')
     await page.getByTestId('sms-send').click()
     await expect.poll(() => posSmsOutbox(app.peer.company).length).toBe(1)
     const [sent] = posSmsOutbox(app.peer.company)
@@ -77,7 +79,7 @@ describe('the shop\'s SMS centre against the stand-in', () => {
     await expect.poll(() => page.getByTestId('sms-message').inputValue()).toBe('')
     expect(await page.getByTestId('sms-recipients').textContent()).toBe('0 recipients selected')
     expect(await page.getByTestId('sms-send').isDisabled()).toBe(true)
-    await page.getByText('SMS queued successfully!').waitFor()
+    await queued.shown()
     await shot(page, 'sms-sent')
     expect(errors).toEqual([])
   })

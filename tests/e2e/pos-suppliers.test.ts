@@ -8,7 +8,7 @@ import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { DEMO_STORAGE, chooseOption, openBusiness, openSidebarChild, screenshotsOf } from './support/pages'
+import { DEMO_STORAGE, chooseOption, openBusiness, openSidebarChild, dismissToasts, screenshotsOf, toastFrom } from './support/pages'
 import { BEST_SUPPLIES } from '../../peer/areas/pos/index'
 import { Delivery, DeliveryDetails, SupplierPayment } from '../../web/pos/core/records/index'
 
@@ -27,7 +27,6 @@ const openSuppliers = (page: Page, child: string) => openSidebarChild(page, 'sup
 
 const choose = chooseOption
 
-const toast = (page: Page, text: string) => page.getByTestId('notification-toast').filter({ hasText: text }).first().waitFor()
 // Transitions are stopped so that a button just chosen shows its final colour.
 const shot = screenshotsOf('pos', { fullPage: true, animations: 'disabled' })
 
@@ -36,10 +35,8 @@ function held<T>(name: string, make: () => { decode(o: never): T }): T[] {
   return col?.kind === 'records' ? [...col.records.values()].map((o) => make().decode(o as never)) : []
 }
 
-/** Waits for the outcome toasts to close by themselves, so that a screenshot shows the page. */
-async function toastsGone(page: Page) {
-  await expect.poll(() => page.getByTestId('notification-toast').count(), { timeout: 15_000 }).toBe(0)
-}
+/** Dismisses the outcome toasts (rather than waiting for them to go by themselves), so that a screenshot shows the page. */
+const toastsGone = dismissToasts
 
 /** Types into an editor input and leaves it, as a person moving to the next field. */
 async function enter(page: Page, row: ReturnType<Page['locator']>, testId: string, value: string) {
@@ -76,8 +73,7 @@ describe('suppliers against the stand-in', () => {
     await shot(page, 'suppliers-new-delivery')
 
     const before = new Set(held('deliveries', () => new Delivery()).map((d) => d.id))
-    await page.getByTestId('delivery-save').click()
-    await toast(page, 'Delivery created successfully!')
+    await toastFrom(page, 'Delivery created successfully!', () => page.getByTestId('delivery-save').click())
     await page.getByTestId('supplier-choice').waitFor()
     const made = held('deliveries', () => new Delivery()).find((d) => !before.has(d.id))!
     expect([...DeliveryDetails.fromBytes(made.details).items.values()].map((i) => i.quantity).sort()).toEqual([2.5, 3])
@@ -92,8 +88,7 @@ describe('suppliers against the stand-in', () => {
     await expect.poll(() => page.getByTestId('delivery-title').textContent()).toContain(`Editing Delivery #${made.id}`)
     await enter(page, rows.nth(0), 'row-buy', '99')
     await expect.poll(() => rows.nth(0).getByTestId('row-amount').textContent()).toBe('297')
-    await page.getByTestId('delivery-save').click()
-    await toast(page, 'Delivery updated successfully!')
+    await toastFrom(page, 'Delivery updated successfully!', () => page.getByTestId('delivery-save').click())
     await expect.poll(() => DeliveryDetails.fromBytes(held('deliveries', () => new Delivery()).find((d) => d.id === made.id)!.details).items.size).toBe(2)
     expect([...DeliveryDetails.fromBytes(held('deliveries', () => new Delivery()).find((d) => d.id === made.id)!.details).items.values()].map((i) => i.buy)).toContain(99)
     await toastsGone(page)
@@ -114,8 +109,7 @@ describe('suppliers against the stand-in', () => {
     await choose(page, 'payment-method', 'Cash')
     await page.locator('#payment-notes').fill('Crates of milk')
     await shot(page, 'suppliers-payment-editor')
-    await page.getByTestId('payment-save').click()
-    await toast(page, 'Supplier Payment Created')
+    await toastFrom(page, 'Supplier Payment Created', () => page.getByTestId('payment-save').click())
     const mine = payments.filter({ hasText: 'Crates of milk' })
     await mine.waitFor()
     expect(await payments.count()).toBe(todays + 1)
@@ -124,13 +118,11 @@ describe('suppliers against the stand-in', () => {
 
     await mine.getByTestId('payment-delete').click()
     await page.getByTestId('confirm-toast').filter({ hasText: 'Delete Payment?' }).waitFor()
-    await page.getByTestId('confirm-ok').click()
-    await toast(page, 'Payment has been marked as deleted.')
+    await toastFrom(page, 'Payment has been marked as deleted.', () => page.getByTestId('confirm-ok').click())
     await expect.poll(() => mine.getAttribute('data-deleted')).toBe('true')
     await toastsGone(page)
     await shot(page, 'suppliers-payment-deleted')
-    await mine.getByTestId('payment-restore').click()
-    await toast(page, 'Payment has been restored.')
+    await toastFrom(page, 'Payment has been restored.', () => mine.getByTestId('payment-restore').click())
     await expect.poll(() => mine.getAttribute('data-deleted')).toBe('false')
 
     await page.getByTestId('payment-ranges').getByRole('button', { name: 'Last Month' }).click()
@@ -149,16 +141,14 @@ describe('suppliers against the stand-in', () => {
     await page.getByTestId('supplier-add').click()
     await expect.poll(() => page.getByTestId('supplier-save').isDisabled()).toBe(true)
     await page.getByTestId('supplier-name').fill('Mama Mboga Wholesalers Ltd')
-    await page.getByTestId('supplier-save').click()
-    await toast(page, 'Supplier Created')
+    await toastFrom(page, 'Supplier Created', () => page.getByTestId('supplier-save').click())
     const mine = cards.filter({ hasText: 'Mama Mboga Wholesalers Ltd' })
     await mine.waitFor()
     await shot(page, 'suppliers-manage')
 
     await mine.getByRole('button', { name: 'Edit Mama Mboga Wholesalers Ltd' }).click()
     await page.getByTestId('supplier-name').fill('Mama Mboga Wholesalers')
-    await page.getByTestId('supplier-save').click()
-    await toast(page, 'Supplier Updated')
+    await toastFrom(page, 'Supplier Updated', () => page.getByTestId('supplier-save').click())
     const renamed = cards.filter({ hasText: 'Mama Mboga Wholesalers' }).filter({ hasNotText: 'Ltd' })
     await expect.poll(() => renamed.count()).toBe(1)
 
@@ -166,8 +156,7 @@ describe('suppliers against the stand-in', () => {
     await page.getByTestId('confirm-toast').filter({ hasText: 'Delete "Mama Mboga Wholesalers"? This action cannot be undone.' }).waitFor()
     await page.getByTestId('confirm-ok').click()
     await page.getByTestId('confirm-toast').filter({ hasText: 'Are you sure you want to delete?' }).waitFor()
-    await page.getByTestId('confirm-ok').click()
-    await toast(page, 'Supplier Deleted')
+    await toastFrom(page, 'Supplier Deleted', () => page.getByTestId('confirm-ok').click())
     await expect.poll(() => cards.filter({ hasText: 'Mama Mboga' }).count()).toBe(0)
     expect(errors).toEqual([])
   })

@@ -14,7 +14,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts } from './support/pages'
+import { dismissToasts, toastFrom } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { formatDateTime } from '../../web/foundation/format/date'
@@ -99,11 +99,8 @@ async function openFromSidebar(page: Page, entry: string, child: string) {
 const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
 const framesOf = (code: number) => app.peer.messages.received.filter((f: ReceivedFrame) => f.code === code)
 const item = (page: Page, id: number) => page.locator(`[data-testid="ticket-item"][data-product="${id}"]`)
-const toast = (page: Page, text: string) => page.getByTestId('notification-toast').filter({ hasText: text })
-
-/** Waits for the toast with this text, then dismisses every toast (rather than waiting for them to go by themselves), so that the page under them takes clicks again. */
-async function settle(page: Page, text?: string) {
-  if (text) await toast(page, text).waitFor()
+/** Dismisses every toast (rather than waiting for them to go by themselves), so that the page under them takes clicks again. */
+async function settle(page: Page) {
   await dismissToasts(page)
   await expect.poll(() => page.getByTestId('notification-toast').count(), { timeout: 20_000 }).toBe(0)
 }
@@ -130,8 +127,8 @@ describe('changing a sold ticket and keeping goods for the customer', () => {
     await page.locator(`[data-testid="picker-product"][data-product="${MANDAZI}"]`).click()
     await page.getByTestId('picker-quantity').fill('2')
     await shot(page, 'tickets-picker')
-    await page.getByTestId('picker-add').click()
-    await settle(page, 'Mandazi added to the ticket')
+    await toastFrom(page, 'Mandazi added to the ticket', () => page.getByTestId('picker-add').click())
+    await settle(page)
     await item(page, MANDAZI).getByTestId('item-unit-price').fill('12')
     await item(page, MANDAZI).getByTestId('item-unit-price').blur()
     await item(page, MANDAZI).getByTestId('price-edited').waitFor()
@@ -149,10 +146,8 @@ describe('changing a sold ticket and keeping goods for the customer', () => {
     await expect.poll(() => page.getByTestId('change-to-give').textContent()).toContain('56.00')
     await shot(page, 'tickets-paid')
 
-    // One toast with the message and the title (matched case and all), watched for from before the click: it goes by itself within a second.
-    const shown = toast(page, 'Ticket updated successfully!').filter({ hasText: /Ticket Updated/ }).waitFor()
-    await page.getByTestId('ticket-save').click()
-    await shown
+    // One toast with the message and the title (matched case and all).
+    await toastFrom(page, ['Ticket updated successfully!', 'Ticket Updated'], () => page.getByTestId('ticket-save').click())
     await shot(page, 'tickets-saved')
     await settle(page)
 
@@ -203,8 +198,8 @@ describe('changing a sold ticket and keeping goods for the customer', () => {
     await page.getByTestId('keep-modal').waitFor()
     await page.locator(`[data-testid="keep-row"][data-product="${MILK}"]`).getByTestId('keep-quantity').fill('2')
     await shot(page, 'tickets-keep')
-    await page.getByTestId('keep-submit').click()
-    await settle(page, '1 item moved to Customer Holds.')
+    await toastFrom(page, '1 item moved to Customer Holds.', () => page.getByTestId('keep-submit').click())
+    await settle(page)
     expect(framesOf(MessageCode.MESSAGE_POS_CREATE_CUSTOMER_HOLD)).toHaveLength(1)
 
     // Customers → Customer Holds: the hold is open; one collected, then its history.
@@ -217,8 +212,8 @@ describe('changing a sold ticket and keeping goods for the customer', () => {
     await shot(page, 'holds-open')
     await row.getByTestId('hold-collect').click()
     await page.getByTestId('release-quantity').fill('1')
-    await page.getByTestId('release-submit').click()
-    await settle(page, 'released to')
+    await toastFrom(page, 'released to', () => page.getByTestId('release-submit').click())
+    await settle(page)
     await expect.poll(() => row.getByTestId('hold-remaining').textContent()).toBe('1')
     await row.getByTestId('hold-history').click()
     await expect.poll(() => page.getByTestId('movement-label').allTextContents()).toEqual(['Kept for customer', 'Collected by customer'])

@@ -13,7 +13,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts } from './support/pages'
+import { dismissToasts, toastFrom, watchToast } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { SFSObject } from '../../web/foundation/sfs/index'
 import { SmsTemplate } from '../../web/foundation/records/foundation'
@@ -86,10 +86,7 @@ describe('rental messages and returns against the stand-in', () => {
     if (col?.kind !== 'records') throw new Error('no tenants held')
     const gone = col.records.get(String(blockA[0]))!
     col.records.delete(String(blockA[0]))
-    // What the service says is watched for from before the click: a toast goes by itself within a second.
-    const refused = page.getByText('A chosen tenant is not one of this business.').waitFor()
-    await page.getByTestId('sms-send').click()
-    await refused
+    await toastFrom(page, 'A chosen tenant is not one of this business.', () => page.getByTestId('sms-send').click())
     await expect.poll(() => page.getByTestId('sms-send').isEnabled()).toBe(true)
     expect(await page.getByTestId('sms-message').inputValue()).toBe(`${template.message}{unit}`)
     expect(await page.getByTestId('sms-recipients').textContent()).toBe(`${blockA.length} recipients selected`)
@@ -97,7 +94,7 @@ describe('rental messages and returns against the stand-in', () => {
     col.records.set(String(blockA[0]), gone)
     await toastsGone(page)
 
-    const queued = page.getByText('SMS queued successfully!').waitFor()
+    const queued = await watchToast(page, 'SMS queued successfully!')
     await page.getByTestId('sms-send').click()
 
     await expect.poll(() => bulkSmsOutbox(app.peer.company).length).toBe(blockA.length)
@@ -111,7 +108,7 @@ describe('rental messages and returns against the stand-in', () => {
     await expect.poll(() => page.getByTestId('sms-message').inputValue()).toBe('')
     expect(await page.getByTestId('sms-recipients').textContent()).toBe('0 recipients selected')
     expect(await page.getByTestId('sms-send').isDisabled()).toBe(true)
-    await queued
+    await queued.shown()
     await toastsGone(page)
     await shot(page, 'sms-sent')
 
@@ -132,10 +129,11 @@ describe('rental messages and returns against the stand-in', () => {
     await shot(page, 'kra-form')
 
     const expected = standInWorkbook(1, year, month)
+    const generated = await watchToast(page, `Report generated successfully!${expected.filename}`)
     const [download] = await Promise.all([page.waitForEvent('download'), page.getByTestId('kra-generate').click()])
     expect(download.suggestedFilename()).toBe(expected.filename)
     expect(new Uint8Array(await readFile((await download.path())!))).toEqual(expected.report)
-    await page.getByText(`Report generated successfully!${expected.filename}`).waitFor()
+    await generated.shown()
 
     // A name with folders downloads under its last segment.
     setNextKraReply(app.peer.company, { filename: 'reports/2026/Rent Jan.xlsx' })

@@ -11,6 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
+import { dismissToasts, toastFrom } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { RentalTenant } from '../../web/rentals/records'
 
@@ -86,8 +87,8 @@ describe('rental tenants against the stand-in', () => {
     await page.getByTestId('notice-card').waitFor()
     expect(await page.getByTestId('notice-card').textContent()).toContain('Moving closer to work')
     expect(await page.getByTestId('notice-form').count()).toBe(0)
-    // The screenshot waits for the toasts to have gone by themselves.
-    await expect.poll(() => page.getByRole('button', { name: 'Dismiss' }).count(), { timeout: 30_000 }).toBe(0)
+    // The toasts dismissed, so that the screenshot shows the card.
+    await dismissToasts(page)
     await shot(page, 'notice')
     await page.getByTestId('notice-cancel').click()
     await page.getByTestId('notice-card').waitFor({ state: 'detached' })
@@ -136,8 +137,7 @@ describe('rental tenants against the stand-in', () => {
     await fill({ username: '0722333555', password: 'karibu-2026', firstname: 'Second', lastname: 'Tenant', kid: '34567891', occupation: 'Chef', nok: 'Paul', noc: '0711999888' })
     await page.getByTestId('t-rdate').click()
     await page.getByRole('option', { name: 'Day 5', exact: true }).click()
-    await page.getByTestId('t-submit').click()
-    await page.getByText('That unit already has a tenant.').first().waitFor()
+    await toastFrom(page, 'That unit already has a tenant.', () => page.getByTestId('t-submit').click())
     expect(await page.getByTestId('t-firstname').inputValue()).toBe('Second')
     expect(errors).toEqual([])
     await page.close()

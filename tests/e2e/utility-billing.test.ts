@@ -8,7 +8,7 @@ import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, uploadsTo } from './support/pages'
+import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, toastFrom, uploadsTo } from './support/pages'
 import { UNASSIGNED, utilityOutbox } from '../../peer/areas/utility/index'
 import { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from '../../web/utility/records'
 import { formatLocalDate } from '../../web/foundation/format/date'
@@ -85,8 +85,7 @@ describe('water billing and collections against the stand-in', () => {
     expect(await row.textContent()).toContain('Grace Wambui')
     await shot(page, 'readings-new-invoice')
 
-    await row.getByTestId('reading-print').click()
-    await page.getByText('Water bill sent to printer').waitFor()
+    await toastFrom(page, 'Water bill sent to printer', () => row.getByTestId('reading-print').click())
     expect(errors).toEqual([])
   })
 
@@ -204,8 +203,7 @@ describe('water billing and collections against the stand-in', () => {
     if (col?.kind !== 'records') throw new Error('no water customers held')
     const gone = col.records.get(String(ids[0]))!
     col.records.delete(String(ids[0]))
-    await page.getByTestId('sms-send').click()
-    await page.getByText('A chosen customer does not belong to this business.').waitFor()
+    await toastFrom(page, 'A chosen customer does not belong to this business.', () => page.getByTestId('sms-send').click())
     expect(await page.getByTestId('sms-message').inputValue()).toBe('Dear {name}, water will be off on Saturday.')
     expect(await page.getByTestId('sms-recipients').textContent()).toBe(`${shown} recipients selected`)
     await expect.poll(() => page.getByTestId('sms-send').isEnabled()).toBe(true)

@@ -11,6 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
+import { watchToast } from './support/pages'
 import { utilityOutbox } from '../../peer/areas/utility/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { UtilityCustomer } from '../../web/utility/records'
@@ -82,8 +83,7 @@ describe('water utility customers against the stand-in', () => {
     expect(await page.getByTestId('customer-row').count()).toBe(Math.min(20, owing.length))
     await shot(page, 'customers-with-debt')
 
-    // Watched for from before the click: the toast goes by itself within a second.
-    const queued = page.getByTestId('notification-toast').filter({ hasText: /Billing SMS queued successfully!/ }).waitFor()
+    const queued = await watchToast(page, 'Billing SMS queued successfully!')
     await page.getByTestId('billing-sms').click()
     await expect.poll(() => page.getByTestId('billing-sms').textContent()).toContain('Sending...')
     expect(await page.getByTestId('billing-sms').isDisabled()).toBe(true)
@@ -91,7 +91,7 @@ describe('water utility customers against the stand-in', () => {
     const box = utilityOutbox(app.peer.company)
     expect(box.every((m) => m.type === 'billing' && m.businessId === WATER)).toBe(true)
     expect(box.map((m) => m.customerId).sort((a, b) => a - b)).toEqual(owing.map((c) => c.id).sort((a, b) => a - b))
-    await queued
+    await queued.shown()
     // the button comes back by itself
     await expect.poll(() => page.getByTestId('billing-sms').textContent(), { timeout: 15_000 }).toContain(`Send Billing SMS (${owing.length})`)
     expect(errors).toEqual([])

@@ -1,10 +1,11 @@
 /**
  * Steps the browser tests share once signed in: the demo company's stored
  * entries, opening a business from the menu and a page from its sidebar,
- * choosing from a kit select, screenshots kept for people to look at, the
- * stand-in's records as the client decodes them, and uploads handed to the
- * stand-in.
+ * choosing from a kit select, toasts watched for and dismissed, screenshots
+ * kept for people to look at, the stand-in's records as the client decodes
+ * them, and uploads handed to the stand-in.
  */
+import { expect } from 'vitest'
 import { mkdirSync } from 'node:fs'
 import { request as httpsRequest } from 'node:https'
 import { join } from 'node:path'
@@ -42,6 +43,56 @@ export function screenshotsOf(area: string, defaults: Omit<PageScreenshotOptions
   const dir = join(REPO_ROOT, 'build/test-reports', area)
   mkdirSync(dir, { recursive: true })
   return (page: Page, name: string, options: Omit<PageScreenshotOptions, 'path'> = {}) => page.screenshot({ ...defaults, ...options, path: join(dir, `${name}.png`) })
+}
+
+/** A watch for a toast, started by `watchToast`. */
+export interface ToastWatch {
+  /** Resolves once a toast showing every text has been on the page since the watch started. */
+  shown(): Promise<void>
+}
+
+/**
+ * Watches the page from now on for a toast showing every one of `texts` (a
+ * message, and its title if the test names it). A toast goes by itself a
+ * second after it shows, which on a busy machine can be sooner than a test
+ * gets back from the action that brings it: so the watch starts before that
+ * action, and the page notes the toast itself the moment it is added.
+ *
+ *   const saved = await watchToast(page, 'Supplier Created')
+ *   await page.getByTestId('supplier-save').click()
+ *   await saved.shown()
+ */
+export async function watchToast(page: Page, ...texts: string[]): Promise<ToastWatch> {
+  const id = await page.evaluate((wanted) => {
+    const w = window as unknown as { __toastWatches?: { seen: boolean }[] }
+    const watches = (w.__toastWatches ??= [])
+    const watch = { seen: false }
+    const look = () => {
+      for (const toast of document.querySelectorAll('[data-testid="notification-toast"]')) {
+        if (wanted.every((text) => (toast.textContent ?? '').includes(text))) watch.seen = true
+      }
+      if (watch.seen) observer.disconnect()
+    }
+    const observer = new MutationObserver(look)
+    observer.observe(document, { childList: true, subtree: true, characterData: true })
+    look()
+    return watches.push(watch) - 1
+  }, texts)
+  return {
+    shown: () =>
+      expect
+        .poll(() => page.evaluate((i) => (window as unknown as { __toastWatches?: { seen: boolean }[] }).__toastWatches?.[i]?.seen === true, id), {
+          message: `a toast showing ${texts.map((t) => JSON.stringify(t)).join(' and ')}`,
+        })
+        .toBe(true),
+  }
+}
+
+/** Runs `action` and waits for the toast showing `texts` that it brings, watched for from before the action (see `watchToast`). */
+export async function toastFrom(page: Page, texts: string | string[], action: () => Promise<unknown>): Promise<void> {
+  const watch = await watchToast(page, ...(Array.isArray(texts) ? texts : [texts]))
+  await action()
+  await watch.shown()
 }
 
 /** Dismisses the toasts on show, so that a screenshot shows the page under them. */

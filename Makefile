@@ -124,4 +124,4 @@ peer: deps
 	npx tsx peer/main.ts
 
 clean:
-	rm -rf build/shell build/web build/web.stamp build/appimage $(APPIMAGE)
+	rm -rf build/shell build/web build/web.stamp build/appimage $(APPIMAGE) build/peer-main.mjs build/peer-publish-assets.mjs

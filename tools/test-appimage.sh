@@ -14,7 +14,7 @@ cd "$root"
 
 # Nothing to do after make test; run alone, this builds what is missing.
 [ -f "$build_dir/CMakeCache.txt" ] || make -s configure BUILD_DIR="$build_dir"
-cmake --build "$build_dir" -j"$(nproc)" --target tillro appimage_runtime tillro_next_version appimage_runtime_next_version
+cmake --build "$build_dir" -j"$(nproc)" --target tillro appimage_runtime tillro_next_version appimage_runtime_next_version stand_in_scripts
 version=$(cat "$build_dir/version.txt")
 next=$(cat "$build_dir/next-version/version.txt")
 

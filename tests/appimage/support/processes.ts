@@ -90,10 +90,13 @@ export function profilePort(): number {
   return Number(readFileSync(join(REPO_ROOT, 'build/local/port'), 'utf8').trim())
 }
 
-/** The stand-in on the profile's port, serving releases from `releasesDir`, steered through its console. */
+/**
+ * The stand-in on the profile's port, serving releases from `releasesDir`, steered through its console:
+ * the bundle of it that the shell's test build makes (tests/shell/CMakeLists.txt).
+ */
 export async function startStandIn(releasesDir: string, feedDir: string): Promise<Running> {
   const peer = startProcess(
-    ['npx', 'tsx', 'peer/main.ts', '--port', String(profilePort()), '--releases-dir', releasesDir, '--feed-dir', feedDir, '--control', 'stdin'],
+    ['node', 'build/peer-main.mjs', '--port', String(profilePort()), '--releases-dir', releasesDir, '--feed-dir', feedDir, '--control', 'stdin'],
     { cwd: REPO_ROOT },
   )
   await peer.lines.waitFor(/^peer listening on https:\/\/127\.0\.0\.1:\d+/, 90_000)

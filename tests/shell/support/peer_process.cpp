@@ -90,8 +90,8 @@ bool PeerProcess::start(std::string& seen) {
   int out[2], in[2];
   if (pipe(out) != 0 || pipe(in) != 0) throw std::runtime_error("pipe");
   const std::string port_text = std::to_string(options_.port);
-  // node with tsx's loader, in one process: npx would add a second program's start.
-  std::vector<std::string> argv{"node", "--import", "tsx", "peer/main.ts", "--port", port_text};
+  // The bundled service (tests/shell/CMakeLists.txt), started by node alone.
+  std::vector<std::string> argv{"node", "build/peer-main.mjs", "--port", port_text};
   if (!options_.feed_dir.empty()) argv.insert(argv.end(), {"--feed-dir", options_.feed_dir.string()});
   if (options_.console) argv.insert(argv.end(), {"--control", "stdin"});
   std::vector<char*> args;

@@ -59,7 +59,7 @@ class BundleUpdate : public ::testing::Test {
   }
 
   void publish(const std::string& marker) {
-    run_tool({"node", "--import", "tsx", "peer/publish-assets.ts", web_build(work_ / marker, marker).string(), "--feed-dir",
+    run_tool({"node", "build/peer-publish-assets.mjs", web_build(work_ / marker, marker).string(), "--feed-dir",
               feed_.string(), "--host", peer_->host(), "--label", marker});
   }
 

@@ -70,7 +70,7 @@ TEST_F(ShellBridge, TheClientDrivesTheShellEndToEnd) {
 
   // --- a web bundle published and broadcast while the page runs
   const fs::path web = new_web_build("Web Beta");
-  run_tool({"node", "--import", "tsx", "peer/publish-assets.ts", web.string(), "--feed-dir", (work_ / "feed").string(), "--host",
+  run_tool({"node", "build/peer-publish-assets.mjs", web.string(), "--feed-dir", (work_ / "feed").string(), "--host",
             "127.0.0.1:" + std::to_string(port_), "--label", "Web Beta"});
   js("window.__beforeUpdate = true; return true");
   // The announcement may meet the page's own first check still running, which

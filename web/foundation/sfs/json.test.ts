@@ -756,6 +756,9 @@ describe('received JSON read in place', () => {
       const [readBytes, walkedBytes] = [read.getByteArray('details'), walked.getByteArray('details')].map((b) => Buffer.from(b ?? []))
       expect(readBytes.equals(walkedBytes), name).toBe(true)
     }
+    // text in which every object holds more than 32767 entries, the detail's holder too
+    const wide = JSON.stringify({ ...many(32767), details: many(32768) })
+    expect([parseJsonToSfs(wide).getType('details'), jsonToSfs(JSON.parse(wide)).getType('details')]).toEqual([T.SFS_OBJECT, T.SFS_OBJECT])
   })
 
   it('tells a long key from received text with white space before its colon', () => {

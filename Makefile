@@ -15,6 +15,11 @@ APPIMAGE_DIR ?= build/appimage/AppDir
 APPIMAGE ?= build/Tillro-Linux.AppImage
 ifeq ($(CI),true)
   CMAKE_FLAGS += -DTILLRO_WERROR=ON
+  # CI's shell build (the tests' folder) carries line tables, not full debug
+  # information: a quarter less compile time. The code is the same (GCC's -g
+  # level never changes it), and the AppImage strips debug information
+  # anyway, so the image packed from it is the one `make appimage` makes.
+  SHELL_CMAKE_FLAGS := -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 endif
 
 APT_PACKAGES := build-essential cmake pkg-config git \
@@ -64,7 +69,7 @@ web: npm $(WEB_DEPS)
 	@touch build/web.stamp
 
 configure: deps web
-	cmake -S . -B $(BUILD_DIR) -DTILLRO_PROFILE=$(PROFILE) -DTILLRO_VERSION=$(VERSION) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD_DIR) -DTILLRO_PROFILE=$(PROFILE) -DTILLRO_VERSION=$(VERSION) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) $(SHELL_CMAKE_FLAGS) >/dev/null
 
 # Running needs only the app; the test and benchmark programs are built by
 # the targets that use them.
@@ -95,7 +100,7 @@ run: app
 	tools/run-local.sh $(BUILD_DIR)/tillro
 
 # The AppImage's tests start the built image. The tests' build folder holds
-# the very program `make appimage` builds (same profile, flags and version;
+# the very program `make appimage` builds (same profile, code and version;
 # the tests and benchmarks are programs of their own beside it), so the image
 # is packed from it rather than compiled a second time, at a light zstd level
 # (tools/appimage/pack.sh). Each phase's time is printed before the closing

@@ -128,6 +128,22 @@ describe('forEachObject on received text', () => {
     expect(values).toEqual([7, 'a', [1, 2], parseJsonToSfs('{"note":"a","items":[{"q":1}]}').toBinary()])
   })
 
+  it('walks a map inside a record it lent, the record still readable after the inner walk', () => {
+    const p = parseJsonToSfs('{"1":{"id":1,"m":{"a":{"x":1},"b":{"x":2}}},"2":{"id":2,"m":{"c":{"x":3}}},"3":{"id":3}}')
+    const seen: unknown[] = []
+    p.forEachObject((key, o) => {
+      const inner: unknown[] = []
+      let kept: SFSObject | null = null
+      o.getSFSObject('m')?.forEachObject((k, v) => {
+        kept = v
+        inner.push([k, v.getInt('x')])
+      })
+      if (kept !== null) expect(() => kept!.getInt('x')).toThrow(/used after that call/)
+      seen.push([key, o.getLong('id'), inner])
+    })
+    expect(seen).toEqual([['1', 1, [['a', 1], ['b', 2]]], ['2', 2, [['c', 3]]], ['3', 3, []]])
+  })
+
   it('closes what it lent when the reader of a record throws', () => {
     const p = parseJsonToSfs('{"1":{"id":1},"2":{"id":2}}')
     let kept: SFSObject | null = null

@@ -8,7 +8,7 @@ import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, uploadsTo } from './support/pages'
+import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, resizeTo, uploadsTo } from './support/pages'
 import { sentReceipts } from '../../peer/areas/operations/carwash'
 import { WashEntry, WashService, Washer } from '../../web/operations/carwash/records'
 import { NAME_MAX } from '../../web/foundation/format/textLimits'
@@ -146,7 +146,7 @@ describe('the car wash against the stand-in', () => {
     // The list on a phone: its pager steps a page at a time.
     await page.getByTestId('detail-back').click()
     await page.getByTestId('wash-search').fill('')
-    await page.setViewportSize({ width: 390, height: 844 })
+    await resizeTo(page, { width: 390, height: 844 })
     // Choosing a page from the sidebar closes it on a phone.
     await sidebar(page, 'dashboard')
     await page.getByTestId('period-month').click()

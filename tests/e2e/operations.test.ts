@@ -14,7 +14,7 @@ import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
-import { dismissToasts, toastFrom } from './support/pages'
+import { dismissToasts, resizeTo, toastFrom } from './support/pages'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/operations')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -215,7 +215,7 @@ describe('operations against the stand-in', () => {
     await expect.poll(() => page.getByTestId('paybill-row').count()).toBe(Math.min(debits, 20))
     await shot(page, 'client-paybill-view', true)
     for (const viewport of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
-      await page.setViewportSize(viewport)
+      await resizeTo(page, viewport)
       // a phone's menu that opened on the way closes before the picture
       const overlay = page.getByTestId('sidebar-overlay')
       if (await overlay.isVisible()) await overlay.click({ position: { x: viewport.width - 10, y: 400 } })
@@ -248,7 +248,7 @@ describe('operations against the stand-in', () => {
     await toastFrom(page, 'MPESA PIN changed successfully!', () => save.click())
     expect([await oldPin.inputValue(), await newPin.inputValue()]).toEqual(['', ''])
     await shot(page, 'agent-pin-changed')
-    await page.setViewportSize({ width: 390, height: 844 })
+    await resizeTo(page, { width: 390, height: 844 })
     await shot(page, 'agent-pin-changed-phone')
     expect(errors).toEqual([])
     await page.close()
@@ -283,7 +283,7 @@ describe('operations against the stand-in', () => {
       '[risiti.pdf]',
     ])
     await shot(page, 'whatsapp-attached')
-    await page.setViewportSize({ width: 390, height: 844 })
+    await resizeTo(page, { width: 390, height: 844 })
     await shot(page, 'whatsapp-attached-phone')
     expect(errors).toEqual([])
     await page.close()

@@ -15,7 +15,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts } from './support/pages'
+import { dismissToasts, resizeTo } from './support/pages'
 import { portalOf } from '../../peer/areas/portal/index'
 import { utilityCustomerBooks } from '../../peer/areas/utility/index'
 import { formatMoney } from '../../web/foundation/format/number'
@@ -282,7 +282,7 @@ describe('customer portal against the stand-in', () => {
     expect(account.temp).toBeNull()
     await shot(page, 'manager-password-set', true)
     // on a narrower screen each account is a card with the same facts and actions
-    await page.setViewportSize({ width: 1280, height: 800 })
+    await resizeTo(page, { width: 1280, height: 800 })
     await page.getByTestId('account-card').first().waitFor()
     expect(await page.getByTestId('account-card').first().textContent()).toContain('Grace Wambui')
     await shot(page, 'manager-cards', true)
@@ -322,11 +322,11 @@ describe('customer portal against the stand-in', () => {
     expect(table.Shop).not.toBe(grey)
     await shot(page, 'manager-kinds-table', true)
 
-    await page.setViewportSize({ width: 1280, height: 800 })
+    await resizeTo(page, { width: 1280, height: 800 })
     await page.getByTestId('account-card').first().waitFor()
     expect(await kindColours('account-card')).toEqual(table)
     await shot(page, 'manager-kinds-cards', true)
-    await page.setViewportSize({ width: 390, height: 844 })
+    await resizeTo(page, { width: 390, height: 844 })
     const overlay = page.getByTestId('sidebar-overlay')
     if (await overlay.isVisible()) await overlay.click({ position: { x: 380, y: 400 } })
     await overlay.waitFor({ state: 'hidden' })

@@ -10,7 +10,7 @@ import { beforeAll, describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { chooseOption, clearScreenshotsOf, DEMO_STORAGE, openBusiness, openSidebarChild, toastFrom } from './support/pages'
+import { chooseOption, clearScreenshotsOf, DEMO_STORAGE, openBusiness, openSidebarChild, resizeTo, toastFrom } from './support/pages'
 import type { SFSObject } from '../../web/foundation/sfs/index'
 import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
 import { formatLocalDate } from '../../web/foundation/format/date'
@@ -177,7 +177,7 @@ describe('the shop\'s customers page against the stand-in', () => {
   })
 
   it('on a phone the customer\'s tickets and the list are cards', async () => {
-    await page.setViewportSize({ width: 390, height: 844 })
+    await resizeTo(page, { width: 390, height: 844 })
     // Choosing the page from the sidebar closes it on a phone; the customer stays open.
     await openListing(page)
     await page.getByTestId('customer-view').waitFor()

@@ -8,7 +8,7 @@ import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { DEMO_STORAGE, chooseOption, clearScreenshotsOf, dismissToasts, heldRecords, openBusiness, openSidebarChild, toastFrom } from './support/pages'
+import { DEMO_STORAGE, chooseOption, clearScreenshotsOf, dismissToasts, heldRecords, openBusiness, openSidebarChild, resizeTo, toastFrom } from './support/pages'
 import { PaymentProvider } from '../../web/foundation/records/index'
 import { CustomerDeposit, PosCustomer } from '../../web/pos/core/records/index'
 
@@ -101,7 +101,7 @@ describe('the customer deposits page against the stand-in', () => {
   })
 
   it('on a phone the deposits are cards and the pager is the short one', async () => {
-    await page.setViewportSize({ width: 390, height: 844 })
+    await resizeTo(page, { width: 390, height: 844 })
     // Choosing the page from the sidebar closes it on a phone.
     await openSidebarChild(page, 'customers', 'deposits')
     await page.getByTestId('period-alltime').click()

@@ -11,7 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts, toastFrom } from './support/pages'
+import { dismissToasts, resizeTo, toastFrom } from './support/pages'
 import { OPENING_DEBT_CUSTOMER, whatsAppSendsOf } from '../../peer/areas/pos/index'
 import { PosTicket } from '../../web/pos/core/records/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
@@ -40,7 +40,7 @@ async function openFromSidebar(page: Page, entry: string, child: string) {
 
 /** Narrows the window to a phone's and slides the menu away if it opened over the page. */
 async function phone(page: Page) {
-  await page.setViewportSize({ width: 390, height: 844 })
+  await resizeTo(page, { width: 390, height: 844 })
   const sidebar = await page.getByTestId('sidebar').boundingBox()
   if (sidebar && sidebar.x + sidebar.width > 0) await page.getByTestId('toggle-sidebar').click()
   await poll(async () => {

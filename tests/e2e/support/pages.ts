@@ -174,6 +174,17 @@ export function uploadsTo(peer: Peer, seen?: (method: string, path: string) => v
   }
 }
 
+/**
+ * Resizes a staff page's window and waits until the client has taken the
+ * new width: it reads it on the window's resize event, which comes after
+ * the resize itself, and only from then shows (or hides) what a phone's
+ * layout shows, such as the overlay of an open menu.
+ */
+export async function resizeTo(page: Page, viewport: { width: number; height: number }): Promise<void> {
+  await page.setViewportSize(viewport)
+  await expect.poll(() => inClientStore(page, 's.device.isMobile')).toBe(viewport.width < 1024)
+}
+
 /** Evaluates an expression over the page's client store `s` (reached through the mounted app, as devtools do). */
 export function inClientStore(page: Page, expr: string, arg?: unknown): Promise<unknown> {
   return page.evaluate(

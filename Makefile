@@ -26,7 +26,7 @@ APT_PACKAGES := build-essential cmake pkg-config git \
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev glib-networking ca-certificates \
   libsodium-dev libzip-dev libbrotli-dev nlohmann-json3-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  xvfb xauth dbus dbus-x11 at-spi2-core chromium fonts-dejavu-core fonts-noto-color-emoji \
+  xvfb xauth dbus dbus-x11 at-spi2-core chromium chromium-headless-shell fonts-dejavu-core fonts-noto-color-emoji \
   minisign openssl zip unzip poppler-utils valgrind locales desktop-file-utils \
   squashfs-tools fuse3 libfuse3-dev libsquashfuse-dev libzstd-dev liblzma-dev zlib1g-dev liblz4-dev liblzo2-dev \
   bubblewrap xdg-dbus-proxy gstreamer1.0-plugins-base gstreamer1.0-plugins-good \

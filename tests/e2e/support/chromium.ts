@@ -1,5 +1,9 @@
 /**
- * Debian's Chromium, headless, driven through playwright-core.
+ * Debian's Chromium, headless, driven through playwright-core: its headless
+ * shell (package chromium-headless-shell) where installed, else the full
+ * browser started headless. The shell draws pages with the same engine but
+ * without the full browser around them, and a whole run of the browser tests
+ * takes a good tenth less CPU with it (measured on two cores).
  *
  *   const chromium = await launchChromium()
  *   const page = await chromium.newPage()   // fresh context: empty storage
@@ -8,7 +12,10 @@
  *
  * One browser serves the test files a test process runs one after the other
  * while they ask for the same flags, started on first use: starting it for
- * each file cost seconds of a busy machine. What a file gets is its own handle on it: each
+ * each file cost seconds of a busy machine. Every browser trusts the
+ * stand-in's loopback certificate (by its key alone, see peer-web.ts), asked
+ * for or not, so that files against the stand-in and files without it share
+ * it too. What a file gets is its own handle on it: each
  * `newPage()` or `newContext()` opens a new, empty browser context (storage,
  * caches and service workers of its own; Playwright starts the browser with
  * a fresh temporary profile folder it deletes on exit), and `close()` closes
@@ -22,16 +29,21 @@
  * so every process of every test competes as an equal, as for a desktop user.
  */
 import { existsSync, readFileSync } from 'node:fs'
+import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { chromium as playwright, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from 'playwright-core'
+import { trustPeerCertificate } from './peer-web'
+import { LOCAL_DIR } from '../../../peer/tls'
 
-export const CHROMIUM_PATH = process.env.TILLRO_CHROMIUM ?? '/usr/bin/chromium'
+const HEADLESS_SHELL = '/usr/lib/chromium/chromium-headless-shell'
+
+export const CHROMIUM_PATH = process.env.TILLRO_CHROMIUM ?? (existsSync(HEADLESS_SHELL) ? HEADLESS_SHELL : '/usr/bin/chromium')
 
 /**
  * Features off besides those Playwright turns off (a second
  * --disable-features flag would replace Playwright's list, so both go in one):
- * Playwright's, and the omnibox popups that each new browser window of this
- * Chromium preloads in two renderers of their own, which no test shows.
+ * Playwright's, and the omnibox popups that each new browser window of the
+ * full browser preloads in two renderers of their own, which no test shows.
  */
 const DISABLED_FEATURES = [
   // Playwright's own list (playwright-core's chromiumSwitches)
@@ -131,8 +143,14 @@ async function browserFor(args: string[]): Promise<{ browser: Browser; release()
   }
 }
 
+/** The flags asked for, with the trust in the loopback certificate (where set-up made it) that every browser gets. */
+function flagsFor(asked: string[]): string[] {
+  const trust = existsSync(join(LOCAL_DIR, 'server.pem')) ? trustPeerCertificate() : []
+  return [...new Set([...trust, ...asked])]
+}
+
 export async function launchChromium(options: LaunchOptions = {}): Promise<Chromium> {
-  const { browser, release } = await browserFor(options.args ?? [])
+  const { browser, release } = await browserFor(flagsFor(options.args ?? []))
   let contexts: BrowserContext[] = []
   let closed = false
   const newContext = async (contextOptions?: BrowserContextOptions) => {

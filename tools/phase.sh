@@ -4,7 +4,9 @@
 # cpu is the user and system time of everything COMMAND ran) to the phase
 # list that tools/test-summary.mjs prints next to the closing line, so a
 # change sees where the suite's time goes. The list is TILLRO_TEST_PHASES,
-# else build/test-phases.tsv. Exits with COMMAND's status.
+# else build/test-phases.tsv. With TILLRO_PHASE_ALONGSIDE=1 the line is
+# marked "alongside": the phase ran beside another, so its wall time is not
+# added to the total. Exits with COMMAND's status.
 set -uo pipefail
 name=$1
 shift
@@ -24,5 +26,6 @@ times >"$times_file"
 cpu=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); n += p[1] * 60 + p[2] } printf "%.1f", n }' "$times_file")
 rm -f "$times_file"
 wall=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')
-printf '%s\t%s\t%s\t%s\n' "$name" "$wall" "$cpu" "$([ $status -eq 0 ] && echo ok || echo failed)" >>"$list"
+printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$wall" "$cpu" "$([ $status -eq 0 ] && echo ok || echo failed)" \
+  "$([ -n "${TILLRO_PHASE_ALONGSIDE:-}" ] && echo alongside)" >>"$list"
 exit $status

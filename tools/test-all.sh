@@ -15,12 +15,20 @@ phase() { "$root/tools/phase.sh" "$@"; }
 export TZ=Africa/Nairobi LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 status=0
+echo "== shell: units and window tests (ctest)"
+phase "shell: ctest" ctest --test-dir "$build_dir" -j"$(nproc)" --output-on-failure --output-junit "$reports/ctest.xml" || status=1
+
+echo "== web and stand-in: unit tests (vitest)"
+# One test file per core: Vitest's own default leaves a core to its main
+# process, which on two cores halves the pace for little gain.
+phase "web and stand-in: units" npx vitest run --maxWorkers="$(nproc)" --reporter=default --reporter=json --outputFile.json="$reports/vitest-unit.json" || status=1
+
 # Vitest strips types, so a type-level assertion (expectTypeOf) or a wrong
 # call in a test file only shows up here. Each project counts as one check.
-echo "== web, stand-in and browser tests: type check (vue-tsc)"
-# The three checks side by side: each runs on one core, so on two or more
-# they finish in about the time of the longest. Their output is printed in
-# order once all are done.
+# The checks run alongside the browser tests, which spend most of their time
+# waiting on pages and leave the processor idle; on two cores this hides the
+# checks' minute. The three run side by side, each on one core; their output
+# is printed in order once the browser tests are done.
 : >"$reports/typecheck.tsv"
 projects=(web/tsconfig.json tests/e2e/tsconfig.json tests/appimage/tsconfig.json)
 # Checks the projects given, project i's output and result into
@@ -32,7 +40,14 @@ for project in "$@"; do
   i=$((i + 1))
 done
 wait'
-phase "type check: ${#projects[@]} projects side by side" bash -c "$type_checks" type_checks "$reports" "${projects[@]}"
+TILLRO_PHASE_ALONGSIDE=1 phase "type check: ${#projects[@]} projects, alongside the browser tests" bash -c "$type_checks" type_checks "$reports" "${projects[@]}" &
+type_checks_pid=$!
+
+echo "== browser: end-to-end tests (vitest + chromium), with the type check (vue-tsc) alongside"
+phase "browser: end-to-end" npx vitest run --config vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json="$reports/vitest-e2e.json" || status=1
+
+wait "$type_checks_pid"
+echo "== web, stand-in and browser tests: type check (vue-tsc)"
 for i in "${!projects[@]}"; do
   cat "$reports/typecheck-$i.log"
   result=$(cat "$reports/typecheck-$i.log.result" 2>/dev/null || echo failed)
@@ -40,17 +55,6 @@ for i in "${!projects[@]}"; do
   [ "$result" = passed ] || status=1
   rm -f "$reports/typecheck-$i.log" "$reports/typecheck-$i.log.result"
 done
-
-echo "== shell: units and window tests (ctest)"
-phase "shell: ctest" ctest --test-dir "$build_dir" -j"$(nproc)" --output-on-failure --output-junit "$reports/ctest.xml" || status=1
-
-echo "== web and stand-in: unit tests (vitest)"
-# One test file per core: Vitest's own default leaves a core to its main
-# process, which on two cores halves the pace for little gain.
-phase "web and stand-in: units" npx vitest run --maxWorkers="$(nproc)" --reporter=default --reporter=json --outputFile.json="$reports/vitest-unit.json" || status=1
-
-echo "== browser: end-to-end tests (vitest + chromium)"
-phase "browser: end-to-end" npx vitest run --config vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json="$reports/vitest-e2e.json" || status=1
 
 echo "== AppImage: this version and the next packed, self-update and menu entry in the real window (vitest + Xvfb)"
 phase "AppImage: newer release, self-update" tools/test-appimage.sh "$reports/vitest-appimage.json" "$build_dir" || status=1

@@ -65,8 +65,11 @@ if (phasesFile && existsSync(phasesFile)) {
   const num = (n) => `${Number(n).toFixed(0)} s`.padStart(8)
   console.log(`${'phase'.padEnd(width)}  ${'wall'.padStart(8)}  ${'cpu'.padStart(8)}`)
   for (const [name, wall, cpu, result] of rows) console.log(`${name.padEnd(width)}  ${num(wall)}  ${num(cpu)}${result === 'ok' ? '' : '  (failed)'}`)
-  const sum = (i) => rows.reduce((n, r) => n + Number(r[i]), 0)
-  console.log(`${'total'.padEnd(width)}  ${num(sum(1))}  ${num(sum(2))}`)
+  // A phase run alongside another adds its processor time but not its wall
+  // time, which the other phase's already covers.
+  const sum = (i, rs) => rs.reduce((n, r) => n + Number(r[i]), 0)
+  const inTurn = rows.filter((r) => r[4] !== 'alongside')
+  console.log(`${'total'.padEnd(width)}  ${num(sum(1, inTurn))}  ${num(sum(2, rows))}`)
 }
 console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}`)
 process.exit(failed > 0 ? 1 : 0)

@@ -100,6 +100,28 @@ describe('forEachObject on received text', () => {
     expect(each).toEqual(byKey)
   })
 
+  it('hands the next record the readers the one before had: its own, its details\', its lists\' and its lines\'', () => {
+    // One set serves the whole walk; a reader of its own for every record of a push would be garbage for nothing.
+    const record = (n: number) =>
+      `"${n}":{"details":{"items":[{"q":${2 * n - 1},"details":{"n":${n}}},{"q":${2 * n}}]},"o":{"k":${n}},"l":[${n}]}`
+    const readers: unknown[][] = []
+    const values: unknown[] = []
+    parseJsonToSfs(`{${[1, 2, 3].map(record).join(',')}}`).forEachObject((_key, o) => {
+      const d = o.getDetails()!
+      const items = d.getSFSArray('items')!
+      const lines = [items.getSFSObject(0)!, items.getSFSObject(1)!]
+      const lineDetails = lines[0].getDetails()!
+      const [nested, list] = [o.getSFSObject('o')!, o.getSFSArray('l')!]
+      // the entry of a "details" holds what its bytes are made from, lent like the rest
+      readers.push([o, d, o.getEntry('details')!.v, items, ...lines, lineDetails, lines[0].getEntry('details')!.v, nested, list])
+      values.push([lines.map((line) => line.getInt('q')), lineDetails.getInt('n'), nested.getInt('k'), list.getInt(0)])
+    })
+    expect(values).toEqual([[[1, 2], 1, 1, 1], [[3, 4], 2, 2, 2], [[5, 6], 3, 3, 3]])
+    const [first, ...later] = readers
+    expect(new Set(first).size).toBe(first.length)
+    for (const [r, rs] of later.entries()) rs.forEach((reader, i) => expect(reader, `record ${r + 2}, reader ${i}`).toBe(first[i]))
+  })
+
   it('fails clearly when a reader it lent, or anything read from one, is used after the walk', () => {
     const p = parseJsonToSfs('{"1":{"id":7,"details":{"note":"a","items":[{"q":1}]},"o":{"k":1},"l":[1,2]},"2":{"id":8}}')
     const kept: { o: SFSObject; d: SFSObject; items: SFSArray; line: SFSObject; nested: SFSObject; list: SFSArray }[] = []

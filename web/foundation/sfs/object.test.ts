@@ -1,6 +1,6 @@
 // The typed object's own bookkeeping: removing keys, telling NULL from absence,
 // and what a view of received JSON keeps of the values it has handed out.
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import { SFSArray, SFSDataType as T, SFSObject, jsonToSfs, parseJsonToSfs, sfsToJson, sfsToJsonText } from './index'
 
 const hex = (b: Uint8Array) => Buffer.from(b).toString('hex')
@@ -105,5 +105,16 @@ describe('typed object', () => {
     // the details now hold LONG 1 under "a" (as received) and INT 2 under "b"
     expect(hex(record.getByteArray('details')!)).toBe('120002' + '000161' + '050000000000000001' + '000162' + '0400000002')
     expect(sfsToJsonText(record)).toBe('{"id":4,"lines":[{"q":1}],"details":{"a":1,"b":2}}')
+  })
+})
+
+describe('a typed class imported on its own', () => {
+  it('refuses what needs the codecs with an error that says where to import from', async () => {
+    // modules of their own, loaded without sfs/index: nothing has linked the codecs in
+    vi.resetModules()
+    const { SFSArray: Bare } = await import('./array')
+    for (const use of [() => new Bare().toBinary(), () => Bare.newFromBinaryData([0x11, 0, 0])]) {
+      expect(use).toThrow(/^Typed-object codecs are not loaded; import typed objects from sfs\/index$/)
+    }
   })
 })

@@ -106,6 +106,38 @@ export class DetailBytes {
   }
 }
 
+/**
+ * The keys and values of a large container of received text, in the order
+ * Object.keys gives them, as the walk of that text read them (see
+ * parseJsonToSfs). A walk over its records takes them from here: reading
+ * them again would cost about as much as the walk's own reading, since V8
+ * turns every key of records by id from a number into text and back.
+ * Received JSON is never written to, so the lists stay what it holds.
+ */
+export interface ListedEntries {
+  json: object
+  keys: string[]
+  values: unknown[]
+}
+
+/**
+ * The large containers of the text received last, each until a walk over
+ * its records takes it; the next text received drops those left.
+ */
+export const listed: ListedEntries[] = []
+
+/** The listing of json, taken out of listed; undefined when there is none. */
+export function takeListed(json: object): ListedEntries | undefined {
+  for (let i = 0; i < listed.length; i++) {
+    const e = listed[i]
+    if (e.json === json) {
+      listed.splice(i, 1)
+      return e
+    }
+  }
+  return undefined
+}
+
 export function toNumber(v: unknown): number {
   let n: number
   if (typeof v === 'number') n = v

@@ -43,6 +43,19 @@ function readByKey(p: SFSObject): [string, unknown[]][] {
 
 const nest = (levels: number) => '{"n":'.repeat(levels) + '1' + '}'.repeat(levels)
 
+/**
+ * The text of n entries keyed by numbers out of order, most of them records
+ * with details and lines, every fifth no record at all; seed makes the
+ * values of one list differ from another's.
+ */
+function manyRecords(n: number, seed = 0): string {
+  const entries = Array.from({ length: n }, (_, i) => {
+    const v = i % 5 === 4 ? ['7', 'null', '[{"q":1}]', '"text"'][i % 4] : `{"id":${seed + i},"details":{"items":[{"q":${i}}]}}`
+    return `"${(i * 37) % 101}":${v}`
+  })
+  return `{${entries.join(',')},"details":{"a":1}}`
+}
+
 describe('forEachObject on received text', () => {
   // Each text is the "p" of a push: the records are its entries.
   it.each<[string, string]>([
@@ -59,10 +72,36 @@ describe('forEachObject on received text', () => {
     ['"details" too big for the binary form', `{"1":{"details":{"${'k'.repeat(300)}":1}}}`],
     ['text with astral characters and escapes', '{"1":{"name":"Mkate 🍞 \\ud83c\\udf5e","note":"a\\"b\\\\"},"😀":{"x":"𝄞"}}'],
     ['integer-like keys out of order', '{"10":{"a":1},"2":{"a":2},"x":{"a":3},"1":{"a":4}}'],
+    ['more entries than the walk of the text keeps a list of, not all of them records', manyRecords(90)],
   ])('hands over what getSFSObject gives: %s', (_name, p) => {
     const text = `{"c":16,"p":${p}}`
     const each = readEach(parseJsonToSfs(text).getSFSObject('p')!)
     expect(each).toEqual(readByKey(parseJsonToSfs(text).getSFSObject('p')!))
+  })
+
+  it.each<[string, string, (m: SFSObject) => SFSObject]>([
+    ['under the message', '{"p":P}', (m) => m.getSFSObject('p')!],
+    ['in an update, as a sync push holds them', '{"c":16,"updates":[{"k":"t","p":P}]}', (m) => m.getSFSArray('updates')!.getSFSObject(0)!.getSFSObject('p')!],
+    ['one level deeper', '{"m":{"updates":[{"p":P}]}}', (m) => m.getSFSObject('m')!.getSFSArray('updates')!.getSFSObject(0)!.getSFSObject('p')!],
+  ])('hands over what getSFSObject gives wherever the records sit: %s', (_name, shape, records) => {
+    const text = shape.replace('P', manyRecords(90))
+    expect(readEach(records(parseJsonToSfs(text)))).toEqual(readByKey(records(parseJsonToSfs(text))))
+  })
+
+  it('reads a long list of records the same after other text was read, on a second walk, and when the holder is written', () => {
+    const first = parseJsonToSfs(manyRecords(90))
+    const expected = readByKey(parseJsonToSfs(manyRecords(90)))
+    parseJsonToSfs(manyRecords(90, 1000))
+    expect(readEach(first)).toEqual(expected)
+    expect(readEach(first)).toEqual(expected)
+    // a record removed during the walk is no longer there to hand over
+    const p = parseJsonToSfs(manyRecords(90))
+    const seen: string[] = []
+    p.forEachObject((key) => {
+      seen.push(key)
+      if (seen.length === 1) p.removeElement('100')
+    })
+    expect(seen).toEqual(expected.map(([k]) => k).filter((k) => k !== '100'))
   })
 
   it('is never reached past the nesting limit: the text is refused whole', () => {

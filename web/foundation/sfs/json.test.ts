@@ -736,6 +736,8 @@ describe('received JSON read in place', () => {
       ['a long value, short keys', { note: 'n'.repeat(5000) }, T.BYTE_ARRAY],
       ['32767 entries', many(32767), T.BYTE_ARRAY],
       ['32768 entries', many(32768), T.SFS_OBJECT],
+      ['32767 entries one level inside', { n: many(32767) }, T.BYTE_ARRAY],
+      ['32768 entries one level inside', { n: many(32768) }, T.SFS_OBJECT],
       ['32767 elements', { a: new Array(32767).fill(0) }, T.BYTE_ARRAY],
       ['32768 elements', { a: new Array(32768).fill(0) }, T.SFS_OBJECT],
       ['nulls among values and elements', { n: null, a: [null, 1, [null]] }, T.BYTE_ARRAY],

@@ -22,7 +22,7 @@
 // than running out of stack; and every key, "__proto__" too, becomes a plain
 // field of the JSON made, never its prototype.
 import { SFSDataType as T, type SFSEntry, MAX_KEY_BYTES, MAX_NESTING_DEPTH, checkLong, checkLongs, inLongRange, nestingError } from './types'
-import { DETAILS, DetailBytes, asEntry, link, type Converted, type Lent } from './conversion'
+import { DETAILS, DetailBytes, asEntry, link, listed, type Converted, type Lent } from './conversion'
 import { SFSObject, isPlainJson } from './object'
 import { SFSArray } from './array'
 import { bytesToBase64 } from './base64'
@@ -420,12 +420,26 @@ export function parseJsonToSfs(text: string): SFSObject {
  */
 function checkReceived(json: object): boolean {
   receivedFits = true
-  walkReceived(json, 0)
+  listed.length = 0
+  try {
+    walkReceived(json, 0)
+  } catch (e) {
+    // refused text: nothing of it is kept
+    listed.length = 0
+    throw e
+  }
   return receivedFits
 }
 
 /** What the walk in progress has found so far (one walk at a time: JavaScript runs it to the end). */
 let receivedFits = true
+
+/**
+ * Objects and arrays this close to the outermost are a message's containers
+ * (a sync push: the message, its list of updates, an update, the update's
+ * records by id); its records sit deeper. See walkReceived.
+ */
+const CONTAINER_DEPTH = 3
 
 function walkReceived(v: object, depth: number): void {
   if (depth > MAX_NESTING_DEPTH) throw nestingError(Array.isArray(v) ? 'array' : 'object')
@@ -437,22 +451,48 @@ function walkReceived(v: object, depth: number): void {
     }
     return
   }
-  // for-in rather than Object.keys: V8 reads each value through the shape's
-  // key cache, and makes no list of keys per object
+  // Records by id are an object whose keys are numbers, which V8 holds apart
+  // from its shape: a for-in that has met one reads every value of every
+  // object after it through a generic lookup, several times slower. So the
+  // containers, where such an object sits, are walked by walkContainer, and
+  // this loop over the records and all they hold keeps V8's fast for-in,
+  // which reads each value through the shape's key cache and makes no list
+  // of keys per object.
+  if (depth <= CONTAINER_DEPTH) return walkContainer(v, depth)
   let n = 0
   for (const k in v) {
     n++
-    if (k.length > MAX_KEY_CHARS && utf8Length(k) > MAX_KEY_BYTES) receivedFits = false
-    const x = (v as Record<string, unknown>)[k]
-    if (typeof x === 'object') {
-      if (x !== null) walkReceived(x, depth + 1)
-    } else if (k === DETAILS && typeof x === 'string' && receivedFits) {
-      // a detail given as JSON text of its own: its keys are no keys of this text
-      const d = detailsJson(x)
-      if (d !== null && !jsonFitsBinary(d)) receivedFits = false
-    }
+    walkEntry(k, (v as Record<string, unknown>)[k], depth)
   }
   if (n > 32767) receivedFits = false
+}
+
+/** Containers with at least this many entries keep what the walk read (see listed in conversion.ts). */
+const LISTED_MIN = 64
+
+function walkContainer(v: object, depth: number): void {
+  const keys = Object.keys(v)
+  if (keys.length > 32767) receivedFits = false
+  const values = keys.length >= LISTED_MIN ? new Array<unknown>(keys.length) : null
+  for (let i = 0; i < keys.length; i++) {
+    const k = keys[i]
+    const x = (v as Record<string, unknown>)[k]
+    if (values !== null) values[i] = x
+    walkEntry(k, x, depth)
+  }
+  if (values !== null) listed.push({ json: v, keys, values })
+}
+
+/** The walk's part for the value x under key k of an object at depth. */
+function walkEntry(k: string, x: unknown, depth: number): void {
+  if (k.length > MAX_KEY_CHARS && utf8Length(k) > MAX_KEY_BYTES) receivedFits = false
+  if (typeof x === 'object') {
+    if (x !== null) walkReceived(x, depth + 1)
+  } else if (k === DETAILS && typeof x === 'string' && receivedFits) {
+    // a detail given as JSON text of its own: its keys are no keys of this text
+    const d = detailsJson(x)
+    if (d !== null && !jsonFitsBinary(d)) receivedFits = false
+  }
 }
 
 // ---------- plain data → typed (record encoders) ----------

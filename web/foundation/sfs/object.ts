@@ -8,6 +8,7 @@ import {
   intList,
   link,
   linked,
+  takeListed,
   numList,
   primitiveType,
   put,
@@ -375,12 +376,14 @@ export class SFSObject {
       }
       return
     }
-    const keys = Object.keys(s)
+    // the walk of received text may have read this object's entries already
+    const listed = takeListed(s)
+    const keys = listed === undefined ? Object.keys(s) : listed.keys
     let lent: Lent | null = null
     try {
       for (let i = 0; i < keys.length; i++) {
         const key = keys[i]
-        const v = s[key]
+        const v = listed === undefined ? s[key] : listed.values[i]
         // only a plain JSON object not converted yet, of a view not written to since, is read in place
         if (
           this.src === s && key !== DETAILS && typeof v === 'object' && v !== null && !Array.isArray(v) &&

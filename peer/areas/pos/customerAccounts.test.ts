@@ -78,7 +78,8 @@ describe('deposits (2014)', () => {
     const was = customer(peer, JANE)
     // What balance and credit moved by since the start, in cents.
     const moved = () => [Math.round((customer(peer, JANE).balance - was.balance) * 100), Math.round((customer(peer, JANE).credit - was.credit) * 100)]
-    let frames = await manager.request(topUp({ cid: JANE, amount: 19.99, method: TILL, notes: 'Top-up at the counter' }))
+    // A field of any other name is never read as the notes, not even one named with nothing.
+    let frames = await manager.request(topUp({ cid: JANE, amount: 19.99, method: TILL, notes: 'Top-up at the counter', '': 'not the notes' }))
     expect([frames.at(-1)!.status, ...pushedKeys(frames)]).toEqual([true, 'customerDeposits', 'customers'])
     const added = deposits(peer).sort((a, b) => b.id - a.id)[0]
     expect([added.cid, added.uid, added.method, added.amount, added.deleted, added.notes]).toEqual([JANE, MANAGER, TILL, 19.99, false, 'Top-up at the counter'])
@@ -96,7 +97,7 @@ describe('deposits (2014)', () => {
     expect(await manager.reply(topUp({ cid: JANE, amount: 0.01, method: TILL, notes: 'n'.repeat(128) }))).toMatchObject({ status: true })
     expect(moved()).toEqual([2000, 2000])
     // Notes may be left out: the deposit then has none.
-    expect(await manager.reply(topUp({ cid: JANE, amount: 0.29, method: TILL }))).toMatchObject({ status: true })
+    expect(await manager.reply(topUp({ cid: JANE, amount: 0.29, method: TILL, '': 'not the notes' }))).toMatchObject({ status: true })
     expect(deposits(peer).sort((a, b) => b.id - a.id).slice(0, 2).map((d) => [d.amount, d.notes])).toEqual([[0.29, ''], [0.01, 'n'.repeat(128)]])
     expect(moved()).toEqual([2029, 2029])
   })

@@ -67,6 +67,8 @@ describe('forEachObject on received text', () => {
     ['LONGs at the bounds and beyond', '{"1":{"min":-9223372036854775808,"max":9223372036854775807,"past":18446744073709551616,"ints":[-9223372036854775808,9223372036854775807]}}'],
     ['"__proto__" as a record key and as a field', '{"__proto__":{"a":1},"2":{"__proto__":{"polluted":true},"x":2},"3":{"__proto__":null}}'],
     ['prototype member names as keys', '{"toString":{"a":1},"constructor":{"b":2},"hasOwnProperty":{"c":3}}'],
+    // what a key read past the last one would be taken for: the record is handed over once
+    ['"undefined" and "null" as keys, after a record of an integer key', '{"undefined":{"a":1},"null":{"b":2},"1":{"c":3}}'],
     ['"details" as an entry of the holder', '{"details":{"a":1},"1":{"a":2}}'],
     ['"details" of every shape', '{"1":{"details":"{\\"a\\":1}"},"2":{"details":[18,0,0]},"3":{"details":null},"4":{"details":"not json"},"5":{"details":5}}'],
     ['"details" too big for the binary form', `{"1":{"details":{"${'k'.repeat(300)}":1}}}`],
@@ -217,14 +219,18 @@ describe('forEachObject on received text', () => {
     expect(() => kept!.getLong('id')).toThrow(/used after that call/)
   })
 
-  it('hands over an entry read before as the object getSFSObject gave, writes included', () => {
-    const p = parseJsonToSfs('{"1":{"a":1},"2":{"a":2},"3":{"a":3}}')
+  it('hands over entries read before as the objects getSFSObject gave, writes included', () => {
+    // the first entry read and a later one are kept apart in the view: each is handed over as it was given
+    const p = parseJsonToSfs('{"1":{"a":1},"2":{"a":2},"3":{"a":3},"4":{"a":4}}')
     const second = p.getSFSObject('2')!
+    const fourth = p.getSFSObject('4')!
     second.putInt('a', 20)
+    fourth.putInt('a', 40)
     const handed: [string, SFSObject, number | null][] = []
     p.forEachObject((key, o) => handed.push([key, o, o.getInt('a')]))
-    expect(handed.map(([k, , a]) => [k, a])).toEqual([['1', 1], ['2', 20], ['3', 3]])
+    expect(handed.map(([k, , a]) => [k, a])).toEqual([['1', 1], ['2', 20], ['3', 3], ['4', 40]])
     expect(handed[1][1]).toBe(second)
+    expect(handed[3][1]).toBe(fourth)
   })
 
   it('follows the holder when it is written during the walk', () => {

@@ -13,24 +13,29 @@ export const UNIT_TESTS = ['web/**/*.test.ts', 'peer/**/*.test.ts']
 /**
  * What makes a test file need modules of its own: it fills one of the app's
  * registries (areas, module stores, the portal client, ...), sets the active
- * store container, changes globals or the environment, or runs in a
- * browser-like environment whose document would outlive the file.
+ * store container, or changes globals or the environment.
  */
-const NEEDS_FRESH_MODULES = [/\bregister[A-Z]\w*\(/, /setActivePinia/, /globalThis|vi\.stubGlobal|vi\.stubEnv|process\.env\.\w+\s*=/, /@vitest-environment/]
+const NEEDS_FRESH_MODULES = [/\bregister[A-Z]\w*\(/, /setActivePinia/, /globalThis|vi\.stubGlobal|vi\.stubEnv|process\.env\.\w+\s*=/]
+/** A file that runs in a browser-like environment. */
+const NEEDS_DOCUMENT = /@vitest-environment/
 
-/** The test files under `dir` (relative to the root) that need modules of their own. */
-function filesNeedingFreshModules(dir: string): string[] {
-  const out: string[] = []
-  for (const e of readdirSync(join(ROOT, dir), { withFileTypes: true, recursive: true })) {
-    if (!e.isFile() || !e.name.endsWith('.test.ts')) continue
-    const path = join(e.parentPath, e.name)
-    const text = readFileSync(path, 'utf8')
-    if (NEEDS_FRESH_MODULES.some((p) => p.test(text))) out.push(relative(ROOT, path))
+/** The test files under `dirs` (relative to the root), split by what they need. */
+function testFilesByNeed(dirs: string[]): { fresh: string[]; document: string[] } {
+  const fresh: string[] = []
+  const document: string[] = []
+  for (const dir of dirs) {
+    for (const e of readdirSync(join(ROOT, dir), { withFileTypes: true, recursive: true })) {
+      if (!e.isFile() || !e.name.endsWith('.test.ts')) continue
+      const path = join(e.parentPath, e.name)
+      const text = readFileSync(path, 'utf8')
+      if (NEEDS_FRESH_MODULES.some((p) => p.test(text))) fresh.push(relative(ROOT, path))
+      else if (NEEDS_DOCUMENT.test(text)) document.push(relative(ROOT, path))
+    }
   }
-  return out.sort()
+  return { fresh: fresh.sort(), document: document.sort() }
 }
 
-const fresh = [...filesNeedingFreshModules('web'), ...filesNeedingFreshModules('peer')]
+const { fresh, document } = testFilesByNeed(['web', 'peer'])
 
 export default defineConfig({
   plugins: [vue()],
@@ -47,7 +52,14 @@ export default defineConfig({
         // up what they use in their own hooks (a stand-in per test, a fake
         // clock restored after each), so none relies on fresh modules.
         extends: true,
-        test: { name: 'shared', include: UNIT_TESTS, exclude: fresh, isolate: false },
+        test: { name: 'shared', include: UNIT_TESTS, exclude: [...fresh, ...document], isolate: false },
+      },
+      {
+        // Files in a browser-like environment share their workers' modules
+        // too (the environment alone costs a second a file to load afresh);
+        // the document they share is emptied after each file.
+        extends: true,
+        test: { name: 'document', include: document, isolate: false, setupFiles: ['web/testing/freshDocument.ts'] },
       },
       {
         extends: true,

@@ -108,11 +108,15 @@ describe('typed object', () => {
   })
 })
 
+// The array class in modules of its own, loaded without sfs/index: nothing
+// has linked the codecs in. Loaded as the file loads, not inside the test, so
+// that mutation runs take what the modules do as they load for load-time code,
+// as they do everywhere else, rather than for code this one test runs.
+vi.resetModules()
+const { SFSArray: Bare } = await import('./array')
+
 describe('a typed class imported on its own', () => {
-  it('refuses what needs the codecs with an error that says where to import from', async () => {
-    // modules of their own, loaded without sfs/index: nothing has linked the codecs in
-    vi.resetModules()
-    const { SFSArray: Bare } = await import('./array')
+  it('refuses what needs the codecs with an error that says where to import from', () => {
     for (const use of [() => new Bare().toBinary(), () => Bare.newFromBinaryData([0x11, 0, 0])]) {
       expect(use).toThrow(/^Typed-object codecs are not loaded; import typed objects from sfs\/index$/)
     }

@@ -1,6 +1,16 @@
 // Decoding a 1 MB sync push: JSON text → typed objects → records, against
 // JSON.parse of the same text, measured in the same run. Prints the ratio;
 // the target is within 1.5×. Run: npx tsx bench/web/sync-decode.bench.ts
+//
+// The pair is timed in several fresh processes and the median ratio is the
+// result, each process's printed beside it. One process in five or so runs
+// at about 2× throughout: when the engine's first young-generation collection
+// lands inside the first decode, every line made so far is still alive, and
+// it then allocates this benchmark's own records and lines, which each round
+// throws away, straight in the old generation. That is a property of the
+// benchmark's throwaway records, not of the decoder.
+import { spawnSync } from 'node:child_process'
+import { fileURLToPath } from 'node:url'
 import { SFSObject, parseJsonToSfs, sfsToJsonText, objectToSfs, arrayToSfs } from '../../web/foundation/sfs/index'
 import { MessageCode } from '../../web/foundation/messageCodes'
 
@@ -117,21 +127,46 @@ function timePair(a: () => void, b: () => void, rounds: number): [number, number
   return [median(sa), median(sb)]
 }
 
-const { text, records } = buildPushText(1 << 20)
-const check = decodePush(text)
-if (check.size !== records || check.get(500001)!.lines.length === 0) throw new Error('decoded push is incomplete')
+const PROCESSES = 5
+const CHILD = 'TILLRO_SYNC_DECODE_ONE_PROCESS'
 
-let sink = 0
-for (let i = 0; i < 5; i++) {
-  sink += (JSON.parse(text) as object) ? 1 : 0
-  sink += decodePush(text).size
+/** One process's measurement: the medians of 40 alternating rounds. */
+function measure(): { mb: number; records: number; base: number; full: number } {
+  const { text, records } = buildPushText(1 << 20)
+  const check = decodePush(text)
+  if (check.size !== records || check.get(500001)!.lines.length === 0) throw new Error('decoded push is incomplete')
+
+  let sink = 0
+  for (let i = 0; i < 5; i++) {
+    sink += (JSON.parse(text) as object) ? 1 : 0
+    sink += decodePush(text).size
+  }
+  const [base, full] = timePair(
+    () => { sink += (JSON.parse(text) as object) ? 1 : 0 },
+    () => { sink += decodePush(text).size },
+    40,
+  )
+  if (sink < 0) throw new Error('unreachable')
+  return { mb: text.length / 1048576, records, base, full }
 }
-const [base, full] = timePair(
-  () => { sink += (JSON.parse(text) as object) ? 1 : 0 },
-  () => { sink += decodePush(text).size },
-  40,
-)
-console.log(`sync push: ${(text.length / 1048576).toFixed(2)} MB, ${records} records with details`)
-console.log(`JSON.parse:                       ${base.toFixed(2)} ms (median of 40)`)
-console.log(`JSON → typed objects → records:   ${full.toFixed(2)} ms (median of 40)`)
-console.log(`ratio: ${(full / base).toFixed(2)}× (target within 1.5×)${sink < 0 ? '' : ''}`)
+
+if (process.env[CHILD]) {
+  console.log(JSON.stringify(measure()))
+} else {
+  const runs: ReturnType<typeof measure>[] = []
+  for (let i = 0; i < PROCESSES; i++) {
+    const child = spawnSync(process.execPath, [...process.execArgv, fileURLToPath(import.meta.url)], {
+      env: { ...process.env, [CHILD]: '1' },
+      encoding: 'utf8',
+    })
+    if (child.status !== 0) throw new Error(`a measuring process failed: ${child.stderr}`)
+    runs.push(JSON.parse(child.stdout.trim().split('\n').pop()!))
+  }
+  const ratios = runs.map((r) => r.full / r.base)
+  const mid = runs[ratios.indexOf([...ratios].sort((p, q) => p - q)[Math.floor(PROCESSES / 2)])]
+  console.log(`sync push: ${mid.mb.toFixed(2)} MB, ${mid.records} records with details`)
+  console.log(`JSON.parse:                       ${mid.base.toFixed(2)} ms (median of 40, the median process)`)
+  console.log(`JSON → typed objects → records:   ${mid.full.toFixed(2)} ms (median of 40, the median process)`)
+  console.log(`each process: ${ratios.map((r) => `${r.toFixed(2)}×`).join(' ')}`)
+  console.log(`ratio: ${(mid.full / mid.base).toFixed(2)}× (median of ${PROCESSES} processes; target within 1.5×)`)
+}

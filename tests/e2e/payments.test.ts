@@ -15,7 +15,7 @@ import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { pushPayment, pushSms } from '../../peer/areas/payments/index'
 import { LONG_THREAD } from '../../peer/areas/payments/requestSeed'
 import { TILL } from '../../peer/areas/payments/seed'
-import { dismissToasts } from './support/pages'
+import { animationsSettled, dismissToasts } from './support/pages'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/payments')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -122,6 +122,8 @@ describe('payments against the stand-in', () => {
       // on a phone the menu slides in from the side when it is not open already
       const sidebar = page.getByTestId('sidebar')
       await sidebar.waitFor()
+      // The tile's click slides the menu in: read mid-slide it would look closed and be toggled shut.
+      await animationsSettled(page)
       if ((await sidebar.evaluate((el) => el.getBoundingClientRect().right)) <= 0) await page.getByTestId('toggle-sidebar').click()
       await expect.poll(() => sidebar.evaluate((el) => el.getBoundingClientRect().left)).toBe(0)
       await page.locator('[data-testid="sidebar-entry"][data-id="payments"] button').click()

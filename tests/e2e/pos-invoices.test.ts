@@ -11,7 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts, resizeTo, toastFrom } from './support/pages'
+import { animationsSettled, dismissToasts, resizeTo, toastFrom } from './support/pages'
 import { OPENING_DEBT_CUSTOMER, whatsAppSendsOf } from '../../peer/areas/pos/index'
 import { PosTicket } from '../../web/pos/core/records/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
@@ -31,6 +31,8 @@ const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `
 async function openFromSidebar(page: Page, entry: string, child: string) {
   const button = page.locator(`[data-testid="sidebar-entry"][data-id="${entry}"] button`).first()
   await button.waitFor({ state: 'attached' })
+  // A menu still sliding in (a tile's click opens it) would read as closed and be toggled shut.
+  await animationsSettled(page)
   const box = await button.boundingBox()
   if (!box || box.x + box.width <= 0) await page.getByTestId('toggle-sidebar').click()
   const childButton = page.locator(`[data-testid="sidebar-child"][data-id="${entry}/${child}"] button`).first()

@@ -14,7 +14,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts, toastFrom } from './support/pages'
+import { animationsSettled, dismissToasts, toastFrom } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { formatDateTime } from '../../web/foundation/format/date'
@@ -88,6 +88,8 @@ async function signIn(viewport: { width: number; height: number }) {
 async function openFromSidebar(page: Page, entry: string, child: string) {
   const button = page.locator(`[data-testid="sidebar-entry"][data-id="${entry}"] button`).first()
   await button.waitFor({ state: 'attached' })
+  // A menu still sliding in (a tile's click opens it) would read as closed and be toggled shut.
+  await animationsSettled(page)
   // On a phone the sidebar slides out of view once a page opens.
   const box = await button.boundingBox()
   if (!box || box.x + box.width <= 0) await page.getByTestId('toggle-sidebar').click()

@@ -6,17 +6,19 @@ process.env.TZ = 'Africa/Nairobi'
 // Chromium (tests/e2e/support/chromium.ts) from file to file; each file
 // starts its own stand-in service with its own seeded data and its own
 // static server on free loopback ports, and opens its pages in browser
-// contexts of its own, so files may run side by side: `--maxWorkers=2` runs
-// two test processes, each taking the next file when it is done. One at a
-// time is the default: on a two-core machine busy with other work, long
-// tests side by side outgrew the bounds below more often than alone. The
-// shared web build is made once before the first file starts.
+// contexts of its own, so files run side by side: two test processes, each
+// taking the next file when it is done: two keep both cores of a two-core
+// machine busy, where one file at a time left much of it idle. Every test
+// waits on conditions rather than pauses, so a file slowed by its neighbour
+// only takes longer, within the bounds below. `--maxWorkers=1` runs
+// them one at a time. The shared web build is made once before the first
+// file starts.
 export default defineConfig({
   test: {
     include: ['tests/e2e/**/*.test.ts'],
     environment: 'node',
     globalSetup: ['tests/e2e/support/global-setup.ts'],
-    maxWorkers: 1,
+    maxWorkers: 2,
     isolate: false,
     testTimeout: 60000,
     hookTimeout: 60000,

@@ -55,7 +55,6 @@ async function chooseAccount(page: Page, view: string, name: string) {
     .toBe(true)
 }
 
-
 describe('operations against the stand-in', () => {
   it('records an expense and sends one from a favourite', async () => {
     const { page, errors } = await openSignedIn(app, '2580', STORED, { viewport: { width: 1400, height: 950 } })

@@ -11,6 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
+import { dismissToasts } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { RentPayment, RepairRequest } from '../../web/rentals/records'
 import { PaymentTransaction } from '../../web/payments/records'
@@ -33,12 +34,6 @@ function held<R>(business: number, name: string, make: () => { decode(o: never):
   return col?.kind === 'records' ? [...col.records.values()].map((o) => make().decode(o as never)) : []
 }
 const rentalPayments = () => held(RENTALS, 'payments', () => new RentPayment())
-
-/** Dismisses the toasts one by one, whichever is in front. */
-async function dismissToasts(page: Page) {
-  const dismiss = page.getByRole('button', { name: 'Dismiss' })
-  while ((await dismiss.count()) > 0) await dismiss.first().click().catch(() => undefined)
-}
 
 async function signIn() {
   const opened = await openSignedIn(app, '2580', STORED, {

@@ -252,6 +252,11 @@ function binaryDetails(json: Record<string, unknown>, fits: boolean, lent: Lent 
 /** Longest key, in characters, sure to stay within MAX_KEY_BYTES in UTF-8 (3 bytes per UTF-16 unit at most). */
 const MAX_KEY_CHARS = 85
 
+/** Whether the binary form can hold k as a key: a short key surely, a longer one by its UTF-8 length. */
+function keyFitsBinary(k: string): boolean {
+  return k.length <= MAX_KEY_CHARS || utf8Length(k) <= MAX_KEY_BYTES
+}
+
 /**
  * Whether the typed value that JSON object converts to can be written in
  * binary form. A nested "details" is its own binary form (a byte array) when
@@ -283,7 +288,7 @@ function fitsFrom(json: object, depth: number, details: object[]): boolean {
   if (keys.length > 32767) return false
   for (let i = 0; i < keys.length; i++) {
     const k = keys[i]
-    if (k.length > MAX_KEY_CHARS && utf8Length(k) > MAX_KEY_BYTES) return false
+    if (!keyFitsBinary(k)) return false
     const v = (json as Record<string, unknown>)[k]
     if (k === DETAILS) {
       const d = detailsJson(v)
@@ -485,7 +490,7 @@ function walkContainer(v: object, depth: number): void {
 
 /** The walk's part for the value x under key k of an object at depth. */
 function walkEntry(k: string, x: unknown, depth: number): void {
-  if (k.length > MAX_KEY_CHARS && utf8Length(k) > MAX_KEY_BYTES) receivedFits = false
+  if (!keyFitsBinary(k)) receivedFits = false
   if (typeof x === 'object') {
     if (x !== null) walkReceived(x, depth + 1)
   } else if (k === DETAILS && typeof x === 'string' && receivedFits) {

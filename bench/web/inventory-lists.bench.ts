@@ -6,7 +6,7 @@
 // target is within 3×.
 // Run: npx tsx bench/web/inventory-lists.bench.ts
 import { CustomerHold, PosCategory, PosProduct, StockSheetDetails, StockSheetItem } from '../../web/pos/core/records/index'
-import type { InventoryState, StocksheetState } from '../../web/pos/core/posState'
+import type { InventoryState, StocksheetState } from '../../web/pos/core/state/inventory'
 import { mergedProducts } from '../../web/pos/inventory/products'
 import { stockSheetRows, stockSheetTotals } from '../../web/pos/inventory/stocksheetRows'
 import { printPair, timePair } from './pair'

@@ -9,7 +9,7 @@ import { SFSObject } from '../../web/foundation/sfs/index'
 import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
 import { decodeTicketDetails } from '../../web/pos/core/ticketBuilding'
 import { createTicketDecodeCache } from '../../web/pos/backoffice/ticketDecodeCache'
-import { salesFigures, ticketSets, ticketStatus, type DecodeTicket } from '../../web/pos/backoffice/salesModel'
+import { salesFigures, ticketSets, ticketStatus, type DecodeTicket, type SaleTicket } from '../../web/pos/backoffice/salesModel'
 import { median, printPair, timePair } from './pair'
 
 const N = 10_000
@@ -78,7 +78,7 @@ function render(decode: DecodeTicket) {
   return { figures: salesFigures(sets.L, sets.allocation, decode), paid }
 }
 
-const warm = createTicketDecodeCache(decodeTicketDetails)
+const warm = createTicketDecodeCache((t: SaleTicket) => decodeTicketDetails(t))
 const expectedOpen = Math.round(plainRender())
 const first = render(warm)
 if (first.figures.tickets !== N) throw new Error(`listed ${first.figures.tickets} tickets`)
@@ -110,7 +110,7 @@ printPair(
 
 const cold: number[] = []
 for (let r = 0; r < COLD_ROUNDS; r++) {
-  const decode = createTicketDecodeCache(decodeTicketDetails)
+  const decode = createTicketDecodeCache((t: SaleTicket) => decodeTicketDetails(t))
   const t0 = performance.now()
   render(decode)
   cold.push(performance.now() - t0)

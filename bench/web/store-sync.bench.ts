@@ -1,12 +1,16 @@
 // Applying a sync push of 10,000 upserts to a collection that a mounted list
 // shows (the push through the registry, then the list's re-render), against
 // building the same records into a plain Map. Measured in the same run;
-// prints the ratios, the target is within 2×.
+// prints the ratios, the target is within 2×. Each case is timed in several
+// fresh processes and the median ratio is the result, each process's printed
+// beside it: now and then a whole process runs at about twice its usual time,
+// the engine having settled early on how to collect its garbage.
 // Run: npx tsx bench/web/store-sync.bench.ts
 import { JSDOM } from 'jsdom'
 import { SFSObject, arrayToSfs, objectToSfs } from '../../web/foundation/sfs/index'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { PaymentProvider } from '../../web/foundation/records/index'
+import { inFreshProcesses, medianRun, ratioList } from './pair'
 
 // Vue's DOM renderer takes the document when it loads, so the document comes first.
 const dom = new JSDOM('<!doctype html><div id="app"></div>')
@@ -114,12 +118,24 @@ async function measure(kind: 'new' | 'held', rounds: number): Promise<[number, n
   return [median(base), median(full)]
 }
 
-await measure('new', 3) // warm-up
-for (const kind of ['new', 'held'] as const) {
-  const [base, full] = await measure(kind, 15)
+const KINDS = ['new', 'held'] as const
+const ROUNDS = 15
+const PROCESSES = 5
+
+/** One process's measurement: the medians of each case's rounds, in ms. */
+async function measureAll(): Promise<Record<(typeof KINDS)[number], [base: number, full: number]>> {
+  await measure('new', 3) // warm-up
+  return { new: await measure('new', ROUNDS), held: await measure('held', ROUNDS) }
+}
+
+const runs = await inFreshProcesses(import.meta.url, measureAll, PROCESSES)
+for (const kind of runs ? KINDS : []) {
+  const { mid, ratios } = medianRun(runs!, (r) => r[kind][1] / r[kind][0])
+  const [base, full] = mid[kind]
   const what = kind === 'new' ? 'into an empty collection' : 'over the same 10,000 held records (in place)'
   console.log(`store sync, ${N} upserts ${what}:`)
-  console.log(`  plain Map of records:            ${base.toFixed(2)} ms (median of 15)`)
-  console.log(`  store with a mounted list:       ${full.toFixed(2)} ms (median of 15)`)
-  console.log(`  ratio: ${(full / base).toFixed(2)}× (target within 2×)`)
+  console.log(`  plain Map of records:            ${base.toFixed(2)} ms (median of ${ROUNDS}, the median process)`)
+  console.log(`  store with a mounted list:       ${full.toFixed(2)} ms (median of ${ROUNDS}, the median process)`)
+  console.log(`  each process: ${ratioList(ratios)}`)
+  console.log(`  ratio: ${(full / base).toFixed(2)}× (median of ${PROCESSES} processes; target within 2×)`)
 }

@@ -9,10 +9,9 @@
 // it then allocates this benchmark's own records and lines, which each round
 // throws away, straight in the old generation. That is a property of the
 // benchmark's throwaway records, not of the decoder.
-import { spawnSync } from 'node:child_process'
-import { fileURLToPath } from 'node:url'
 import { SFSObject, parseJsonToSfs, sfsToJsonText, objectToSfs, arrayToSfs } from '../../web/foundation/sfs/index'
 import { MessageCode } from '../../web/foundation/messageCodes'
+import { inFreshProcesses, medianRun, ratioList } from './pair'
 
 interface TicketLine {
   productId: number
@@ -128,7 +127,6 @@ function timePair(a: () => void, b: () => void, rounds: number): [number, number
 }
 
 const PROCESSES = 5
-const CHILD = 'TILLRO_SYNC_DECODE_ONE_PROCESS'
 
 /** One process's measurement: the medians of 40 alternating rounds. */
 function measure(): { mb: number; records: number; base: number; full: number } {
@@ -150,23 +148,12 @@ function measure(): { mb: number; records: number; base: number; full: number } 
   return { mb: text.length / 1048576, records, base, full }
 }
 
-if (process.env[CHILD]) {
-  console.log(JSON.stringify(measure()))
-} else {
-  const runs: ReturnType<typeof measure>[] = []
-  for (let i = 0; i < PROCESSES; i++) {
-    const child = spawnSync(process.execPath, [...process.execArgv, fileURLToPath(import.meta.url)], {
-      env: { ...process.env, [CHILD]: '1' },
-      encoding: 'utf8',
-    })
-    if (child.status !== 0) throw new Error(`a measuring process failed: ${child.stderr}`)
-    runs.push(JSON.parse(child.stdout.trim().split('\n').pop()!))
-  }
-  const ratios = runs.map((r) => r.full / r.base)
-  const mid = runs[ratios.indexOf([...ratios].sort((p, q) => p - q)[Math.floor(PROCESSES / 2)])]
+const runs = await inFreshProcesses(import.meta.url, measure, PROCESSES)
+if (runs) {
+  const { mid, ratios } = medianRun(runs, (r) => r.full / r.base)
   console.log(`sync push: ${mid.mb.toFixed(2)} MB, ${mid.records} records with details`)
   console.log(`JSON.parse:                       ${mid.base.toFixed(2)} ms (median of 40, the median process)`)
   console.log(`JSON → typed objects → records:   ${mid.full.toFixed(2)} ms (median of 40, the median process)`)
-  console.log(`each process: ${ratios.map((r) => `${r.toFixed(2)}×`).join(' ')}`)
+  console.log(`each process: ${ratioList(ratios)}`)
   console.log(`ratio: ${(mid.full / mid.base).toFixed(2)}× (median of ${PROCESSES} processes; target within 1.5×)`)
 }

@@ -10,7 +10,7 @@ import { JSDOM } from 'jsdom'
 import { SFSObject, arrayToSfs, objectToSfs } from '../../web/foundation/sfs/index'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { PaymentProvider } from '../../web/foundation/records/index'
-import { inFreshProcesses, medianRun, ratioList } from './pair'
+import { inFreshProcesses, median, medianRun, ratioList } from './pair'
 
 // Vue's DOM renderer takes the document when it loads, so the document comes first.
 const dom = new JSDOM('<!doctype html><div id="app"></div>')
@@ -79,8 +79,6 @@ function mountedStore() {
   app.mount(host)
   return { registry, live, host, unmount: () => app.unmount() }
 }
-
-const median = (x: number[]) => [...x].sort((p, q) => p - q)[Math.floor(x.length / 2)]
 
 async function measure(kind: 'new' | 'held', rounds: number): Promise<[number, number]> {
   const base: number[] = []

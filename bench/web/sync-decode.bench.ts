@@ -11,7 +11,7 @@
 // benchmark's throwaway records, not of the decoder.
 import { SFSObject, parseJsonToSfs, sfsToJsonText, objectToSfs, arrayToSfs } from '../../web/foundation/sfs/index'
 import { MessageCode } from '../../web/foundation/messageCodes'
-import { inFreshProcesses, medianRun, ratioList } from './pair'
+import { inFreshProcesses, medianRun, ratioList, timePair, type Side } from './pair'
 
 interface TicketLine {
   productId: number
@@ -110,22 +110,6 @@ function decodePush(text: string): Map<number, Ticket> {
   return out
 }
 
-// Rounds alternate between the two so that a busy machine slows both alike.
-function timePair(a: () => void, b: () => void, rounds: number): [number, number] {
-  const sa: number[] = []
-  const sb: number[] = []
-  for (let i = 0; i < rounds; i++) {
-    let t0 = performance.now()
-    a()
-    sa.push(performance.now() - t0)
-    t0 = performance.now()
-    b()
-    sb.push(performance.now() - t0)
-  }
-  const median = (x: number[]) => x.sort((p, q) => p - q)[Math.floor(x.length / 2)]
-  return [median(sa), median(sb)]
-}
-
 const PROCESSES = 5
 
 /** One process's measurement: the medians of 40 alternating rounds. */
@@ -134,18 +118,21 @@ function measure(): { mb: number; records: number; base: number; full: number } 
   const check = decodePush(text)
   if (check.size !== records || check.get(500001)!.lines.length === 0) throw new Error('decoded push is incomplete')
 
-  let sink = 0
-  for (let i = 0; i < 5; i++) {
-    sink += (JSON.parse(text) as object) ? 1 : 0
-    sink += decodePush(text).size
+  const base: Side<unknown> = {
+    run: () => JSON.parse(text),
+    check: (json) => {
+      if (typeof json !== 'object' || json === null) throw new Error('parsed push is not an object')
+    },
   }
-  const [base, full] = timePair(
-    () => { sink += (JSON.parse(text) as object) ? 1 : 0 },
-    () => { sink += decodePush(text).size },
-    40,
-  )
-  if (sink < 0) throw new Error('unreachable')
-  return { mb: text.length / 1048576, records, base, full }
+  const full: Side<Map<number, Ticket>> = {
+    run: () => decodePush(text),
+    check: (decoded) => {
+      if (decoded.size !== records) throw new Error('decoded push is incomplete')
+    },
+  }
+  timePair(base, full, 5) // warm-up
+  const [baseMs, fullMs] = timePair(base, full, 40)
+  return { mb: text.length / 1048576, records, base: baseMs, full: fullMs }
 }
 
 const runs = await inFreshProcesses(import.meta.url, measure, PROCESSES)

@@ -131,10 +131,16 @@ Status Verifier::finish() {
                                      plain_.size(), key_.key.data());
   }
   if (rc != 0) return err("the signature does not match the data");
-  std::string global(reinterpret_cast<const char*>(sig_.signature.data()), sig_.signature.size());
-  global += sig_.trusted_comment;
-  if (crypto_sign_verify_detached(sig_.global_signature.data(), reinterpret_cast<const unsigned char*>(global.data()),
-                                  global.size(), key_.key.data()) != 0)
+  return verify_trusted_comment(key_, sig_);
+}
+
+Status verify_trusted_comment(const PublicKey& key, const Signature& sig) {
+  sodium_ready();
+  if (sig.key_id != key.key_id) return err("the signature was made with another key");
+  std::string global(reinterpret_cast<const char*>(sig.signature.data()), sig.signature.size());
+  global += sig.trusted_comment;
+  if (crypto_sign_verify_detached(sig.global_signature.data(), reinterpret_cast<const unsigned char*>(global.data()),
+                                  global.size(), key.key.data()) != 0)
     return err("the trusted comment is not signed by the key");
   return ok_status();
 }

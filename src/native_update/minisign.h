@@ -55,6 +55,11 @@ class Verifier {
   crypto_generichash_state hash_;
 };
 
+// Checks that the signature was made with `key` and that its trusted comment
+// is signed by it. Needs no data: the comment can be relied on before a
+// download starts. Verifier::finish checks this again.
+Status verify_trusted_comment(const PublicKey& key, const Signature& sig);
+
 // One-shot form of the Verifier.
 Status verify(const PublicKey& key, const Signature& sig, std::span<const std::uint8_t> data);
 

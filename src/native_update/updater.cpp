@@ -11,6 +11,7 @@
 #include "framework/owned.h"
 #include "native_update/appimage_format.h"
 #include "native_update/archive.h"
+#include "native_update/signed_release.h"
 
 namespace tillro::native_update {
 namespace {
@@ -113,6 +114,11 @@ Status Updater::download_and_install(const Release& release, const std::string& 
   if (auto ok = check_url(release.url); !ok) return err("could not download the release: " + ok.error());
   auto sig = minisign::parse_signature(release.signature);
   if (!sig) return err("invalid release signature: " + sig.error());
+  // The comment is signed apart from the data, so a release signed for
+  // another version or file is refused before anything is downloaded.
+  if (auto ok = minisign::verify_trusted_comment(key_, *sig); !ok) return err("invalid release signature: " + ok.error());
+  if (auto ok = check_signed_release(*sig, release, options_.current_version); !ok)
+    return err("invalid release signature: " + ok.error());
 
   struct stat st {};
   if (::stat(target.c_str(), &st) != 0) return err("could not read the running AppImage: " + errno_text(errno));

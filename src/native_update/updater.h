@@ -38,13 +38,16 @@ class Updater {
   // is as new or newer.
   Result<std::optional<Release>> check() const;
 
-  // Downloads `release` into a new sibling of `target` (so the rename below
-  // never crosses file systems), verifies its signature, unpacks it if it is
-  // an archive, checks that the result is a whole AppImage for this machine,
-  // gives it the target's mode, syncs it and renames it over `target`. The
-  // path holds the old file, whole, until that rename. On any failure
-  // `target` is left as it was and the sibling is removed; a folder that
-  // cannot be written fails before anything is downloaded.
+  // Refuses, before downloading, a release whose signed trusted comment does
+  // not name its version and file, or names a version that is not newer than
+  // the running one. Then downloads `release` into a new sibling of `target`
+  // (so the rename below never crosses file systems), verifies its
+  // signature, unpacks it if it is an archive, checks that the result is a
+  // whole AppImage for this machine, gives it the target's mode, syncs it and
+  // renames it over `target`. The path holds the old file, whole, until that
+  // rename. On any failure `target` is left as it was and the sibling is
+  // removed; a folder that cannot be written fails before anything is
+  // downloaded.
   Status download_and_install(const Release& release, const std::string& target, const ChunkCallback& on_chunk) const;
 
  private:

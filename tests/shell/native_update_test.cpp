@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "desktop_shortcut/desktop_shortcut.h"
 #include "framework/app.h"
@@ -260,18 +261,26 @@ class NativeUpdate : public ::testing::Test {
     return e;
   }
 
-  // Publishes `served` as release `version`, signed over `signed_bytes`.
+  // Publishes `served` as release `version`, signed over `signed_bytes` with
+  // a trusted comment naming that version and the served file, unless
+  // `signed_comment` says otherwise.
   void publish(const std::string& version, const std::string& served, const std::string& signed_bytes,
                Framing framing = Framing::Length, std::size_t cut_after = 0, const MinisignKey* signer = nullptr) {
-    std::string sig = (signer ? *signer : key).sign(signed_bytes, true, "timestamp:1\tfile:Tillro.AppImage");
+    std::string comment = signed_comment.value_or("timestamp:1\tfile:Tillro.AppImage\tversion:" + version);
+    std::string sig = (signer ? *signer : key).sign(signed_bytes, true, comment);
+    for (const auto& [from, to] : signature_edits) {
+      auto at = sig.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      sig.replace(at, from.size(), to);
+    }
     gchar* b64 = g_base64_encode(reinterpret_cast<const guchar*>(sig.data()), sig.size());
     Json feed = {{"version", version},
                  {"notes", "Release " + version},
                  {"pub_date", "2026-03-04T17:30:12.250+03:00"},
-                 {"platforms", {{"linux-x86_64", {{"url", server.url("/app-releases/Tillro.AppImage")}, {"signature", b64}}}}}};
+                 {"platforms", {{"linux-x86_64", {{"url", server.url(served_path)}, {"signature", b64}}}}}};
     g_free(b64);
     serve(server, "/app-releases/latest.json", 200, feed.dump());
-    serve(server, "/app-releases/Tillro.AppImage", 200, served, framing, cut_after);
+    serve(server, served_path.substr(0, served_path.find('?')), 200, served, framing, cut_after);
   }
 
   std::vector<std::string> requested() const {
@@ -327,6 +336,9 @@ class NativeUpdate : public ::testing::Test {
 
   const std::string old_bytes = "#!/bin/sh\necho old release\n";
   std::string dir, appimage, feed_url;
+  std::string served_path = "/app-releases/Tillro.AppImage";
+  std::optional<std::string> signed_comment;  // the trusted comment publish() signs, when not its own
+  std::vector<std::pair<std::string, std::string>> signature_edits;  // made to the signature text after signing
   bool allow_http = true;
   MinisignKey key;
   LoopbackServer server;
@@ -534,6 +546,81 @@ TEST_F(NativeUpdate, ACutTamperedOrForeignDownloadLeavesTheAppImageAsItWas) {
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.error().starts_with(c.error_prefix)) << result.error();
     EXPECT_FALSE(progress().empty());
+    expect_untouched();
+    EXPECT_FALSE(installing);
+  }
+}
+
+// A release validly signed with the real key but for another version or
+// file must not pass for the offered one: an older build offered as 99.0.0
+// would roll the user back. Refused before the download, the old file kept.
+TEST_F(NativeUpdate, TheSignedCommentMustNameTheOfferedNewerVersionAndFile) {
+  const std::string release = fake_appimage("signed release");
+  struct Case {
+    const char* name;
+    const char* offered;
+    std::optional<std::string> comment;  // nothing: minisign's own comment
+    const char* error;                   // empty: installed
+    std::string path = "/app-releases/Tillro.AppImage";
+    std::vector<std::pair<std::string, std::string>> edits = {};
+  } cases[] = {
+      {"an older build offered as a far newer one", "99.0.0", "timestamp:1\tfile:Tillro.AppImage\tversion:0.0.1",
+       "invalid release signature: the signed version 0.0.1 is not newer than the running version 1.0.4"},
+      {"signed as the running version", "1.0.5", "version:1.0.4 file:Tillro.AppImage",
+       "invalid release signature: the signed version 1.0.4 is not newer than the running version 1.0.4"},
+      {"signed as another newer version", "1.0.5", "timestamp:1\tfile:Tillro.AppImage\tversion:1.0.6",
+       "invalid release signature: the signed version 1.0.6 is not the offered version 1.0.5"},
+      {"no signed version", "1.0.5", "timestamp:1\tfile:Tillro.AppImage",
+       "invalid release signature: the trusted comment names no version"},
+      {"an empty signed version", "1.0.5", "version: file:Tillro.AppImage",
+       "invalid release signature: the trusted comment names no version"},
+      {"minisign's own comment", "1.0.5", std::nullopt,
+       "invalid release signature: the trusted comment names no version"},
+      {"a signed version that is not one", "1.0.5", "version:latest file:Tillro.AppImage",
+       "invalid release signature: the signed version: invalid semantic version \"latest\""},
+      {"two signed versions", "1.0.5", "version:1.0.5 version:0.0.1 file:Tillro.AppImage",
+       "invalid release signature: the trusted comment names more than one version"},
+      {"signed for another file", "1.0.5", "timestamp:1\tfile:Tillro-0.0.1.AppImage\tversion:1.0.5",
+       "invalid release signature: the signed file Tillro-0.0.1.AppImage is not the offered file Tillro.AppImage"},
+      {"no signed file", "1.0.5", "timestamp:1\tversion:1.0.5",
+       "invalid release signature: the trusted comment names no file"},
+      {"an old signature with its comment rewritten", "1.0.5", "timestamp:1\tfile:Tillro.AppImage\tversion:0.0.1",
+       "invalid release signature: the trusted comment is not signed by the key", "/app-releases/Tillro.AppImage",
+       {{"version:0.0.1", "version:1.0.5"}}},
+      {"as the stand-in publishes", "1.0.5", "timestamp:1\tfile:Tillro.AppImage\tversion:1.0.5", ""},
+      {"fields between blanks", "1.0.5-rc.1", "version:1.0.5-rc.1 file:Tillro.AppImage", ""},
+      {"a percent-encoded name with a query", "1.0.5", "file:Tillro+Linux.AppImage\tversion:1.0.5", "",
+       "/app-releases/Tillro%2BLinux.AppImage?channel=stable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_whole(appimage, old_bytes);
+    ASSERT_EQ(::chmod(appimage.c_str(), 0750), 0);
+    events.clear();
+    restarts = 0;
+    installing = false;
+    served_path = c.path;
+    signed_comment = c.comment.value_or("");
+    signature_edits = c.edits;
+    publish(c.offered, release, release);
+    const std::size_t asked_before = requested().size();
+    auto result = install(env());
+    const auto all = requested();
+    const std::vector<std::string> asked(all.begin() + static_cast<std::ptrdiff_t>(asked_before), all.end());
+    if (c.error[0] == '\0') {
+      EXPECT_TRUE(result.ok()) << result.error();
+      EXPECT_EQ(read_whole(appimage), release);
+      EXPECT_EQ(restarts, 1);
+      EXPECT_EQ(leftovers(), std::vector<std::string>{});
+      continue;
+    }
+    if (result.ok()) {
+      ADD_FAILURE() << "installed";
+      continue;
+    }
+    EXPECT_EQ(result.error(), c.error);
+    // Only the feed was asked for: nothing of the release was downloaded.
+    EXPECT_EQ(asked, std::vector<std::string>{"/app-releases/latest.json"});
     expect_untouched();
     EXPECT_FALSE(installing);
   }

@@ -72,7 +72,8 @@ describe('release feed', () => {
       // The signature checks out with the system's minisign, in the form asked for.
       const sig = Buffer.from(entry.signature, 'base64').toString()
       expect(sig.split('\n')[1].startsWith(legacy ? 'RW' : 'RU')).toBe(true)
-      expect(sig).toContain('trusted comment: timestamp:')
+      // The shell installs it only for the version and file that its trusted comment names.
+      expect(sig).toMatch(/^trusted comment: timestamp:\d+\tfile:Tillro\.AppImage\tversion:1\.0\.5$/m)
       const got = join(work, 'downloaded')
       writeFileSync(got, download.body)
       writeFileSync(`${got}.minisig`, sig)

@@ -1,8 +1,9 @@
 // Pages that must fit the common widths, in Chromium against the stand-in:
 // at 1280x800 and 390x844 each page named here opens at its top, its main
 // pane never scrolls sideways, and the columns and figures named stay whole
-// inside the viewport. Screenshots go to build/test-reports/<area>/ for
-// people to look at; nothing compares pixels.
+// inside the viewport; the main menu's tiles are one width, and a list under
+// a floating button ends clear of it. Screenshots go to
+// build/test-reports/<area>/ for people to look at; nothing compares pixels.
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'

@@ -1,8 +1,9 @@
 // Pages that must fit the common widths, in Chromium against the stand-in:
 // at 1280x800 and 390x844 each page named here opens at its top, its main
 // pane never scrolls sideways, and the columns and figures named stay whole
-// inside the viewport. Screenshots go to build/test-reports/<area>/ for
-// people to look at; nothing compares pixels.
+// inside the viewport; the main menu's tiles are one width, and a list under
+// a floating button ends clear of it. Screenshots go to
+// build/test-reports/<area>/ for people to look at; nothing compares pixels.
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
@@ -54,6 +55,31 @@ function measure(page: Page, names: string[]): Promise<Fit> {
     }
     return { overflow: main.scrollWidth - main.clientWidth, scrollTop: main.scrollTop, named }
   }, names)
+}
+
+/**
+ * Scrolls the main pane to its end and names every visible text, badge or
+ * control of the page that the floating button there lies over (none when
+ * the page leaves room for it).
+ */
+function coveredBy(page: Page, button: string): Promise<string[]> {
+  return page.evaluate((button) => {
+    const main = document.getElementById('mainContentArea')!
+    main.scrollTo(0, main.scrollHeight)
+    const fab = main.querySelector<HTMLElement>(`[data-testid="${button}"]`)
+    if (!fab) return ['no floating button']
+    const f = fab.getBoundingClientRect()
+    const covered: string[] = []
+    for (const e of main.querySelectorAll<HTMLElement>('*')) {
+      if (fab.contains(e) || e.contains(fab)) continue
+      const leaf = e.children.length === 0 && (e.textContent ?? '').trim() !== ''
+      if (!leaf && !e.matches('button, [data-slot="badge"], input')) continue
+      const r = e.getBoundingClientRect()
+      if (r.width === 0 || r.height === 0) continue
+      if (r.left < f.right && r.right > f.left && r.top < f.bottom && r.bottom > f.top) covered.push((e.textContent ?? '').trim() || e.tagName)
+    }
+    return covered
+  }, button)
 }
 
 const whole = (names: string[]) => Object.fromEntries(names.map((n) => [n, 'whole']))
@@ -195,6 +221,56 @@ describe('pages at 390x844', () => {
     const fit = await measure(page, [title])
     await screenshotsOf('admin', { fullPage: false })(page, 'fit-assistant-conversation-390')
     expect(fit).toEqual({ overflow: 0, scrollTop: 0, named: whole([title]) })
+    expect(errors).toEqual([])
+  })
+})
+
+describe('the main menu and pages with a floating "+" button', () => {
+  it.each([
+    { size: '1280', viewport: WIDE },
+    { size: '390', viewport: PHONE },
+  ])('the main menu\'s tiles are one width and inside the screen at $size', async ({ size, viewport }) => {
+    const { page, errors } = await open(viewport)
+    await page.getByTestId('menu-tile').first().waitFor()
+    const tiles = await page.getByTestId('menu-tile').evaluateAll((els) =>
+      els.map((e) => {
+        const r = e.getBoundingClientRect()
+        return { name: e.querySelector('[data-testid="tile-name"]')?.textContent ?? '', left: Math.round(r.left), right: Math.round(r.right), width: Math.round(r.width) }
+      }),
+    )
+    const names = await measure(page, tiles.map((t) => t.name))
+    await screenshotsOf('admin')(page, `fit-main-menu-${size}`)
+    await page.locator(`[data-testid="menu-tile"][data-business="${SHOP}"]`).scrollIntoViewIfNeeded()
+    await screenshotsOf('admin')(page, `fit-main-menu-shop-${size}`)
+    expect(tiles.length).toBeGreaterThan(1)
+    expect(names).toEqual({ overflow: 0, scrollTop: 0, named: whole(tiles.map((t) => t.name)) })
+    expect(tiles.filter((t) => t.left < 0 || t.right > viewport.width)).toEqual([])
+    expect(new Set(tiles.map((t) => t.width)).size, JSON.stringify(tiles)).toBe(1)
+    expect(errors).toEqual([])
+  })
+
+  it.each([
+    { size: '1280', viewport: WIDE, columns: ['Amount', 'Actions'] },
+    { size: '390', viewport: PHONE, columns: [] },
+  ])('the water Invoices and Customers lists end clear of it at $size', async ({ size, viewport, columns }) => {
+    const { page, errors } = await open(viewport)
+    const shot = screenshotsOf('utility', { fullPage: false })
+    await toBusiness(page, WATER)
+    await toPage(page, 'readings')
+    await page.getByTestId('utility-readings-page').waitFor()
+    await page.getByTestId('time-filter-alltime').click()
+    await page.locator('[data-testid="reading-row"], [data-testid="reading-card"]').first().waitFor()
+    expect((await measure(page, columns)).named).toEqual(whole(columns))
+    const invoices = await coveredBy(page, 'reading-add')
+    await shot(page, `fit-invoices-end-${size}`)
+    expect(invoices).toEqual([])
+
+    await toPage(page, 'customers')
+    await page.locator('[data-testid="customer-row"], [data-testid="customer-card"]').first().waitFor()
+    await dismissToasts(page)
+    const customers = await coveredBy(page, 'customer-add')
+    await shot(page, `fit-customers-end-${size}`)
+    expect(customers).toEqual([])
     expect(errors).toEqual([])
   })
 })

@@ -1,9 +1,9 @@
 // The point of sale's inventory pages in Chromium against the stand-in
 // (company 4500, Duka Kuu Supermarket is business 2), as the manager (PIN
-// 3690): products staged and saved in one request, categories added,
-// renamed and deleted, closing counts that survive a failed save, stock
-// handed to the cashier and an unsaved change that survives a worker's
-// sale, and a reconciliation as of the current date. Screenshots are kept
+// 3690): products staged and saved in one request, Save held back by a
+// refused field, categories added, renamed and deleted, closing counts that
+// survive a failed save, stock handed to the cashier and an unsaved change
+// that survives a worker's sale, and a reconciliation as of the current date. Screenshots are kept
 // under build/test-reports/pos/ for people to look at.
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
@@ -71,6 +71,42 @@ describe('inventory against the stand-in', () => {
     await page.getByTestId('product-pack-input').press('Tab')
     await expect.poll(() => page.getByTestId('product-pack-error').count()).toBe(0)
     expect(await page.getByTestId('products-save').textContent()).toContain('Save (1)')
+    expect(errors).toEqual([])
+  })
+
+  it('holds Save back while a staged price sits beside a refused field, and shows a package count of 0 as the 1 it saves', async () => {
+    const { page, errors } = await signIn()
+    await openInventory(page, 'products')
+    await page.getByTestId('product-row').first().waitFor()
+    await page.getByTestId('lock-button').click()
+    const open102 = async () => {
+      await page.locator('[data-testid="product-row"][data-product="102"]').click()
+      await page.getByTestId('product-form').waitFor()
+    }
+    const type = async (input: string, text: string) => {
+      await page.getByTestId(input).fill(text)
+      await page.getByTestId(input).press('Tab')
+    }
+    await open102()
+    await type('product-sell-input', '70')
+    await expect.poll(() => page.getByTestId('products-save').isEnabled()).toBe(true)
+    await type('product-pack-input', '-3')
+    await page.getByTestId('product-pack-error').waitFor()
+    expect(await page.getByTestId('products-save').isDisabled()).toBe(true)
+    await shot(page, 'inventory-product-form-held')
+
+    await type('product-pack-input', '0')
+    await expect.poll(() => page.getByTestId('product-pack-error').count()).toBe(0)
+    await expect.poll(() => page.getByTestId('product-pack-input').inputValue()).toBe('1')
+    await page.getByTestId('product-back').click()
+    await open102()
+    expect(await page.getByTestId('product-pack-input').inputValue()).toBe('1')
+    const before = received(MessageCode.MESSAGE_POS_CREATE_UPDATE_PRODUCT).length
+    await page.getByTestId('products-save').click()
+    await expect.poll(() => product(102).sell).toBe(70)
+    expect(received(MessageCode.MESSAGE_POS_CREATE_UPDATE_PRODUCT).length - before).toBe(1)
+    expect(product(102).unitsperpackage).toBe(0)
+    await expect.poll(() => page.getByTestId('product-pack-input').inputValue()).toBe('1')
     expect(errors).toEqual([])
   })
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { FakeShell } from '../../testing/fakeShell'
-import { createNativeUpdateWatcher } from './nativeUpdateWatcher'
+import { FAILURE_SHOWN_MS, createNativeUpdateWatcher } from './nativeUpdateWatcher'
 
 const upToDate = {
   supported: true,
@@ -113,6 +113,61 @@ describe('native-update watcher: installing', () => {
     await watcher.check(true)
     await shell.settle()
     expect(attempts).toBe(2)
+  })
+
+  it('shows why an install failed for a while, until another install starts, or until dismissed', async () => {
+    const denied = 'could not write the new AppImage into the folder /opt/apps: Permission denied'
+    const shell = shellOffering(offered('2.0.0'))
+    let install: () => unknown = () => {
+      throw denied
+    }
+    shell.answer('native_update_install', () => install())
+    const watcher = await started(shell)
+    await shell.advance(6000)
+    expect(watcher.state).toMatchObject({ failure: denied, installing: false })
+    await shell.advance(FAILURE_SHOWN_MS - 1)
+    expect(watcher.state.failure).toBe(denied)
+    await shell.advance(1)
+    expect(watcher.state.failure).toBe('')
+
+    // A retry's failure gets a whole while, not what was left of the last one.
+    await watcher.check(true)
+    await shell.settle()
+    await shell.advance(FAILURE_SHOWN_MS - 10)
+    install = () => {
+      throw 'no space left'
+    }
+    await watcher.check(true)
+    await shell.settle()
+    await shell.advance(10)
+    expect(watcher.state.failure).toBe('no space left')
+    // An install that starts while a failure shows replaces it.
+    install = () => new Promise(() => {})
+    await watcher.check(true)
+    await shell.settle()
+    expect(watcher.state).toMatchObject({ failure: '', installing: true })
+
+    const other = shellOffering(offered('2.0.0'))
+    other.answer('native_update_install', () => {
+      throw 'no space'
+    })
+    const w2 = await started(other)
+    await other.advance(6000)
+    w2.dismissFailure()
+    expect(w2.state.failure).toBe('')
+  })
+
+  it('shows a failed Android download for a while', async () => {
+    const shell = shellOffering({ ...offered('2.0.0'), platform: 'android' })
+    shell.userAgent = ANDROID_UA
+    shell.answer('native_update_download', () => {
+      throw 'network lost'
+    })
+    const watcher = await started(shell)
+    await shell.advance(6000)
+    expect(watcher.state).toMatchObject({ failure: 'network lost', downloading: false, state: 'available' })
+    await shell.advance(FAILURE_SHOWN_MS)
+    expect(watcher.state.failure).toBe('')
   })
 
   it('a failed check keeps the text and marks the state, unless an update is known', async () => {

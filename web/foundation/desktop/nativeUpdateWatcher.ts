@@ -12,6 +12,8 @@ export const FIRST_CHECK_DELAY_MS = 6000
 export const RETURN_CHECK_DELAY_MS = 2000
 export const PERIODIC_CHECK_MS = 1_800_000
 export const CHECK_THROTTLE_MS = 300_000
+/** How long the progress keeps showing why an install or download failed. */
+export const FAILURE_SHOWN_MS = 9000
 
 export interface NativeUpdateStatus {
   supported: boolean
@@ -35,6 +37,12 @@ export interface NativeUpdateState extends NativeUpdateStatus {
   total: number | null
   percent: number
   error: string
+  /**
+   * Why the last install or download failed, while the progress shows it:
+   * set with the failure and emptied a while later or when another starts,
+   * so a failure never just makes the progress vanish.
+   */
+  failure: string
 }
 
 const STATUS_KEYS: (keyof NativeUpdateStatus)[] = [
@@ -71,6 +79,7 @@ export function createNativeUpdateState(): NativeUpdateState {
     total: null,
     percent: 0,
     error: '',
+    failure: '',
   }) as NativeUpdateState
 }
 
@@ -78,6 +87,8 @@ export interface NativeUpdateWatcher {
   readonly state: NativeUpdateState
   start(): void
   check(force: boolean): Promise<void>
+  /** Stops showing a failure before its while is over. */
+  dismissFailure(): void
 }
 
 const isPresent = (v: unknown) => v !== undefined && v !== null
@@ -90,6 +101,7 @@ export function createNativeUpdateWatcher(env: ShellEnv, state: NativeUpdateStat
   let lastCheckStart = 0
   let handedVersion = ''
   let scheduled: unknown = null
+  let failureShown: unknown = null
 
   const platform = () => nativePlatform(env.inShell(), env.userAgent())
 
@@ -106,6 +118,22 @@ export function createNativeUpdateWatcher(env: ShellEnv, state: NativeUpdateStat
       scheduled = null
       void check(false)
     }, ms)
+  }
+
+  /** Shows a failed install or download in the progress for a while. */
+  function showFailure(text: string): void {
+    forgetFailure()
+    state.failure = text
+    failureShown = env.timers.setTimeout(() => {
+      failureShown = null
+      state.failure = ''
+    }, FAILURE_SHOWN_MS)
+  }
+
+  function forgetFailure(): void {
+    if (failureShown !== null) env.timers.clearTimeout(failureShown)
+    failureShown = null
+    state.failure = ''
   }
 
   async function check(force: boolean): Promise<void> {
@@ -147,6 +175,7 @@ export function createNativeUpdateWatcher(env: ShellEnv, state: NativeUpdateStat
   async function install(): Promise<void> {
     if (!env.inShell() || installRunning) return
     installRunning = true
+    forgetFailure()
     state.installing = true
     state.error = ''
     state.state = 'installing'
@@ -156,6 +185,7 @@ export function createNativeUpdateWatcher(env: ShellEnv, state: NativeUpdateStat
     } catch (e) {
       handedVersion = '' // a later check tries again
       state.error = errorText(e)
+      showFailure(state.error || 'The update could not be installed.')
       state.message = ''
       state.state = state.available ? 'ready' : 'available'
     } finally {
@@ -167,6 +197,7 @@ export function createNativeUpdateWatcher(env: ShellEnv, state: NativeUpdateStat
   async function androidDownload(): Promise<void> {
     if (!isAndroidShell(env.inShell(), env.userAgent()) || downloadRunning) return
     downloadRunning = true
+    forgetFailure()
     state.downloading = true
     state.error = ''
     state.state = 'downloading'
@@ -179,6 +210,7 @@ export function createNativeUpdateWatcher(env: ShellEnv, state: NativeUpdateStat
       state.error = errorText(e)
       state.state = 'available'
       state.message = 'The update download failed. It will retry automatically.'
+      showFailure(state.error || state.message)
     } finally {
       downloadRunning = false
       state.downloading = false
@@ -231,7 +263,7 @@ export function createNativeUpdateWatcher(env: ShellEnv, state: NativeUpdateStat
     env.win.addEventListener(NATIVE_VERSION_EVENT, (e) => onAnnouncement(eventDetail(e)))
   }
 
-  return { state, start, check }
+  return { state, start, check, dismissFailure: forgetFailure }
 }
 
 /** The page's one native-update state, for the update UI. */
@@ -242,4 +274,10 @@ let pageWatcher: NativeUpdateWatcher | undefined
 export function startNativeUpdateWatcher(): void {
   pageWatcher ??= createNativeUpdateWatcher(pageEnv(), nativeUpdateState)
   pageWatcher.start()
+}
+
+/** Stops showing the page's update failure (its Dismiss button). */
+export function dismissNativeUpdateFailure(): void {
+  if (pageWatcher) pageWatcher.dismissFailure()
+  else nativeUpdateState.failure = ''
 }

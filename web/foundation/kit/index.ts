@@ -23,6 +23,7 @@ export { methodButtonVariants, type MethodButtonVariants } from './methodButtonV
 export { default as Toggle } from './Toggle.vue'
 export { default as NavItem } from './NavItem.vue'
 export { default as TileButton } from './TileButton.vue'
+export { default as FloatingButton } from './FloatingButton.vue'
 export { default as Alert } from './Alert.vue'
 export { default as Textarea } from './Textarea.vue'
 export { default as Badge } from './Badge.vue'

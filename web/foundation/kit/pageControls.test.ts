@@ -3,7 +3,9 @@
 // area, reads a brand variable, or writes a colour of its own; dates and
 // times are entered with DateTimeInput, spinners come from the kit (Spinner,
 // a busy Button), a choice among a few is a ToggleGroup, not buttons that
-// swap their looks, and page numbers come from the kit's Pager. Every page
+// swap their looks, page numbers come from the kit's Pager, and a button
+// floating over the page is the kit's FloatingButton (which leaves room for
+// itself at the end of the page). Every page
 // of every area is checked, so a new one cannot start its own look.
 import { describe, expect, it } from 'vitest'
 import { readFileSync, readdirSync } from 'node:fs'
@@ -19,7 +21,7 @@ const KIT = fileURLToPath(new URL('.', import.meta.url))
  */
 const EXCEPTIONS: Record<string, { rule: Rule; why: string }[]> = {}
 
-type Rule = 'raw control' | 'brand variable' | 'raw colour' | 'date input' | 'own spinner' | 'own toggle' | 'own pager'
+type Rule = 'raw control' | 'brand variable' | 'raw colour' | 'date input' | 'own spinner' | 'own toggle' | 'own pager' | 'own floating button'
 
 /** The rules a component's source breaks, each with the text that breaks it. */
 function pageViolations(source: string): [Rule, string][] {
@@ -35,6 +37,8 @@ function pageViolations(source: string): [Rule, string][] {
   for (const m of text.matchAll(/:variant="[^"]*\?\s*'(?:default|secondary)'\s*:\s*'(?:outline|ghost)'/g)) found.push(['own toggle', m[0]])
   // a pager's First or Last drawn by hand rather than the kit's Pager
   for (const m of text.matchAll(/<Button\b(?:[^>"]|"[^"]*")*>\s*(?:<(?!\/Button)(?:[^>"]|"[^"]*")*>\s*)*(?:First|Last)\s*</g)) found.push(['own pager', m[0]])
+  // a button pinned over the page by hand, which leaves the end of a list under it
+  for (const m of text.matchAll(/<Button\b(?:[^>"]|"[^"]*")*\bclass="[^"]*\bfixed\b[^"]*"/g)) found.push(['own floating button', m[0]])
   return found
 }
 
@@ -57,7 +61,8 @@ describe('pages use the kit and the theme', () => {
     ['buttons that swap their looks', `<Button :variant="tab === 'a' ? 'default' : 'outline'" /><Button :variant="v === view ? 'secondary' : 'ghost'" />`, ['own toggle', 'own toggle']],
     ['page numbers drawn by hand', '<template v-for="b in buttons"><Button :variant="b === page ? \'default\' : \'outline\'" @click="go(b)">{{ b }}</Button></template>', ['own toggle']],
     ['First and Last drawn by hand', '<Button :disabled="page <= 1" @click="go(1)"> First </Button><Button :disabled="page >= pages" @click="go(pages)"><span class="hidden sm:inline">Last</span></Button>', ['own pager', 'own pager']],
-    ['kit parts, theme classes, links and comments', '<Button variant="ghost" href="#details" class="bg-primary text-brand-900" /><!-- <button> --><Input /><ButtonGroup /><DateTimeInput mode="day" /><Spinner /><Button :busy="saving" /><Button :variant="danger ? \'destructive\' : \'default\'" /><Button @click="first()">First name</Button><Pager :page="1" :pages="3" />', []],
+    ['a button pinned over the page by hand', '<Button size="icon-lg" class="fixed right-6 bottom-6 rounded-full" @click="add()"><Plus /></Button>', ['own floating button']],
+    ['kit parts, theme classes, links and comments', '<Button variant="ghost" href="#details" class="bg-primary text-brand-900" /><!-- <button> --><Input /><ButtonGroup /><DateTimeInput mode="day" /><Spinner /><Button :busy="saving" /><Button :variant="danger ? \'destructive\' : \'default\'" /><Button @click="first()">First name</Button><Pager :page="1" :pages="3" /><FloatingButton aria-label="Add" /><Button class="w-full" />', []],
   ])('finds %s', (_name, source, rules) => {
     expect(pageViolations(source).map(([rule]) => rule)).toEqual(rules)
   })

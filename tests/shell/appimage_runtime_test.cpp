@@ -312,7 +312,7 @@ TEST_F(RuntimeTest, RefusesADamagedImageWithAClearText) {
   struct Case {
     const char* what;
     std::string bytes;
-    const char* says;
+    std::string says;
   };
   std::string bad_magic = good;
   bad_magic.replace(runtime_size, 4, "XXXX");
@@ -320,13 +320,35 @@ TEST_F(RuntimeTest, RefusesADamagedImageWithAClearText) {
   // The superblock's table offsets (inode, directory, fragment, export) point
   // past the end of the file.
   for (size_t at = runtime_size + 64; at < runtime_size + 96; ++at) bad_tables[at] = '\x7f';
+  // The block size (bytes 12 to 15, little-endian) and the block log (22, 23)
+  // that must state it again.
+  auto with_block = [&](std::uint32_t size, std::uint16_t log) {
+    std::string bytes = good;
+    for (size_t i = 0; i < 4; ++i) bytes[runtime_size + 12 + i] = static_cast<char>(size >> (8 * i));
+    for (size_t i = 0; i < 2; ++i) bytes[runtime_size + 22 + i] = static_cast<char>(log >> (8 * i));
+    return bytes;
+  };
+  std::string flipped_block = good;
+  std::uint32_t flipped_size = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    if (i < 3) flipped_block[runtime_size + 12 + i] = static_cast<char>(~flipped_block[runtime_size + 12 + i]);
+    flipped_size |= std::uint32_t{static_cast<unsigned char>(flipped_block[runtime_size + 12 + i])} << (8 * i);
+  }
   for (const Case& c : {
            Case{"cut in half", good.substr(0, runtime_size + (good.size() - runtime_size) / 2), "truncated"},
            Case{"superblock overwritten", bad_magic, "no squashfs image follows the runtime"},
            Case{"tables out of the file", bad_tables, "cannot be read"},
+           Case{"block size flipped", flipped_block,
+                "the image is damaged: its block size (" + std::to_string(flipped_size) + " bytes) is not a power of two"},
+           Case{"block size against its log", with_block(65536, 17),
+                "the image is damaged: its block size (65536 bytes) and block log (17) disagree"},
+           Case{"block size beyond 1 MiB", with_block(2 << 20, 21),
+                "the image is damaged: its block size (2097152 bytes) is not a power of two from 4096 to 1048576"},
            Case{"runtime alone", good.substr(0, runtime_size), "no image follows the runtime"},
        }) {
     SCOPED_TRACE(c.what);
+    // Refused alike whether it would be mounted or extracted.
+    std::vector<std::string> said;
     for (const char* mode : {"0", "1"}) {
       fs::path file = work_.path() / "Damaged.AppImage";
       write_file(file, c.bytes);
@@ -336,7 +358,9 @@ TEST_F(RuntimeTest, RefusesADamagedImageWithAClearText) {
       EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
       EXPECT_EQ(r.out, "") << "the app must not start";
       EXPECT_EQ(list_dir(tmp_), std::vector<std::string>{});
+      said.push_back(r.err);
     }
+    EXPECT_EQ(said[0], said[1]);
     fs::path cwd = work_.path() / "extract";
     fs::create_directories(cwd);
     Outcome x = run(work_.path() / "Damaged.AppImage", {"--appimage-extract"}, {}, cwd);

@@ -438,7 +438,8 @@ TEST_F(RuntimeTest, RefusesADamagedImageWithAClearText) {
            Case{"superblock overwritten", bad_magic, "no squashfs image follows the runtime"},
            Case{"tables out of the file", bad_tables, "cannot be read"},
            Case{"block size flipped", flipped_block,
-                "the image is damaged: its block size (" + std::to_string(flipped_size) + " bytes) is not a power of two"},
+                "the image is damaged: its block size (" + std::to_string(flipped_size) +
+                    " bytes) is not a power of two"},
            Case{"block size against its log", with_block(65536, 17),
                 "the image is damaged: its block size (65536 bytes) and block log (17) disagree"},
            Case{"block size beyond 1 MiB", with_block(2 << 20, 21),

@@ -82,11 +82,10 @@ Result<LockedDir> make_locked_dir(const std::string& prefix) {
     int locked;
     while ((locked = flock(made.lock.get(), LOCK_EX)) != 0 && errno == EINTR) {
     }
-    if (locked != 0) {
-      const int e = errno;
-      (void)rmdir(dir->c_str());
-      return err("cannot lock " + *dir + ": " + std::strerror(e));
-    }
+    // A file system that keeps no such locks: the folder goes unmarked, and
+    // a clean-up there cannot lock it either, so it is never taken for
+    // abandoned.
+    if (locked != 0) return made;
     struct stat st {};
     if (fstat(made.lock.get(), &st) == 0 && st.st_nlink > 0) return made;
   }

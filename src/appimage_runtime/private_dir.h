@@ -21,7 +21,8 @@ struct LockedDir {
   Fd lock;  // close-on-exec; cleared only for what is to share it
 };
 
-// make_private_dir, locked before anything is put in it.
+// make_private_dir, locked before anything is put in it (where its file
+// system keeps locks).
 Result<LockedDir> make_locked_dir(const std::string& prefix);
 
 // Removes what runtimes ended before their own clean-up left behind: every

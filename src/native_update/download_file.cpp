@@ -48,11 +48,10 @@ Result<DownloadFile> make_download_file(const std::string& target) {
     int locked;
     while ((locked = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
     }
-    if (locked != 0) {
-      const int e = errno;
-      ::unlink(path.c_str());
-      return err("could not write the new AppImage into the folder " + place.dir + ": " + g_strerror(e));
-    }
+    // A file system that keeps no such locks: the file goes unmarked, and a
+    // clean-up there cannot lock it either, so it is never taken for
+    // abandoned.
+    if (locked != 0) return DownloadFile{std::move(path), std::move(fd)};
     struct stat st {};
     if (::fstat(fd.get(), &st) == 0 && st.st_nlink > 0) return DownloadFile{std::move(path), std::move(fd)};
   }

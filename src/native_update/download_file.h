@@ -18,7 +18,8 @@ struct DownloadFile {
   UniqueFd fd;  // read-write, close-on-exec, holding the lock
 };
 
-// A new, empty, locked download file beside `target`.
+// A new, empty download file beside `target`, locked where its file system
+// keeps locks.
 Result<DownloadFile> make_download_file(const std::string& target);
 
 // Removes the download files beside `target` that no live updater holds.

@@ -1,6 +1,7 @@
 #include "appimage_runtime/handoff.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,29 +23,29 @@ bool write_text(int fd, const std::string& text) {
 
 }  // namespace
 
-Result<Handoff> offer_handoff() {
+Result<Handoff> offer_handoff(int workspace_lock) {
   int sv[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
     return err(std::string("cannot make the restart socket: ") + std::strerror(errno));
   Handoff h;
   h.ours = Fd(sv[0]);
   h.child_end = sv[1];
-  std::string value = std::to_string(sv[1]) + " " + std::to_string(getpid());
+  std::string value = std::to_string(sv[1]) + " " + std::to_string(getpid()) + " " + std::to_string(workspace_lock);
   setenv(kVariable, value.c_str(), 1);
   return h;
 }
 
-void keep_for_child(int child_end) {
-  int flags = fcntl(child_end, F_GETFD);
-  if (flags >= 0) fcntl(child_end, F_SETFD, flags & ~FD_CLOEXEC);
+void keep_for_child(int fd) {
+  int flags = fcntl(fd, F_GETFD);
+  if (flags >= 0) fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
 }
 
 void claim_handoff() {
   const char* value = std::getenv(kVariable);
   if (!value) return;
-  int fd = -1;
+  int fd = -1, lock = -1;
   long parent = 0;
-  const bool parsed = std::sscanf(value, "%d %ld", &fd, &parent) == 2;
+  const bool parsed = std::sscanf(value, "%d %ld %d", &fd, &parent, &lock) >= 2;
   unsetenv(kVariable);
   // Only the direct child of the runtime that made the socket speaks on it;
   // in any other process the number may by now name something else.
@@ -56,8 +57,13 @@ void claim_handoff() {
   fcntl(fd, F_SETFD, FD_CLOEXEC);
   if (!write_text(fd, std::to_string(getpid()) + "\n")) return;
   char answer[8];
-  while (recv(fd, answer, sizeof answer, 0) < 0 && errno == EINTR) {
+  ssize_t n;
+  while ((n = recv(fd, answer, sizeof answer, 0)) < 0 && errno == EINTR) {
   }
+  // Answered: the old runtime has removed its copy. Kept, the lock would
+  // only pass on to this runtime's app, and to the next after each restart.
+  struct stat st {};
+  if (n > 0 && lock >= 0 && lock != fd && fstat(lock, &st) == 0 && S_ISDIR(st.st_mode)) close(lock);
 }
 
 bool read_claim(int ours, pid_t child, bool& closed) {

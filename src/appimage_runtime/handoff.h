@@ -15,20 +15,24 @@
 namespace tillro::appimage {
 
 // The old runtime's end; the other end is named in the environment for the
-// app (inherited across its execs) and is `child_end`.
+// app (inherited across its execs) and is `child_end`. `workspace_lock`, the
+// lock of the old runtime's extracted copy that the app inherits (-1 for
+// none), is named with it.
 struct Handoff {
   Fd ours;
   int child_end = -1;
 };
-Result<Handoff> offer_handoff();
+Result<Handoff> offer_handoff(int workspace_lock);
 
-// In the forked child before exec: keeps `child_end` open across exec.
+// In the forked child before exec: keeps `fd` open across exec.
 // Async-signal-safe.
-void keep_for_child(int child_end);
+void keep_for_child(int fd);
 
 // In a new runtime: when the environment names a handoff of this process's
 // parent, tells it this process has replaced its app and waits for its
-// answer. Clears the environment entry either way.
+// answer, then lets go of the old copy's lock, which it inherited from the
+// app and which no longer marks anything in use. Clears the environment
+// entry either way.
 void claim_handoff();
 
 // In the old runtime, when `ours` is readable: true when the claim came from

@@ -15,6 +15,8 @@ extern "C" {
 #include <ll.h>
 }
 
+#include "appimage_runtime/superblock.h"
+
 namespace tillro::appimage {
 
 namespace {
@@ -41,16 +43,6 @@ bool write_all(int fd, const char* p, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
-}
-
-std::string sqfs_problem(sqfs_err e) {
-  switch (e) {
-    case SQFS_BADFORMAT: return "no squashfs image follows the runtime (the file is damaged or not an AppImage)";
-    case SQFS_BADVERSION: return "the image is of a squashfs version this runtime cannot read";
-    case SQFS_BADCOMP: return "the image uses a compression this runtime cannot read";
-    case SQFS_UNSUP: return "the image uses a squashfs feature this runtime cannot read";
-    default: return "the image cannot be read (the file is damaged or truncated)";
-  }
 }
 
 // A name as it may appear in one folder: never empty, ".", ".." or a path.
@@ -161,21 +153,26 @@ Result<std::unique_ptr<Image>> Image::open(const std::string& path) {
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (size <= image->offset_) return err("no image follows the runtime (the file is truncated or not an AppImage)");
 
+  // Checked before squashfuse reads anything through it, the same for
+  // extracting and for mounting.
+  squashfs_super_block sb {};
+  const std::uint64_t available = size - image->offset_;
+  if (available < sizeof sb)
+    return err("the image is truncated: it needs at least " + std::to_string(sizeof sb) + " bytes, the file has " +
+               std::to_string(available) + " after the runtime");
+  if (!read_at(image->fd_.get(), &sb, sizeof sb, static_cast<off_t>(image->offset_)))
+    return err("cannot read " + path + ": " + std::strerror(errno));
+  if (Status checked = check_superblock(sb, available); !checked) return err(checked.error());
+
   auto* ll = static_cast<sqfs_ll*>(std::calloc(1, sizeof(sqfs_ll)));
   if (!ll) return err("out of memory");
   if (sqfs_err e = sqfs_init(&ll->fs, image->fd_.get(), image->offset_); e != SQFS_OK) {
     std::free(ll);
-    return err(sqfs_problem(e));
+    return err(squashfs_problem(e));
   }
-  // Everything the superblock says the image holds must be in the file: a
-  // download cut short shows here, before anything is started.
-  const std::uint64_t used = ll->fs.sb.bytes_used;
-  if (used > size - image->offset_ || sqfs_ll_init(ll) != SQFS_OK) {
+  if (sqfs_ll_init(ll) != SQFS_OK) {
     sqfs_destroy(&ll->fs);
     std::free(ll);
-    if (used > size - image->offset_)
-      return err("the image is truncated: it needs " + std::to_string(used) + " bytes, the file has " +
-                 std::to_string(size - image->offset_) + " after the runtime");
     return err("cannot set up reading the image");
   }
   image->ll_ = ll;

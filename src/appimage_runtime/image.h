@@ -22,9 +22,10 @@ Result<std::uint64_t> elf_end(int fd);
 class Image {
  public:
   // Opens the AppImage at `path` and checks the image after its runtime: a
-  // squashfs of a version and compression this runtime reads, all of it
-  // present (a truncated download is refused), with an AppRun at its root.
-  // The errors are texts for the user.
+  // squashfs of a version and compression this runtime reads, its superblock
+  // sound in every field (superblock.h), all of it present (a truncated
+  // download is refused), with an AppRun at its root. The errors are texts
+  // for the user.
   static Result<std::unique_ptr<Image>> open(const std::string& path);
   ~Image();
   Image(const Image&) = delete;

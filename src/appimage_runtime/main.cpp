@@ -93,6 +93,7 @@ int extract_here(Image& image) {
 struct Workspace {
   std::unique_ptr<Mount> mount;
   std::string dir;
+  Fd lock;  // an extracted copy's (private_dir.h), shared with the app
   bool released = false;
 
   void release() {
@@ -121,7 +122,7 @@ int run_app(Workspace& ws, int argc, char** argv, const sigset_t& old_mask) {
   // Made before fork: the child of a threaded process may only call
   // async-signal-safe functions until it execs.
   std::string exec_failed = "AppImage: cannot run " + apprun + ": ";
-  auto handoff = offer_handoff();  // without it, a restart only keeps the old copy longer
+  auto handoff = offer_handoff(ws.lock.get());  // without it, a restart only keeps the old copy longer
 
   const sigset_t waited = waited_signals();
   Fd signals(signalfd(-1, &waited, SFD_CLOEXEC));
@@ -132,6 +133,9 @@ int run_app(Workspace& ws, int argc, char** argv, const sigset_t& old_mask) {
   if (child == 0) {
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     if (handoff) keep_for_child(handoff->child_end);
+    // The app holds the extracted copy in use with the runtime: should the
+    // runtime be killed, the app goes on running from it.
+    if (ws.lock) keep_for_child(ws.lock.get());
     execv(apprun.c_str(), args.data());
     // strerrordesc_np reads a fixed table, unlike strerror's locale lookup.
     const char* why = strerrordesc_np(errno);
@@ -197,6 +201,8 @@ int run(int argc, char** argv) {
   }
 
   claim_handoff();
+  // The copies of runtimes killed before they could remove them.
+  remove_abandoned_dirs("appimage-run");
   auto image = Image::open(self);
   if (!image) return fail(self + ": " + image.error(), kCannotStart);
 
@@ -225,9 +231,10 @@ int run(int argc, char** argv) {
     }
   }
   if (!ws.mount) {
-    auto dir = make_private_dir("appimage-run");
+    auto dir = make_locked_dir("appimage-run");
     if (!dir) return fail(dir.error(), kCannotStart);
-    ws.dir = *dir;
+    ws.dir = dir->path;
+    ws.lock = std::move(dir->lock);
     Status s = (*image)->extract(ws.dir, [] { return pending_stop() != 0; });
     if (!s) {
       ws.release();

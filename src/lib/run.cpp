@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -11,6 +12,7 @@
 #include "documents/receipt_print.h"
 #include "lib/dispatcher.h"
 #include "lib/scheme_glue.h"
+#include "native_update/download_file.h"
 
 namespace tillro {
 namespace {
@@ -57,6 +59,9 @@ Builder make_builder() {
 }
 
 Status setup_app(App& app) {
+  // What an update ended part way left beside the AppImage.
+  if (const char* appimage = std::getenv("APPIMAGE"); appimage && *appimage)
+    native_update::remove_abandoned_downloads(appimage);
   if (auto st = setup_asset_store(app); !st) return st;
   documents::ensure_documents_dir(app);
   documents::install_receipt_printing(app);

@@ -11,6 +11,7 @@
 #include "framework/owned.h"
 #include "native_update/appimage_format.h"
 #include "native_update/archive.h"
+#include "native_update/download_file.h"
 #include "native_update/signed_release.h"
 
 namespace tillro::native_update {
@@ -38,21 +39,19 @@ struct TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
-    fd.reset();
+    // Removed while still locked, so that no other start's clean-up is left
+    // to find it.
     if (!path.empty()) ::unlink(path.c_str());
+    fd.reset();
   }
   void keep() { path.clear(); }
 };
 
 Status make_sibling(const std::string& target, TempFile& tmp) {
-  auto slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string tmpl = (dir == "/" ? "" : dir) + "/." + base + ".update-XXXXXX";
-  UniqueFd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
-  if (!fd) return err("could not write the new AppImage into the folder " + dir + ": " + errno_text(errno));
-  tmp.fd = std::move(fd);
-  tmp.path = tmpl;
+  auto made = make_download_file(target);
+  if (!made) return err(made.error());
+  tmp.fd = std::move(made->fd);
+  tmp.path = std::move(made->path);
   return ok_status();
 }
 

@@ -5,14 +5,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -46,6 +50,7 @@ if [ -n "$APPRUN_READY_FIFO" ]; then
 fi
 if [ -n "$APPRUN_RESTART_MARK" ] && [ -e "$APPRUN_RESTART_MARK" ]; then
   if [ -e "$(cat "$APPRUN_RESTART_MARK")" ]; then echo "previous=kept"; else echo "previous=released"; fi
+  echo "previous_held=$(ls -l /proc/$$/fd | grep -c -F "$(cat "$APPRUN_RESTART_MARK")")"
 fi
 if [ -n "$APPRUN_RESTART_MARK" ] && [ ! -e "$APPRUN_RESTART_MARK" ]; then
   echo "$APPDIR" > "$APPRUN_RESTART_MARK"
@@ -125,9 +130,11 @@ class RuntimeTest : public ::testing::Test {
   }
 
   // Starts `file` in `cwd`, as "./<name>" when that is its folder, with
-  // TMPDIR set to the test's own folder and `env` added.
+  // TMPDIR set to the test's own folder and `env` added; `in_child` runs
+  // in the new process just before the exec.
   pid_t start(const fs::path& file, const std::vector<std::string>& args,
-              const std::map<std::string, std::string>& env, const fs::path& cwd = {}) {
+              const std::map<std::string, std::string>& env, const fs::path& cwd = {},
+              const std::function<void()>& in_child = {}) {
     fs::path out = work_.path() / "out", errs = work_.path() / "err";
     std::string shown = cwd == file.parent_path() ? "./" + file.filename().string() : file.string();
     pid_t pid = fork();
@@ -139,6 +146,7 @@ class RuntimeTest : public ::testing::Test {
       int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       int e = open(errs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(o, 1), dup2(e, 2);
+      if (in_child) in_child();
       std::vector<char*> argv{shown.data()};
       std::vector<std::string> copy = args;
       for (auto& a : copy) argv.push_back(a.data());
@@ -160,8 +168,9 @@ class RuntimeTest : public ::testing::Test {
   }
 
   Outcome run(const fs::path& file, const std::vector<std::string>& args,
-          const std::map<std::string, std::string>& env = {}, const fs::path& cwd = {}) {
-    return finish(start(file, args, env, cwd));
+          const std::map<std::string, std::string>& env = {}, const fs::path& cwd = {},
+          const std::function<void()>& in_child = {}) {
+    return finish(start(file, args, env, cwd, in_child));
   }
 
   // A FIFO the app writes "<pid> <APPDIR>" into once it runs.
@@ -267,7 +276,97 @@ TEST_P(RunModes, TheAppRestartsThroughTheFileAppImageNames) {
   EXPECT_EQ(args_of(r.out), (std::vector<std::string>{"keep me", "keep me"}));
   auto seen = lines_of(r.out);
   EXPECT_EQ(seen["previous"], "released");
+  EXPECT_EQ(seen["previous_held"], "0") << "the restarted app still holds the first run's folder";
   EXPECT_NE(seen["APPDIR"], read_file(mark).substr(0, read_file(mark).size() - 1));
+  EXPECT_EQ(list_dir(tmp_), std::vector<std::string>{});
+}
+
+// A runtime killed before it can clean up leaves its extracted copy behind;
+// the next start removes it, but never a copy still in use: that of another
+// runtime running at the same time, or of an app whose runtime was killed
+// under it and which runs on from its copy.
+TEST_F(RuntimeTest, AStartRemovesTheCopiesOfKilledRuntimesAndKeepsThoseInUse) {
+  const auto extract = std::map<std::string, std::string>{{"APPIMAGE_EXTRACT_AND_RUN", "1"}};
+  auto copies = [&] {
+    std::vector<std::string> names;
+    for (const auto& name : list_dir(tmp_))
+      if (name.starts_with("appimage-run.")) names.push_back(name);
+    return names;
+  };
+  // An app whose runtime is killed is passed to the test, which then can
+  // wait for it as for its own child.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  struct NoLongerReaper {
+    ~NoLongerReaper() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+  } restore;
+  // Apps first, then runtimes: ended and reaped however the test ends.
+  struct EndAll {
+    std::vector<pid_t> pids;
+    ~EndAll() {
+      for (pid_t pid : pids)
+        if (kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+    }
+  } end_all;
+
+  // Killed mid-extract: the file size limit stops the runtime with a signal
+  // in the middle of writing the image's largest file.
+  Outcome cut = run(images().good(), {}, extract, {}, [] {
+    rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  ASSERT_EQ(cut.status, 128 + SIGXFSZ) << cut.err;
+  const auto killed_mid_extract = copies();
+  ASSERT_EQ(killed_mid_extract.size(), 1u);
+  EXPECT_TRUE(fs::exists(tmp_ / killed_mid_extract[0] / "AppRun"));
+  EXPECT_FALSE(fs::exists(tmp_ / killed_mid_extract[0] / "usr/share/readonly.txt")) << "the extraction was not cut";
+
+  // Killed while its app runs, which goes on from the copy.
+  fs::path fifo = make_fifo();
+  pid_t orphaned_runtime =
+      start(images().good(), {}, {{"APPIMAGE_EXTRACT_AND_RUN", "1"}, {"APPRUN_READY_FIFO", fifo.string()}});
+  auto [orphan, orphan_dir] = await_ready(fifo);
+  ASSERT_GT(orphan, 0);
+  end_all.pids.push_back(orphan);
+  ASSERT_EQ(kill(orphaned_runtime, SIGKILL), 0);
+  ASSERT_EQ(finish(orphaned_runtime).status, 128 + SIGKILL);
+  ASSERT_EQ(kill(orphan, 0), 0) << "the app ended with its runtime";
+  fs::remove(fifo);
+
+  // Another runtime running at the same time.
+  fifo = make_fifo();
+  pid_t running =
+      start(images().good(), {}, {{"APPIMAGE_EXTRACT_AND_RUN", "1"}, {"APPRUN_READY_FIFO", fifo.string()}});
+  auto [running_app, running_dir] = await_ready(fifo);
+  ASSERT_GT(running_app, 0);
+  end_all.pids.insert(end_all.pids.begin(), running_app);
+  end_all.pids.push_back(running);
+  fs::remove(fifo);
+
+  // A start, in either mode.
+  for (bool extracted : {false, true}) {
+    SCOPED_TRACE(extracted ? "extracted" : "mounted");
+    Outcome r = run(images().good(), {}, extracted ? extract : std::map<std::string, std::string>{});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines_of(r.out)["data"], "inside the image");
+    EXPECT_FALSE(fs::exists(tmp_ / killed_mid_extract[0]));
+    for (const std::string& in_use : {orphan_dir, running_dir})
+      EXPECT_TRUE(fs::exists(in_use / fs::path("usr/share/data.txt"))) << in_use << ": a copy in use was removed";
+    EXPECT_EQ(copies().size(), 2u);
+  }
+
+  // Once the orphaned app ends too, its copy is no one's.
+  ASSERT_EQ(kill(orphan, SIGKILL), 0);
+  ASSERT_EQ(waitpid(orphan, nullptr, 0), orphan);
+  end_all.pids.erase(std::find(end_all.pids.begin(), end_all.pids.end(), orphan));
+  EXPECT_TRUE(fs::exists(orphan_dir)) << "the kill itself leaves the copy";
+  Outcome r = run(images().good(), {}, extract);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(orphan_dir));
+  EXPECT_TRUE(fs::exists(running_dir / fs::path("AppRun")));
+
+  ASSERT_EQ(kill(running_app, SIGTERM), 0);
+  EXPECT_EQ(finish(running).status, 128 + SIGTERM);
+  end_all.pids.clear();
   EXPECT_EQ(list_dir(tmp_), std::vector<std::string>{});
 }
 
@@ -312,7 +411,7 @@ TEST_F(RuntimeTest, RefusesADamagedImageWithAClearText) {
   struct Case {
     const char* what;
     std::string bytes;
-    const char* says;
+    std::string says;
   };
   std::string bad_magic = good;
   bad_magic.replace(runtime_size, 4, "XXXX");
@@ -320,13 +419,36 @@ TEST_F(RuntimeTest, RefusesADamagedImageWithAClearText) {
   // The superblock's table offsets (inode, directory, fragment, export) point
   // past the end of the file.
   for (size_t at = runtime_size + 64; at < runtime_size + 96; ++at) bad_tables[at] = '\x7f';
+  // The block size (bytes 12 to 15, little-endian) and the block log (22, 23)
+  // that must state it again.
+  auto with_block = [&](std::uint32_t size, std::uint16_t log) {
+    std::string bytes = good;
+    for (size_t i = 0; i < 4; ++i) bytes[runtime_size + 12 + i] = static_cast<char>(size >> (8 * i));
+    for (size_t i = 0; i < 2; ++i) bytes[runtime_size + 22 + i] = static_cast<char>(log >> (8 * i));
+    return bytes;
+  };
+  std::string flipped_block = good;
+  std::uint32_t flipped_size = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    if (i < 3) flipped_block[runtime_size + 12 + i] = static_cast<char>(~flipped_block[runtime_size + 12 + i]);
+    flipped_size |= std::uint32_t{static_cast<unsigned char>(flipped_block[runtime_size + 12 + i])} << (8 * i);
+  }
   for (const Case& c : {
            Case{"cut in half", good.substr(0, runtime_size + (good.size() - runtime_size) / 2), "truncated"},
            Case{"superblock overwritten", bad_magic, "no squashfs image follows the runtime"},
            Case{"tables out of the file", bad_tables, "cannot be read"},
+           Case{"block size flipped", flipped_block,
+                "the image is damaged: its block size (" + std::to_string(flipped_size) +
+                    " bytes) is not a power of two"},
+           Case{"block size against its log", with_block(65536, 17),
+                "the image is damaged: its block size (65536 bytes) and block log (17) disagree"},
+           Case{"block size beyond 1 MiB", with_block(2 << 20, 21),
+                "the image is damaged: its block size (2097152 bytes) is not a power of two from 4096 to 1048576"},
            Case{"runtime alone", good.substr(0, runtime_size), "no image follows the runtime"},
        }) {
     SCOPED_TRACE(c.what);
+    // Refused alike whether it would be mounted or extracted.
+    std::vector<std::string> said;
     for (const char* mode : {"0", "1"}) {
       fs::path file = work_.path() / "Damaged.AppImage";
       write_file(file, c.bytes);
@@ -336,7 +458,9 @@ TEST_F(RuntimeTest, RefusesADamagedImageWithAClearText) {
       EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
       EXPECT_EQ(r.out, "") << "the app must not start";
       EXPECT_EQ(list_dir(tmp_), std::vector<std::string>{});
+      said.push_back(r.err);
     }
+    EXPECT_EQ(said[0], said[1]);
     fs::path cwd = work_.path() / "extract";
     fs::create_directories(cwd);
     Outcome x = run(work_.path() / "Damaged.AppImage", {"--appimage-extract"}, {}, cwd);

@@ -5,11 +5,14 @@
 #include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -20,6 +23,7 @@
 #include "framework/app.h"
 #include "framework/config.h"
 #include "lib/dispatcher.h"
+#include "native_update/download_file.h"
 #include "native_update/feed.h"
 #include "native_update/native_update.h"
 #include "app_version.h"
@@ -857,6 +861,95 @@ TEST_F(NativeUpdate, AMissingAppImageFileFailsBeforeTheDownload) {
   EXPECT_EQ(result.error(), "could not read the running AppImage: No such file or directory");
   EXPECT_EQ(requested(), std::vector<std::string>{"/app-releases/latest.json"});
   EXPECT_EQ(restarting_events(), 0);
+}
+
+// An update killed mid-download leaves its file beside the AppImage, and the
+// next start removes it; but never the file of an update still running
+// (here in another process, as in a second window of the app), nor anything
+// else that merely looks like one.
+TEST_F(NativeUpdate, AStartRemovesWhatAKilledDownloadLeftAndKeepsOneInUse) {
+  const std::string release = fake_appimage(std::string(256 * 1024, 'k'));
+  const std::size_t received = 64 * 1024;
+  Release offer;
+  offer.version_text = "1.0.5";
+  offer.version = *parse_version("1.0.5");
+  offer.url = "https://updates.example/Tillro.AppImage";
+  offer.signature = key.sign(release, true, "timestamp:1\tversion:1.0.5\tfile:Tillro.AppImage");
+
+  // Not the updater's: another AppImage's, other names, and a link and a
+  // folder under a name it could have made.
+  const std::vector<std::string> others = {".Other.AppImage.update-a1B2c3", "Tillro.AppImage.update-a1B2c3",
+                                           ".Tillro.AppImage.update-notes", ".Tillro.AppImage.update-a1B2c3.txt"};
+  for (const auto& name : others) write_whole(dir + "/" + name, "kept");
+  ASSERT_EQ(::symlink(appimage.c_str(), (dir + "/.Tillro.AppImage.update-L1nk00").c_str()), 0);
+  ASSERT_EQ(::mkdir((dir + "/.Tillro.AppImage.update-F0lder").c_str(), 0700), 0);
+  const std::vector<std::string> kept_names = [&] {
+    auto all = others;
+    all.push_back(".Tillro.AppImage.update-L1nk00");
+    all.push_back(".Tillro.AppImage.update-F0lder");
+    std::sort(all.begin(), all.end());
+    return all;
+  }();
+  auto downloads = [&] {
+    std::vector<std::string> names;
+    for (const auto& name : leftovers())
+      if (!std::binary_search(kept_names.begin(), kept_names.end(), name)) names.push_back(name);
+    return names;
+  };
+
+  // The real updater in a child, stopped after its first chunk is written.
+  int ready[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    UpdaterOptions o;
+    o.endpoints = {"https://updates.example/latest.json"};
+    o.pubkey = key.public_base64();
+    o.current_version = "1.0.4";
+    o.fetch = [&](const std::string&, std::uint64_t, const FetchSink& sink) -> Status {
+      sink.on_start(release.size());
+      if (!sink.on_chunk({reinterpret_cast<const std::uint8_t*>(release.data()), received})) ::_exit(2);
+      char c = 'r';
+      if (::write(ready[1], &c, 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    };
+    auto updater = Updater::create(o);
+    if (updater) (void)updater->download_and_install(offer, appimage, {});
+    ::_exit(4);
+  }
+  ::close(ready[1]);
+  struct KillOnExit {
+    pid_t pid;
+    ~KillOnExit() {
+      if (pid > 0 && ::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
+    }
+  } killer{child};
+  pollfd p{ready[0], POLLIN, 0};
+  char c = 0;
+  ASSERT_EQ(::poll(&p, 1, 60000), 1);  // the bound only catches a hang
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+
+  auto in_progress = downloads();
+  ASSERT_EQ(in_progress.size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(dir + "/" + in_progress[0]), received);
+  remove_abandoned_downloads(appimage);
+  EXPECT_EQ(downloads(), in_progress) << "the file of a running update was removed";
+
+  ASSERT_EQ(::kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  killer.pid = 0;
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(downloads(), in_progress) << "the kill itself leaves the file";
+
+  remove_abandoned_downloads(appimage);
+  EXPECT_EQ(downloads(), std::vector<std::string>{});
+  auto left = leftovers();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, kept_names);
+  for (const auto& name : others) EXPECT_EQ(read_whole(dir + "/" + name), "kept");
+  EXPECT_EQ(read_whole(appimage), old_bytes);
 }
 
 }  // namespace native_update_test

@@ -1,7 +1,10 @@
 // Start-up in a real window: the first page, the setup hook's failures and
 // the page bridge.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -94,6 +97,36 @@ TEST(Startup, TheDocumentsFolderIsCreated) {
   struct stat st {};
   ASSERT_EQ(stat((home() + "/tillro").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// An update killed part way leaves its download beside the AppImage: the
+// next start removes it, but not the download of an update still running
+// (one this process holds, through a lock of its own).
+TEST(Startup, RemovesWhatAKilledUpdateLeftBesideTheAppImage) {
+  use_fresh_home();
+  const std::string dir = home() + "/Applications";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  std::ofstream(dir + "/Tillro.AppImage") << "the running AppImage";
+  const std::string abandoned = dir + "/.Tillro.AppImage.update-Ab12Cd";
+  const std::string running = dir + "/.Tillro.AppImage.update-Xy34Zw";
+  std::ofstream(abandoned) << "part of a release";
+  std::ofstream(running) << "part of a release";
+  int held = open(running.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  setenv("APPIMAGE", (dir + "/Tillro.AppImage").c_str(), 1);
+  struct Restore {
+    int held;
+    ~Restore() {
+      unsetenv("APPIMAGE");
+      close(held);
+    }
+  } restore{held};
+  WindowHarness h(production_context());
+  ASSERT_TRUE(h.setup().ok());
+  EXPECT_NE(access(abandoned.c_str(), F_OK), 0);
+  EXPECT_EQ(access(running.c_str(), F_OK), 0);
+  EXPECT_EQ(access((dir + "/Tillro.AppImage").c_str(), F_OK), 0);
 }
 
 TEST(StartupDeathTest, AConfigurationWithoutWindowsStopsWithTheSetupText) {

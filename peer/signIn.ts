@@ -7,10 +7,12 @@
 // for a while after five), and wrong PINs also per company (slowed down, so
 // that rotating addresses gains little while staff can still sign in). Each
 // attempt is counted before its hash is checked, so guesses sent at once on
-// many sockets meet the limit like guesses sent one after another.
+// many sockets meet the limit like guesses sent one after another. Saving a
+// staff user tells whether another user holds the PIN typed, so such a PIN
+// counts against the same limits (`holdPinCheck`).
 import { SFSObject } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
-import { ReplyError, type MessageService, type RequestContext } from './messageService'
+import { ReplyError, type MessageService, type PeerConnection, type RequestContext } from './messageService'
 import type { DemoCompany, DemoUser } from './company'
 import { AttemptLimiter, AttemptThrottle, type HeldAttempt, type SessionTable } from './sessions'
 import { verifySecret } from './secrets'
@@ -29,6 +31,12 @@ const PIN = /^[1-9]\d{3,5}$/
 // the same scrypt work as a real one: the hash of a random secret that
 // nobody knows, at the cost the seeded hashes use.
 export const DUMMY_HASH = 'scrypt$16384$8$1$90egXJBEcMuESkTRbOF/Bg==$TtBFiwdxqccMeZjoLz7mF7HZ6Ex4Igjuthep37bagiQ='
+
+/** The key a client address is limited by, for sign-in and for every other check of a PIN. */
+export const addressKey = (connection: PeerConnection): string => `addr:${connection.remoteAddress}`
+
+/** The key a signed-in staff user is limited by when a request of theirs checks a PIN. */
+export const staffKey = (uid: number): string => `staff:${uid}`
 
 export type SecretVerifier = (secret: string, stored: string) => Promise<boolean>
 
@@ -50,6 +58,18 @@ export class SignInLimits {
     if (this.companyPins.blocked(company)) throw new ReplyError(PIN_TRIES_SLOWED)
     const held = [this.perClient.hold(address), this.companyPins.hold(company)]
     return { release: () => held.forEach((h) => h.release()) }
+  }
+
+  /**
+   * Holds a check of whether another staff user already has a PIN (a staff
+   * user being saved) by this address and signed-in user, or refuses it.
+   * A PIN found taken is one that signs someone in, so it stays counted as a
+   * failed PIN, against the same limit as sign-in; release the check when
+   * the PIN was free.
+   */
+  holdPinCheck(address: string, user: string): HeldAttempt {
+    if (this.perClient.blocked(address, user)) throw new ReplyError(TOO_MANY_ATTEMPTS)
+    return this.perClient.hold(address, user)
   }
 
   /** Holds a password attempt of this address and user name, or refuses it. */
@@ -75,7 +95,7 @@ export function installSignIn(
   function checkSocket(ctx: RequestContext): string {
     // A token is only good on sockets of the company it was issued for.
     if (ctx.connection.businessCode !== company.code) throw new ReplyError(NO_COMPANY)
-    return `addr:${ctx.connection.remoteAddress}`
+    return addressKey(ctx.connection)
   }
 
   function reply(req: SFSObject, user: DemoUser): SFSObject {

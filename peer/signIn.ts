@@ -9,7 +9,8 @@
 // attempt is counted before its hash is checked, so guesses sent at once on
 // many sockets meet the limit like guesses sent one after another. Saving a
 // staff user tells whether another user holds the PIN typed, so such a PIN
-// counts against the same limits (`holdPinCheck`).
+// counts against the same limits (`holdPinCheck`), and every PIN checked so
+// is slowed per company as wrong PINs are.
 import { SFSObject } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
 import { ReplyError, type MessageService, type PeerConnection, type RequestContext } from './messageService'
@@ -46,10 +47,17 @@ export class SignInLimits {
   readonly perClient: AttemptLimiter
   /** Wrong PINs of the whole company: slowed after 10 in 15 minutes. */
   readonly companyPins: AttemptThrottle
+  /**
+   * PINs checked for being taken when staff users are saved, of the whole
+   * company: slowed after 10 in 15 minutes, apart from sign-in's count so
+   * that an administrator's saves never slow the staff signing in.
+   */
+  readonly checkedPins: AttemptThrottle
 
   constructor(attempts = 5, now: () => number = Date.now) {
     this.perClient = new AttemptLimiter(attempts, 15 * 60 * 1000, now)
     this.companyPins = new AttemptThrottle(10, 1000, 60 * 1000, 15 * 60 * 1000, now)
+    this.checkedPins = new AttemptThrottle(10, 1000, 60 * 1000, 15 * 60 * 1000, now)
   }
 
   /** Holds a PIN attempt of this address and company, or refuses it. */
@@ -62,13 +70,19 @@ export class SignInLimits {
 
   /**
    * Holds a check of whether another staff user already has a PIN (a staff
-   * user being saved) by this address and signed-in user, or refuses it.
-   * A PIN found taken is one that signs someone in, so it stays counted as a
-   * failed PIN, against the same limit as sign-in; release the check when
-   * the PIN was free.
+   * user being saved) by this address and signed-in user of the company, or
+   * refuses it. A PIN found taken is one that signs someone in, so it stays
+   * counted as a failed PIN, against the same limit as sign-in; release the
+   * check when the PIN was free. A free PIN tells as much as a wrong one at
+   * sign-in (nobody has it), and whoever may manage users can make another
+   * account to go on from, so every check also counts for the company:
+   * without that, PINs tried in turn cost nothing until the fifth taken one,
+   * and a small company has fewer.
    */
-  holdPinCheck(address: string, user: string): HeldAttempt {
+  holdPinCheck(address: string, user: string, company: string): HeldAttempt {
     if (this.perClient.blocked(address, user)) throw new ReplyError(TOO_MANY_ATTEMPTS)
+    if (this.checkedPins.blocked(company)) throw new ReplyError(PIN_TRIES_SLOWED)
+    this.checkedPins.fail(company)
     return this.perClient.hold(address, user)
   }
 
@@ -82,6 +96,7 @@ export class SignInLimits {
   reset(): void {
     this.perClient.reset()
     this.companyPins.reset()
+    this.checkedPins.reset()
   }
 }
 

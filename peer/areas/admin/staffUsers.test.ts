@@ -6,7 +6,7 @@ import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { pinError } from '../../../web/foundation/auth/pinRules'
 import { peerPerTest, until, type Json, type PeerClient } from '../../testing/testPeer'
-import { TOO_MANY_ATTEMPTS } from '../../signIn'
+import { PIN_TRIES_SLOWED, TOO_MANY_ATTEMPTS } from '../../signIn'
 import {
   BAD_LEVEL,
   LEVEL_ABOVE_OWN,
@@ -189,6 +189,28 @@ describe('a PIN another user has, answered to whoever saves a user', () => {
     expect([...answers]).toEqual([TOO_MANY_ATTEMPTS])
     expect(stand.peer.sessions.liveSessions().map((e) => e.session.uid).sort()).toEqual([1, 2])
   })
+
+  it("never tells the super user's PIN to a patient loop from a fresh start: every PIN checked is slowed for the company", async () => {
+    const clock = { now: start }
+    const manager = await managerWithRight(clock)
+    // Trying upwards from 2500, waiting out each slowdown, for a quarter of an hour.
+    const end = clock.now + 15 * 60 * 1000
+    const checked: number[] = []
+    let pin = 2500
+    while (clock.now < end) {
+      const r = await save(manager, pinOf(pin))
+      expect(r.error, String(pin)).not.toBe(PIN_TAKEN)
+      if (r.error === PIN_TRIES_SLOWED) clock.now += 5_000
+      else {
+        expect(r.status, String(pin)).toBe(true)
+        checked.push(pin++)
+        clock.now += 200
+      }
+    }
+    // At 0.2 s a try that would have been 4,500 PINs; slowed, it is a few dozen and 2580 is still far.
+    expect(checked.length).toBeGreaterThan(10)
+    expect(checked.length).toBeLessThan(40)
+  }, 120_000)
 })
 
 describe('the PIN the service keeps', () => {

@@ -4,7 +4,7 @@
 // current ones. The lists go out with secrets at their defaults. Whether
 // another user has the PIN typed is an answer about someone's sign-in, so
 // a taken PIN counts against the sign-in limits of the caller and their
-// address.
+// address, and every PIN checked is slowed for the company.
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { Permission, PermissionGrant, PermissionGrants, StaffLevel, StaffUser } from '../../../web/foundation/records/foundation'
@@ -128,7 +128,7 @@ export function staffUserHandler(company: DemoCompany, sessions: SessionTable, o
 
     if (pin !== '') {
       // Counted before the hashes are tried, as at sign-in, so that saves sent at once meet the limit too.
-      const check = options.limits.holdPinCheck(addressKey(ctx.connection), staffKey(caller.id))
+      const check = options.limits.holdPinCheck(addressKey(ctx.connection), staffKey(caller.id), company.code)
       // Every other user's hash is tried, as at sign-in: a PIN signs in whoever holds it.
       const others = [...company.users.values()].filter((o) => o.id !== u.id && o.pinHash !== '')
       const taken = await Promise.all(others.map((o) => verify(pin, o.pinHash)))

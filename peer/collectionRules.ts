@@ -1,7 +1,8 @@
 // How the stand-in treats each collection of each module type: whether the
 // generic record request may change its records and who may, and how range
-// requests select from it. Every stand-in has its own table: areas add their rules
-// when they are installed, tests add theirs to the stand-in they started.
+// requests select from it. Every stand-in has its own table: areas add their
+// rules when they are installed, tests add theirs to the stand-in they
+// started.
 import type { SFSObject } from '../web/foundation/sfs/index'
 import { ModuleType } from '../web/foundation/business/types'
 import { VIEW_MODULE } from './permissions'
@@ -96,6 +97,11 @@ export class CollectionRules {
   /** Sets the rule of a collection of a module type (replacing any before it). */
   set(moduleType: number, name: string, rule: CollectionRule): void {
     this.rules.set(`${moduleType}:${name}`, rule)
+  }
+
+  /** Every collection the generic record request may change, as module type ":" name. */
+  editable(): string[] {
+    return [...this.rules].filter(([, rule]) => rule.crud === true).map(([key]) => key)
   }
 
   get(moduleType: number, name: string): CollectionRule | undefined {

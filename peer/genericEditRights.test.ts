@@ -115,7 +115,8 @@ describe('the generic record request checks the rights of the page that edits ea
   it('covers every collection the request may change', async () => {
     const peer = await stand.start()
     const editable = GENERIC_EDITS.map(([type, name]) => `${type}:${name}`)
-    for (const [type, name] of GENERIC_EDITS) expect(peer.collectionRules.get(type, name)?.crud, name).toBe(true)
+    // No area makes another collection editable without a permission of its own in the table.
+    expect(peer.collectionRules.editable().sort()).toEqual([...editable].sort())
     const typeOf = (business: number) => peer.company.businesses.get(business)!.type
     expect(CASES.map((c) => `${typeOf(c.business)}:${c.name}`).sort()).toEqual([...editable].sort())
   })

@@ -1,9 +1,11 @@
 // How the stand-in treats each collection of each module type: whether the
-// generic record request may change its records, and how range requests
-// select from it. Every stand-in has its own table: areas add their rules
-// when they are installed, tests add theirs to the stand-in they started.
+// generic record request may change its records and who may, and how range
+// requests select from it. Every stand-in has its own table: areas add their
+// rules when they are installed, tests add theirs to the stand-in they
+// started.
 import type { SFSObject } from '../web/foundation/sfs/index'
 import { ModuleType } from '../web/foundation/business/types'
+import { VIEW_MODULE } from './permissions'
 
 export interface CollectionRule {
   /** The generic record request may upsert and remove its records. */
@@ -45,34 +47,61 @@ export interface FollowingRecord {
   record: SFSObject
 }
 
-// Generic changes are allowed only where a rule says so: everything else
-// (staff users, permissions, payment providers) has its own request with its
-// own checks.
-const GENERIC_EDITS: [number, string][] = [
-  [ModuleType.SUITE_USER_TENANT, 'smsTemplates'],
-  [ModuleType.SUITE_USER_TENANT, 'unitTypes'],
-  [ModuleType.SUITE_USER_TENANT, 'unitRents'],
-  [ModuleType.SUITE_USER_TENANT, 'penalties'],
-  [ModuleType.SUITE_USER_UTILITY, 'smsTemplates'],
-  [ModuleType.SUITE_USER_UTILITY, 'utilityCustomerPayments'],
-  [ModuleType.SUITE_USER_POS, 'categories'],
-  [ModuleType.SUITE_USER_POS, 'suppliers'],
-  [ModuleType.SUITE_USER_POS, 'supplierPayments'],
-  [ModuleType.SUITE_USER_POS, 'customerDeposits'],
-  [ModuleType.SUITE_USER_CARWASH, 'washServices'],
-  [ModuleType.SUITE_USER_CARWASH, 'washWashers'],
+// The collections the generic record request may change, each with the
+// permission of the client's page that edits it, needed besides the right
+// to open the business (the page's business). A page whose sidebar entry asks
+// for no permission of its own is guarded by that right alone; the car wash's
+// settings ask for "sidebar.settings" here, although its sidebar shows them to
+// everyone who opens the business, so that a washer cannot change the price
+// list. Everything else (staff users, permissions, payment providers) has its
+// own request with its own checks. An area's rule of one of these collections
+// adds checks of its records and keeps the permission given here.
+export const GENERIC_EDITS: readonly (readonly [moduleType: number, name: string, permission: string])[] = [
+  [ModuleType.SUITE_USER_TENANT, 'smsTemplates', VIEW_MODULE],
+  [ModuleType.SUITE_USER_TENANT, 'unitTypes', VIEW_MODULE],
+  [ModuleType.SUITE_USER_TENANT, 'unitRents', VIEW_MODULE],
+  [ModuleType.SUITE_USER_TENANT, 'penalties', VIEW_MODULE],
+  [ModuleType.SUITE_USER_UTILITY, 'smsTemplates', VIEW_MODULE],
+  [ModuleType.SUITE_USER_UTILITY, 'utilityCustomers', VIEW_MODULE],
+  [ModuleType.SUITE_USER_UTILITY, 'utilityReadings', VIEW_MODULE],
+  [ModuleType.SUITE_USER_UTILITY, 'utilityCustomerPayments', VIEW_MODULE],
+  [ModuleType.SUITE_USER_POS, 'categories', 'sidebar.inventory'],
+  [ModuleType.SUITE_USER_POS, 'suppliers', 'sidebar.suppliers'],
+  [ModuleType.SUITE_USER_POS, 'supplierPayments', 'sidebar.suppliers'],
+  [ModuleType.SUITE_USER_POS, 'customerDeposits', 'sidebar.customers'],
+  [ModuleType.SUITE_USER_CARWASH, 'washServices', 'sidebar.settings'],
+  [ModuleType.SUITE_USER_CARWASH, 'washWashers', 'sidebar.settings'],
 ]
 
 export class CollectionRules {
   private readonly rules = new Map<string, CollectionRule>()
+  private readonly editPermissions = new Map<string, string>()
 
   constructor() {
-    for (const [type, name] of GENERIC_EDITS) this.set(type, name, { crud: true })
+    for (const [type, name, permission] of GENERIC_EDITS) {
+      this.set(type, name, { crud: true })
+      this.editPermissions.set(`${type}:${name}`, permission)
+    }
+  }
+
+  /**
+   * The permissions a generic change of the collection needs: the right to
+   * open the business, and the permission of the page that edits it when
+   * that is another.
+   */
+  editPermissionsOf(moduleType: number, name: string): string[] {
+    const page = this.editPermissions.get(`${moduleType}:${name}`) ?? VIEW_MODULE
+    return page === VIEW_MODULE ? [VIEW_MODULE] : [VIEW_MODULE, page]
   }
 
   /** Sets the rule of a collection of a module type (replacing any before it). */
   set(moduleType: number, name: string, rule: CollectionRule): void {
     this.rules.set(`${moduleType}:${name}`, rule)
+  }
+
+  /** Every collection the generic record request may change, as module type ":" name. */
+  editable(): string[] {
+    return [...this.rules].filter(([, rule]) => rule.crud === true).map(([key]) => key)
   }
 
   get(moduleType: number, name: string): CollectionRule | undefined {

@@ -79,7 +79,7 @@ export async function startPeer(options: PeerOptions = {}): Promise<Peer> {
   const uploads = installUploads(routes, company, { authorize: options.authorizeUpload ?? bearerSession(company, sessions) })
   // Known once the server listens; areas ask for it when they answer.
   let origin = ''
-  installAreas({ messages, company, sessions, collectionRules, uploads, mediaOrigin: () => origin })
+  installAreas({ messages, company, sessions, collectionRules, signInLimiter, uploads, mediaOrigin: () => origin })
 
   const server: Server = createServer({ cert: tls.cert, key: tls.key }, (req, res) => {
     const path = (req.url ?? '/').split('?')[0]

@@ -7,10 +7,13 @@
 // for a while after five), and wrong PINs also per company (slowed down, so
 // that rotating addresses gains little while staff can still sign in). Each
 // attempt is counted before its hash is checked, so guesses sent at once on
-// many sockets meet the limit like guesses sent one after another.
+// many sockets meet the limit like guesses sent one after another. Saving a
+// staff user tells whether another user holds the PIN typed, so such a PIN
+// counts against the same limits (`holdPinCheck`), and every PIN checked so
+// is slowed per company as wrong PINs are.
 import { SFSObject } from '../web/foundation/sfs/index'
 import { MessageCode } from '../web/foundation/messageCodes'
-import { ReplyError, type MessageService, type RequestContext } from './messageService'
+import { ReplyError, type MessageService, type PeerConnection, type RequestContext } from './messageService'
 import type { DemoCompany, DemoUser } from './company'
 import { AttemptLimiter, AttemptThrottle, type HeldAttempt, type SessionTable } from './sessions'
 import { verifySecret } from './secrets'
@@ -30,6 +33,12 @@ const PIN = /^[1-9]\d{3,5}$/
 // nobody knows, at the cost the seeded hashes use.
 export const DUMMY_HASH = 'scrypt$16384$8$1$90egXJBEcMuESkTRbOF/Bg==$TtBFiwdxqccMeZjoLz7mF7HZ6Ex4Igjuthep37bagiQ='
 
+/** The key a client address is limited by, for sign-in and for every other check of a PIN. */
+export const addressKey = (connection: PeerConnection): string => `addr:${connection.remoteAddress}`
+
+/** The key a signed-in staff user is limited by when a request of theirs checks a PIN. */
+export const staffKey = (uid: number): string => `staff:${uid}`
+
 export type SecretVerifier = (secret: string, stored: string) => Promise<boolean>
 
 /** The sign-in limits of one stand-in. */
@@ -38,10 +47,17 @@ export class SignInLimits {
   readonly perClient: AttemptLimiter
   /** Wrong PINs of the whole company: slowed after 10 in 15 minutes. */
   readonly companyPins: AttemptThrottle
+  /**
+   * PINs checked for being taken when staff users are saved, of the whole
+   * company: slowed after 10 in 15 minutes, apart from sign-in's count so
+   * that an administrator's saves never slow the staff signing in.
+   */
+  readonly checkedPins: AttemptThrottle
 
   constructor(attempts = 5, now: () => number = Date.now) {
     this.perClient = new AttemptLimiter(attempts, 15 * 60 * 1000, now)
     this.companyPins = new AttemptThrottle(10, 1000, 60 * 1000, 15 * 60 * 1000, now)
+    this.checkedPins = new AttemptThrottle(10, 1000, 60 * 1000, 15 * 60 * 1000, now)
   }
 
   /** Holds a PIN attempt of this address and company, or refuses it. */
@@ -50,6 +66,24 @@ export class SignInLimits {
     if (this.companyPins.blocked(company)) throw new ReplyError(PIN_TRIES_SLOWED)
     const held = [this.perClient.hold(address), this.companyPins.hold(company)]
     return { release: () => held.forEach((h) => h.release()) }
+  }
+
+  /**
+   * Holds a check of whether another staff user already has a PIN (a staff
+   * user being saved) by this address and signed-in user of the company, or
+   * refuses it. A PIN found taken is one that signs someone in, so it stays
+   * counted as a failed PIN, against the same limit as sign-in; release the
+   * check when the PIN was free. A free PIN tells as much as a wrong one at
+   * sign-in (nobody has it), and whoever may manage users can make another
+   * account to go on from, so every check also counts for the company:
+   * without that, PINs tried in turn cost nothing until the fifth taken one,
+   * and a small company has fewer.
+   */
+  holdPinCheck(address: string, user: string, company: string): HeldAttempt {
+    if (this.perClient.blocked(address, user)) throw new ReplyError(TOO_MANY_ATTEMPTS)
+    if (this.checkedPins.blocked(company)) throw new ReplyError(PIN_TRIES_SLOWED)
+    this.checkedPins.fail(company)
+    return this.perClient.hold(address, user)
   }
 
   /** Holds a password attempt of this address and user name, or refuses it. */
@@ -62,6 +96,7 @@ export class SignInLimits {
   reset(): void {
     this.perClient.reset()
     this.companyPins.reset()
+    this.checkedPins.reset()
   }
 }
 
@@ -75,7 +110,7 @@ export function installSignIn(
   function checkSocket(ctx: RequestContext): string {
     // A token is only good on sockets of the company it was issued for.
     if (ctx.connection.businessCode !== company.code) throw new ReplyError(NO_COMPANY)
-    return `addr:${ctx.connection.remoteAddress}`
+    return addressKey(ctx.connection)
   }
 
   function reply(req: SFSObject, user: DemoUser): SFSObject {

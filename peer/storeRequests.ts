@@ -1,5 +1,6 @@
 // The generic record request and range requests of the stand-in. Both need
-// a live staff session that may open the business. A change is pushed as a
+// a live staff session that may open the business; a change also needs the
+// permissions of the page that edits the collection. A change is pushed as a
 // `MESSAGE_STORE_SYNC` to every live session that may open that business,
 // before the reply reaches the requester; range results go only to the
 // requester, also before the reply, and include the older records that
@@ -18,6 +19,7 @@ import type { CollectionRule, CollectionRules, FollowingRecord, RecordChange } f
 import { syncChange } from './businessSync'
 import { formatDateTime } from '../web/foundation/format/date'
 import { checkTextLimits } from './limits'
+import { holdsPermission, NOT_PERMITTED } from './permissions'
 
 export const NOT_EDITABLE = 'These records cannot be changed here.'
 export const NOTHING_TO_SAVE = 'Nothing to save.'
@@ -94,6 +96,10 @@ export function installStoreRequests(messages: MessageService, company: DemoComp
     const name = req.getUtfString('key') ?? ''
     const rule = rules.get(business.type, name)
     if (!rule?.crud) throw new ReplyError(NOT_EDITABLE)
+    // The same rights as the page that edits these records, so a request sent by hand gains nothing.
+    for (const permission of rules.editPermissionsOf(business.type, name)) {
+      if (!holdsPermission(company, business.user.id, business.id, permission)) throw new ReplyError(NOT_PERMITTED)
+    }
     const keyField = rule.keyField ?? 'id'
     const collections = company.collectionsOf(business.id)
     const col: Collection = collections.get(name) ?? { kind: 'records', records: new Map() }

@@ -22,6 +22,7 @@ import type { Collection, DemoBusiness, DemoCompany, DemoUser } from '../company
 import type { CollectionRule, CollectionRules } from '../collectionRules'
 import { ReplyError, type HandlerResult, type MessageService, type RequestContext } from '../messageService'
 import type { SessionTable } from '../sessions'
+import type { SignInLimits } from '../signIn'
 import type { UploadStore } from '../uploads'
 import { BUSINESS_UNAVAILABLE, requireSession, sessionMayOpen } from '../handshake'
 import { boundReach } from '../boundReach'
@@ -37,6 +38,8 @@ export interface AreaHost {
   company: DemoCompany
   sessions: SessionTable
   collectionRules: CollectionRules
+  /** The sign-in limits, which other requests that check a PIN count against too. */
+  signInLimiter: SignInLimits
   /** Uploaded images, for areas that seed pictures. */
   uploads?: UploadStore
   /** The HTTPS origin the stand-in serves its files from, once it listens. */

@@ -1,19 +1,23 @@
 // The car wash in Chromium (with its fake camera) against the stand-in
-// (company 4500, business 7, Sparkle Car Wash), signed in with the washer's
+// (company 4500, business 7, Sparkle Car Wash), signed in with the manager's
 // PIN: a service and a washer added, a wash recorded with a captured photo,
 // seen on the dashboard and in the washers' shares, its receipt sent, marked
-// paid, corrected, each change coming back by sync. Screenshots are kept
-// under build/test-reports/carwash/ for people to look at.
+// paid, corrected, each change coming back by sync. The washer records
+// washes but may not change the price list: the service refuses and says so.
+// Screenshots are kept under build/test-reports/carwash/ for people to look
+// at.
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, resizeTo, uploadsTo } from './support/pages'
+import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, resizeTo, toastFrom, uploadsTo } from './support/pages'
 import { sentReceipts } from '../../peer/areas/operations/carwash'
 import { WashEntry, WashService, Washer } from '../../web/operations/carwash/records'
 import { NAME_MAX } from '../../web/foundation/format/textLimits'
 
 const WASH = 7
+const MANAGER_PIN = '3690'
+const WASHER_PIN = '4747'
 
 const app = clientAgainstPeer({}, ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'])
 const shot = clearScreenshotsOf('carwash')
@@ -31,8 +35,8 @@ async function setting(page: Page, id: string) {
 }
 
 describe('the car wash against the stand-in', () => {
-  it('takes no longer names than the service keeps', async () => {
-    const { page, errors } = await openSignedIn(app, '4747', DEMO_STORAGE, { viewport: { width: 1280, height: 800 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
+  it('takes no longer names than the service keeps, and refuses the washer a change of the price list', async () => {
+    const { page, errors } = await openSignedIn(app, WASHER_PIN, DEMO_STORAGE, { viewport: { width: 1280, height: 800 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
     await page.locator(`[data-testid="menu-tile"][data-business="${WASH}"]`).click()
     await page.getByTestId('carwash-dashboard').waitFor()
     await sidebar(page, 'new-wash')
@@ -44,11 +48,18 @@ describe('the car wash against the stand-in', () => {
     await page.getByTestId('service-add').click()
     await page.getByTestId('service-name').fill('S'.repeat(5_000))
     expect((await page.getByTestId('service-name').inputValue()).length).toBe(NAME_MAX)
+
+    const prices = held('washServices', () => new WashService()).map((s) => [s.id, s.name, s.price])
+    await page.getByTestId('service-price').fill('1')
+    await toastFrom(page, ['Create Failed', 'You do not have permission to do this.'], () => page.getByTestId('service-save').click())
+    // The editor stays open with what was typed, and the price list is as it was.
+    expect((await page.getByTestId('service-name').inputValue()).length).toBe(NAME_MAX)
+    expect(held('washServices', () => new WashService()).map((s) => [s.id, s.name, s.price])).toEqual(prices)
     expect(errors).toEqual([])
   })
 
   it('adds a service and a washer, records a photographed wash, and follows it through receipt, payment and correction', async () => {
-    const { page, errors } = await openSignedIn(app, '4747', DEMO_STORAGE, { viewport: { width: 1440, height: 1000 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
+    const { page, errors } = await openSignedIn(app, MANAGER_PIN, DEMO_STORAGE, { viewport: { width: 1440, height: 1000 }, prepare: (p) => p.route(UPLOADS, uploadsTo(app.peer)) })
     await page.locator(`[data-testid="menu-tile"][data-business="${WASH}"]`).click()
     await page.getByTestId('carwash-dashboard').waitFor()
     await page.getByTestId('wash-card').first().waitFor()

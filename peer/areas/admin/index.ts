@@ -193,7 +193,7 @@ export function installAdminArea(host: AreaHost, options: AdminOptions = {}): Ad
     return { transcription: state.transcription }
   }))
 
-  messages.handle(MessageCode.MESSAGE_ADMIN_CREATE_UPDATE_USER, staffUserHandler(company, sessions, { now }))
+  messages.handle(MessageCode.MESSAGE_ADMIN_CREATE_UPDATE_USER, staffUserHandler(company, sessions, { now, limits: host.signInLimiter }))
   installAssistant(host, { now })
 
   const updates = appUpdateHandlers(company, sessions, state.updates, now)

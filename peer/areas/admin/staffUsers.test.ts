@@ -1,10 +1,12 @@
 // Staff users through the stand-in: who may save them, what is refused, that
-// no reply or push carries a secret, that a new PIN signs in, and that a
-// login turned off ends the user's sessions.
+// no reply or push carries a secret, that a new PIN signs in, that a login
+// turned off ends the user's sessions, and that a PIN another user has is
+// counted like a failed sign-in, so that it cannot be found by trying.
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { pinError } from '../../../web/foundation/auth/pinRules'
 import { peerPerTest, until, type Json, type PeerClient } from '../../testing/testPeer'
+import { PIN_TRIES_SLOWED, TOO_MANY_ATTEMPTS } from '../../signIn'
 import {
   BAD_LEVEL,
   LEVEL_ABOVE_OWN,
@@ -24,8 +26,8 @@ import {
 
 const stand = peerPerTest()
 
-async function session(uid: number, boundTo = 0): Promise<PeerClient> {
-  const c = await stand.connect(stand.peer.wsUrl('4500'))
+async function session(uid: number, boundTo = 0, address?: string): Promise<PeerClient> {
+  const c = await stand.connect(stand.peer.wsUrl('4500'), address)
   const auth = await c.reply({ c: MessageCode.MESSAGE_AUTH, uid, tk: stand.peer.sessions.issue(uid, '4500', boundTo) })
   expect(auth.status).toBe(true)
   return c
@@ -130,6 +132,85 @@ describe('saving staff users in the stand-in', () => {
     const again = await stand.connect(stand.peer.wsUrl('4500'))
     expect((await again.reply({ c: MessageCode.MESSAGE_AUTH, uid: 3, tk: token })).status).toBe(false)
   })
+})
+
+describe('a PIN another user has, answered to whoever saves a user', () => {
+  const start = new Date(2026, 0, 5, 9, 0, 0).getTime()
+  const clerk = { id: 5, username: 'Njeri Clerk', password: '' }
+  const pinOf = (pin: number) => ({ ...clerk, pin })
+
+  /** A stand-in on a fake clock with the manager given the right to manage users, and a clerk (user 5) for them to edit. */
+  async function managerWithRight(clock: { now: number }): Promise<PeerClient> {
+    await stand.start({ now: () => clock.now })
+    const admin = await session(1)
+    expect(await save(admin, { id: 2, level: 2, username: 'Otieno Manager', password: '' }, [...grantedIds(stand.peer.company, 2), 20])).toMatchObject({ status: true })
+    expect(await save(admin, {})).toMatchObject({ status: true, id: 5 })
+    return session(2)
+  }
+
+  it('counts as a failed PIN of the caller and their address: the sixth is refused unchecked until the window has passed', async () => {
+    const clock = { now: start }
+    const manager = await managerWithRight(clock)
+    // Free PINs are saved and not counted; each taken one is.
+    const tries: [number, string | null][] = [
+      [2580, PIN_TAKEN], [8001, null], [1470, PIN_TAKEN], [8002, null], [4747, PIN_TAKEN], [3690, PIN_TAKEN], [2580, PIN_TAKEN],
+    ]
+    for (const [pin, error] of tries) {
+      expect(await save(manager, pinOf(pin)), String(pin)).toMatchObject(error ? { status: false, error } : { status: true })
+    }
+    const kept = stand.peer.company.users.get(5)!.pinHash
+    // The sixth: a PIN that would be taken and a free one alike get the limit's text, and nothing is kept.
+    for (const pin of [2580, 8003]) expect(await save(manager, pinOf(pin)), String(pin)).toMatchObject({ status: false, error: TOO_MANY_ATTEMPTS })
+    expect(stand.peer.company.users.get(5)!.pinHash).toBe(kept)
+    // The same limits as sign-in: the caller from another address, and sign-in from the caller's address.
+    const elsewhere = await session(2, 0, '127.0.0.2')
+    expect(await save(elsewhere, pinOf(8003))).toMatchObject({ status: false, error: TOO_MANY_ATTEMPTS })
+    const device = await stand.connect(stand.peer.wsUrl('4500'))
+    expect(await device.reply({ c: MessageCode.MESSAGE_LOGIN_PIN, pin: '2580' })).toMatchObject({ status: false, error: TOO_MANY_ATTEMPTS })
+    // A save that types no PIN tries none.
+    expect(await save(manager, { ...clerk, phone: '+254711000999' })).toMatchObject({ status: true })
+
+    clock.now += 15 * 60 * 1000
+    expect(await save(manager, pinOf(2580))).toMatchObject({ status: false, error: PIN_TAKEN })
+    expect(await save(manager, pinOf(8003))).toMatchObject({ status: true })
+  })
+
+  it("never tells the super user's PIN to a loop over candidates once the caller is limited", async () => {
+    const clock = { now: start }
+    const manager = await managerWithRight(clock)
+    // Five PINs the manager knows to be taken: their own, and the cashier's they found.
+    for (const pin of [3690, 3690, 1470, 3690, 1470]) expect(await save(manager, pinOf(pin))).toMatchObject({ status: false, error: PIN_TAKEN })
+    const answers = new Set<string>()
+    for (let pin = 2500; pin <= 2699; pin++) {
+      const r = await save(manager, pinOf(pin))
+      answers.add(r.status ? 'saved' : r.error)
+      clock.now += 100
+    }
+    expect([...answers]).toEqual([TOO_MANY_ATTEMPTS])
+    expect(stand.peer.sessions.liveSessions().map((e) => e.session.uid).sort()).toEqual([1, 2])
+  })
+
+  it("never tells the super user's PIN to a patient loop from a fresh start: every PIN checked is slowed for the company", async () => {
+    const clock = { now: start }
+    const manager = await managerWithRight(clock)
+    // Trying upwards from 2500, waiting out each slowdown, for a quarter of an hour.
+    const end = clock.now + 15 * 60 * 1000
+    const checked: number[] = []
+    let pin = 2500
+    while (clock.now < end) {
+      const r = await save(manager, pinOf(pin))
+      expect(r.error, String(pin)).not.toBe(PIN_TAKEN)
+      if (r.error === PIN_TRIES_SLOWED) clock.now += 5_000
+      else {
+        expect(r.status, String(pin)).toBe(true)
+        checked.push(pin++)
+        clock.now += 200
+      }
+    }
+    // At 0.2 s a try that would have been 4,500 PINs; slowed, it is a few dozen and 2580 is still far.
+    expect(checked.length).toBeGreaterThan(10)
+    expect(checked.length).toBeLessThan(40)
+  }, 120_000)
 })
 
 describe('the PIN the service keeps', () => {

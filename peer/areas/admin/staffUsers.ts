@@ -1,7 +1,10 @@
 // Creating and changing staff users (MESSAGE_ADMIN_CREATE_UPDATE_USER): who
 // may, what is refused, and how the change reaches the open pages. Secrets
 // are kept as scrypt hashes only; an empty password and PIN 0 keep the
-// current ones. The lists go out with secrets at their defaults.
+// current ones. The lists go out with secrets at their defaults. Whether
+// another user has the PIN typed is an answer about someone's sign-in, so
+// a taken PIN counts against the sign-in limits of the caller and their
+// address, and every PIN checked is slowed for the company.
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { Permission, PermissionGrant, PermissionGrants, StaffLevel, StaffUser } from '../../../web/foundation/records/foundation'
@@ -9,6 +12,7 @@ import { formatDateTime } from '../../../web/foundation/format/date'
 import type { DemoCompany, DemoUser } from '../../company'
 import { ReplyError, type Handler, type PeerConnection } from '../../messageService'
 import type { SessionTable } from '../../sessions'
+import { addressKey, staffKey, type SignInLimits } from '../../signIn'
 import { BUSINESS_UNAVAILABLE, requireSession, sessionMayOpen } from '../../handshake'
 import { hashSecret, verifySecret } from '../../secrets'
 import { staffUserSfs, syncPush, upsertUpdate, userCollections } from '../../wire'
@@ -76,6 +80,8 @@ function pushToSessions(company: DemoCompany, sessions: SessionTable, updatesFor
 
 export interface StaffUsersOptions {
   now: () => number
+  /** The stand-in's sign-in limits: a PIN found taken counts as a failed PIN. */
+  limits: SignInLimits
   hash?: (secret: string) => Promise<string>
   verify?: (secret: string, stored: string) => Promise<boolean>
 }
@@ -121,10 +127,13 @@ export function staffUserHandler(company: DemoCompany, sessions: SessionTable, o
     }
 
     if (pin !== '') {
+      // Counted before the hashes are tried, as at sign-in, so that saves sent at once meet the limit too.
+      const check = options.limits.holdPinCheck(addressKey(ctx.connection), staffKey(caller.id), company.code)
       // Every other user's hash is tried, as at sign-in: a PIN signs in whoever holds it.
       const others = [...company.users.values()].filter((o) => o.id !== u.id && o.pinHash !== '')
       const taken = await Promise.all(others.map((o) => verify(pin, o.pinHash)))
       if (taken.some(Boolean)) throw new ReplyError(PIN_TAKEN)
+      check.release()
     }
     const pinHash = pin === '' ? (existing?.pinHash ?? '') : await hash(pin)
     const passwordHash = u.password === '' ? (existing?.passwordHash ?? '') : await hash(u.password)

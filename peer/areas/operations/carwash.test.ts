@@ -17,10 +17,12 @@ import {
 const stand = peerPerTest()
 const WASH = 7
 const WASHER_USER = 4
+// The price list is the car wash's settings, which the washer may not change.
+const MANAGER_USER = 2
 
-async function client() {
+async function client(uid = WASHER_USER) {
   await stand.start({ company: seedDemoCompany(new Date(2026, 2, 15, 12, 0, 0)) })
-  const c = await stand.signedIn(stand.peer, WASHER_USER)
+  const c = await stand.signedIn(stand.peer, uid)
   const cols = stand.peer.company.collectionsOf(WASH)
   const held = (name: string) => {
     const col = cols.get(name)
@@ -152,7 +154,7 @@ describe('the car wash on the stand-in', () => {
   })
 
   it('keeps services with a name and a price of 0 or more', async () => {
-    const { send } = await client()
+    const { send } = await client(MANAGER_USER)
     const upsert = (item: Json) => send(MessageCode.MESSAGE_STORE_CRUD_REQUEST, { command: StoreOp.STORE_UPSERT, key: 'washServices', item }, 'washServices')
     expect((await upsert({ id: 0, name: 'Tyre Shine', price: 0, enabled: true })).pushed.map((s) => [s.name, s.price])).toEqual([['Tyre Shine', 0]])
     expect((await upsert({ id: 0, name: ' ', price: 100, enabled: true })).error).toBe(PRICE_NEEDED)

@@ -1,7 +1,9 @@
 // The car wash on the stand-in: its price list, washers and a month of
 // washes with their photos; the requests that record and correct a wash,
 // send its receipt and set its payment status; and the checks on services
-// and washers saved through the generic record request.
+// and washers saved through the generic record request. Those two lists
+// are the car wash's settings: the super user and the manager hold
+// "sidebar.settings" for them, the washers who record washes do not.
 import { createHash } from 'node:crypto'
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
@@ -19,6 +21,8 @@ import { idOf, textOf } from '../../requestFields'
 import { nextId } from './payments'
 import { checkMoneyFields } from '../../limits'
 import { toCentsOrNaN } from '../../../web/foundation/format/money'
+import { addPermissions } from '../../permissions'
+import { SEED_TIME } from '../../seed'
 
 export const NO_SUCH_WASHER = 'Choose a washer from the list.'
 export const NO_SUCH_SERVICE = 'Choose services from the price list.'
@@ -54,7 +58,12 @@ export interface SeededWashPhoto {
   item: string
 }
 
+/** The permission of the car wash's settings (its services and washers), and who of the demo staff holds it. */
+export const SETTINGS_PERMISSION = 'sidebar.settings'
+const SETTINGS_HOLDERS = [1, 2]
+
 export function seedCarwash(business: DemoBusiness, company: DemoCompany): SeededWashPhoto[] {
+  addPermissions(company, business.id, [{ name: SETTINGS_PERMISSION, description: 'Change the services and washers' }], SETTINGS_HOLDERS, SEED_TIME)
   const services = SERVICE_LIST.map(([name, price, enabled], i) => Object.assign(new WashService(), { id: i + 1, name, price, enabled }))
   const washers = WASHER_LIST.map(([name, enabled], i) => Object.assign(new Washer(), { id: i + 1, name, enabled }))
   const madeAt = company.createdAt

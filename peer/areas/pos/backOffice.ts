@@ -8,7 +8,6 @@
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime, todayDate } from '../../../web/foundation/format/date'
 import { MessageCode } from '../../../web/foundation/messageCodes'
-import { Permission, PermissionGrants } from '../../../web/foundation/records/index'
 import { ActiveSession, PosSession, PosSettings, SessionDetails, StockSheet, StockSheetDetails, StockSheetItem } from '../../../web/pos/core/records/index'
 import type { DrawerEntry } from '../../../web/pos/core/records/index'
 import type { DemoCompany } from '../../company'
@@ -16,32 +15,17 @@ import { ReplyError } from '../../messageService'
 import { syncChange } from '../../businessSync'
 import { upsertUpdate } from '../../wire'
 import type { AreaHandler, AreaHost, AreaRequest } from '../area'
+import { holdsPermission, NOT_PERMITTED } from '../../permissions'
 import { drawerOf, drawerReply, longArray, recordCash, setOpening, toggleEntry, UNKNOWN_SESSION, type DrawerLedger } from './drawer'
 
-export const NOT_PERMITTED = 'You do not have permission to do this.'
 export const NO_LIVE_SESSION = 'There is no live session to stop.'
 export const SESSION_IS_LIVE = 'A session is live already: stop it before resuming.'
 export const NO_SESSION_TO_RESUME = 'There is no stopped session to resume.'
 
 export const DRAWER_MANAGE = 'drawer.manage'
 
-/** The user holds the named permission for the business (grants in the system business). */
-export function holdsPermission(company: DemoCompany, uid: number, businessId: number, name: string): boolean {
-  const system = company.collectionsOf(0)
-  const all = system.get('allPermissions')
-  const grants = system.get('allUsersPermissions')
-  if (all?.kind !== 'records' || grants?.kind !== 'records') return false
-  let pid = 0
-  for (const r of all.records.values()) {
-    const p = new Permission().decode(r)
-    if (p.name === name && p.business === businessId) {
-      pid = p.id
-      break
-    }
-  }
-  const held = grants.records.get(String(uid))
-  return pid !== 0 && held !== undefined && new PermissionGrants().decode(held).permissions.has(pid)
-}
+// The check every request of the point of sale makes, shared with the generic record request.
+export { holdsPermission, NOT_PERMITTED }
 
 /** What the handlers share: the stand-in (for pushes of the one-record collections) and the ledger. */
 export interface BackOffice {

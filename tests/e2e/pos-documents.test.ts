@@ -9,7 +9,7 @@ import { build } from 'vite'
 import type { Page } from 'playwright-core'
 import { launchChromium, type Chromium } from './support/chromium'
 import { REPO_ROOT, startStaticServer, type StaticServer } from './support/static-server'
-import { expectSampleLayout, itemLayouts } from './support/receipt-lines'
+import { expectSampleLayout, expectSampleTotal, itemLayouts } from './support/receipt-lines'
 
 const CONFIG = join(REPO_ROOT, 'web/dev/vite.posPrint.config.ts')
 const BUILD_DIR = join(REPO_ROOT, 'build/dev-pos-print')
@@ -63,10 +63,11 @@ describe('point-of-sale documents', () => {
     expect(box && totals && totals.x + totals.width <= box.x + box.width).toBe(true)
   })
 
-  it('the receipt keeps each line\'s quantity × price and amount whole, a long name on lines of its own', async () => {
+  it('the receipt keeps each line\'s quantity × price and amounts whole, a long name on lines of its own', async () => {
     const receipt = '[data-testid="doc-receipt-lines"]'
     const rows = `${receipt} [data-testid="receipt-line"], ${receipt} [data-testid="receipt-update"]`
     expectSampleLayout(await itemLayouts(page, rows, { label: '[data-part="label"]', figures: '[data-part="figures"]', value: '[data-part="value"]' }))
+    expectSampleTotal(await itemLayouts(page, `${receipt} [data-testid="receipt-total"]`, { label: ':scope > :first-child', value: ':scope > :last-child' }))
     await page.locator(receipt).screenshot({ path: join(SHOTS, 'doc-receipt-lines.png') })
   })
 })

@@ -9,7 +9,7 @@ import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { launchChromium, type Chromium } from './support/chromium'
 import { REPO_ROOT, WEB_BUILD_DIR, schemePolicy, startStaticServer, type StaticServer } from './support/static-server'
-import { expectSampleLayout, itemLayouts } from './support/receipt-lines'
+import { expectSampleLayout, expectSampleTotal, itemLayouts } from './support/receipt-lines'
 import { RECEIPT_LINE_SAMPLE } from '../../web/dev/receiptLineSample'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/pos')
@@ -212,10 +212,11 @@ describe('receipt page', () => {
 })
 
 describe('receipt page item lines', () => {
-  it('a name that does not fit takes its own lines; the quantity × price and the amount each stay whole', async () => {
+  it('a name that does not fit takes its own lines; the quantity × price and the amounts each stay whole', async () => {
     const { page, problems } = await openReceipt()
     await fill(page, { ...RECEIPT_LINE_SAMPLE })
     expectSampleLayout(await itemLayouts(page, '.item', { label: '.item-name', figures: '.item-qty', value: '.item-price' }))
+    expectSampleTotal(await itemLayouts(page, '#total-section', { label: ':scope > :first-child', value: '#total-amount' }))
     expect(problems).toEqual([])
   })
 })

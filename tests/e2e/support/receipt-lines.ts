@@ -10,8 +10,8 @@ import type { Page } from 'playwright-core'
 
 export interface ItemPartSelectors {
   label: string
-  /** Absent on a line without prices. */
-  figures: string
+  /** None on a line without prices, or a label and value row. */
+  figures?: string
   value: string
 }
 
@@ -57,7 +57,7 @@ export function itemLayouts(page: Page, rows: string, parts: ItemPartSelectors):
       return [...document.querySelectorAll(rows)].map((row) => {
         const box = row.getBoundingClientRect()
         const label = boxes(row.querySelector(parts.label))
-        const figures = boxes(row.querySelector(parts.figures))
+        const figures = parts.figures ? boxes(row.querySelector(parts.figures)) : null
         const value = boxes(row.querySelector(parts.value))
         if (!label || !value) throw new Error(`an item line without its name or value: ${row.textContent}`)
         // Without figures, the value stands where the figures would.
@@ -88,4 +88,9 @@ export function expectSampleLayout(layouts: ItemLayout[]): void {
   for (const l of layouts) expect(l).toMatchObject({ lines: { figures: 1, value: 1 }, valueAtRight: true, inside: true })
   // the longest name takes more than one line of its own
   expect(layouts[2].lines.label).toBeGreaterThan(1)
+}
+
+/** The sample's total, too large to sit beside "TOTAL:", goes under it whole, at the right. */
+export function expectSampleTotal(layouts: ItemLayout[]): void {
+  expect(layouts).toEqual([{ shape: 'name above', lines: { label: 1, figures: 0, value: 1 }, valueAtRight: true, inside: true }])
 }

@@ -49,6 +49,7 @@ describe('point-of-sale documents', () => {
     { id: 'doc-stocksheet', texts: ['STOCKSHEET', 'Session: 30', '1 9 Fresh Milk 500ml 65.00 40 0', '2 7 Sugar 1kg 180.00 12.5 2'] },
     { id: 'doc-delivery', texts: ['DELIVERY NOTE', 'Supplier: Highland Dairy Co-op', 'Delivery #: 12 | Session: #30', 'TOTALS', '3,480.00', 'Received By: _______________________'] },
     { id: 'doc-receipt', texts: ['Tel : 0722 000 111', 'TOTAL: KES 400', 'Till No :', '5123456', 'Served by : Akinyi'], absent: ['REPRINTED'] },
+    { id: 'doc-receipt-lines', texts: ['✓ Sugar 1kg', '(250000 × 999999.99)', 'KES 249999997500', 'TOTAL: KES 250000023496'] },
   ])('$id renders with its texts', async ({ id, texts, absent }) => {
     const shown = await textOf(id)
     for (const t of texts) expect(shown).toContain(t)
@@ -68,6 +69,5 @@ describe('point-of-sale documents', () => {
     const rows = `${receipt} [data-testid="receipt-line"], ${receipt} [data-testid="receipt-update"]`
     expectSampleLayout(await itemLayouts(page, rows, { label: '[data-part="label"]', figures: '[data-part="figures"]', value: '[data-part="value"]' }))
     expectSampleTotal(await itemLayouts(page, `${receipt} [data-testid="receipt-total"]`, { label: ':scope > :first-child', value: ':scope > :last-child' }))
-    await page.locator(receipt).screenshot({ path: join(SHOTS, 'doc-receipt-lines.png') })
   })
 })

@@ -20,7 +20,7 @@ const R = (text: string): PrintedLine => ({ text, align: 'right' })
 /** A line of `width` characters: `left`, spaces, `right`. */
 const spread = (left: string, right: string, width: number): PrintedLine => L(left + ' '.repeat(width - [...left].length - [...right].length) + right)
 
-/** The printed lines between two headings' worth of bytes, with the alignment each was printed at. */
+/** The lines a printer prints from the bytes, each with the alignment it was printed at. */
 function printedLines(buf: Uint8Array): PrintedLine[] {
   const lines: PrintedLine[] = []
   let align: PrintedLine['align'] = 'left'

@@ -9,6 +9,7 @@ import { build } from 'vite'
 import type { Page } from 'playwright-core'
 import { launchChromium, type Chromium } from './support/chromium'
 import { REPO_ROOT, startStaticServer, type StaticServer } from './support/static-server'
+import { expectSampleLayout, expectSampleTotal, itemLayouts } from './support/receipt-lines'
 
 const CONFIG = join(REPO_ROOT, 'web/dev/vite.posPrint.config.ts')
 const BUILD_DIR = join(REPO_ROOT, 'build/dev-pos-print')
@@ -48,6 +49,7 @@ describe('point-of-sale documents', () => {
     { id: 'doc-stocksheet', texts: ['STOCKSHEET', 'Session: 30', '1 9 Fresh Milk 500ml 65.00 40 0', '2 7 Sugar 1kg 180.00 12.5 2'] },
     { id: 'doc-delivery', texts: ['DELIVERY NOTE', 'Supplier: Highland Dairy Co-op', 'Delivery #: 12 | Session: #30', 'TOTALS', '3,480.00', 'Received By: _______________________'] },
     { id: 'doc-receipt', texts: ['Tel : 0722 000 111', 'TOTAL: KES 400', 'Till No :', '5123456', 'Served by : Akinyi'], absent: ['REPRINTED'] },
+    { id: 'doc-receipt-lines', texts: ['✓ Sugar 1kg', '(250000 × 999999.99)', 'KES 249999997500', 'TOTAL: KES 250000023496'] },
   ])('$id renders with its texts', async ({ id, texts, absent }) => {
     const shown = await textOf(id)
     for (const t of texts) expect(shown).toContain(t)
@@ -60,5 +62,12 @@ describe('point-of-sale documents', () => {
     const box = await page.locator('[data-testid="doc-invoice"]').boundingBox()
     const totals = await page.locator('[data-testid="invoice-totals"]').boundingBox()
     expect(box && totals && totals.x + totals.width <= box.x + box.width).toBe(true)
+  })
+
+  it('the receipt keeps each line\'s quantity × price and amounts whole, a long name on lines of its own', async () => {
+    const receipt = '[data-testid="doc-receipt-lines"]'
+    const rows = `${receipt} [data-testid="receipt-line"], ${receipt} [data-testid="receipt-update"]`
+    expectSampleLayout(await itemLayouts(page, rows, { label: '[data-part="label"]', figures: '[data-part="figures"]', value: '[data-part="value"]' }))
+    expectSampleTotal(await itemLayouts(page, `${receipt} [data-testid="receipt-total"]`, { label: ':scope > :first-child', value: ':scope > :last-child' }))
   })
 })

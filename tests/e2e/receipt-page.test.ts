@@ -9,6 +9,8 @@ import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { launchChromium, type Chromium } from './support/chromium'
 import { REPO_ROOT, WEB_BUILD_DIR, schemePolicy, startStaticServer, type StaticServer } from './support/static-server'
+import { expectSampleLayout, expectSampleTotal, itemLayouts } from './support/receipt-lines'
+import { RECEIPT_LINE_SAMPLE } from '../../web/dev/receiptLineSample'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/pos')
 const STYLE_NONCE = '__TILLRO_STYLE_NONCE__'
@@ -202,9 +204,19 @@ describe('receipt page', () => {
   it('prints markup in names literally', async () => {
     const { page, problems } = await openReceipt()
     await fill(page, { ...SALE, name: '<img src=x onerror=alert(1)>', products: [{ name: '<b>Soda</b> & <i>', quantity: 1, unitPrice: 50 }] })
-    expect(await page.locator('#product-rows .item-name').allTextContents()).toEqual(['✓ <b>Soda</b> & <i> (1 × 50)'])
+    expect(await page.locator('#product-rows .item').allTextContents()).toEqual(['✓ <b>Soda</b> & <i> (1 × 50)KES 50'])
     expect(await page.locator('#product-rows b, #product-rows i, img').count()).toBe(0)
     expect(await visibleText(page, '#customer-name')).toBe('<img src=x onerror=alert(1)>')
+    expect(problems).toEqual([])
+  })
+})
+
+describe('receipt page item lines', () => {
+  it('a name that does not fit takes its own lines; the quantity × price and the amounts each stay whole', async () => {
+    const { page, problems } = await openReceipt()
+    await fill(page, { ...RECEIPT_LINE_SAMPLE })
+    expectSampleLayout(await itemLayouts(page, '.item', { label: '.item-name', figures: '.item-qty', value: '.item-price' }))
+    expectSampleTotal(await itemLayouts(page, '#total-section', { label: ':scope > :first-child', value: '#total-amount' }))
     expect(problems).toEqual([])
   })
 })

@@ -164,7 +164,9 @@ class ReceiptPrint : public ::testing::Test {
     EXPECT_EQ(info.pages, 1) << name;
     EXPECT_NEAR(info.width, kReceiptWidthPt, 0.5) << name;
     const std::string text = pdf_text(path);
-    for (const char* line : {"Duka Kuu Supermarket", "Fresh Milk 500ml", "KES 120", "Chai <Masala>", "KES 180", "TOTAL:", "KES 300", "555123", "Amina"})
+    // A line's quantity × price stays whole: the paper never parts "(2" from "× 60)".
+    for (const char* line : {"Duka Kuu Supermarket", "Fresh Milk 500ml", "(2 × 60)", "KES 120", "Chai <Masala>", "(1 × 180)", "KES 180",
+                             "TOTAL:", "KES 300", "555123", "Amina"})
       EXPECT_NE(text.find(line), std::string::npos) << name << " lacks " << line << ":\n" << text;
     EXPECT_NE(text.find(number), std::string::npos) << name << ":\n" << text;
     EXPECT_EQ(text.find("SCRIPT RAN"), std::string::npos) << text;

@@ -94,11 +94,10 @@ TEST_F(ReceiptReprint, EachReprintOfASeededTicketIsOneNarrowPdfInOrder) {
     EXPECT_NE(text.find(receipt["number"].get<std::string>()), std::string::npos) << receipt.dump() << "\n" << text;
     ASSERT_FALSE(receipt["lines"].empty()) << receipt.dump();
     for (const auto& line : receipt["lines"]) {
-      // "✓ name (quantity × price)"; a long line wraps in the PDF, but the
-      // name's first two words stay together.
+      // "✓ name"; a long name wraps in the PDF, but its first two words
+      // stay together.
       std::string name = line.get<std::string>();
       name = name.substr(name.find(' ') + 1);
-      name = name.substr(0, name.rfind(" ("));
       const std::string head = name.substr(0, name.find(' ', name.find(' ') + 1));
       EXPECT_NE(text.find(head), std::string::npos) << head << "\n" << text;
     }

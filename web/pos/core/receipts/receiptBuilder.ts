@@ -6,7 +6,6 @@ import {
   defaultReceiptDate,
   defaultReceiptTime,
   isReprintCopy,
-  lineAmount,
   linesOf,
   numberText,
   showsPrices,
@@ -16,11 +15,10 @@ import {
   type ReceiptData,
   type ReceiptLine,
 } from './receiptData'
+import { adjustmentLead, itemLines, itemParts, rowLines, type PrintedLine } from './receiptLines'
 
 /** Characters on a line: 48 on 80 mm paper, 32 on any other. */
 export const lineWidthFor = (paperWidth: number): number => (paperWidth === 80 ? 48 : 32)
-
-const length = (s: string): number => [...s].length
 
 export class ReceiptBuilder {
   readonly lineWidth: number
@@ -63,28 +61,13 @@ export class ReceiptBuilder {
 
     // Products
     p.feed().align(1).bold(true).text('PRODUCTS').feed().align(0).bold(false)
-    for (const line of products) {
-      const name = textOf(line.name)
-      if (prices) this.row(`✓ ${name} (${numberText(line.quantity)} × ${numberText(line.unitPrice)})`, `KES ${numberText(lineAmount(line))}`)
-      else this.row(`✓ ${name}`, `× ${numberText(line.quantity)}`)
-    }
+    for (const line of products) this.lines(itemLines(itemParts('✓', line, prices), W))
     p.feed().drawLine('=', W)
 
     // Ticket updates
     if (adjustments.length > 0) {
       p.feed().align(1).bold(true).text('TICKET UPDATES').feed().align(0).bold(false)
-      for (const line of adjustments) {
-        const added = line.type === '+'
-        const name = textOf(line.name)
-        if (prices) {
-          this.row(
-            `${added ? 'ADDED' : 'RETURNED'} ${name} (${numberText(line.quantity)} × ${numberText(line.unitPrice)})`,
-            `KES ${numberText(lineAmount(line))}`,
-          )
-        } else {
-          this.row(`${added ? '+ ADDED' : '- RETURNED'} ${name}`, `× ${numberText(line.quantity)}`)
-        }
-      }
+      for (const line of adjustments) this.lines(itemLines(itemParts(adjustmentLead(line, !prices), line, prices), W))
       p.feed().drawLine('-', W)
     }
 
@@ -136,12 +119,13 @@ export class ReceiptBuilder {
 
   /** A label and value on one line, or, when they do not fit, the value right-aligned under the label. */
   private row(left: string, right: string): void {
-    const W = this.lineWidth
-    const used = length(left) + length(right)
-    if (used <= W) {
-      this.p.text(left + ' '.repeat(W - used) + right).feed()
-    } else {
-      this.p.text(left).feed().align(2).text(right).feed().align(0)
+    this.lines(rowLines(left, right, this.lineWidth))
+  }
+
+  private lines(lines: readonly PrintedLine[]): void {
+    for (const line of lines) {
+      if (line.align === 'right') this.p.align(2).text(line.text).feed().align(0)
+      else this.p.text(line.text).feed()
     }
   }
 

@@ -22,7 +22,7 @@ import { ActiveSession, DrawerEntry, PosProduct, PosSession, PosSettings, PosTic
 import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import { installArea, type AreaHost, type AreaRequest } from '../area'
-import { addToSession, seedPos } from './seed'
+import { addToSession, checkTakings, seedPos } from './seed'
 import { checkCashDrawer, checkTicket, drawerEntry, NO_OPEN_SESSION } from './sales'
 import { receiptTexts, type ReceiptContext } from './receipts'
 import { newLedger, nextEntryId, type DrawerLedger } from './drawer'
@@ -186,6 +186,7 @@ function sell(shop: Shop) {
       methods: methodsOf(ctx),
     })
     const cash = checkCashDrawer(req.getSFSObject('cashDrawer'))
+    const keepDue = followTicketDue(ctx, null, { cid: ticket.cid, due: dueCents(ticket.total, paid) })
 
     const created = formatDateTime(new Date())
     ticket.id = nextId(shop, ctx, 'tickets')
@@ -212,6 +213,7 @@ function sell(shop: Shop) {
 
     const sessionDetails = SessionDetails.fromBytes(session.details)
     addToSession(sessionDetails, { uid: ctx.user.id, total: ticket.total, payments: details.payments })
+    checkTakings(sessionDetails, SessionDetails.fromBytes(session.details))
     session.details = sessionDetails.toBytes()
 
     let drawerError = ''
@@ -222,7 +224,7 @@ function sell(shop: Shop) {
     }
 
     ctx.save('tickets', [[ticket.id, ticket.encode()]])
-    followTicketDue(ctx, null, { cid: ticket.cid, due: dueCents(ticket.total, paid) })
+    keepDue()
     ctx.save('products', changed)
     ctx.save('sessions', [[session.id, session.encode()]])
     if (sheet && sheetDetails) {

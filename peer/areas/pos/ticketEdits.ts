@@ -31,6 +31,7 @@ import { receiptTexts, type ReceiptContext } from './receipts'
 import { nextEntryId, type DrawerLedger } from './drawer'
 import { checkCents, checkMoney } from '../../limits'
 import { dueCents, followTicketDue } from './customerAccounts'
+import { checkTakings } from './seed'
 import { fromCents, toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const TICKET_TO_CHANGE_NOT_FOUND = 'The ticket was not found.'
@@ -256,6 +257,8 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
     const openRecord = ctx.records('sessions').get(String(openId))
     const open = openRecord ? new PosSession().decode(openRecord) : null
     if (cash && (!open || open.status !== 0)) throw new ReplyError(NO_OPEN_SESSION)
+    const paidBefore = [...savedDetails.payments.values()].reduce((sum, amount) => sum + toCentsOrNaN(amount), 0)
+    const keepDue = followTicketDue(ctx, { cid: stored.cid, due: dueCents(stored.total, paidBefore) }, { cid: sent.cid, due: dueCents(fromCents(total), paid) })
 
     // Everything checked: the ticket as the service keeps it.
     const details = new TicketDetails()
@@ -278,6 +281,7 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
       const session = new PosSession().decode(sessionRecord)
       const sd = SessionDetails.fromBytes(session.details)
       moveTakings(sd, stored.uid, { total: stored.total, paid: savedDetails.payments }, { total: saved.total, paid: sentDetails.payments })
+      checkTakings(sd, SessionDetails.fromBytes(session.details))
       session.details = sd.toBytes()
       changedSessions.push([String(session.id), session.encode()])
     }
@@ -300,8 +304,7 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
 
     if (held.live) ctx.save('tickets', [[saved.id, saved.encode()]])
     else shop.company.history.get(ctx.business.id)!.get('tickets')!.set(String(saved.id), saved.encode())
-    const paidBefore = [...savedDetails.payments.values()].reduce((sum, amount) => sum + toCentsOrNaN(amount), 0)
-    followTicketDue(ctx, { cid: stored.cid, due: dueCents(stored.total, paidBefore) }, { cid: saved.cid, due: dueCents(saved.total, paid) })
+    keepDue()
     ctx.save('products', changedProducts)
     ctx.save('sessions', changedSessions)
 

@@ -8,9 +8,9 @@ import { MessageCode } from '../../web/foundation/messageCodes'
 import { StoreOp } from '../../web/foundation/business/types'
 import { sfsToJson } from '../../web/foundation/sfs/index'
 import { toCents } from '../../web/foundation/format/money'
-import { PosCustomer } from '../../web/pos/core/records/index'
+import { PosCustomer, PosSession, PosTicket, SessionDetails, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
 import { RentalTenant } from '../../web/rentals/records'
-import { UtilityCustomer } from '../../web/utility/records'
+import { UtilityCustomer, UtilityReading } from '../../web/utility/records'
 import { WashEntry } from '../../web/operations/carwash/records'
 import { seedDemoCompany } from '../seed'
 import type { Peer } from '../server'
@@ -69,6 +69,19 @@ function waterDebtor(peer: Peer): UtilityCustomer {
 const waterPayment = (cid: number, amount: number) => crud(WATER, 'utilityCustomerPayments', { id: 0, cid, amount, method: CASH_METHOD, notes: '', reference: '', deleted: false, completed: RECEIVED, created: RECEIVED })
 const takings = (peer: Peer) => [...heldRecords(peer, WASH, 'washManual').values()].reduce((s, o) => s + toCents(new WashEntry().decode(o).paid_amount), 0)
 const wash = (photo: string, paid: number) => ({ c: MessageCode.MESSAGE_ADMIN_CARWASH_CREATE_MANUAL, b: WASH, model: { name: 'KCA 123X', washer: 1, services: '1', payable_amount: 300, paid_amount: paid, photo, is_paid: true } })
+const MILK = 101
+const CASH = 1
+/** A sale at the till of the given lines (product, quantity, price) and payments. */
+function sale(lines: [number, number, number][], payments: [number, number][], cid = 1): Json {
+  const details = new TicketDetails()
+  let total = 0
+  for (const [id, quantity, unit] of lines) {
+    details.items.set(id, Object.assign(new TicketItem(), { id, quantity, unit, unittype: 'pcs', total: cents(toCents(quantity * unit)) }))
+    total += toCents(quantity * unit)
+  }
+  for (const [id, amount] of payments) details.payments.set(id, amount)
+  return { c: MessageCode.MESSAGE_POS_CREATE_TICKET, b: SHOP, ticket: sfsToJson(Object.assign(new PosTicket(), { cid, total: cents(total), details: details.toBytes() }).encode()) }
+}
 const topUp = (fields: Json) => ({ c: MessageCode.MESSAGE_POS_TOPUP_CUSTOMER, b: SHOP, ...fields })
 
 /**
@@ -115,6 +128,15 @@ const CASES: [string, (t: Tools) => Promise<{ business: number; past: Json[] }>]
       ],
     }
   }],
+  ['rent history (generic) on what a tenant owes', async ({ peer, take }) => {
+    const owed = toCents(tenant(peer, LUCY.uid).balance)
+    // This month's rent, as held, is part of what Lucy owes; a rent from the 1st replaces it.
+    const rent = (cost: number) => crud(RENTALS, 'unitRents', { id: 0, hid: LUCY.hid, cost, created: '', started: '2026-03-01 00:00:00', enabled: true })
+    const monthly = toCents(tenant(peer, LUCY.uid).rent)
+    await take(rent(cents(MONEY_MAX_CENTS - owed + monthly)))
+    expect(toCents(tenant(peer, LUCY.uid).balance)).toBe(MONEY_MAX_CENTS)
+    return { business: RENTALS, past: [rent(cents(MONEY_MAX_CENTS - owed + monthly + 1))] }
+  }],
   ['water payments (generic) on a customer’s credit', async ({ peer, take }) => {
     const debtor = waterDebtor(peer)
     await take(waterPayment(debtor.id, cents(MONEY_MAX_CENTS)))
@@ -130,6 +152,14 @@ const CASES: [string, (t: Tools) => Promise<{ business: number; past: Json[] }>]
     await take(withDebt(cents(MONEY_MAX_CENTS + rest)))
     expect(toCents(waterCustomer(peer, debtor.id).balance)).toBe(-MONEY_MAX_CENTS)
     return { business: WATER, past: [withDebt(cents(MONEY_MAX_CENTS + rest + 1))] }
+  }],
+  ['meter readings (generic) on what a water customer owes', async ({ peer, take }) => {
+    const debtor = waterDebtor(peer)
+    const photo = new UtilityReading().decode([...heldRecords(peer, WATER, 'utilityReadings').values()][0]).photo
+    const reading = (rate: number) => crud(WATER, 'utilityReadings', { id: 0, cid: debtor.id, prev: 100, reading: 101, rate, photo, notes: '', rdate: '2026-03-15 00:00:00', created: '' })
+    await take(reading(cents(MONEY_MAX_CENTS + toCents(debtor.balance))))
+    expect(toCents(waterCustomer(peer, debtor.id).balance)).toBe(-MONEY_MAX_CENTS)
+    return { business: WATER, past: [reading(0.01)] }
   }],
   ['washes (create and correct) on the car wash’s takings', async ({ peer, take }) => {
     const photo = [...heldRecords(peer, WASH, 'washManual').values()][0].getUtfString('photo') as string
@@ -159,6 +189,26 @@ const CASES: [string, (t: Tools) => Promise<{ business: number; past: Json[] }>]
       business: SHOP,
       past: [topUp({ cid: JANE, amount: 0.01, method: TILL, notes: '' }), topUp({ id: deposit.id, deleted: false }), crud(SHOP, 'customerDeposits', { ...deposit, deleted: false })],
     }
+  }],
+  ['credit sales (2003) and quotes turned into sales (2031) on what a shop customer owes', async ({ peer, take }) => {
+    heldRecords(peer, SHOP, 'customers').set(String(JANE), Object.assign(shopCustomer(peer, JANE), { balance: cents(-MONEY_MAX_CENTS + 6500) }).encode())
+    await take(sale([[MILK, 1, 65]], [], JANE))
+    expect(toCents(shopCustomer(peer, JANE).balance)).toBe(-MONEY_MAX_CENTS)
+    // A seeded quote, made out to Jane.
+    const [key, quote] = [...heldRecords(peer, SHOP, 'invoices')].find(([, o]) => new PosTicket().decode(o).total > 0)!
+    heldRecords(peer, SHOP, 'invoices').set(key, Object.assign(new PosTicket().decode(quote), { cid: JANE }).encode())
+    return { business: SHOP, past: [sale([[MILK, 1, 0.01]], [], JANE), { c: MessageCode.MESSAGE_POS_CONVERT_QUOTE, b: SHOP, invoiceId: Number(key) }] }
+  }],
+  ['sales (2003) on the live session’s takings', async ({ peer, take }) => {
+    const sessions = heldRecords(peer, SHOP, 'sessions')
+    const [key, record] = [...sessions].find(([, o]) => new PosSession().decode(o).status === 0)!
+    const session = new PosSession().decode(record)
+    const details = SessionDetails.fromBytes(session.details)
+    details.total = cents(MONEY_MAX_CENTS - 6500 - 2)
+    sessions.set(key, Object.assign(session, { details: details.toBytes() }).encode())
+    await take(sale([[MILK, 1, 65.02]], [[CASH, 65.02]]))
+    expect(toCents(SessionDetails.fromBytes(new PosSession().decode(sessions.get(key)!).details).total)).toBe(MONEY_MAX_CENTS)
+    return { business: SHOP, past: [sale([[MILK, 1, 0.01]], [[CASH, 0.01]])] }
   }],
 ]
 

@@ -6,7 +6,7 @@
 import { describe, expect, it } from 'vitest'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { StoreOp } from '../../web/foundation/business/types'
-import { sfsToJson } from '../../web/foundation/sfs/index'
+import { sfsToJson, type SFSObject } from '../../web/foundation/sfs/index'
 import { toCents } from '../../web/foundation/format/money'
 import { PosCustomer, PosSession, PosTicket, SessionDetails, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
 import { RentalTenant } from '../../web/rentals/records'
@@ -43,7 +43,7 @@ function holdings(peer: Peer, business: number): Json {
   return out
 }
 
-function heldRecords(peer: Peer, business: number, name: string) {
+function heldRecords(peer: Peer, business: number, name: string): Map<string, SFSObject> {
   const col = peer.company.collectionsOf(business).get(name)
   return col?.kind === 'records' ? col.records : new Map()
 }
@@ -59,9 +59,9 @@ const crud = (b: number, key: string, item: Json) => ({ c: MessageCode.MESSAGE_S
 const rentPayment = (amount: number, code: string, over: Json = {}) => ({
   c: MessageCode.MESSAGE_ADMIN_PAYMENT_CREATE, b: RENTALS, id: 0, pid: 0, ...LUCY, amount, created: '', received: RECEIVED, name: 'LUCY WANJIRU', code, ...over,
 })
-const tenant = (peer: Peer, id: number) => new RentalTenant().decode(heldRecords(peer, RENTALS, 'tenants').get(String(id)))
-const waterCustomer = (peer: Peer, id: number) => new UtilityCustomer().decode(heldRecords(peer, WATER, 'utilityCustomers').get(String(id)))
-const shopCustomer = (peer: Peer, id: number) => new PosCustomer().decode(heldRecords(peer, SHOP, 'customers').get(String(id)))
+const tenant = (peer: Peer, id: number) => new RentalTenant().decode(heldRecords(peer, RENTALS, 'tenants').get(String(id))!)
+const waterCustomer = (peer: Peer, id: number) => new UtilityCustomer().decode(heldRecords(peer, WATER, 'utilityCustomers').get(String(id))!)
+const shopCustomer = (peer: Peer, id: number) => new PosCustomer().decode(heldRecords(peer, SHOP, 'customers').get(String(id))!)
 /** A water customer whose readings come to more than their payments, and so owes even without an opening debt. */
 function waterDebtor(peer: Peer): UtilityCustomer {
   return [...heldRecords(peer, WATER, 'utilityCustomers').values()].map((o) => new UtilityCustomer().decode(o)).find((c) => toCents(c.balance) + toCents(c.debt) < 0)!
@@ -115,7 +115,7 @@ const CASES: [string, (t: Tools) => Promise<{ business: number; past: Json[] }>]
   ['a tenant’s opening balance and relief (98)', async ({ peer, take }) => {
     const held = tenant(peer, LUCY.uid)
     const owed = toCents(held.balance)
-    const profile = { ...sfsToJson(held.encode()), c: MessageCode.MESSAGE_ADMIN_PROFILE_UPDATE, b: RENTALS, uid: LUCY.uid, password: '', cost: 0 }
+    const profile = { ...(sfsToJson(held.encode()) as Json), c: MessageCode.MESSAGE_ADMIN_PROFILE_UPDATE, b: RENTALS, uid: LUCY.uid, password: '', cost: 0 }
     await take({ ...profile, opening: cents(toCents(held.opening) + MONEY_MAX_CENTS - owed) })
     expect(toCents(tenant(peer, LUCY.uid).balance)).toBe(MONEY_MAX_CENTS)
     const opening = tenant(peer, LUCY.uid).opening
@@ -148,7 +148,7 @@ const CASES: [string, (t: Tools) => Promise<{ business: number; past: Json[] }>]
     const debtor = waterDebtor(peer)
     // What the readings and payments leave, without the opening debt.
     const rest = toCents(debtor.balance) + toCents(debtor.debt)
-    const withDebt = (debt: number) => crud(WATER, 'utilityCustomers', { ...sfsToJson(waterCustomer(peer, debtor.id).encode()), debt })
+    const withDebt = (debt: number) => crud(WATER, 'utilityCustomers', { ...(sfsToJson(waterCustomer(peer, debtor.id).encode()) as Json), debt })
     await take(withDebt(cents(MONEY_MAX_CENTS + rest)))
     expect(toCents(waterCustomer(peer, debtor.id).balance)).toBe(-MONEY_MAX_CENTS)
     return { business: WATER, past: [withDebt(cents(MONEY_MAX_CENTS + rest + 1))] }
@@ -173,7 +173,7 @@ const CASES: [string, (t: Tools) => Promise<{ business: number; past: Json[] }>]
         // The case: a wash paid the largest amount on 800.
         { ...wash(photo, cents(MONEY_MAX_CENTS)), model: { ...wash(photo, 0).model, services: '1,3', payable_amount: 800, paid_amount: cents(MONEY_MAX_CENTS) } },
         wash(photo, 300),
-        { c: MessageCode.MESSAGE_ADMIN_CARWASH_UPDATE_MANUAL, b: WASH, model: { ...sfsToJson(big.encode()), paid_amount: cents(toCents(paid) + 1) } },
+        { c: MessageCode.MESSAGE_ADMIN_CARWASH_UPDATE_MANUAL, b: WASH, model: { ...(sfsToJson(big.encode()) as Json), paid_amount: cents(toCents(paid) + 1) } },
       ],
     }
   }],
@@ -181,7 +181,7 @@ const CASES: [string, (t: Tools) => Promise<{ business: number; past: Json[] }>]
     const start = shopCustomer(peer, JANE)
     heldRecords(peer, SHOP, 'customers').set(String(JANE), Object.assign(start, { balance: cents(MONEY_MAX_CENTS - 100_000) }).encode())
     await take(topUp({ cid: JANE, amount: 10, method: TILL, notes: '' }))
-    const deposit = [...heldRecords(peer, SHOP, 'customerDeposits').values()].map((o) => sfsToJson(o)).sort((a, b) => b.id - a.id)[0]
+    const deposit = [...heldRecords(peer, SHOP, 'customerDeposits').values()].map((o) => sfsToJson(o) as Json).sort((a, b) => b.id - a.id)[0]
     await take(topUp({ id: deposit.id, deleted: true }))
     await take(topUp({ cid: JANE, amount: 1000, method: TILL, notes: '' }))
     expect(toCents(shopCustomer(peer, JANE).balance)).toBe(MONEY_MAX_CENTS)

@@ -17,6 +17,7 @@ import type { Peer } from '../server'
 import { MONEY_MAX_CENTS, MONEY_OUT_OF_RANGE } from '../limits'
 import { fixedToday, peerPerTest, type Json, type PeerClient } from '../testing/testPeer'
 import { CASH_METHOD } from './utility/index'
+import { posOf } from './pos/index'
 
 const stand = peerPerTest()
 fixedToday(new Date(2026, 2, 15, 12, 0, 0))
@@ -39,6 +40,15 @@ function holdings(peer: Peer, business: number): Json {
   const out: Json = {}
   for (const [name, col] of peer.company.collectionsOf(business)) {
     out[name] = col.kind === 'records' ? Object.fromEntries([...col.records].map(([k, o]) => [k, sfsToJson(o)])) : sfsToJson(col.record)
+  }
+  // The shop's cash drawer is kept beside its records.
+  const ledger = business === SHOP ? posOf(peer.company)?.ledger : undefined
+  if (ledger) {
+    out.drawer = {
+      entries: [...ledger.entries].map(([s, list]) => [s, list.map((e) => sfsToJson(e.encode()))]),
+      openings: [...ledger.openings],
+      audit: [...ledger.audit].map(([s, list]) => [s, list.map((a) => sfsToJson(a.encode()))]),
+    }
   }
   return out
 }
@@ -209,6 +219,29 @@ const CASES: [string, (t: Tools) => Promise<{ business: number; past: Json[] }>]
     await take(sale([[MILK, 1, 65.02]], [[CASH, 65.02]]))
     expect(toCents(SessionDetails.fromBytes(new PosSession().decode(sessions.get(key)!).details).total)).toBe(MONEY_MAX_CENTS)
     return { business: SHOP, past: [sale([[MILK, 1, 0.01]], [[CASH, 0.01]])] }
+  }],
+  ['the cash drawer: cash recorded (2028), an opening set (2029) and an entry restored (2030)', async ({ peer, take }) => {
+    // A fresh session, its drawer empty.
+    await take({ c: MessageCode.MESSAGE_POS_ROLLOVER_SESSION, b: SHOP })
+    const active = peer.company.collectionsOf(SHOP).get('activeSession')
+    const session = active?.kind === 'dict' ? (active.record.getLong('session') ?? 0) : 0
+    const drawer = (body: Json) => ({ b: SHOP, ...body })
+    await take(drawer({ c: MessageCode.MESSAGE_POS_DRAWER_OPENING, session, day: '', source: 'manual', opening: MONEY_MAX_CENTS - 100_000 }))
+    await take(drawer({ c: MessageCode.MESSAGE_POS_DRAWER_OPEN, credit: 500, debit: 0, note: '' }))
+    const five = posOf(peer.company)!.ledger.entries.get(session)!.at(-1)!
+    await take(drawer({ c: MessageCode.MESSAGE_POS_DRAWER_ENTRY, session, id: five.id, deleted: true }))
+    const reached = await take(drawer({ c: MessageCode.MESSAGE_POS_DRAWER_OPEN, credit: 100_000, debit: 0, note: '' }))
+    expect(reached.drawer.closing).toBe(MONEY_MAX_CENTS)
+    return {
+      business: SHOP,
+      past: [
+        drawer({ c: MessageCode.MESSAGE_POS_DRAWER_OPEN, credit: 1, debit: 0, note: '' }),
+        drawer({ c: MessageCode.MESSAGE_POS_DRAWER_ENTRY, session, id: five.id, deleted: false }),
+        drawer({ c: MessageCode.MESSAGE_POS_DRAWER_OPENING, session, day: '', source: 'manual', opening: MONEY_MAX_CENTS - 99_999 }),
+        // A cash sale puts its cash in the drawer too.
+        { ...sale([[MILK, 1, 0.01]], [[CASH, 0.01]]), cashDrawer: { credit: 1, debit: 0, note: '' } },
+      ],
+    }
   }],
 ]
 

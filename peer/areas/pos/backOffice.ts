@@ -16,7 +16,7 @@ import { ReplyError } from '../../messageService'
 import { syncChange } from '../../businessSync'
 import { upsertUpdate } from '../../wire'
 import type { AreaHandler, AreaHost, AreaRequest } from '../area'
-import { drawerOf, drawerReply, longArray, recordCash, setOpening, toggleEntry, UNKNOWN_SESSION, type DrawerLedger } from './drawer'
+import { checkNewEntry, drawerOf, drawerReply, longArray, recordCash, setOpening, toggleEntry, UNKNOWN_SESSION, type DrawerLedger } from './drawer'
 
 export const NOT_PERMITTED = 'You do not have permission to do this.'
 export const NO_LIVE_SESSION = 'There is no live session to stop.'
@@ -188,6 +188,7 @@ const drawerOpen = (bo: BackOffice): AreaHandler => (req, ctx) => {
     ctx.user,
     bo.now(),
   )
+  checkNewEntry(bo.ledger, entry)
   bo.recorded(entry)
   return drawerReply(drawerOf(bo.ledger, active.session, today(bo)), (o) => o.putSFSObject('entry', entry.encode()))
 }

@@ -25,7 +25,7 @@ import { installArea, type AreaHost, type AreaRequest } from '../area'
 import { addToSession, checkTakings, seedPos } from './seed'
 import { checkCashDrawer, checkTicket, drawerEntry, NO_OPEN_SESSION } from './sales'
 import { receiptTexts, type ReceiptContext } from './receipts'
-import { newLedger, nextEntryId, type DrawerLedger } from './drawer'
+import { checkNewEntry, newLedger, nextEntryId, type DrawerLedger } from './drawer'
 import { seedDrawer } from './drawerSeed'
 import { backOfficeHandlers } from './backOffice'
 import { sellerOnlyReprint, updateTicket } from './ticketEdits'
@@ -220,7 +220,9 @@ function sell(shop: Shop) {
     if (cash) {
       const settings = settingsOf(shop, ctx)
       if (settings.kickDrawerOnSale && !state.controllerPrinting) drawerError = NO_CONTROLLER_FOR_DRAWER
-      keepEntry(state, drawerEntry(nextEntryId(state.ledger, session.id), session.id, created, cash, ctx.user, drawerError))
+      const entry = drawerEntry(nextEntryId(state.ledger, session.id), session.id, created, cash, ctx.user, drawerError)
+      checkNewEntry(state.ledger, entry)
+      keepEntry(state, entry)
     }
 
     ctx.save('tickets', [[ticket.id, ticket.encode()]])

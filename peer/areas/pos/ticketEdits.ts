@@ -28,7 +28,7 @@ import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
 import { BAD_DISCOUNT, NEGATIVE_AMOUNT, NO_OPEN_SESSION, NO_TICKET, PRODUCT_NOT_ON_SALE, TOTALS_OFF, UNKNOWN_CUSTOMER, UNKNOWN_METHOD, UNREADABLE_TICKET, checkCashDrawer, drawerEntry } from './sales'
 import { receiptTexts, type ReceiptContext } from './receipts'
-import { nextEntryId, type DrawerLedger } from './drawer'
+import { checkNewEntry, nextEntryId, type DrawerLedger } from './drawer'
 import { checkCents, checkMoney } from '../../limits'
 import { dueCents, followTicketDue } from './customerAccounts'
 import { checkTakings } from './seed'
@@ -285,6 +285,8 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
       session.details = sd.toBytes()
       changedSessions.push([String(session.id), session.encode()])
     }
+    const entry = cash && open ? drawerEntry(nextEntryId(shop.ledger, open.id), open.id, formatDateTime(now), cash, ctx.user, '') : null
+    if (entry) checkNewEntry(shop.ledger, entry)
     // The goods moved count as sold in the open session's stock sheet.
     const sheetRecord = open ? ctx.records('stocksheets').get(String(open.stocksheet)) : undefined
     if (sheetRecord && net.size > 0) {
@@ -297,10 +299,7 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
       sheet.details = sheetDetails.toBytes()
       ctx.save('stocksheets', [[sheet.id, sheet.encode()]])
     }
-    if (cash && open) {
-      const created = formatDateTime(now)
-      shop.recorded(drawerEntry(nextEntryId(shop.ledger, open.id), open.id, created, cash, ctx.user, ''))
-    }
+    if (entry) shop.recorded(entry)
 
     if (held.live) ctx.save('tickets', [[saved.id, saved.encode()]])
     else shop.company.history.get(ctx.business.id)!.get('tickets')!.set(String(saved.id), saved.encode())

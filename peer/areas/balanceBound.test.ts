@@ -8,7 +8,9 @@ import { MessageCode } from '../../web/foundation/messageCodes'
 import { StoreOp } from '../../web/foundation/business/types'
 import { sfsToJson, type SFSObject } from '../../web/foundation/sfs/index'
 import { toCents } from '../../web/foundation/format/money'
-import { PosCustomer, PosSession, PosTicket, SessionDetails, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
+import { PosCustomer, PosProduct, PosSession, PosTicket, SessionDetails, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
+import { buildEditedTicket } from '../../web/pos/core/ticketBuilding'
+import { addToItem, openWorkingCopy } from '../../web/pos/kiosk/ticketEditor'
 import { RentalTenant } from '../../web/rentals/records'
 import { UtilityCustomer, UtilityReading } from '../../web/utility/records'
 import { WashEntry } from '../../web/operations/carwash/records'
@@ -200,14 +202,25 @@ const CASES: [string, (t: Tools) => Promise<{ business: number; past: Json[] }>]
       past: [topUp({ cid: JANE, amount: 0.01, method: TILL, notes: '' }), topUp({ id: deposit.id, deleted: false }), crud(SHOP, 'customerDeposits', { ...deposit, deleted: false })],
     }
   }],
-  ['credit sales (2003) and quotes turned into sales (2031) on what a shop customer owes', async ({ peer, take }) => {
+  ['credit sales (2003), their corrections (2004) and quotes turned into sales (2031) on what a shop customer owes', async ({ peer, take }) => {
     heldRecords(peer, SHOP, 'customers').set(String(JANE), Object.assign(shopCustomer(peer, JANE), { balance: cents(-MONEY_MAX_CENTS + 6500) }).encode())
-    await take(sale([[MILK, 1, 65]], [], JANE))
+    const sold = await take(sale([[MILK, 1, 65]], [], JANE))
     expect(toCents(shopCustomer(peer, JANE).balance)).toBe(-MONEY_MAX_CENTS)
+    // The ticket corrected with one more milk, not paid for.
+    const ticket = new PosTicket().decode(heldRecords(peer, SHOP, 'tickets').get(String(sold.ticketId))!)
+    const more = openWorkingCopy(ticket).copy
+    expect(addToItem(more, MILK, 1, new PosProduct().decode(heldRecords(peer, SHOP, 'products').get(String(MILK))!), 0)).toBeNull()
     // A seeded quote, made out to Jane.
     const [key, quote] = [...heldRecords(peer, SHOP, 'invoices')].find(([, o]) => new PosTicket().decode(o).total > 0)!
     heldRecords(peer, SHOP, 'invoices').set(key, Object.assign(new PosTicket().decode(quote), { cid: JANE }).encode())
-    return { business: SHOP, past: [sale([[MILK, 1, 0.01]], [], JANE), { c: MessageCode.MESSAGE_POS_CONVERT_QUOTE, b: SHOP, invoiceId: Number(key) }] }
+    return {
+      business: SHOP,
+      past: [
+        sale([[MILK, 1, 0.01]], [], JANE),
+        { c: MessageCode.MESSAGE_POS_CONVERT_QUOTE, b: SHOP, invoiceId: Number(key) },
+        { c: MessageCode.MESSAGE_POS_UPDATE_TICKET, b: SHOP, ticket: sfsToJson(buildEditedTicket(more.id, more).encode()) },
+      ],
+    }
   }],
   ['sales (2003) on the live session’s takings', async ({ peer, take }) => {
     const sessions = heldRecords(peer, SHOP, 'sessions')

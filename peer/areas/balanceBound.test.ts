@@ -11,7 +11,7 @@ import { toCents } from '../../web/foundation/format/money'
 import { PosCustomer, PosProduct, PosSession, PosTicket, SessionDetails, TicketDetails, TicketItem } from '../../web/pos/core/records/index'
 import { buildEditedTicket } from '../../web/pos/core/ticketBuilding'
 import { addToItem, openWorkingCopy } from '../../web/pos/kiosk/ticketEditor'
-import { RentalTenant } from '../../web/rentals/records'
+import { RentalTenant, UnitRent } from '../../web/rentals/records'
 import { UtilityCustomer, UtilityReading } from '../../web/utility/records'
 import { WashEntry } from '../../web/operations/carwash/records'
 import { seedDemoCompany } from '../seed'
@@ -274,5 +274,22 @@ describe('balances the stand-in keeps stay within the money bound', () => {
       expect(await (business === SHOP ? manager : c).reply(body), JSON.stringify(body)).toMatchObject({ status: false, error: MONEY_OUT_OF_RANGE })
       expect(holdings(peer, business)).toEqual(before)
     }
+  })
+})
+
+describe('a balance already past the bound', () => {
+  it('leaves a tenant whose rent fell due past it free to pay it down and to be edited, but not to go further', async () => {
+    const peer = await stand.start({ company: seedDemoCompany(new Date()) })
+    const c = await stand.signedIn(peer)
+    // Rent history entered straight into the records (no request checks it): this month's rent alone is past the bound.
+    heldRecords(peer, RENTALS, 'unitRents').set('999', Object.assign(new UnitRent(), { id: 999, hid: LUCY.hid, cost: 2 * MONEY_MAX_CENTS / 100, created: RECEIVED, started: '2026-03-01 00:00:00', enabled: true }).encode())
+    const notice = { c: MessageCode.MESSAGE_ADMIN_NOTICE_ISSUE, b: RENTALS, uid: LUCY.uid, expiry: '2026-04-30 00:00:00', reason: 'Moving' }
+    expect(await c.reply(notice)).toMatchObject({ status: true })
+    expect(tenant(peer, LUCY.uid).balance).toBeGreaterThan(MONEY_MAX_CENTS / 100)
+    expect(await c.reply(rentPayment(1000, 'PAYDOWN01'))).toMatchObject({ status: true })
+    const before = holdings(peer, RENTALS)
+    const fine = crud(RENTALS, 'penalties', { id: 0, uid: LUCY.uid, status: 0, category: 3, amount: 0.01, created: '', remarks: 'Fine' })
+    expect(await c.reply(fine)).toMatchObject({ status: false, error: MONEY_OUT_OF_RANGE })
+    expect(holdings(peer, RENTALS)).toEqual(before)
   })
 })

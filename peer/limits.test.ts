@@ -13,7 +13,8 @@ import { peerPerTest, type Json } from './testing/testPeer'
 import { seedDemoCompany } from './seed'
 import type { Peer } from './server'
 import {
-  DESCRIPTION_MAX, DESCRIPTION_TOO_LONG, MONEY_OUT_OF_RANGE, NAME_MAX, NAME_TOO_LONG, NOTE_MAX, NOTE_TOO_LONG, SMS_TEMPLATE_MESSAGE_MAX, SMS_TEMPLATE_NAME_MAX, isMoney,
+  DESCRIPTION_MAX, DESCRIPTION_TOO_LONG, MONEY_MAX_CENTS, MONEY_OUT_OF_RANGE, NAME_MAX, NAME_TOO_LONG, NOTE_MAX, NOTE_TOO_LONG, SMS_TEMPLATE_MESSAGE_MAX, SMS_TEMPLATE_NAME_MAX,
+  checkBalanceCents, isMoney,
 } from './limits'
 import * as formLimits from '../web/foundation/format/textLimits'
 import * as templateForm from '../web/foundation/editor/smsTemplates'
@@ -39,6 +40,26 @@ describe('the money rule', () => {
     [Number.POSITIVE_INFINITY, false],
   ])('%d is money: %s', (x, money) => {
     expect(isMoney(x)).toBe(money)
+  })
+})
+
+describe('the balance rule', () => {
+  const MAX = MONEY_MAX_CENTS
+  it.each([
+    ['at the bound, in credit', MAX, 0, true],
+    ['at the bound, owed', -MAX, 0, true],
+    ['a cent past it', MAX + 1, MAX, false],
+    ['a cent past it, owed', -MAX - 1, -MAX, false],
+    ['past it from the other end', -MAX - 1, MAX, false],
+    // Already past without the change (rent fallen due): it may come back, or stay where it is, but go no further.
+    ['past it, moving back toward zero', MAX + 5, MAX + 10, true],
+    ['past it, unchanged', -MAX - 10, -MAX - 10, true],
+    ['past it, moving further', MAX + 11, MAX + 10, false],
+    ['not a number', Number.NaN, 0, false],
+    ['not a number after one past the bound', Number.NaN, MAX + 10, false],
+  ])('%s', (_, cents, before, taken) => {
+    if (taken) expect(checkBalanceCents(cents, before)).toBe(cents)
+    else expect(() => checkBalanceCents(cents, before)).toThrow(MONEY_OUT_OF_RANGE)
   })
 })
 

@@ -52,6 +52,21 @@ export function checkCents(cents: number): number {
   return cents
 }
 
+/**
+ * Refuses a change that would take a balance or running total the service
+ * keeps past the bound, with the same text as an amount past it: each amount
+ * may be money while what they add up to is not. `cents` is the total the
+ * change leaves and `beforeCents` the total without it, both in whole cents.
+ * A total already past the bound without the change (rent falling due month
+ * by month needs no request) may still move back toward zero, so that the
+ * payment bringing it down, or an edit of something else, is taken.
+ */
+export function checkBalanceCents(cents: number, beforeCents = 0): number {
+  if (Math.abs(cents) <= MONEY_MAX_CENTS) return cents
+  if (Math.abs(beforeCents) > MONEY_MAX_CENTS && Math.abs(cents) <= Math.abs(beforeCents)) return cents
+  throw new ReplyError(MONEY_OUT_OF_RANGE)
+}
+
 /** Refuses a rate (a price per unit, which may have more decimals than cents) that is not finite or beyond the bound. */
 export function checkRate(x: number): number {
   if (!withinMoneyBound(x)) throw new ReplyError(MONEY_OUT_OF_RANGE)

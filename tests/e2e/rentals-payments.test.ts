@@ -2,7 +2,8 @@
 // Riverside Apartments from the staff menu, goes to Payments → Unassigned,
 // assigns a paybill transaction to a unit (it leaves the unassigned list and
 // shows among the assigned payments once the stand-in pushes it), and prints
-// its receipt through the browser's print. Screenshots go to
+// its receipt through the browser's print; " Assign " on paybill money
+// already saved without a tenant opens that payment. Screenshots go to
 // build/test-reports/rentals/.
 import { beforeAll, describe, expect, it } from 'vitest'
 import { mkdir } from 'node:fs/promises'
@@ -102,6 +103,28 @@ describe('rent payments against the stand-in', () => {
     const [printed] = await printedTexts()
     for (const text of ['PAYMENT RECEIPT', `RPT-${saved.id}`, 'KES ', 'Block A']) expect(printed).toContain(text)
     expect(printed).not.toContain('Balance After Payment')
+    expect(errors).toEqual([])
+    await page.close()
+  })
+
+  it('assigns paybill money already saved without a tenant: the form shows that payment, its payer and amount', async () => {
+    const { page, errors } = await signIn()
+    const transactions = held(PAYMENTS, 'transactions', () => new PaymentTransaction()).filter((t) => t.provider === RIVERSIDE_PAYBILL)
+    const saved = rentalPayments().find((p) => p.uid === 0 && transactions.some((t) => t.reference === p.code))!
+    const t = transactions.find((x) => x.reference === saved.code)!
+    await page.locator(`[data-testid="menu-tile"][data-business="${RENTALS}"]`).click()
+    await page.locator('[data-testid="sidebar-entry"][data-id="payments"] button').click()
+    await page.getByTestId('tab-unassigned').click()
+    const row = page.getByTestId(`unassigned-${t.reference}`)
+    await row.waitFor()
+    expect(await row.textContent()).toContain(t.name)
+
+    await page.getByTestId(`assign-${t.reference}`).click()
+    await page.getByTestId('payment-edit-page').waitFor()
+    await expect.poll(() => page.getByTestId('payment-code').inputValue()).toBe(t.reference)
+    expect(await page.getByTestId('payment-name').inputValue()).toBe(t.name)
+    expect(Number(await page.getByTestId('payment-amount').inputValue())).toBe(t.amount)
+    await shot(page, 'payment-assign-saved')
     expect(errors).toEqual([])
     await page.close()
   })

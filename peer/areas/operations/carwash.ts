@@ -19,7 +19,7 @@ import { ModuleType } from '../../../web/foundation/business/types'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import { idOf, textOf } from '../../requestFields'
 import { nextId } from './payments'
-import { checkMoneyFields } from '../../limits'
+import { checkBalanceCents, checkMoneyFields } from '../../limits'
 import { toCentsOrNaN } from '../../../web/foundation/format/money'
 import { addPermissions } from '../../permissions'
 import { SEED_TIME } from '../../seed'
@@ -126,11 +126,28 @@ function checkedWash(req: SFSObject, ctx: AreaRequest, uploads: UploadStore | un
   return e
 }
 
+/**
+ * The car wash's takings (what its washes were paid, as its pages total
+ * them) may not pass the bound once `e` is kept in place of the wash of its
+ * id: each payment may be money while their sum is not.
+ */
+function checkTakings(ctx: AreaRequest, e: WashEntry): void {
+  let before = 0
+  let replaced = 0
+  for (const [key, o] of ctx.records(WASHES)) {
+    const paid = toCentsOrNaN(new WashEntry().decode(o).paid_amount)
+    before += paid
+    if (key === String(e.id)) replaced = paid
+  }
+  checkBalanceCents(before - replaced + toCentsOrNaN(e.paid_amount), before)
+}
+
 export function createWash(uploads: UploadStore | undefined, now: () => Date = () => new Date()) {
   return (req: SFSObject, ctx: AreaRequest): void => {
     const e = checkedWash(req, ctx, uploads)
     const at = formatDateTime(now())
     Object.assign(e, { id: nextId(ctx.records(WASHES)), washtime: at, created: at })
+    checkTakings(ctx, e)
     ctx.save(WASHES, [[e.id, e.encode()]])
   }
 }
@@ -144,6 +161,7 @@ export function updateWash(uploads: UploadStore | undefined) {
     const before = new WashEntry().decode(held)
     const e = checkedWash(req, ctx, uploads, before.washer)
     Object.assign(e, { washtime: before.washtime, created: before.created })
+    checkTakings(ctx, e)
     ctx.save(WASHES, [[e.id, e.encode()]])
   }
 }

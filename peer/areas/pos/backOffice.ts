@@ -16,7 +16,7 @@ import { syncChange } from '../../businessSync'
 import { upsertUpdate } from '../../wire'
 import type { AreaHandler, AreaHost, AreaRequest } from '../area'
 import { holdsPermission, NOT_PERMITTED } from '../../permissions'
-import { drawerOf, drawerReply, longArray, recordCash, setOpening, toggleEntry, UNKNOWN_SESSION, type DrawerLedger } from './drawer'
+import { checkNewEntry, drawerOf, drawerReply, longArray, recordCash, setOpening, toggleEntry, UNKNOWN_SESSION, type DrawerLedger } from './drawer'
 
 export const NO_LIVE_SESSION = 'There is no live session to stop.'
 export const SESSION_IS_LIVE = 'A session is live already: stop it before resuming.'
@@ -172,6 +172,7 @@ const drawerOpen = (bo: BackOffice): AreaHandler => (req, ctx) => {
     ctx.user,
     bo.now(),
   )
+  checkNewEntry(bo.ledger, entry)
   bo.recorded(entry)
   return drawerReply(drawerOf(bo.ledger, active.session, today(bo)), (o) => o.putSFSObject('entry', entry.encode()))
 }

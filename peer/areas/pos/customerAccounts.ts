@@ -9,7 +9,7 @@ import { CustomerDeposit, PosCustomer } from '../../../web/pos/core/records/inde
 import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
-import { checkCents, checkMoney, checkMoneyFields } from '../../limits'
+import { checkBalanceCents, checkMoney, checkMoneyFields } from '../../limits'
 import { WALK_IN } from './catalogue'
 import { toCentsOrNaN } from '../../../web/foundation/format/money'
 
@@ -85,10 +85,11 @@ function storedDeposit(company: DemoCompany, ctx: AreaRequest, id: number): Cust
   return record ? new CustomerDeposit().decode(record) : undefined
 }
 
-/** Moves a customer's balance (and the credit deposits make) by an amount in cents. */
+/** Moves a customer's balance (and the credit deposits make) by an amount in cents; refuses, changing nothing, a move that takes either past the bound. */
 export function moveBalance(customer: PosCustomer, byCents: number): PosCustomer {
-  customer.balance = (toCentsOrNaN(customer.balance) + byCents) / 100
-  customer.credit = (toCentsOrNaN(customer.credit) + byCents) / 100
+  const [balance, credit] = [toCentsOrNaN(customer.balance), toCentsOrNaN(customer.credit)]
+  const moved = [checkBalanceCents(balance + byCents, balance), checkBalanceCents(credit + byCents, credit)]
+  ;[customer.balance, customer.credit] = moved.map((cents) => cents / 100)
   return customer
 }
 
@@ -101,9 +102,11 @@ export function dueCents(total: number, paidCents: number): number {
  * A registered customer's balance owes what their tickets leave unpaid: a
  * saved ticket gives back what it owed before (`before`, absent for a new
  * ticket) and takes what it owes now, each to its own customer. The walk-in
- * customer and customers no longer held keep no balance.
+ * customer and customers no longer held keep no balance. The balances are
+ * worked out and checked at once, so that a call made before anything else
+ * is kept refuses the whole save; what it returns keeps them.
  */
-export function followTicketDue(ctx: AreaRequest, before: { cid: number; due: number } | null, after: { cid: number; due: number }): void {
+export function followTicketDue(ctx: AreaRequest, before: { cid: number; due: number } | null, after: { cid: number; due: number }): () => void {
   const moves = new Map<number, number>()
   if (before) moves.set(before.cid, before.due)
   moves.set(after.cid, (moves.get(after.cid) ?? 0) - after.due)
@@ -111,10 +114,13 @@ export function followTicketDue(ctx: AreaRequest, before: { cid: number; due: nu
   for (const [cid, by] of moves) {
     const customer = cid > WALK_IN && by !== 0 ? heldCustomer(ctx, cid) : undefined
     if (!customer) continue
-    customer.balance = (toCentsOrNaN(customer.balance) + by) / 100
+    const balance = toCentsOrNaN(customer.balance)
+    customer.balance = checkBalanceCents(balance + by, balance) / 100
     changed.push([cid, customer.encode()])
   }
-  if (changed.length > 0) ctx.save('customers', changed)
+  return () => {
+    if (changed.length > 0) ctx.save('customers', changed)
+  }
 }
 
 /** 2014: add {cid, amount, method, notes}, or delete and restore {id, deleted}. */
@@ -125,12 +131,14 @@ export function topUpCustomer(company: DemoCompany, now: () => Date): AreaHandle
       if (!deposit) throw new ReplyError(DEPOSIT_NOT_FOUND)
       const deleted = req.getBool('deleted') === true
       if (deposit.deleted === deleted) throw new ReplyError(DEPOSIT_ALREADY)
-      const customer = heldCustomer(ctx, deposit.cid)
+      const held = heldCustomer(ctx, deposit.cid)
+      // Moved before anything is kept: a balance it would take past the bound refuses the change.
+      const customer = held && moveBalance(held, deleted ? -toCentsOrNaN(deposit.amount) : toCentsOrNaN(deposit.amount))
       deposit.deleted = deleted
       const older = company.history.get(ctx.business.id)?.get('customerDeposits')
       if (older?.has(String(deposit.id))) older.set(String(deposit.id), deposit.encode())
       ctx.save('customerDeposits', [[deposit.id, deposit.encode()]])
-      if (customer) ctx.save('customers', [[customer.id, moveBalance(customer, deleted ? -toCentsOrNaN(deposit.amount) : toCentsOrNaN(deposit.amount)).encode()]])
+      if (customer) ctx.save('customers', [[customer.id, customer.encode()]])
       return undefined
     }
     const customer = heldCustomer(ctx, req.getLong('cid') ?? 0)
@@ -138,8 +146,8 @@ export function topUpCustomer(company: DemoCompany, now: () => Date): AreaHandle
     const amount = req.getDouble('amount') ?? Number.NaN
     if (!Number.isFinite(amount) || toCentsOrNaN(amount) <= 0) throw new ReplyError(DEPOSIT_AMOUNT_INVALID)
     checkMoney(amount)
-    // The balance the deposit leads to must be money the service can hold too.
-    checkCents(toCentsOrNaN(customer.balance) + toCentsOrNaN(amount))
+    // The balance and credit the deposit leads to must be money the service can hold too.
+    moveBalance(new PosCustomer().decode(customer.encode()), toCentsOrNaN(amount))
     const method = req.getLong('method') ?? 0
     if (!methodsOf(ctx).has(method)) throw new ReplyError(DEPOSIT_METHOD_UNKNOWN)
     const notes = req.getUtfString('notes') ?? req.getText('notes') ?? ''

@@ -9,7 +9,7 @@ import { SFSArray, SFSObject } from '../../../web/foundation/sfs/index'
 import { DrawerAudit, DrawerDay, DrawerEntry } from '../../../web/pos/core/records/index'
 import type { DemoUser } from '../../company'
 import { ReplyError } from '../../messageService'
-import { checkCents } from '../../limits'
+import { checkBalanceCents, checkCents } from '../../limits'
 
 export const UNKNOWN_SESSION = 'The session was not found.'
 export const NO_ACTIVE_SESSION = 'There is no active session. Start or resume a session before recording cash.'
@@ -76,6 +76,50 @@ export function drawerOf(ledger: DrawerLedger, session: number, day: string): Dr
   d.closing = d.openingSet ? balance : 0
   d.closingSet = d.openingSet
   return d
+}
+
+/** The furthest from zero a session's drawer goes: its opening, each running balance, its totals and its closing, in cents. */
+function furthest(d: DrawerDay): number {
+  let most = Math.max(Math.abs(d.opening), Math.abs(d.closing), Math.abs(d.creditTotal), Math.abs(d.debitTotal))
+  for (const e of d.entries) if (!e.deleted) most = Math.max(most, Math.abs(e.running))
+  return most
+}
+
+/**
+ * Refuses a new cash movement (not yet kept) that would take its session's
+ * running balance or totals past the bound: each movement may be money while
+ * what the drawer adds up to is not.
+ */
+export function checkNewEntry(ledger: DrawerLedger, entry: DrawerEntry): void {
+  const entries = new Map(ledger.entries).set(entry.session, [...(ledger.entries.get(entry.session) ?? []), entry])
+  checkBalanceCents(furthest(drawerOf({ ...ledger, entries }, entry.session, '')), furthest(drawerOf(ledger, entry.session, '')))
+}
+
+/**
+ * Makes a change of the ledger (an opening set, an entry deleted or
+ * restored, and the carried openings after it) only when no session's drawer
+ * then goes past the bound further than it did; otherwise the ledger is put
+ * back as it was, in place, and the change refused.
+ */
+function withinBound<T>(ledger: DrawerLedger, change: () => T): T {
+  const sessions = () => new Set([...ledger.entries.keys(), ...ledger.openings.keys()])
+  const before = new Map([...sessions()].map((s) => [s, furthest(drawerOf(ledger, s, ''))]))
+  const entries = new Map([...ledger.entries].map(([s, list]) => [s, list.map((e): [DrawerEntry, DrawerEntry] => [e, Object.assign(new DrawerEntry(), e)])]))
+  const openings = new Map(ledger.openings)
+  const audits = new Map([...ledger.audit].map(([s, list]) => [s, [...list]]))
+  const result = change()
+  try {
+    for (const s of sessions()) checkBalanceCents(furthest(drawerOf(ledger, s, '')), before.get(s) ?? 0)
+  } catch (error) {
+    ledger.entries.clear()
+    for (const [s, list] of entries) ledger.entries.set(s, list.map(([kept, was]) => Object.assign(kept, was)))
+    ledger.openings.clear()
+    for (const [s, o] of openings) ledger.openings.set(s, o)
+    ledger.audit.clear()
+    for (const [s, list] of audits) ledger.audit.set(s, list)
+    throw error
+  }
+  return result
 }
 
 function audit(ledger: DrawerLedger, session: number, user: Pick<DemoUser, 'id' | 'username'>, at: Date, action: string, detail: string, old = '', now = ''): void {
@@ -150,9 +194,11 @@ export function setOpening(
     value = cents
   }
   const old = ledger.openings.get(session)
-  ledger.openings.set(session, { cents: value, source, setAt: formatDateTime(at), setBy: user.id, setByName: user.username })
-  audit(ledger, session, user, at, 'opening.set', source, old ? money(old.cents) : '', money(value))
-  return propagate(ledger, order, index, user, at)
+  return withinBound(ledger, () => {
+    ledger.openings.set(session, { cents: value, source, setAt: formatDateTime(at), setBy: user.id, setByName: user.username })
+    audit(ledger, session, user, at, 'opening.set', source, old ? money(old.cents) : '', money(value))
+    return propagate(ledger, order, index, user, at)
+  })
 }
 
 /** Carries closings forward from the session at `index` through the carried openings after it. */
@@ -185,13 +231,15 @@ export function toggleEntry(
   const entry = ledger.entries.get(session)?.find((e) => e.id === id)
   if (!entry) throw new ReplyError(ENTRY_NOT_FOUND)
   if (entry.deleted === deleted) return []
-  entry.deleted = deleted
-  entry.deletedAt = deleted ? formatDateTime(at) : ''
-  entry.deletedBy = deleted ? user.id : 0
-  entry.deletedByName = deleted ? user.username : ''
-  const amount = `+${money(entry.credit)} / −${money(entry.debit)}`
-  audit(ledger, session, user, at, deleted ? 'entry.delete' : 'entry.restore', entry.note === '' ? `Entry #${id}` : `Entry #${id}: ${entry.note}`, deleted ? amount : '', deleted ? '' : amount)
-  return propagate(ledger, order, index, user, at)
+  return withinBound(ledger, () => {
+    entry.deleted = deleted
+    entry.deletedAt = deleted ? formatDateTime(at) : ''
+    entry.deletedBy = deleted ? user.id : 0
+    entry.deletedByName = deleted ? user.username : ''
+    const amount = `+${money(entry.credit)} / −${money(entry.debit)}`
+    audit(ledger, session, user, at, deleted ? 'entry.delete' : 'entry.restore', entry.note === '' ? `Entry #${id}` : `Entry #${id}: ${entry.note}`, deleted ? amount : '', deleted ? '' : amount)
+    return propagate(ledger, order, index, user, at)
+  })
 }
 
 /** The reply of a drawer request: the drawer, and what else the request names. */

@@ -22,10 +22,10 @@ import { ActiveSession, DrawerEntry, PosProduct, PosSession, PosSettings, PosTic
 import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import { installArea, type AreaHost, type AreaRequest } from '../area'
-import { addToSession, seedPos } from './seed'
+import { addToSession, checkTakings, seedPos } from './seed'
 import { checkCashDrawer, checkTicket, drawerEntry, NO_OPEN_SESSION } from './sales'
 import { receiptTexts, type ReceiptContext } from './receipts'
-import { newLedger, nextEntryId, type DrawerLedger } from './drawer'
+import { checkNewEntry, newLedger, nextEntryId, type DrawerLedger } from './drawer'
 import { seedDrawer } from './drawerSeed'
 import { backOfficeHandlers } from './backOffice'
 import { sellerOnlyReprint, updateTicket } from './ticketEdits'
@@ -186,6 +186,7 @@ function sell(shop: Shop) {
       methods: methodsOf(ctx),
     })
     const cash = checkCashDrawer(req.getSFSObject('cashDrawer'))
+    const keepDue = followTicketDue(ctx, null, { cid: ticket.cid, due: dueCents(ticket.total, paid) })
 
     const created = formatDateTime(new Date())
     ticket.id = nextId(shop, ctx, 'tickets')
@@ -212,17 +213,20 @@ function sell(shop: Shop) {
 
     const sessionDetails = SessionDetails.fromBytes(session.details)
     addToSession(sessionDetails, { uid: ctx.user.id, total: ticket.total, payments: details.payments })
+    checkTakings(sessionDetails, SessionDetails.fromBytes(session.details))
     session.details = sessionDetails.toBytes()
 
     let drawerError = ''
     if (cash) {
       const settings = settingsOf(shop, ctx)
       if (settings.kickDrawerOnSale && !state.controllerPrinting) drawerError = NO_CONTROLLER_FOR_DRAWER
-      keepEntry(state, drawerEntry(nextEntryId(state.ledger, session.id), session.id, created, cash, ctx.user, drawerError))
+      const entry = drawerEntry(nextEntryId(state.ledger, session.id), session.id, created, cash, ctx.user, drawerError)
+      checkNewEntry(state.ledger, entry)
+      keepEntry(state, entry)
     }
 
     ctx.save('tickets', [[ticket.id, ticket.encode()]])
-    followTicketDue(ctx, null, { cid: ticket.cid, due: dueCents(ticket.total, paid) })
+    keepDue()
     ctx.save('products', changed)
     ctx.save('sessions', [[session.id, session.encode()]])
     if (sheet && sheetDetails) {

@@ -93,9 +93,10 @@ const convertQuote = (company: DemoCompany, now: () => Date): AreaHandler => (re
   if (!session) throw new ReplyError(NO_SESSION_FOR_SALE)
   const ticket = new PosTicket().decode(stored)
   Object.assign(ticket, { id: nextId(company, ctx, 'tickets'), session, status: 0, uid: ctx.user.id, created: formatDateTime(now()) })
-  ctx.save('tickets', [[ticket.id, ticket.encode()]])
   // A quote takes no payment: the customer owes the whole ticket.
-  followTicketDue(ctx, null, { cid: ticket.cid, due: dueCents(ticket.total, 0) })
+  const keepDue = followTicketDue(ctx, null, { cid: ticket.cid, due: dueCents(ticket.total, 0) })
+  ctx.save('tickets', [[ticket.id, ticket.encode()]])
+  keepDue()
   ctx.remove('invoices', [id])
   return {}
 }

@@ -47,6 +47,7 @@ import { SEED_TIME } from '../../seed'
 import { looseGoodsItems } from './inventory'
 import { CATEGORIES, CUSTOMERS, PRODUCTS, SMS_TEMPLATES, SUPPLIERS, WALK_IN, buyOf, skuOf, type CatalogueProduct } from './catalogue'
 import { fromCents, toCents } from '../../../web/foundation/format/money'
+import { checkBalanceCents } from '../../limits'
 
 export const CASH = 1
 export const TILL = 2
@@ -683,6 +684,21 @@ export function addToSession(details: SessionDetails, sale: Pick<Sale, 'uid' | '
   c.paid = fromCents(toCents(c.paid) + Math.min(paid, due))
   c.pending = fromCents(toCents(c.pending) + Math.max(0, due - paid))
   for (const [id, amount] of sale.payments) c.payments.set(id, fromCents(toCents(c.payments.get(id) ?? 0) + toCents(amount)))
+}
+
+/**
+ * Refuses a sale or correction that would take one of its session's
+ * takings (in total, by cashier, by payment method) past the bound, against
+ * the same figure before it; nothing is kept yet when this is called.
+ */
+export function checkTakings(after: SessionDetails, before: SessionDetails): void {
+  const pair = (a: number | undefined, b: number | undefined) => checkBalanceCents(toCents(a ?? 0), toCents(b ?? 0))
+  for (const key of ['total', 'paid', 'pending'] as const) pair(after[key], before[key])
+  for (const [uid, c] of after.cashiers) {
+    const was = before.cashiers.get(uid)
+    for (const key of ['total', 'paid', 'pending'] as const) pair(c[key], was?.[key])
+    for (const [method, amount] of c.payments) pair(amount, was?.payments.get(method))
+  }
 }
 
 /** The sidebar permissions of the point of sale: every entry and child that asks for one. */

@@ -28,9 +28,10 @@ import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
 import { BAD_DISCOUNT, NEGATIVE_AMOUNT, NO_OPEN_SESSION, NO_TICKET, PRODUCT_NOT_ON_SALE, TOTALS_OFF, UNKNOWN_CUSTOMER, UNKNOWN_METHOD, UNREADABLE_TICKET, checkCashDrawer, drawerEntry } from './sales'
 import { receiptTexts, type ReceiptContext } from './receipts'
-import { nextEntryId, type DrawerLedger } from './drawer'
+import { checkNewEntry, nextEntryId, type DrawerLedger } from './drawer'
 import { checkCents, checkMoney } from '../../limits'
 import { dueCents, followTicketDue } from './customerAccounts'
+import { checkTakings } from './seed'
 import { fromCents, toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const TICKET_TO_CHANGE_NOT_FOUND = 'The ticket was not found.'
@@ -256,6 +257,8 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
     const openRecord = ctx.records('sessions').get(String(openId))
     const open = openRecord ? new PosSession().decode(openRecord) : null
     if (cash && (!open || open.status !== 0)) throw new ReplyError(NO_OPEN_SESSION)
+    const paidBefore = [...savedDetails.payments.values()].reduce((sum, amount) => sum + toCentsOrNaN(amount), 0)
+    const keepDue = followTicketDue(ctx, { cid: stored.cid, due: dueCents(stored.total, paidBefore) }, { cid: sent.cid, due: dueCents(fromCents(total), paid) })
 
     // Everything checked: the ticket as the service keeps it.
     const details = new TicketDetails()
@@ -278,9 +281,12 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
       const session = new PosSession().decode(sessionRecord)
       const sd = SessionDetails.fromBytes(session.details)
       moveTakings(sd, stored.uid, { total: stored.total, paid: savedDetails.payments }, { total: saved.total, paid: sentDetails.payments })
+      checkTakings(sd, SessionDetails.fromBytes(session.details))
       session.details = sd.toBytes()
       changedSessions.push([String(session.id), session.encode()])
     }
+    const entry = cash && open ? drawerEntry(nextEntryId(shop.ledger, open.id), open.id, formatDateTime(now), cash, ctx.user, '') : null
+    if (entry) checkNewEntry(shop.ledger, entry)
     // The goods moved count as sold in the open session's stock sheet.
     const sheetRecord = open ? ctx.records('stocksheets').get(String(open.stocksheet)) : undefined
     if (sheetRecord && net.size > 0) {
@@ -293,15 +299,11 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
       sheet.details = sheetDetails.toBytes()
       ctx.save('stocksheets', [[sheet.id, sheet.encode()]])
     }
-    if (cash && open) {
-      const created = formatDateTime(now)
-      shop.recorded(drawerEntry(nextEntryId(shop.ledger, open.id), open.id, created, cash, ctx.user, ''))
-    }
+    if (entry) shop.recorded(entry)
 
     if (held.live) ctx.save('tickets', [[saved.id, saved.encode()]])
     else shop.company.history.get(ctx.business.id)!.get('tickets')!.set(String(saved.id), saved.encode())
-    const paidBefore = [...savedDetails.payments.values()].reduce((sum, amount) => sum + toCentsOrNaN(amount), 0)
-    followTicketDue(ctx, { cid: stored.cid, due: dueCents(stored.total, paidBefore) }, { cid: saved.cid, due: dueCents(saved.total, paid) })
+    keepDue()
     ctx.save('products', changedProducts)
     ctx.save('sessions', changedSessions)
 

@@ -7,6 +7,7 @@ import { noticeInForce, readRecordTime, stillTenant, timeIsSet } from './time'
 import { penaltiesInForce, statementMonths, tenantPayments } from './statement'
 import type { Collection } from '../../company'
 import { toCentsHalfAwayFromZero } from '../../../web/foundation/format/money'
+import { checkBalanceCents } from '../../limits'
 
 const NOT_SET = '1970-01-01 03:00:00'
 
@@ -52,6 +53,20 @@ export function recomputeTenant(t: RentalTenant, ledger: Ledger, now: Date): Ren
   if (rent !== undefined && stillTenant(t)) t.rent = t.total = rent
   t.password = ''
   return t
+}
+
+/**
+ * Refuses a change whose tenants, recomputed with it, would owe or hold in
+ * credit more than the service keeps: each balance is held to the bound
+ * against what the ledger without the change gives the same tenant now (0
+ * for a new one), so rent fallen due since cannot block an unrelated edit.
+ */
+export function checkTenantBalances(changed: readonly RentalTenant[], without: Ledger, now: Date): void {
+  for (const t of changed) {
+    const held = without.tenants.find((o) => o.id === t.id)
+    const before = held ? toCentsHalfAwayFromZero(recomputeTenant(held, without, now).balance) : 0
+    checkBalanceCents(toCentsHalfAwayFromZero(t.balance), before)
+  }
 }
 
 /** Sets each building's counters from its units and their tenants. */

@@ -14,7 +14,7 @@ import type { CollectionRule, FollowingRecord, RecordChange } from '../../collec
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import { commit } from './commit'
-import { ledgerOf, recomputeBuilding, recomputeTenant } from './ledger'
+import { checkTenantBalances, ledgerOf, recomputeBuilding, recomputeTenant } from './ledger'
 import { TENANT_NOT_FOUND, UNIT_NOT_FOUND } from './premises'
 import { NOT_SET } from './seed'
 import { checkMoneyFields } from '../../limits'
@@ -58,9 +58,8 @@ function savePayment(editing: boolean) {
     const old = before ? new RentPayment().decode(before) : undefined
     if (old) Object.assign(p, { created: old.created, pid: old.pid })
     else Object.assign(p, { id: Math.max(0, ...[...ctx.records('payments').keys()].map(Number)) + 1, created: formatDateTime(new Date()) })
-    ctx.save('payments', [[p.id, p.encode()]])
     const touched = [...new Set([p.uid, old?.uid ?? 0])].map((id) => tenantOf(ctx.records('tenants'), id)).filter((t) => t !== undefined)
-    commit(ctx, touched)
+    commit(ctx, touched, [], [], [p])
     return { id: p.id }
   }
 }
@@ -136,8 +135,11 @@ function penaltyMoves(change: RecordChange): FollowingRecord[] {
   const now = new Date()
   const out: FollowingRecord[] = []
   const buildings = new Set<number>()
-  for (const t of ledger.tenants.filter((x) => uids.has(x.id))) {
-    out.push({ name: 'tenants', key: String(t.id), record: recomputeTenant(t, ledger, now).encode() })
+  const moved = ledger.tenants.filter((x) => uids.has(x.id)).map((t) => recomputeTenant(t, ledger, now))
+  // Worked out before the change is kept, so a balance past the bound refuses it.
+  checkTenantBalances(moved, ledgerOf(new Map<string, Collection>(names.map((n) => [n, { kind: 'records', records: new Map(change.records(n)) }]))), now)
+  for (const t of moved) {
+    out.push({ name: 'tenants', key: String(t.id), record: t.encode() })
     buildings.add(t.bid)
   }
   for (const b of ledger.buildings.filter((x) => buildings.has(x.id))) out.push({ name: 'buildings', key: String(b.id), record: recomputeBuilding(b, ledger).encode() })

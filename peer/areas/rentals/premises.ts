@@ -15,7 +15,7 @@ import type { CollectionRule, FollowingRecord, RecordChange } from '../../collec
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import { commit } from './commit'
-import { ledgerOf, recomputeBuilding, recomputeTenant } from './ledger'
+import { checkTenantBalances, ledgerOf, recomputeBuilding, recomputeTenant } from './ledger'
 import { checkMoneyFields } from '../../limits'
 
 export const UNIT_NOT_FOUND = 'That unit is not one of this business.'
@@ -192,6 +192,7 @@ function rentMoves(change: RecordChange): FollowingRecord[] {
   const names = ['tenants', 'units', 'buildings', 'payments', 'penalties', 'unitRents', 'repairs']
   const cols = new Map<string, Collection>(names.map((n) => [n, { kind: 'records', records: after(change, n) }]))
   const ledger = ledgerOf(cols)
+  const without = ledgerOf(new Map<string, Collection>(names.map((n) => [n, { kind: 'records', records: new Map(change.records(n)) }])))
   const now = new Date()
   const out: FollowingRecord[] = []
   const buildings = new Set<number>()
@@ -200,7 +201,11 @@ function rentMoves(change: RecordChange): FollowingRecord[] {
     out.push({ name: 'units', key: String(unit.id), record: unit.encode() })
     buildings.add(unit.bid)
     const tenant = ledger.tenants.find((t) => t.id === unit.tenant)
-    if (tenant) out.push({ name: 'tenants', key: String(tenant.id), record: recomputeTenant(tenant, ledger, now).encode() })
+    if (!tenant) continue
+    recomputeTenant(tenant, ledger, now)
+    // Worked out before the change is kept, so a balance past the bound refuses it.
+    checkTenantBalances([tenant], without, now)
+    out.push({ name: 'tenants', key: String(tenant.id), record: tenant.encode() })
   }
   for (const b of ledger.buildings.filter((x) => buildings.has(x.id))) out.push({ name: 'buildings', key: String(b.id), record: recomputeBuilding(b, ledger).encode() })
   return out

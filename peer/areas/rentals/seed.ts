@@ -98,11 +98,10 @@ export function seedRentals(business: DemoBusiness, company: DemoCompany): void 
   let paymentId = 100
   // Rent arrives on the Riverside paybill: the payments carry its completed
   // transactions' references as codes, newest first, while they last.
-  const references = demoTransactions(made)
+  const paybill = demoTransactions(made)
     .filter((t) => t.provider === PAYBILL && t.status === PaymentStatus.PAYMENT_COMPLETED)
     .sort((a, b) => (a.completed < b.completed ? 1 : a.completed > b.completed ? -1 : 0))
-    .map((t) => t.reference)
-  const code = (n: number) => references.shift() ?? `S${String.fromCharCode(65 + (n % 26))}K${(n * 7919).toString(36).toUpperCase().padStart(6, '0')}`
+  const code = (n: number) => paybill.shift()?.reference ?? `S${String.fromCharCode(65 + (n % 26))}K${(n * 7919).toString(36).toUpperCase().padStart(6, '0')}`
   for (const t of TENANTS) {
     const unit = unitById.get(t.unit)!
     const movedIn = firstOfMonthsAgo(made, t.since)
@@ -127,9 +126,10 @@ export function seedRentals(business: DemoBusiness, company: DemoCompany): void 
       payments.push(Object.assign(new RentPayment(), { id: ++paymentId, pid: 3, bid: unit.bid, hid: unit.id, uid: t.id, amount: monthly, created: at(when), received: at(when), name: `${t.first} ${t.last}`.toUpperCase(), code: code(paymentId) }))
     }
   }
-  // A payment nobody has claimed yet.
-  const loose = daysAgo(2, 14)
-  payments.push(Object.assign(new RentPayment(), { id: ++paymentId, pid: 3, bid: 0, hid: 0, uid: 0, amount: 7_500, created: at(loose), received: at(loose), name: 'SAMUEL OTIENO', code: code(paymentId) }))
+  // Paybill money saved as a payment but not yet given a tenant: it is that
+  // transaction's, with its payer, amount and time, as " Assign " saves one.
+  const loose = paybill.shift()
+  if (loose) payments.push(Object.assign(new RentPayment(), { id: ++paymentId, pid: 3, bid: 0, hid: 0, uid: 0, amount: loose.amount, created: loose.completed, received: loose.completed, name: loose.name, code: loose.reference }))
   // And one saved without a tenant whose code reached no paybill.
   const stray = daysAgo(4, 11)
   payments.push(Object.assign(new RentPayment(), { id: ++paymentId, pid: 3, bid: 0, hid: 0, uid: 0, amount: 3_000, created: at(stray), received: at(stray), name: 'KEVIN OMONDI', code: 'SXQ0NOPAY1' }))

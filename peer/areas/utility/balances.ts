@@ -2,7 +2,7 @@
 // deleted, less the opening debt and the readings billed. Negative: owed.
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { UtilityCustomerPayment, UtilityReading } from '../../../web/utility/records'
-import { roundToCents } from '../../../web/foundation/format/money'
+import { toCents } from '../../../web/foundation/format/money'
 
 export function customerBalance(
   customerId: number,
@@ -10,10 +10,20 @@ export function customerBalance(
   readings: Iterable<Pick<UtilityReading, 'cid' | 'amount'>>,
   payments: Iterable<Pick<UtilityCustomerPayment, 'cid' | 'amount' | 'deleted'>>,
 ): number {
-  let total = -debt
-  for (const r of readings) if (r.cid === customerId) total -= r.amount
-  for (const p of payments) if (p.cid === customerId && !p.deleted) total += p.amount
-  return roundToCents(total)
+  return balanceCents(customerId, debt, readings, payments) / 100
+}
+
+/** The balance in whole cents, summed in cents so that it stays exact however large it grows. */
+export function balanceCents(
+  customerId: number,
+  debt: number,
+  readings: Iterable<Pick<UtilityReading, 'cid' | 'amount'>>,
+  payments: Iterable<Pick<UtilityCustomerPayment, 'cid' | 'amount' | 'deleted'>>,
+): number {
+  let total = 0 - toCents(debt)
+  for (const r of readings) if (r.cid === customerId) total -= toCents(r.amount)
+  for (const p of payments) if (p.cid === customerId && !p.deleted) total += toCents(p.amount)
+  return total
 }
 
 /** The records of a collection as they will be once `key` holds `item` (null: removed). */

@@ -8,8 +8,8 @@ import type { CollectionRule, FollowingRecord, RecordChange } from '../../collec
 import type { DemoCompany } from '../../company'
 import type { UploadStore } from '../../uploads'
 import { ReplyError } from '../../messageService'
-import { customerBalance, paymentsOf, readingsOf, withChange } from './balances'
-import { checkCents, checkMoneyFields } from '../../limits'
+import { balanceCents, paymentsOf, readingsOf, withChange } from './balances'
+import { checkBalanceCents, checkCents, checkMoneyFields } from '../../limits'
 import { toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const NAME_REQUIRED = 'Enter the customer name.'
@@ -42,11 +42,14 @@ function balancesMoved(change: RecordChange): FollowingRecord[] {
   for (const o of [change.before, change.item]) if (o) ids.add(o.getLong('cid') ?? 0)
   const readings = readingsOf(after(change, READINGS))
   const payments = paymentsOf(after(change, PAYMENTS))
+  const [heldReadings, heldPayments] = [readingsOf(change.records(READINGS).values()), paymentsOf(change.records(PAYMENTS).values())]
   const out: FollowingRecord[] = []
   for (const id of ids) {
     const c = customerOf(change, id)
     if (!c) continue
-    c.balance = customerBalance(id, c.debt, readings, payments)
+    // Worked out before the change is kept, so a balance past the bound refuses it.
+    const cents = checkBalanceCents(balanceCents(id, c.debt, readings, payments), balanceCents(id, c.debt, heldReadings, heldPayments))
+    c.balance = cents / 100
     out.push({ name: CUSTOMERS, key: String(id), record: c.encode() })
   }
   return out
@@ -62,8 +65,11 @@ function checkCustomer(change: RecordChange): void {
   const c = new UtilityCustomer().decode(change.item)
   if (c.name.trim() === '') throw new ReplyError(NAME_REQUIRED)
   if (c.account.trim() === '') throw new ReplyError(ACCOUNT_REQUIRED)
-  // The balance is the service's: whatever the client sent is replaced.
-  c.balance = customerBalance(c.id, c.debt, readingsOf(change.records(READINGS).values()), paymentsOf(change.records(PAYMENTS).values()))
+  // The balance is the service's: whatever the client sent is replaced, and
+  // an opening debt that would take it past the bound is refused.
+  const [readings, payments] = [readingsOf(change.records(READINGS).values()), paymentsOf(change.records(PAYMENTS).values())]
+  const heldDebt = change.before ? new UtilityCustomer().decode(change.before).debt : 0
+  c.balance = checkBalanceCents(balanceCents(c.id, c.debt, readings, payments), balanceCents(c.id, heldDebt, readings, payments)) / 100
   change.item.putDouble('balance', c.balance)
 }
 

@@ -8,8 +8,7 @@
 import { SFSObject } from '../web/foundation/sfs/index'
 import { StoreOp } from '../web/foundation/business/types'
 import type { DemoCompany, DemoUser } from './company'
-import type { StaffSession } from './sessions'
-import { sessionMayOpen } from './handshake'
+import { sessionMayOpen, type StaffSession } from './sessions'
 
 /** The collections of the payments business a bound session is sent, each kept to its methods. */
 const REACHABLE = new Set(['categories', 'providerModels', 'transactions'])

@@ -6,7 +6,7 @@ import { MessageCode } from '../web/foundation/messageCodes'
 import { ReplyError, type Handler, type MessageService, type RequestContext } from './messageService'
 import { businessDescriptorSfs, collectionsSeenBy, staffUserSfs, syncPush, upsertUpdate } from './wire'
 import type { DemoCompany, DemoUser } from './company'
-import type { SessionTable, StaffSession } from './sessions'
+import { sessionMayOpen, type SessionTable, type StaffSession } from './sessions'
 import { boundReach, reachableRecords } from './boundReach'
 
 export const AUTH_REFUSED = 'Your session has expired. Please sign in again.'
@@ -23,12 +23,6 @@ export function requireSession(company: DemoCompany, sessions: SessionTable, ctx
   const user = session && session.companyCode === company.code ? company.users.get(session.uid) : undefined
   if (!session || !user || !user.isLogin) throw new ReplyError(NOT_SIGNED_IN)
   return { user, session }
-}
-
-/** True when the session may work on the business: the user may open it and the session is not bound elsewhere. */
-export function sessionMayOpen(company: DemoCompany, user: DemoUser, session: StaffSession, businessId: number): boolean {
-  if (!company.mayOpen(user, businessId)) return false
-  return session.businessId === 0 || businessId === 0 || businessId === session.businessId
 }
 
 /** The live session of the socket when it may work on the request's business, or a refusal. */

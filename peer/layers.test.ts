@@ -3,7 +3,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { crossAreaImports, edgeText, webImportsBeyond, type SharedModule } from './testing/areaLayers'
+import { connectionReach, crossAreaImports, edgeText, webImportsBeyond, type SharedModule } from './testing/areaLayers'
 
 const REPO = fileURLToPath(new URL('../', import.meta.url))
 
@@ -135,6 +135,60 @@ describe('the stand-in takes from the web client only what both sides share', ()
         ['peer/areas/pos/settings.ts', 1, 'web/pos/backoffice/posSettingsForm.ts'],
         ['peer/areas/rentals/ledger.ts', 2, 'web/rentals/tenants/statement.ts'],
         ['peer/limits.ts', 1, 'web/foundation/format/textLimits.ts'],
+      ])
+    })
+  })
+})
+
+describe('the stand-in never loads the client\'s connection, not even through a shared module', () => {
+  // reads every client module the stand-in loads: give a loaded machine time
+  it('holds for the stand-in', () => {
+    expect(connectionReach(REPO).map((chain) => chain.join(' -> '))).toEqual([])
+  }, 120_000)
+
+  describe('on a planted stand-in', () => {
+    let root: string
+    beforeEach(() => {
+      root = mkdtempSync(join(tmpdir(), 'connection-reach-'))
+    })
+    afterEach(() => rmSync(root, { recursive: true, force: true }))
+
+    it('follows runtime imports through any number of client modules to the socket\'s folder or a naming of the service host, and only those', () => {
+      const files: Record<string, string> = {
+        'web/foundation/comm/socketAddress.ts': "export const SERVICE_HOST = 'api.example.test'\n",
+        'web/foundation/comm/businessCode.ts': "export const BUSINESS_CODE_KEY = 'code'\n",
+        'web/foundation/comm/commState.ts': 'export interface CommState { up: boolean }\nexport const state = {}\n',
+        // a format that reaches the connection, directly and through the format index
+        'web/foundation/format/media.ts':
+          "import { BUSINESS_CODE_KEY } from '../comm/businessCode'\nimport { SERVICE_HOST } from '../comm/socketAddress'\nexport const at = [BUSINESS_CODE_KEY, SERVICE_HOST]\n",
+        'web/foundation/format/index.ts': "export * from './media'\nexport * from './date'\n",
+        'web/foundation/records/ticket.ts': "import { at } from '../format/index'\nexport const t = at\n",
+        'web/foundation/format/code.ts': "import { BUSINESS_CODE_KEY } from '../comm/businessCode'\nexport const k = BUSINESS_CODE_KEY\n",
+        // a module outside the socket's folder that reads the service host itself
+        'web/foundation/boot/host.ts': 'export const host = import.meta.env.VITE_SERVICE_HOST\n',
+        'web/foundation/format/address.ts': "import { host } from '../boot/host'\nexport const a = host\n",
+        // loads nothing of the connection: a type-only import, and the host named only in a comment and a text
+        'web/foundation/format/date.ts': "import type { CommState } from '../comm/commState'\nexport type D = CommState\nexport const d = 1\n",
+        'web/foundation/format/uploadPaths.ts': "// not the SERVICE_HOST\nexport const p = 'SERVICE_HOST'\n",
+        // the stand-in: by a shared format, by a record three steps away, by a lazy import, by a format reading the business code
+        'peer/areas/operations/carwash.ts': "import { at } from '../../../web/foundation/format/media'\nimport { p } from '../../../web/foundation/format/uploadPaths'\nexport const c = [at, p]\n",
+        'peer/areas/pos/sales.ts': "import { t } from '../../../web/foundation/records/ticket'\nexport const s = t\n",
+        'peer/wire.ts': "export const load = () => import('../web/foundation/format/address')\n",
+        'peer/areas/utility/seed.ts':
+          "import { d } from '../../../web/foundation/format/date'\nimport { k } from '../../../web/foundation/format/code'\nexport const u = [d, k]\n",
+        // tests and test support may load anything
+        'peer/areas/pos/sales.test.ts': "import { state } from '../../../web/foundation/comm/commState'\nvoid state\n",
+        'peer/testing/testPeer.ts': "import { SERVICE_HOST } from '../../web/foundation/comm/socketAddress'\nvoid SERVICE_HOST\n",
+      }
+      for (const [rel, text] of Object.entries(files)) {
+        mkdirSync(dirname(join(root, rel)), { recursive: true })
+        writeFileSync(join(root, rel), text)
+      }
+      expect(connectionReach(root)).toEqual([
+        ['peer/areas/operations/carwash.ts', 'web/foundation/format/media.ts'],
+        ['peer/areas/pos/sales.ts', 'web/foundation/records/ticket.ts', 'web/foundation/format/index.ts', 'web/foundation/format/media.ts'],
+        ['peer/areas/utility/seed.ts', 'web/foundation/format/code.ts', 'web/foundation/comm/businessCode.ts'],
+        ['peer/wire.ts', 'web/foundation/format/address.ts', 'web/foundation/boot/host.ts'],
       ])
     })
   })

@@ -11,6 +11,10 @@ import { staffUserSfs } from './wire'
 /** The creation time of every seeded record that has no history of its own. */
 export const SEED_TIME = '2026-01-05 08:30:00'
 
+/** The demo staff the areas' seeds put their trading under: the manager works in every business, the cashier in the supermarket. */
+export const MANAGER_UID = 2
+export const CASHIER_UID = 3
+
 function permissionSfs(id: number, businessId: number, name: string, description: string): SFSObject {
   return Object.assign(new Permission(), { id, idx: id, business: businessId, name, description, created: SEED_TIME }).encode()
 }
@@ -32,12 +36,12 @@ const DEMO_USERS: readonly DemoUser[] = [
     passwordHash: 'scrypt$16384$8$1$wi8ev+DCvrsMya3P/3eL3Q==$gnLUkszUdeabN6pATcXYfwdNInHrFOsn3vDZLG6zLB8=',
   },
   {
-    id: 2, level: 2, username: 'Otieno Manager', phone: '+254700000002', created: SEED_TIME, businessId: 0, isLogin: true,
+    id: MANAGER_UID, level: 2, username: 'Otieno Manager', phone: '+254700000002', created: SEED_TIME, businessId: 0, isLogin: true,
     pinHash: 'scrypt$16384$8$1$3OlFuMvifrArBH6WluaePQ==$gSYuI06JYYVZsurFQNRaY++5dZvGDF519DiVMLvWLEE=',
     passwordHash: 'scrypt$16384$8$1$yGltlXUsCgDxC25p+3f/xQ==$UvPm4IMZgibIt7NHgunv/6hEuzzNsIjgZrz2UPXpsd0=',
   },
   {
-    id: 3, level: 3, username: 'Akinyi Cashier', phone: '+254700000003', created: SEED_TIME, businessId: 2, isLogin: true,
+    id: CASHIER_UID, level: 3, username: 'Akinyi Cashier', phone: '+254700000003', created: SEED_TIME, businessId: 2, isLogin: true,
     pinHash: 'scrypt$16384$8$1$LbPjQXA1miefV5vs5gIOXg==$A9Rxvh8ZuhUZkdMlB2SJmYYG6bWE/2i0+ExYwo8uR7k=',
     passwordHash: 'scrypt$16384$8$1$x9x0s1oHMYTCzDe7NfpccQ==$v8PW0UTeKHzuY3i8o5EDCKHPstpDeukokJkI6dxHXK4=',
   },

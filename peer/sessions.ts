@@ -2,7 +2,9 @@
 // bound to the user, the company code of the socket it was issued on and the
 // one business the user works in (0: every business). A socket becomes a
 // live session once `MESSAGE_AUTH` accepts its token, and stops being one
-// when it closes or the token is revoked (sign-out).
+// when it closes or the token is revoked (sign-out). A session bound to a
+// business works on that business and the system business alone.
+import type { DemoCompany, DemoUser } from './company'
 import type { PeerConnection } from './messageService'
 import { TokenTable, tokenHash } from './tokenTable'
 
@@ -16,6 +18,12 @@ export interface StaffSession {
   issuedAt: number
   /** The device that signed in, as it described itself. */
   device: { type: number; version: string; os: string }
+}
+
+/** True when the session may work on the business: the user may open it and the session is not bound elsewhere. */
+export function sessionMayOpen(company: DemoCompany, user: DemoUser, session: StaffSession, businessId: number): boolean {
+  if (!company.mayOpen(user, businessId)) return false
+  return session.businessId === 0 || businessId === 0 || businessId === session.businessId
 }
 
 export interface SessionOptions {

@@ -11,8 +11,7 @@
 import type { IncomingMessage, ServerResponse } from 'node:http'
 import type { RouteRegistry } from './routes'
 import type { DemoCompany } from './company'
-import type { SessionTable } from './sessions'
-import { sessionMayOpen } from './handshake'
+import { sessionMayOpen, type SessionTable } from './sessions'
 import { StaffLevel } from '../web/foundation/records/foundation'
 
 export const SHELL_ORIGIN = 'tillro://localhost'

@@ -170,6 +170,11 @@ describe('import circles', () => {
     expect(importCircles(REPO, ['web'])).toEqual([])
   }, 120_000)
 
+  // reads every file of the stand-in: give a loaded machine time
+  it('the stand-in has none', () => {
+    expect(importCircles(REPO, ['peer'])).toEqual([])
+  }, 120_000)
+
   it('finds circles of runtime imports, dynamic ones included, and leaves type-only ones out', () => {
     tree({
       'web/a.ts': "import { b } from './b'\nexport const a = b\n",
@@ -183,5 +188,25 @@ describe('import circles', () => {
       'web/leaf.ts': "import { a } from './a'\nexport const l = a\n",
     })
     expect(importCircles(root, ['web'])).toEqual([['web/View.vue', 'web/d.ts'], ['web/a.ts', 'web/b.ts', 'web/c.ts'], ['web/self.ts']])
+  })
+
+  it('finds the stand-in\'s circles, among its areas and outside them, and only those', () => {
+    tree({
+      // the access check and what a bound session reaches, each calling the other
+      'peer/handshake.ts': "import { boundReach } from './boundReach'\nexport const sessionMayOpen = () => boundReach\n",
+      'peer/boundReach.ts': "import { sessionMayOpen } from './handshake'\nexport const boundReach = () => sessionMayOpen\n",
+      // an area's seed and its requests, each taking a constant of the other
+      'peer/areas/pos/seed.ts': "import { LOOSE } from './inventory.js'\nexport const CASHIER = 3\nexport const s = LOOSE\n",
+      'peer/areas/pos/inventory.ts': "import { CASHIER } from './seed'\nexport const LOOSE = [CASHIER]\n",
+      // not circles: a type-only way back, a one-way chain, imports of the client
+      'peer/company.ts': "import { SessionTable } from './sessions'\nexport const table = new SessionTable()\n",
+      'peer/sessions.ts': "import type { DemoCompany } from './company'\nexport class SessionTable { company?: DemoCompany }\n",
+      'peer/main.ts': "import { sessionMayOpen } from './handshake'\nimport { table } from './company'\nimport { SFSObject } from '../web/sfs'\nexport const m = [sessionMayOpen, table, SFSObject]\n",
+      'web/sfs.ts': "import { m } from '../peer/main'\nexport const SFSObject = m\n",
+    })
+    expect(importCircles(root, ['peer'])).toEqual([
+      ['peer/areas/pos/inventory.ts', 'peer/areas/pos/seed.ts'],
+      ['peer/boundReach.ts', 'peer/handshake.ts'],
+    ])
   })
 })

@@ -11,7 +11,7 @@ import { formatDateTime } from '../../../web/foundation/format/date'
 import { ChatMessage, ChatSession } from '../../../web/admin/assistant/records'
 import type { DemoBusiness, DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
-import { sessionMayOpen } from '../../handshake'
+import { sessionMayOpen } from '../../sessions'
 import { syncPush, upsertUpdate } from '../../wire'
 import { installArea, type AreaHost, type AreaRequest } from '../area'
 

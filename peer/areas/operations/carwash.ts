@@ -7,7 +7,7 @@
 import { createHash } from 'node:crypto'
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
-import { uploadFileName, uploadStoredPath } from '../../../web/foundation/format/media'
+import { uploadFileName, uploadStoredPath } from '../../../web/foundation/format/uploadPaths'
 import { WashEntry, WashService, Washer } from '../../../web/operations/carwash/records'
 import { records, type DemoBusiness, type DemoCompany } from '../../company'
 import type { CollectionRule, RecordChange } from '../../collectionRules'

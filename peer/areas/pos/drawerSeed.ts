@@ -6,7 +6,7 @@ import { formatDateTime } from '../../../web/foundation/format/date'
 import { DrawerEntry, PosSession } from '../../../web/pos/core/records/index'
 import type { DemoBusiness, DemoCompany } from '../../company'
 import { setOpening, toggleEntry, type DrawerLedger } from './drawer'
-import { CASHIER_UID, MANAGER_UID } from './seed'
+import { CASHIER_UID, MANAGER_UID } from '../../seed'
 
 /** Sessions back from the newest that have a drawer. */
 const DRAWER_SESSIONS = 5

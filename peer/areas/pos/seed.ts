@@ -43,7 +43,7 @@ import {
   TicketItem,
 } from '../../../web/pos/core/records/index'
 import { records, type Collection, type DemoBusiness, type DemoCompany } from '../../company'
-import { SEED_TIME } from '../../seed'
+import { CASHIER_UID, MANAGER_UID, SEED_TIME } from '../../seed'
 import { looseGoodsItems } from './inventory'
 import { CATEGORIES, CUSTOMERS, PRODUCTS, SMS_TEMPLATES, SUPPLIERS, WALK_IN, buyOf, skuOf, type CatalogueProduct } from './catalogue'
 import { fromCents, toCents } from '../../../web/foundation/format/money'
@@ -51,8 +51,6 @@ import { checkBalanceCents } from '../../limits'
 
 export const CASH = 1
 export const TILL = 2
-export const CASHIER_UID = 3
-export const MANAGER_UID = 2
 /** Days of trading initialisation sends, and days before them kept for range requests. */
 export const LIVE_DAYS = 30
 export const OLDER_DAYS = 60

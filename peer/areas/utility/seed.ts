@@ -7,7 +7,7 @@
 // made and comes from a fixed sequence, so every stand-in starts alike.
 import { createHash } from 'node:crypto'
 import { formatDateTime, formatLocalDate } from '../../../web/foundation/format/date'
-import { uploadFileName, uploadStoredPath } from '../../../web/foundation/format/media'
+import { uploadFileName, uploadStoredPath } from '../../../web/foundation/format/uploadPaths'
 import { SmsTemplate, UtilityCustomer, UtilityCustomerPayment, UtilityReading } from '../../../web/utility/records'
 import { records, type DemoBusiness, type DemoCompany } from '../../company'
 import { customerBalance } from './balances'

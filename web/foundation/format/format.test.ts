@@ -2,7 +2,8 @@
 import { describe, expect, it } from 'vitest'
 import { formatMoney, formatNumber, formatNumberOrBlank, parseInputNumber } from './number'
 import { TIME_FILTERS, formatDateTime, resolveDateRange, toDateOnly } from './date'
-import { resolveMediaUrl, serviceHttpsOrigin, uploadFileName, uploadImage, uploadStoredPath, type MediaEnv } from './media'
+import { resolveMediaUrl, serviceHttpsOrigin, uploadImage, type MediaEnv } from './media'
+import { uploadFileName, uploadStoredPath } from './uploadPaths'
 
 it('runs in Nairobi time', () => {
   expect(new Date(2026, 0, 1).getTimezoneOffset()).toBe(-180)

@@ -5,4 +5,5 @@
 export * from './number'
 export * from './date'
 export * from './media'
+export * from './uploadPaths'
 export * from './textLimits'

@@ -1,7 +1,9 @@
-// Uploaded images: their generated names, the stored path that records keep,
-// the address a stored path is loaded from (or uploaded to), and the PUT.
+// Uploaded images as the client reaches them: the address a stored path is
+// loaded from (or uploaded to), and the PUT. Their names and stored paths
+// are uploadPaths.ts's.
 import { BUSINESS_CODE_KEY } from '../comm/businessCode'
 import { SERVICE_HOST } from '../comm/socketAddress'
+import { uploadFileName, uploadStoredPath, type UploadPrefix } from './uploadPaths'
 
 export interface MediaEnv {
   inDesktopShell: boolean
@@ -57,27 +59,6 @@ export function resolveMediaUrl(path: string, env: MediaEnv = browserMediaEnv())
   if (!/^\d{4}$/.test(code)) return path
   const rest = path.replace(/^\/+/, '')
   return rest.startsWith('uploads/') ? `${env.serviceOrigin}/${code}/${rest}` : `${env.serviceOrigin}/${code}/uploads/${rest}`
-}
-
-/** Prefixes of the areas that upload images. */
-export type UploadPrefix = 'reading' | 'wash' | 'mcp'
-
-function randomHex16(): string {
-  const bytes = new Uint8Array(16)
-  globalThis.crypto.getRandomValues(bytes)
-  let s = ''
-  for (const b of bytes) s += b.toString(16).padStart(2, '0')
-  return s
-}
-
-/** "<prefix>-<milliseconds>-<32 hex digits from the secure random source>.webp" */
-export function uploadFileName(prefix: string, nowMs: number = Date.now(), random: () => string = randomHex16): string {
-  return `${prefix}-${Math.trunc(nowMs)}-${random()}.webp`
-}
-
-/** The path a record stores: "/uploads/<business id>/<file name>". */
-export function uploadStoredPath(businessId: number, fileName: string): string {
-  return `/uploads/${businessId}/${fileName}`
 }
 
 export type FetchLike = (url: string, init: { method: string; headers: Record<string, string>; body: Blob | Uint8Array }) => Promise<{ ok: boolean; status: number }>

@@ -2,6 +2,7 @@
 // them up, paging by 50, and the row actions with the messages they leave.
 // The page itself only draws this state and calls these functions.
 import { reactive } from 'vue'
+import { pageCount } from '../foundation/format/paging'
 import type { PortalBusiness } from '../foundation/auth/portalSignIn'
 import { ADMIN_PAGE_SIZE, type PortalAccount, type PortalAdminOps, type PortalAdminState } from './portalAdmin'
 import { adminKindLabel, statusLabel } from './portalLabels'
@@ -57,7 +58,7 @@ export function rangeText(offset: number, shown: number, total: number): string 
 
 /** The page and the page count of the pager (at least 1 of 1). */
 export function pageOf(offset: number, total: number, size = ADMIN_PAGE_SIZE): { page: number; pages: number } {
-  return { page: Math.floor(offset / size) + 1, pages: Math.max(1, Math.ceil(total / size)) }
+  return { page: Math.floor(offset / size) + 1, pages: Math.max(1, pageCount(total, size)) }
 }
 
 /**

@@ -2,6 +2,7 @@
 // balance classes, the list filters (the customers page and the SMS centre
 // share them), the search, paging and the customer picker's matches. The
 // service keeps `balance`; a value below −0.001 is money the customer owes.
+import { pageOf as rowsOfPage, pageWindow } from '../foundation/format/paging'
 import type { UtilityCustomer } from './records'
 
 /** Below this distance from zero a balance counts as settled. */
@@ -77,11 +78,8 @@ export interface PageSlice<T> {
 /** One page of a list; a page past the end shows the last one. */
 export function pageOf<T>(list: readonly T[], page: number, perPage: number): PageSlice<T> {
   const size = Math.max(1, Math.floor(perPage) || 1)
-  const pageCount = Math.max(1, Math.ceil(list.length / size))
-  const p = Math.min(Math.max(1, Math.floor(page) || 1), pageCount)
-  const start = (p - 1) * size
-  const items = list.slice(start, start + size)
-  return { items, page: p, pageCount, from: items.length ? start + 1 : 0, to: start + items.length, total: list.length }
+  const { pages, page: p, first, last } = pageWindow(list.length, page, size)
+  return { items: rowsOfPage(list, p, size), page: p, pageCount: pages, from: first, to: last, total: list.length }
 }
 
 export interface CustomerSummary {

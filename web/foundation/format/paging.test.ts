@@ -1,7 +1,7 @@
 // The two rules of page buttons side by side, on page counts and positions
 // that tell them apart, and the page arithmetic at its edges.
 import { describe, expect, it } from 'vitest'
-import { PAGE_ELLIPSIS as E, clampPage, pageButtonsAroundCurrent, pageButtonsKeepingFive, pageCount, pageOf, pageRange } from './paging'
+import { PAGE_ELLIPSIS as E, clampPage, pageButtonsAroundCurrent, pageButtonsKeepingFive, pageCount, pageOf, pageRange, pageWindow, showingRangeText } from './paging'
 
 describe('page buttons', () => {
   // pages | current | keeping five | around current
@@ -70,5 +70,36 @@ describe('page arithmetic', () => {
     [1, 0, 45, 0, 0],
   ])('page %i by %i of %i rows shows rows %i to %i', (page, size, rows, first, last) => {
     expect(pageRange(page, size, rows)).toEqual({ first, last })
+  })
+})
+
+describe('the pager rule of every list', () => {
+  // Each row asks for a page of a list and says what the pager stands on:
+  // the page count it offers, the page it holds and the summary it writes.
+  it.each([
+    // rows | size | asked | pages | page | first | last | summary
+    // no rows: one empty page, whatever page is asked for
+    [0, 10, 1, 1, 1, 0, 0, 'Showing 0 to 0 of 0 rows'],
+    [0, 10, 3, 1, 1, 0, 0, 'Showing 0 to 0 of 0 rows'],
+    // full pages and a partial last page
+    [15, 10, 1, 2, 1, 1, 10, 'Showing 1 to 10 of 15 rows'],
+    [15, 10, 2, 2, 2, 11, 15, 'Showing 11 to 15 of 15 rows'],
+    [20, 10, 2, 2, 2, 11, 20, 'Showing 11 to 20 of 20 rows'],
+    // a page past the end, as after a search or a deletion shrank the list: the last page
+    [15, 10, 3, 2, 2, 11, 15, 'Showing 11 to 15 of 15 rows'],
+    [45, 20, 9, 3, 3, 41, 45, 'Showing 41 to 45 of 45 rows'],
+    // a page before the start, or none at all: the first
+    [15, 10, 0, 2, 1, 1, 10, 'Showing 1 to 10 of 15 rows'],
+    [15, 10, NaN, 2, 1, 1, 10, 'Showing 1 to 10 of 15 rows'],
+    // no page size: nothing to show
+    [15, 0, 1, 1, 1, 0, 0, 'Showing 0 to 0 of 15 rows'],
+  ])('%i rows by %i, page %d asked: %i pages, on page %i, rows %i to %i', (rows, size, asked, pages, page, first, last, summary) => {
+    expect(pageWindow(rows, asked, size)).toEqual({ pages, page, first, last })
+    expect(showingRangeText(asked, size, rows, 'rows')).toBe(summary)
+  })
+
+  it('joins the row numbers as a list asks, with or without a noun', () => {
+    expect(showingRangeText(3, 10, 15, '', '-')).toBe('Showing 11-15 of 15')
+    expect(showingRangeText(1, 15, 17, 'entries', '-')).toBe('Showing 1-15 of 17 entries')
   })
 })

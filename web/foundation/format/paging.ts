@@ -36,6 +36,7 @@ export function pageButtonsAroundCurrent(pages: number, current: number): PageBu
   return out
 }
 
+/** How many pages `total` rows fill at `size` a page: 0 for no rows (or no page size). */
 export const pageCount = (total: number, size: number) => (size > 0 ? Math.ceil(total / size) : 0)
 
 /** A page number held within 1 and the page count (1 for an empty list). */
@@ -45,19 +46,45 @@ export function pageOf<T>(list: readonly T[], page: number, size: number): T[] {
   return list.slice((page - 1) * size, page * size)
 }
 
-/** A pager's summary of the rows a page shows, "Showing 41 to 45 of 45 transactions"; 0 to 0 for an empty list. */
-export function showingRangeText(page: number, size: number, total: number, noun: string): string {
-  const first = total === 0 ? 0 : (page - 1) * size + 1
-  return `Showing ${first} to ${Math.min(page * size, total)} of ${total} ${noun}`
-}
-
 /**
  * The first and last row numbers (from 1) a page shows, for "Showing
  * <first> to <last> of <n>": 0 and 0 for an empty list, the last held at the
- * row count on a short last page.
+ * row count on a short last page, and a page past the end read as the last
+ * page, so the summary never runs backwards.
  */
 export function pageRange(page: number, size: number, total: number): { first: number; last: number } {
   if (total <= 0 || size <= 0) return { first: 0, last: 0 }
-  const last = Math.min(page * size, total)
-  return { first: Math.min((page - 1) * size + 1, last), last }
+  const p = clampPage(page, pageCount(total, size))
+  return { first: (p - 1) * size + 1, last: Math.min(p * size, total) }
+}
+
+export interface PageWindow {
+  /** The pages a pager offers: at least 1, an empty list being one empty page. */
+  pages: number
+  /** The page asked for, held within 1 and `pages`. */
+  page: number
+  /** The row numbers (from 1) the page shows; 0 and 0 when it shows none. */
+  first: number
+  last: number
+}
+
+/**
+ * Where a pager over `total` rows at `size` a page stands when `page` is
+ * asked for: the one rule of every list, so a list that shrinks under its
+ * page (a search, a deletion) shows its last page rather than an empty one.
+ */
+export function pageWindow(total: number, page: number, size: number): PageWindow {
+  const pages = Math.max(1, pageCount(total, size))
+  const current = clampPage(page, pages)
+  return { pages, page: current, ...pageRange(current, size, total) }
+}
+
+/**
+ * A pager's summary of the rows a page shows, "Showing 41 to 45 of 45
+ * transactions"; 0 to 0 for an empty list. `between` joins the two row
+ * numbers ("Showing 41-45 of 45"); without a noun the count ends it.
+ */
+export function showingRangeText(page: number, size: number, total: number, noun: string, between = ' to '): string {
+  const { first, last } = pageRange(page, size, total)
+  return `Showing ${first}${between}${last} of ${total}${noun ? ` ${noun}` : ''}`
 }

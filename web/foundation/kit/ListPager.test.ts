@@ -43,4 +43,28 @@ describe('ListPager', () => {
     await next.trigger('click')
     expect(w.emitted('update:page')).toEqual([[2]])
   })
+
+  it('a page past the end of a shrunk list reads as its last page', () => {
+    const w = pager({ total: 15, pageSize: 10, page: 3 })
+    expect(w.get('[data-testid="pager-showing"]').text()).toBe('Showing 11 to 15 of 15 transactions')
+    expect(w.get('[aria-current="page"]').text()).toBe('2')
+  })
+
+  it('in the rental lists\' form: always shown, the page size offered, the pages around the current one, the rows joined by a dash', async () => {
+    const rental = (total: number, page: number) =>
+      mount(ListPager, {
+        props: { total, page, pageSize: 20, sizes: [10, 20, 50], narrowBelow: 'md', always: true, dash: true, aroundCurrent: true, 'onUpdate:page': () => {}, 'onUpdate:pageSize': () => {} },
+        attrs: { 'data-testid': 'tenants-pager' },
+      })
+    const one = rental(5, 1)
+    expect(one.find('[data-testid="tenants-pager"]').exists()).toBe(true)
+    expect(one.get('[data-testid="pager-showing"]').text()).toBe('Showing 1-5 of 5')
+    const many = rental(200, 4)
+    expect(many.get('[data-testid="pager-showing"]').text()).toBe('Showing 61-80 of 200')
+    const wide = many.get('[data-pager-form="wide"]')
+    expect(wide.findAll('[data-testid="pager-button"]').map((b) => b.text())).toEqual(['1', '3', '4', '5', '10'])
+    expect(wide.findAll('span').filter((s) => s.text() === '...')).toHaveLength(2)
+    expect(many.findAll('[data-testid="pager-size"]')).toHaveLength(2)
+    expect(rental(0, 1).get('[data-testid="pager-showing"]').text()).toBe('Showing 0-0 of 0')
+  })
 })

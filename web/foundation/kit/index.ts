@@ -9,7 +9,6 @@ export {
 } from './controlVariants'
 export { badgeVariants, toneTextVariants, tonePanelVariants, type BadgeVariants, type BadgeTone, type ToneTextVariants, type TonePanelVariants } from './toneVariants'
 export { default as Button } from './Button.vue'
-export { default as SpinnerButton } from './SpinnerButton.vue'
 export { default as FileButton } from './FileButton.vue'
 export { default as Checkbox } from './Checkbox.vue'
 export { default as Label } from './Label.vue'

@@ -9,7 +9,6 @@ import { toDateOnly } from '../format/date'
 import { mergeClasses } from './mergeClasses'
 import { buttonVariants } from './buttonVariants'
 import Button from './Button.vue'
-import SpinnerButton from './SpinnerButton.vue'
 import KeypadKey from './KeypadKey.vue'
 import NavItem from './NavItem.vue'
 import PasswordInput from './PasswordInput.vue'
@@ -182,19 +181,6 @@ describe('kit components', () => {
     expect(a.find('[data-slot="button"]').element.tagName).toBe('A')
   })
 
-  it('SpinnerButton shows its loading text and is disabled while loading', async () => {
-    const w: VueWrapper<any> = mount(SpinnerButton, { props: { text: 'Save', loadingText: 'Saving...', loading: false } })
-    expect(w.text()).toBe('Save')
-    await w.find('button').trigger('click')
-    expect(w.emitted('clicked')).toHaveLength(1)
-    await w.setProps({ loading: true })
-    expect(w.text()).toBe('Saving...')
-    expect(w.find('button').attributes('disabled')).toBeDefined()
-    expect(w.find('svg.animate-spin').exists()).toBe(true)
-    await w.setProps({ loading: false, disabled: true })
-    expect(w.find('button').attributes('disabled')).toBeDefined()
-  })
-
   it('inside a form only the control that says "submit" submits it', async () => {
     const submits: string[] = []
     const secret = ref('')
@@ -207,7 +193,7 @@ describe('kit components', () => {
           h(TileButton, { 'data-testid': 'tile' }, () => 'Shop'),
           h(Toggle, { 'data-testid': 'toggle' }, () => 'Staff'),
           h(PasswordInput, { modelValue: secret.value, 'onUpdate:modelValue': (v: string) => (secret.value = v), subject: 'PIN' }),
-          h(SpinnerButton, { type: 'submit', text: 'Sign In', 'data-testid': 'submit' }),
+          h(Button, { type: 'submit', 'data-testid': 'submit' }, () => 'Sign In'),
         ]),
       ),
       { attachTo: document.body },

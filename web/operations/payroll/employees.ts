@@ -1,6 +1,7 @@
 // The employee register's figures, filters and pager.
 import { Employee, EmployeeStatus, PAY_FREQUENCIES } from './records'
 import { toCents } from '../../foundation/format/money'
+import { showingRangeText } from '../../foundation/format/paging'
 
 /** Periods in a month by `pfrequency`: monthly, bi-weekly, weekly, daily (working days). */
 export const FREQUENCY_MULTIPLIERS = [1, 2, 4, 22] as const
@@ -82,10 +83,7 @@ export function filterEmployees(employees: Iterable<Employee>, f: EmployeeFilter
 export const EMPLOYEE_PAGE_SIZES = [10, 20, 50] as const
 
 /** "Showing <first> to <last> of <n> results". */
-export function employeesShowing(page: number, size: number, total: number): string {
-  const first = total === 0 ? 0 : (page - 1) * size + 1
-  return `Showing ${first} to ${Math.min(page * size, total)} of ${total} results`
-}
+export const employeesShowing = (page: number, size: number, total: number): string => showingRangeText(page, size, total, 'results')
 
 /** A copy for the editor, so that the synced record changes only when the service saves it. */
 export function editorCopy(e: Employee): Employee {

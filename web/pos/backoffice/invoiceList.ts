@@ -9,6 +9,7 @@ import { eachTicketFacts, ticketFacts, type TicketFacts } from './ticketFacts'
 import { newestFirst } from './newestFirst'
 import type { InvoiceInput } from '../core/print/invoiceModel'
 import { fromCents, roundToCents, sumCents, toCents } from '../../foundation/format/money'
+import { pageWindow } from '../../foundation/format/paging'
 
 export interface Lookups {
   customers: ReadonlyMap<number, PosCustomer>
@@ -134,9 +135,8 @@ export interface Paging {
 
 /** The page clamped to what there is, and the 1-based range it shows. */
 export function paging(count: number, page: number, size: number): Paging {
-  const pages = Math.max(1, Math.ceil(count / size))
-  const p = Math.min(Math.max(1, page), pages)
-  return { pages, page: p, from: count === 0 ? 0 : (p - 1) * size + 1, to: Math.min(count, p * size) }
+  const { pages, page: p, first, last } = pageWindow(count, page, size)
+  return { pages, page: p, from: first, to: last }
 }
 
 export interface DetailLine {

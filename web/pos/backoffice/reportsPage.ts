@@ -13,6 +13,7 @@ import type { NotificationPosting } from '../../foundation/notifications/queues'
 import type { StatementEntry, StatementPrintData } from '../core/print/statementModel'
 import { decodeDeliveryDetails, decodeTicketDetails } from '../core/ticketBuilding'
 import { fromCents, toCents } from '../../foundation/format/money'
+import { pageOf, pageWindow } from '../../foundation/format/paging'
 import {
   customerLedger,
   fileStem,
@@ -108,8 +109,8 @@ export function createReportsPage(store: ReportsStore, env: ReportsPageEnv) {
         return supplier.value?.entries.length ?? 0
     }
   })
-  const pages = computed(() => Math.max(1, Math.ceil(rowCount.value / state.pageSize)))
-  const slice = <T>(rows: readonly T[]): T[] => rows.slice((state.page - 1) * state.pageSize, state.page * state.pageSize)
+  const pages = computed(() => pageWindow(rowCount.value, state.page, state.pageSize).pages)
+  const slice = <T>(rows: readonly T[]): T[] => pageOf(rows, state.page, state.pageSize)
 
   function request(keys: string[], filters: number[], existingKeys: number[], p: DateRange | null, ok?: () => void, fail?: () => void): number {
     const r = new DataRequest()

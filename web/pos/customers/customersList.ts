@@ -4,6 +4,7 @@
 import type { PosCustomer } from '../core/records/index'
 import { formatWholeMoney, toCents } from '../../foundation/format/money'
 import { parseDateTime } from '../../foundation/format/date'
+import { pageOf as rowsOfPage, pageWindow } from '../../foundation/format/paging'
 
 export const BALANCE_TOLERANCE = 0.01
 export const PAGE_SIZES = [10, 20, 50, 100] as const
@@ -73,10 +74,8 @@ export interface Paged<T> {
 /** One page of a list; a page past the end shows the last one. */
 export function pageOf<T>(list: readonly T[], page: number, size: number): Paged<T> {
   const per = size > 0 ? Math.floor(size) : 20
-  const pages = Math.max(1, Math.ceil(list.length / per))
-  const p = Math.min(Math.max(1, Math.floor(page) || 1), pages)
-  const rows = list.slice((p - 1) * per, p * per)
-  return { rows, page: p, pages, first: rows.length ? (p - 1) * per + 1 : 0, last: (p - 1) * per + rows.length, total: list.length }
+  const { pages, page: p, first, last } = pageWindow(list.length, page, per)
+  return { rows: rowsOfPage(list, p, per), page: p, pages, first, last, total: list.length }
 }
 
 export interface CustomerFigures {

@@ -4,6 +4,7 @@
 // price, else the product's buying price; a new item takes that same price,
 // so what is saved is what the row showed.
 import { finiteOr0, roundToCents, toCents } from '../../foundation/format/money'
+import { pageOf, pageWindow } from '../../foundation/format/paging'
 import {
   DeliveryDetails,
   DeliveryItem,
@@ -119,9 +120,8 @@ export function deliveryRowsOf(
 /** One page of the matching rows. */
 export function pageOfRows(matching: DeliveryRow[], page: number, pageSize: number): DeliveryView {
   const size = pageSize > 0 ? Math.floor(pageSize) : 20
-  const pages = Math.max(1, Math.ceil(matching.length / size))
-  const current = Math.min(Math.max(1, Math.floor(page) || 1), pages)
-  return { rows: matching.slice((current - 1) * size, current * size), matching, page: current, pages }
+  const { pages, page: current } = pageWindow(matching.length, page, size)
+  return { rows: pageOf(matching, current, size), matching, page: current, pages }
 }
 
 /**

@@ -3,6 +3,7 @@
 // The synced records are never changed here; a product is "modified" exactly
 // while a staged copy of it is held.
 import { PosProduct, type PosCategory } from '../core/records/index'
+import { pageCount } from '../../foundation/format/paging'
 import type { InventoryState } from '../core/state/inventory'
 
 export interface ProductsStore {
@@ -73,7 +74,7 @@ export function mergedProducts(store: Pick<ProductsStore, 'inventory' | 'product
   filtered.sort((a, b) => a.did - b.did)
   const size = pageSize > 0 ? pageSize : 20
   const start = (Math.max(1, currentPage) - 1) * size
-  return { total, active, stock, filtered, page: filtered.slice(start, start + size), pages: Math.ceil(filtered.length / size) }
+  return { total, active, stock, filtered, page: filtered.slice(start, start + size), pages: pageCount(filtered.length, size) }
 }
 
 export interface ProductStats {

@@ -8,6 +8,7 @@ import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../../fo
 import type { PaymentProvider } from '../../foundation/records/index'
 import type { PosSupplier, SupplierPayment } from '../core/records/index'
 import { localeNumber, toCents } from '../../foundation/format/money'
+import { pageWindow } from '../../foundation/format/paging'
 import { sendWithOutcome, type OutcomeNotifier, type RequestOutcome, type RequestStore } from '../../foundation/business/requestOutcome'
 
 export interface PaymentFilters {
@@ -125,7 +126,5 @@ export const showPaymentHint = (p: Pick<SupplierPayment, 'supplier' | 'amount' |
 
 /** The page count and the 1-based bounds of a page. */
 export function pageBounds(count: number, page: number, size: number): { pages: number; page: number; first: number; last: number } {
-  const pages = Math.max(1, Math.ceil(count / size))
-  const p = Math.min(Math.max(1, page), pages)
-  return { pages, page: p, first: count === 0 ? 0 : (p - 1) * size + 1, last: Math.min(count, p * size) }
+  return pageWindow(count, page, size)
 }

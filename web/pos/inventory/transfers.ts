@@ -247,6 +247,3 @@ export function activeWorkers(transfers: Iterable<StockTransfer>): { users: numb
 export function workersOf(usersMap: ReadonlyMap<number, string>): { id: number; name: string }[] {
   return [...usersMap].map(([id, name]) => ({ id, name })).sort((a, b) => a.name.localeCompare(b.name))
 }
-
-/** Pages of a row count: at least 1. */
-export const pageCount = (rows: number, size: number): number => Math.max(1, Math.ceil(rows / (size > 0 ? size : 20)))

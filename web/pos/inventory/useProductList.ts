@@ -2,6 +2,7 @@
 // page reset when the search, the filter or the page size changes.
 import { computed, watch } from 'vue'
 import { formatMoney } from '../../foundation/format/number'
+import { pageRange } from '../../foundation/format/paging'
 import type { PosBusiness } from '../core/posStore'
 import { mergedProducts, productStats } from './products'
 
@@ -20,11 +21,7 @@ export function useProductList(pos: PosBusiness) {
       if (inv.currentPage > Math.max(1, pages)) inv.currentPage = Math.max(1, pages)
     },
   )
-  const range = computed(() => {
-    const n = list.value.filtered.length
-    const first = n === 0 ? 0 : (inv.currentPage - 1) * inv.pageSize + 1
-    return { first, last: Math.min(n, inv.currentPage * inv.pageSize), n }
-  })
+  const range = computed(() => ({ ...pageRange(inv.currentPage, inv.pageSize, list.value.filtered.length), n: list.value.filtered.length }))
   const saveLabel = computed(() => (inv.submittingSaveProducts ? 'Saving...' : inv.tempProducts.size > 0 ? `Save (${inv.tempProducts.size})` : 'Save'))
   const canSave = computed(() => !inv.submittingSaveProducts && !inv.isLocked && inv.tempProducts.size > 0)
   const stockText = computed(() => formatMoney(stats.value.stock))

@@ -2,6 +2,7 @@
 // the page reset on search and filter changes, and the header's figures.
 import { computed, watch } from 'vue'
 import { formatNumber } from '../../foundation/format/number'
+import { pageOf, pageWindow } from '../../foundation/format/paging'
 import { UNITS } from '../core/units'
 import type { PosBusiness } from '../core/posStore'
 import type { PosProduct } from '../core/records/index'
@@ -16,8 +17,10 @@ export const stockCount = (p: PosProduct): string => {
 export function useReconciliationView(pos: PosBusiness) {
   const rec = pos.reconciliation
   const rows = computed(() => reconciliationRows(pos))
-  const pages = computed(() => Math.max(1, Math.ceil(rows.value.length / rec.pageSize)))
-  const shown = computed(() => rows.value.slice((rec.currentPage - 1) * rec.pageSize, rec.currentPage * rec.pageSize))
+  const at = computed(() => pageWindow(rows.value.length, rec.currentPage, rec.pageSize))
+  const pages = computed(() => at.value.pages)
+  const page = computed(() => at.value.page)
+  const shown = computed(() => pageOf(rows.value, page.value, rec.pageSize))
   watch(
     () => [rec.searchQuery, rec.filterStatus, rec.pageSize],
     () => (rec.currentPage = 1),
@@ -31,5 +34,5 @@ export function useReconciliationView(pos: PosBusiness) {
     if (n !== null) pos.RECONCILE_SET_ACTUAL_COUNT(id, n)
   }
   const pageSize = computed({ get: () => String(rec.pageSize), set: (v: string) => (rec.pageSize = Number(v) || 50) })
-  return { rec, rows, pages, shown, changed, blocked, saveLabel, setCount, pageSize }
+  return { rec, rows, pages, page, shown, changed, blocked, saveLabel, setCount, pageSize }
 }

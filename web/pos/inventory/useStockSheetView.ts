@@ -2,6 +2,7 @@
 // totals over every row, and the state of the Save, Copy and Pdf buttons.
 import { computed, watch } from 'vue'
 import { useTlrState } from '../../foundation/state/tlrState'
+import { pageOf, pageWindow } from '../../foundation/format/paging'
 import type { PosBusiness } from '../core/posStore'
 import { BASELINE_SESSION, STOCKSHEET_JOB, searchRows, stockSheetRows, stockSheetTotals } from './stocksheet'
 
@@ -10,16 +11,15 @@ export function useStockSheetView(pos: PosBusiness) {
   const rows = computed(() => stockSheetRows(pos))
   const totals = computed(() => stockSheetTotals(rows.value))
   const found = computed(() => searchRows(rows.value, sheet.searchQuery))
-  const pages = computed(() => Math.max(1, Math.ceil(found.value.length / sheet.pageSize)))
-  const shown = computed(() => found.value.slice((sheet.currentPage - 1) * sheet.pageSize, sheet.currentPage * sheet.pageSize))
+  const at = computed(() => pageWindow(found.value.length, sheet.currentPage, sheet.pageSize))
+  const pages = computed(() => at.value.pages)
+  const page = computed(() => at.value.page)
+  const shown = computed(() => pageOf(found.value, page.value, sheet.pageSize))
   watch(
     () => [sheet.searchQuery, sheet.pageSize],
     () => (sheet.currentPage = 1),
   )
-  const range = computed(() => {
-    const n = found.value.length
-    return { first: n === 0 ? 0 : (sheet.currentPage - 1) * sheet.pageSize + 1, last: Math.min(n, sheet.currentPage * sheet.pageSize), n }
-  })
+  const range = computed(() => ({ first: at.value.first, last: at.value.last, n: found.value.length }))
   const openEditable = computed(() => sheet.selectedSessionId === BASELINE_SESSION)
   const canSave = computed(() => !sheet.submitting && (sheet.closeEdits.size > 0 || sheet.openEdits.size > 0))
   const synced = computed(() => pos.STOCKSHEET_SYNCED())
@@ -27,7 +27,7 @@ export function useStockSheetView(pos: PosBusiness) {
   const printer = useTlrState().printer
   const generating = computed(() => printer.currentPrintItem === STOCKSHEET_JOB || printer.printJobs.some((j) => j.name === STOCKSHEET_JOB))
   const pageSize = computed({ get: () => String(sheet.pageSize), set: (v: string) => (sheet.pageSize = Number(v) || 20) })
-  return { rows, totals, found, pages, shown, range, openEditable, canSave, canPrint, generating, pageSize }
+  return { rows, totals, found, pages, page, shown, range, openEditable, canSave, canPrint, generating, pageSize }
 }
 
 /** A count as the input shows it. */

@@ -3,6 +3,7 @@
 // and the side panel's figures.
 import { computed, watch } from 'vue'
 import { useTlrState } from '../../foundation/state/tlrState'
+import { pageOf, pageWindow } from '../../foundation/format/paging'
 import type { PosBusiness } from '../core/posStore'
 import { stockSheetRows } from './stocksheet'
 import {
@@ -13,7 +14,6 @@ import {
   effectiveTransfers,
   ledgerTotals,
   mainStoreRows,
-  pageCount,
   remainingInStore,
   workerLedger,
   workerSummary,
@@ -36,17 +36,19 @@ export function useTransfersView(pos: PosBusiness) {
   const totals = computed(() => ledgerTotals(ledger.value))
   const mainTotals = computed(() => mainRows.value.reduce((t, r) => ({ system: t.system + r.systemTotal, issued: t.issued + r.issuedOut, inStore: t.inStore + r.inStore }), { system: 0, issued: 0, inStore: 0 }))
   const rowCount = computed(() => (st.view === VIEW_MAIN_STORE ? mainRows.value.length : ledger.value.length))
-  const pages = computed(() => pageCount(rowCount.value, st.pageSize))
+  const at = computed(() => pageWindow(rowCount.value, st.page, st.pageSize))
+  const pages = computed(() => at.value.pages)
+  const page = computed(() => at.value.page)
   watch([rowCount, () => st.pageSize], () => (st.page = 1))
-  const slice = <T>(rows: readonly T[]) => rows.slice((st.page - 1) * st.pageSize, st.page * st.pageSize)
-  const range = computed(() => ({ first: rowCount.value === 0 ? 0 : (st.page - 1) * st.pageSize + 1, last: Math.min(rowCount.value, st.page * st.pageSize), n: rowCount.value }))
+  const slice = <T>(rows: readonly T[]) => pageOf(rows, page.value, st.pageSize)
+  const range = computed(() => ({ first: at.value.first, last: at.value.last, n: rowCount.value }))
   const remaining = computed(() => remainingInStore(sheet.tempStocksheetDetails, transfers.value.values()))
   const active = computed(() => activeWorkers(transfers.value.values()))
   const summaryOf = (worker: number) => workerSummary(worker, transfers.value.values())
   const viewName = computed(() => registry.usersMap.get(st.view) ?? `User #${st.view}`)
   const pageSize = computed({ get: () => String(st.pageSize), set: (v: string) => (st.pageSize = Number(v) || 20) })
   const canSave = computed(() => dirty.value && !sheet.submitting && sheet.tempStocksheet !== null)
-  return { st, sheet, workers, transfers, dirty, mainRows, ledger, totals, mainTotals, pages, slice, range, remaining, active, summaryOf, viewName, pageSize, canSave }
+  return { st, sheet, workers, transfers, dirty, mainRows, ledger, totals, mainTotals, pages, page, slice, range, remaining, active, summaryOf, viewName, pageSize, canSave }
 }
 
 /** A quantity for a ledger cell: "—" for 0. */

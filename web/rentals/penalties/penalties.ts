@@ -3,6 +3,7 @@
 // penalty changes only when the service pushes it back. Sums add cents.
 import { PenaltyStatus, TenantPenalty } from '../records'
 import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
+import { pageOf, pageWindow } from '../../foundation/format/paging'
 
 /** The editor's names; the list keeps the service's "Noise complaint Fine". */
 export const EDITOR_CATEGORIES = ['Late Payment Fee', 'Noise Complaint Fine', 'Damage Fine', 'General Fine'] as const
@@ -17,10 +18,8 @@ export function tenantPenalties(tenantId: number, penalties: Iterable<TenantPena
 
 export function penaltyPage(list: readonly TenantPenalty[], show: ShowOption, page: number) {
   const size = show === 'All' ? Math.max(1, list.length) : Number(show)
-  const pages = Math.max(1, Math.ceil(list.length / size))
-  const p = Math.min(Math.max(1, page), pages)
-  const rows = list.slice((p - 1) * size, p * size)
-  return { rows, page: p, pages, first: rows.length === 0 ? 0 : (p - 1) * size + 1, last: (p - 1) * size + rows.length }
+  const { pages, page: p, first, last } = pageWindow(list.length, page, size)
+  return { rows: pageOf(list, p, size), page: p, pages, first, last }
 }
 
 /** A copy with another status, for the generic update. */

@@ -6,6 +6,7 @@ import type { RentalTenant } from '../records'
 import { hasNoticeInForce, isActiveTenant, parseRecordTime } from '../time'
 import { formatKsh } from './statement'
 import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
+import { pageOf as rowsOfPage, pageWindow } from '../../foundation/format/paging'
 
 export const STATUS_OPTIONS = ['overdue', 'paid', 'notice', 'active', 'vacated'] as const
 export const SORT_OPTIONS = [
@@ -122,8 +123,6 @@ export function balanceText(balance: number): { text: string; tone: BalanceTone 
 
 /** The rows of one page, and the "first-last of n" figures (first is 0 for an empty list). */
 export function pageOf<T>(list: readonly T[], page: number, size: number): { rows: T[]; first: number; last: number; pages: number } {
-  const pages = Math.max(1, Math.ceil(list.length / size))
-  const p = Math.min(Math.max(1, page), pages)
-  const rows = list.slice((p - 1) * size, p * size)
-  return { rows, first: rows.length === 0 ? 0 : (p - 1) * size + 1, last: (p - 1) * size + rows.length, pages }
+  const { pages, page: p, first, last } = pageWindow(list.length, page, size)
+  return { rows: rowsOfPage(list, p, size), first, last, pages }
 }

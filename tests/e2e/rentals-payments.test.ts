@@ -181,6 +181,8 @@ describe('rent payments against the stand-in', () => {
     await page.getByTestId('rental-maintenance').waitFor()
     await page.getByTestId('time-filter-alltime').click()
     await page.locator('[data-testid^="repair-row-"]').first().waitFor()
+    const repairs = await page.locator('[data-testid^="repair-row-"]').count()
+    await expect.poll(() => page.getByTestId('repairs-pager').innerText()).toMatch(new RegExp(`Showing 1 to ${repairs} of \\d+ results`))
     await shot(page, 'maintenance')
 
     await page.getByTestId('add-maintenance').click()

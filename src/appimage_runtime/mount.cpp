@@ -60,8 +60,9 @@ fuse_lowlevel_ops operations() {
 // kernel asks for a library's pages in windows around each page fault that
 // straddle the image's blocks, and the app's processes fault in different
 // files in turn, so with 8 a start decompressed more than twice the data it
-// was served. 64 blocks of at most 128 KiB bound what the runtime keeps while
-// the app runs; the kernel's page cache keeps what was served.
+// was served. 64 blocks (4 MiB with the 64 KiB blocks tools/appimage/pack.sh
+// makes) bound what the runtime keeps while the app runs; the kernel's page
+// cache keeps what was served.
 constexpr size_t kCachedBlocks = 64;
 
 // Without the memory for it, squashfuse's own cache stays.

@@ -102,10 +102,9 @@ run: app
 # The AppImage's tests start the built image. The tests' build folder holds
 # the very program `make appimage` builds (same profile, code and version;
 # the tests and benchmarks are programs of their own beside it), so the image
-# is packed from it rather than compiled a second time, at a light zstd level
+# is packed from it rather than compiled a second time, as users get it
 # (tools/appimage/pack.sh). Each phase's time is printed before the closing
 # line (tools/phase.sh).
-test: export PACK_ZSTD_LEVEL ?= 3
 test:
 	@mkdir -p build && rm -f build/test-phases.tsv
 	@tools/phase.sh "build: deps, web client, shell, tests" $(MAKE) --no-print-directory shell

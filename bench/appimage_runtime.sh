@@ -12,7 +12,7 @@
 # after that is the same from any folder.
 #
 # Then, under a virtual X server, the start to the first page loaded: the
-# AppImage (build/Tillro-Linux.AppImage when made, else the zstd pack of the
+# AppImage (build/Tillro-Linux.AppImage when made, else the lz4 pack of the
 # AppDir above), mounted and extracted, against the shell binary of the build
 # started the same way, each with a fresh HOME.
 #
@@ -116,7 +116,7 @@ if mounts_here; then can_mount=yes; fi
 echo "AppDir: $appdir ($(du -sm "$appdir" | cut -f1) MB), median of $runs starts, FUSE mount: $can_mount"
 echo "started from the plain folder: ${plain} ms"
 printf '%-6s %9s %9s %18s %18s\n' compr size_MB pack_s mounted_ms "extracted_ms"
-for comp in ${BENCH_COMPRESSIONS:-zstd xz gzip}; do
+for comp in ${BENCH_COMPRESSIONS:-lz4 zstd xz gzip}; do
   out="$work/bench-$comp.AppImage"
   t0=$(date +%s%N)
   PACK_COMPRESSION=$comp tools/appimage/pack.sh "$appdir" "$runtime" "$out"
@@ -131,10 +131,10 @@ for comp in ${BENCH_COMPRESSIONS:-zstd xz gzip}; do
   e=$(APPIMAGE_EXTRACT_AND_RUN=1 median_ms "$out")
   extracted=$(awk -v m="$e" -v p="$plain" 'BEGIN {printf "%.1f (x%.2f)", m, m/p}')
   printf '%-6s %9s %9s %18s %18s\n' "$comp" "$size" "$pack_s" "$mounted" "$extracted"
-  if [ "$comp" = zstd ]; then mv "$out" "$work/zstd.AppImage"; else rm -f "$out"; fi
+  if [ "$comp" = lz4 ]; then mv "$out" "$work/lz4.AppImage"; else rm -f "$out"; fi
 done
 
-appimage="$work/zstd.AppImage"
+appimage="$work/lz4.AppImage"
 if [ -x build/Tillro-Linux.AppImage ]; then appimage=$(pwd)/build/Tillro-Linux.AppImage; fi
 if [ -x "$shell" ] && command -v Xvfb >/dev/null; then
   unset LD_BIND_NOW

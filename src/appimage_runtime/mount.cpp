@@ -56,6 +56,23 @@ fuse_lowlevel_ops operations() {
   return ops;
 }
 
+// Decompressed data blocks kept for reads to come. squashfuse keeps 8; the
+// kernel asks for a library's pages in windows around each page fault that
+// straddle the image's blocks, and the app's processes fault in different
+// files in turn, so with 8 a start decompressed more than twice the data it
+// was served. 64 blocks (4 MiB with the 64 KiB blocks tools/appimage/pack.sh
+// makes) bound what the runtime keeps while the app runs; the kernel's page
+// cache keeps what was served.
+constexpr size_t kCachedBlocks = 64;
+
+// Without the memory for it, squashfuse's own cache stays.
+void widen_block_cache(sqfs& fs) {
+  sqfs_cache wider;
+  if (sqfs_block_cache_init(&wider, kCachedBlocks) != SQFS_OK) return;
+  sqfs_cache_destroy(&fs.data_cache);
+  fs.data_cache = wider;
+}
+
 }  // namespace
 
 bool fuse_available() {
@@ -67,6 +84,7 @@ bool fuse_available() {
 
 Result<std::unique_ptr<Mount>> Mount::start(Image& image, const std::string& dir) {
   fuse_set_log_func(quiet_log);
+  widen_block_cache(image.fs()->fs);
   std::unique_ptr<Mount> m(new Mount());
   char prog[] = "appimage";
   char opt[] = "-o";

@@ -3,19 +3,19 @@
 # Makes the AppImage OUT: the runtime program RUNTIME followed by a squashfs
 # image of the folder APPDIR (which must hold an executable AppRun).
 #
-# Compression: zstd, level 15, in blocks of 128 KiB. Measured on an AppDir of
-# the shell with its libraries (281 MB, bench/appimage_runtime.sh): zstd makes
-# 100 MB and starts in about 1.2 s mounted and 1.5 s extracted (0.46 s from
-# the plain folder); xz is 15% smaller (85 MB) but its decompression makes
-# the starts 7-10 times slower (10-14 s); gzip is 10% larger and slower to
-# extract. Blocks of 128 KiB start the mounted app 1.5 times faster than
-# 1 MiB blocks (a page read decompresses less) for 8% more size; level 19
-# gains 1% for three times the packing time.
+# Compression: lz4 (high compression), in blocks of 64 KiB. Mounted, a start
+# reads about 127 MB of the image's files (the libraries' pages the app's
+# processes fault in) through the runtime, which decompresses each block it
+# serves, so the start waits on decompression: measured on the AppDir of
+# `make appimage` (291 MB), lz4 decompressed those blocks in 0.07-0.09 s
+# where zstd at level 15 in blocks of 128 KiB took 0.37-0.47 s (that image
+# 114 MB, this one 150 MB, 31% larger). Blocks of 64 KiB rather than 128 KiB
+# decompress a fifth less for the same pages (the kernel asks for 4-128 KiB
+# at a time) for 3% more size. xz is the smallest (85 MB) but starts 7-10
+# times slower; gzip is larger than zstd and slower to extract.
 #
-# PACK_COMPRESSION overrides the choice (gzip, xz, zstd, lz4), for measuring.
-# PACK_ZSTD_LEVEL sets zstd's level (1-22): the test suite packs its images
-# at 3, ten times faster for 13% more size; the format and what is packed
-# are the same, and the image users download keeps 15.
+# PACK_COMPRESSION overrides the choice (lz4, zstd, xz, gzip), for measuring;
+# PACK_ZSTD_LEVEL sets zstd's level (1-22, 15 unless given).
 set -euo pipefail
 
 if [ $# -ne 3 ]; then
@@ -29,7 +29,7 @@ appdir=$1 runtime=$2 out=$3
 [ -f "$runtime" ] || { echo "pack.sh: no runtime at $runtime" >&2; exit 1; }
 command -v mksquashfs >/dev/null || { echo "pack.sh: mksquashfs is missing (apt-get install squashfs-tools)" >&2; exit 1; }
 
-compression=${PACK_COMPRESSION:-zstd}
+compression=${PACK_COMPRESSION:-lz4}
 zstd_level=${PACK_ZSTD_LEVEL:-15}
 [[ "$zstd_level" =~ ^[0-9]+$ ]] && [ "$zstd_level" -ge 1 ] && [ "$zstd_level" -le 22 ] ||
   { echo "pack.sh: PACK_ZSTD_LEVEL must be a number from 1 to 22, not '$zstd_level'" >&2; exit 1; }
@@ -51,7 +51,7 @@ trap 'rm -f -- "$tmp_image" "$tmp_out"' EXIT
 # Owned by root, no extended attributes and fixed times: the same AppDir makes
 # the same image on any machine.
 mksquashfs "$appdir" "$tmp_image" -noappend -quiet -no-progress -all-root -no-xattrs \
-  -b 128K "${comp_args[@]}" -mkfs-time 0 -all-time 0 >/dev/null
+  -b 64K "${comp_args[@]}" -mkfs-time 0 -all-time 0 >/dev/null
 
 cat -- "$runtime" "$tmp_image" > "$tmp_out"
 # The type-2 AppImage mark, "AI" and the type 2, in the padding of the ELF

@@ -342,16 +342,16 @@ export function areaNames(root: string): AreaNames {
   const folders = new Set<string>()
   const routePrefixes = new Set<string>()
   const printJobs = new Set<string>()
-  let entries
+  let entries: string[] = []
   try {
-    entries = readdirSync(join(root, 'web'), { withFileTypes: true })
+    entries = readdirSync(join(root, 'web'), { withFileTypes: true }).filter((e) => e.isDirectory()).map((e) => e.name)
   } catch {
-    entries = []
+    // no client yet: no areas
   }
-  for (const e of entries) {
-    if (!e.isDirectory() || areaOf(`web/${e.name}/`) === null || SKIP_DIRS.has(e.name) || e.name.startsWith('.')) continue
-    folders.add(e.name)
-    const manifest = `web/${e.name}/area.ts`
+  for (const name of entries) {
+    if (areaOf(`web/${name}/`) === null || SKIP_DIRS.has(name) || name.startsWith('.')) continue
+    folders.add(name)
+    const manifest = `web/${name}/area.ts`
     if (!isFile(join(root, manifest))) continue
     const sf = ts.createSourceFile(manifest, readFileSync(join(root, manifest), 'utf8'), ts.ScriptTarget.Latest, true, ts.ScriptKind.TS)
     const visit = (node: ts.Node): void => {

@@ -56,7 +56,7 @@ export interface AreaManifest {
   modules: AreaModule[]
   /** Top-level routes; pages only as `() => import(...)`, so they load when first opened. */
   routes: RouteRecordRaw[]
-  /** The area's print templates by job name; each job name belongs to one area. */
+  /** The area's print templates, each with the job names it renders; a job name belongs to one area. */
   printTemplates?: readonly PrintTemplateDecl[]
   /** Path prefixes of pages the route memory never keeps: a session started later must not come back to them. */
   notRemembered?: readonly string[]

@@ -15,6 +15,8 @@ import { createRouter, createMemoryHistory } from 'vue-router'
 import { useTlrState } from './foundation/state/tlrState'
 import { BusinessDescriptor } from './foundation/records/foundation'
 import type { BusinessStore } from './foundation/business/store'
+import { loadPrintTemplate, printTemplateFor } from './foundation/print/printTemplates'
+import { printsOnRoll } from './foundation/print/printerState'
 import { usePosBusiness } from './pos/core/usePosBusiness'
 import { useRentalBusiness } from './rentals/useRentalBusiness'
 import { useUtilityBusiness } from './utility/useUtilityBusiness'
@@ -102,6 +104,47 @@ describe('area manifests', () => {
     const store = moduleStoreFor(ModuleType.SUITE_USER_MPESA, { now: () => 0, sendMessageRequest: () => 0 })
     store.makeAdminRoutes()
     expect(store.adminRoutes.map((r) => `${r.id}:${r.label}:${r.active}`)).toEqual(['agents:Agents:true', 'clients:Clients:true', 'disburse:Disburse:true'])
+  })
+})
+
+describe('print templates', () => {
+  const templates = () => registeredAreas().flatMap((a) => a.printTemplates ?? [])
+  const jobs = () => templates().flatMap((t) => t.jobs)
+
+  it('the areas declare each job name once, fifteen for fourteen templates', () => {
+    const byJob = Object.fromEntries(templates().flatMap((t) => t.jobs.map((j) => [j, t.name])))
+    expect(jobs()).toHaveLength(15)
+    expect(byJob).toEqual({
+      receipt: 'PrintReceipt',
+      stocksheet: 'PrintStocksheetComponent',
+      invoice: 'PrintKemvarInvoice',
+      'customer-info-ledger': 'PrintCustomerLedgerInfo',
+      'customer-detail0-ledger': 'PrintCustomerLedgerDetails',
+      'daily-report': 'PosReportsPage',
+      'delivery-order': 'PrintDeliveryPage',
+      'delivery-note': 'PrintDeliveryPage',
+      waterBill: 'PrintWaterBill',
+      'utility-customer-statement': 'PrintUtilityCustomerStatement',
+      paymentReceipt: 'PrintPaymentReceipt',
+      advocateInvoice: 'PrintAdvocateInvoice',
+      advocatePaymentReceipt: 'PrintAdvocatePaymentReceipt',
+      rentalPaymentReceipt: 'PrintRentalPaymentReceipt',
+      'tenant-statement': 'PrintTenantStatement',
+    })
+    expect(new Set(templates().map((t) => t.name)).size).toBe(14)
+  })
+
+  it('each job name gets its template\'s component once fetched, but "daily-report", which has none', async () => {
+    const printable: string[] = []
+    for (const job of jobs()) {
+      await loadPrintTemplate(job)
+      if (printTemplateFor(job) !== undefined) printable.push(job)
+    }
+    expect(jobs().filter((j) => !printable.includes(j))).toEqual(['daily-report'])
+  }, 120_000)
+
+  it('only the receipt prints on a roll', () => {
+    expect(jobs().filter(printsOnRoll)).toEqual(['receipt'])
   })
 })
 

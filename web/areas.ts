@@ -1,5 +1,5 @@
-// The suite's areas: their manifests (routes, menu), their stores by module
-// type, business 0's members, the portal's state and their print templates,
+// The suite's areas: their manifests (routes, menu, print templates), their
+// stores by module type, business 0's members and the portal's state,
 // registered once by the app's entry before the router is made and anything
 // signs in. Nothing of an area comes with the entry but its manifest: each
 // store is fetched when a business of its type is first listed (business
@@ -20,7 +20,7 @@ import { portalArea } from './portal/area'
 
 const AREAS = [adminArea, paymentsArea, operationsArea, posArea, rentalsArea, utilityArea, portalArea]
 
-/** The areas' manifests alone: their routes and the staff menu. */
+/** The areas' manifests alone: their routes, the staff menu and the print templates. */
 export function registerAreaManifests(): void {
   for (const area of AREAS) registerArea(area)
   registerMenuGroups(['System Administration', 'Business Operations', 'Point of Sale', 'Real Estate Management', 'Service Businesses'])
@@ -41,6 +41,5 @@ export function registerAreas(): void {
     if (area.systemStore) registerSystemStore(once(area.systemStore))
     if (area.portalState) registerPortalClient(once(area.portalState))
     for (const m of area.modules) if (m.store) registerModuleStore(m.type, once(m.store))
-    area.printTemplates?.()
   }
 }

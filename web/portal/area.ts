@@ -12,6 +12,9 @@ export const portalArea: AreaManifest = {
   name: 'portal',
   modules: [],
   portalState: () => import('./portalState').then((m) => m.createPortalState),
+  // The portal's pages belong to the customer's own session: a staff session
+  // started later on the device must not come back to them.
+  notRemembered: ['/portal/'],
   routes: [
     pageRoute('/portal/:kind/:businessId', 'PortalLayout', () => import('./PortalLayout.vue'), [
       { path: '', redirect: (to) => `/portal/${String(to.params.kind)}/${String(to.params.businessId)}/dashboard` },

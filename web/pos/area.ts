@@ -2,7 +2,6 @@
 // and suppliers.
 import { ShoppingCart } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
-import { registerPosPrintTemplates } from './core/print/registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
 import type { PosBusiness } from './core/posStore'
 import { paybillRoutes, paymentClaimRoutes } from '../payments/area'
@@ -30,7 +29,16 @@ export const posArea: AreaManifest = {
       store: () => import('./core/posStore').then((m) => (ctx) => m.createPosBusiness(ctx)),
     },
   ],
-  printTemplates: registerPosPrintTemplates,
+  printTemplates: [
+    { name: 'PrintReceipt', jobs: ['receipt'], roll: true, load: () => import('./core/print/PrintReceipt.vue') },
+    { name: 'PrintStocksheetComponent', jobs: ['stocksheet'], load: () => import('./core/print/PrintStocksheetComponent.vue') },
+    { name: 'PrintKemvarInvoice', jobs: ['invoice'], load: () => import('./core/print/PrintKemvarInvoice.vue') },
+    { name: 'PrintCustomerLedgerInfo', jobs: ['customer-info-ledger'], load: () => import('./core/print/PrintCustomerLedgerInfo.vue') },
+    { name: 'PrintCustomerLedgerDetails', jobs: ['customer-detail0-ledger'], load: () => import('./core/print/PrintCustomerLedgerDetails.vue') },
+    // Queued by no page; the reports page is no template, so the job prints an empty area.
+    { name: 'PosReportsPage', jobs: ['daily-report'] },
+    { name: 'PrintDeliveryPage', jobs: ['delivery-order', 'delivery-note'], load: () => import('./core/print/PrintDeliveryPage.vue') },
+  ],
   routes: [
     areaRoute('/pos/:businessId', [
       pageRoute('sessions', 'PosSessionsPage', () => import('./backoffice/PosSessionsPage.vue')),

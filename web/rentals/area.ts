@@ -1,7 +1,6 @@
 // The rentals area: premises, tenants, rent payments and tax returns.
 import { Building2 } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
-import { registerRentalPrintTemplates } from './registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
 import type { RentalBusiness } from './store'
 import { paybillRoutes } from '../payments/area'
@@ -31,7 +30,12 @@ export const rentalsArea: AreaManifest = {
       store: () => import('./store').then((m) => (ctx) => m.createRentalBusiness(ctx)),
     },
   ],
-  printTemplates: registerRentalPrintTemplates,
+  printTemplates: [
+    { name: 'PrintAdvocateInvoice', jobs: ['advocateInvoice'], load: () => import('./advocate/PrintAdvocateInvoice.vue') },
+    { name: 'PrintAdvocatePaymentReceipt', jobs: ['advocatePaymentReceipt'], load: () => import('./advocate/PrintAdvocatePaymentReceipt.vue') },
+    { name: 'PrintRentalPaymentReceipt', jobs: ['rentalPaymentReceipt'], load: () => import('./payments/PrintRentalPaymentReceipt.vue') },
+    { name: 'PrintTenantStatement', jobs: ['tenant-statement'], load: () => import('./tenants/PrintTenantStatement.vue') },
+  ],
   routes: [
     areaRoute('/rental/:businessId', [
       pageRoute('dashboard', 'RentalDashboardPage', () => import('./dashboard/RentalDashboardPage.vue')),

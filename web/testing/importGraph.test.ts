@@ -4,6 +4,9 @@ import { tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { crossAreaImports, forbiddenImports, foundationAreaImports, importCircles, isProductionModule } from './importGraph'
+import { areaNames, foundationAreaNames } from './importGraph'
+import { registerAreaManifests } from '../areas'
+import { registeredAreas } from '../foundation/areas/registry'
 
 const REPO = fileURLToPath(new URL('../../', import.meta.url))
 
@@ -98,6 +101,7 @@ describe('the foundation never imports an area', () => {
       'web/foundation/a/Page.vue': vue("import { register } from '../../areas'\nregister()", true),
       // allowed: the foundation itself, static files, tests and test support
       'web/foundation/a/own.ts': "import { d } from '../kit/dates'\nimport t from '../../public/tenant.json'\nexport const x = [d, t]\n",
+      'web/foundation/a/fields.ts': "export interface Sale { receipt: number }\nexport const no = (s: Sale) => s.receipt\n",
       'web/foundation/a/a.test.ts': "import { s } from '../../pos/core/posStore'\nvoid s\n",
       'web/testing/support.ts': "import { s } from '../pos/core/posStore'\nexport const y = s\n",
       // an area importing the foundation is the right way round
@@ -208,5 +212,73 @@ describe('import circles', () => {
       ['peer/areas/pos/inventory.ts', 'peer/areas/pos/seed.ts'],
       ['peer/boundReach.ts', 'peer/handshake.ts'],
     ])
+  })
+})
+
+describe('the foundation never names an area', () => {
+  // reads every file of the foundation: give a loaded machine time
+  it('no module under web/foundation/ writes an area\'s folder, route or print job', () => {
+    expect(foundationAreaNames(REPO).map((u) => `${u.from}:${u.line} names the ${u.names} ${JSON.stringify(u.text)}`)).toEqual([])
+  }, 120_000)
+
+  it('reads every name the registered manifests use from the areas\' folders and manifests', () => {
+    registerAreaManifests()
+    const names = areaNames(REPO)
+    const areas = registeredAreas()
+    const leading = (path: string) => /^\/([\w-]+)/.exec(path)?.[1]
+    expect(names.folders).toEqual(new Set(areas.map((a) => a.name)))
+    const prefixes = areas.flatMap((a) => [...a.modules.map((m) => m.root), ...a.routes.map((r) => leading(r.path)), ...(a.notRemembered ?? []).map(leading)])
+    expect(prefixes.filter((p) => p === undefined || !names.routePrefixes.has(p))).toEqual([])
+    const jobs = areas.flatMap((a) => (a.printTemplates ?? []).flatMap((t) => t.jobs))
+    expect(jobs.length).toBeGreaterThan(0)
+    expect(new Set(jobs)).toEqual(names.printJobs)
+  })
+
+  it('finds every way the foundation can name an area, and only those', () => {
+    tree({
+      'web/pos/area.ts':
+        "export const posArea = {\n  name: 'pos',\n  modules: [{ root: 'pos' }],\n  routes: [areaRoute('/pos/:businessId', [])],\n" +
+        "  printTemplates: [{ name: 'PrintReceipt', jobs: ['receipt', 'delivery-note'], roll: true }],\n}\n",
+      'web/portal/area.ts': "export const portalArea = { name: 'portal', routes: [pageRoute('/portal/:kind/:businessId', 'L', load)], notRemembered: ['/portal/'] }\n",
+      // a module root other than the folder's name
+      'web/rentals/area.ts': "export const rentalsArea = { name: 'rentals', modules: [{ root: 'rental' }] }\n",
+      'web/utility/print/bill.ts': 'export const b = 1\n',
+      'web/testing/fakeClock.ts': 'export class FakeClock {}\n',
+      'web/foundation/kit/dates.ts': 'export const d = 1\n',
+      'web/foundation/a/memory.ts': "export const portalPage = (path: string) => path.startsWith('/portal/')\n",
+      'web/foundation/a/go.ts': 'export const go = (id: number) => `/rental/${id}/dashboard`\n',
+      'web/foundation/a/jobs.ts': "export const ROLLS = { 'delivery-note': true }\nexport type Roll = 'receipt'\nexport const SIZES = { receipt: '80mm', other: 'A4' }\n",
+      'web/foundation/a/glob.ts': "export const pages = import.meta.glob('../../pos/**/*.vue')\nexport const bill = '@/utility/print/bill'\n",
+      'web/foundation/a/Print.vue':
+        "<template>\n  <div :class=\"{ 'receipt-job': job === 'receipt' }\">\n    <a href=\"/pos/1/sales\" />\n  </div>\n</template>\n" +
+        "<script setup lang=\"ts\">\nconst job = 'waterBill'\nconst home = `/pos/${1}`\n</script>\n",
+      // allowed: the foundation's own paths, words that are only alike, comments, tests, test support and the areas themselves
+      'web/foundation/a/own.ts':
+        "import { d } from '../kit/dates'\n// what once was '/portal/'\nexport const x = [d, 'receipt-job', '/', '/posts', '/portals/x', 'pos', 'portal', 'rentals', `/${d}/pos`, '../kit/pos', '/rentals/1']\n",
+      'web/foundation/a/fields.ts': "export interface Sale { receipt: number }\nexport const no = (s: Sale) => s.receipt\n",
+      'web/foundation/a/a.test.ts': "export const t = ['/portal/x', 'receipt']\n",
+      'web/testing/support.ts': "export const s = '/pos/1/sales'\n",
+      'web/pos/page.ts': "export const p = ['/pos/1/sales', 'receipt']\n",
+    })
+    const names = areaNames(root)
+    expect([names.folders, names.routePrefixes, names.printJobs]).toEqual([
+      new Set(['pos', 'portal', 'rentals', 'utility']),
+      new Set(['pos', 'portal', 'rental']),
+      new Set(['receipt', 'delivery-note']),
+    ])
+    expect(foundationAreaNames(root).map((u) => [u.from, u.line, u.names, u.text]).sort()).toEqual(
+      [
+        ['web/foundation/a/Print.vue', 2, 'print job', 'receipt'],
+        ['web/foundation/a/Print.vue', 3, 'route', '/pos/1/sales'],
+        ['web/foundation/a/Print.vue', 8, 'route', '/pos/'],
+        ['web/foundation/a/glob.ts', 1, 'folder', '../../pos/**/*.vue'],
+        ['web/foundation/a/glob.ts', 2, 'folder', '@/utility/print/bill'],
+        ['web/foundation/a/go.ts', 1, 'route', '/rental/'],
+        ['web/foundation/a/jobs.ts', 1, 'print job', 'delivery-note'],
+        ['web/foundation/a/jobs.ts', 2, 'print job', 'receipt'],
+        ['web/foundation/a/jobs.ts', 3, 'print job', 'receipt'],
+        ['web/foundation/a/memory.ts', 1, 'route', '/portal/'],
+      ].sort(),
+    )
   })
 })

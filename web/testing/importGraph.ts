@@ -266,3 +266,139 @@ export function importCircles(root: string, dirs: readonly string[]): string[][]
   }
   return circles.sort((a, b) => (a[0] < b[0] ? -1 : 1))
 }
+
+/** The names by which a module could know an area without importing it. */
+export interface AreaNames {
+  /** The areas' folders under web/. */
+  folders: ReadonlySet<string>
+  /** The first segments of the areas' routes and their modules' roots ("pos" of "/pos/:businessId"). */
+  routePrefixes: ReadonlySet<string>
+  /** The print job names the areas declare. */
+  printJobs: ReadonlySet<string>
+}
+
+/** A string of a module that names an area. */
+export interface AreaNameUse {
+  /** The file, relative to the root. */
+  from: string
+  line: number
+  /** The string as written. */
+  text: string
+  /** What of an area it names. */
+  names: 'folder' | 'route' | 'print job'
+}
+
+/**
+ * The strings of a script with their lines: literals, the leading text of
+ * template strings, and the keys of object literals written as bare names
+ * (`{ waterBill: ... }` names a job as surely as `{ 'waterBill': ... }`).
+ */
+function scriptStrings(code: string, fileName: string, lineOffset = 0): { text: string; line: number }[] {
+  const sf = ts.createSourceFile(fileName, code, ts.ScriptTarget.Latest, true, ts.ScriptKind.TS)
+  const out: { text: string; line: number }[] = []
+  const visit = (node: ts.Node): void => {
+    if (ts.isStringLiteral(node) || ts.isNoSubstitutionTemplateLiteral(node) || ts.isTemplateHead(node)) {
+      out.push({ text: node.text, line: lineOf(sf, node.getStart(sf), lineOffset) })
+    } else if (ts.isPropertyAssignment(node) && ts.isIdentifier(node.name) && ts.isObjectLiteralExpression(node.parent)) {
+      out.push({ text: node.name.text, line: lineOf(sf, node.name.getStart(sf), lineOffset) })
+    }
+    ts.forEachChild(node, visit)
+  }
+  visit(sf)
+  return out
+}
+
+// A quoted text of a component's markup: an attribute's value, or a string
+// inside a bound expression.
+const QUOTED = [/"([^"\n]*)"/g, /'([^'\n]*)'/g, /`([^`]*)`/g]
+
+/** The strings of a .ts file, or of a .vue file's scripts and its markup's quoted texts. */
+function fileStrings(rel: string, text: string): { text: string; line: number }[] {
+  if (!rel.endsWith('.vue')) return scriptStrings(text, rel)
+  const { descriptor } = parseVue(text, { filename: rel })
+  const out: { text: string; line: number }[] = []
+  for (const block of [descriptor.script, descriptor.scriptSetup]) {
+    if (block) out.push(...scriptStrings(block.content, rel, block.loc.start.line - 1))
+  }
+  const markup = descriptor.template
+  if (markup) {
+    for (const quoted of QUOTED) {
+      for (const m of markup.content.matchAll(quoted)) {
+        const line = markup.loc.start.line + markup.content.slice(0, m.index).split('\n').length - 1
+        out.push({ text: m[1]!, line })
+      }
+    }
+  }
+  return out
+}
+
+/**
+ * The areas' names as their folders and manifests give them: each folder of
+ * web/ that is an area, the leading segment of every path its manifest
+ * writes and every module root it declares, and the job names of its print
+ * templates.
+ */
+export function areaNames(root: string): AreaNames {
+  const folders = new Set<string>()
+  const routePrefixes = new Set<string>()
+  const printJobs = new Set<string>()
+  let entries: string[] = []
+  try {
+    entries = readdirSync(join(root, 'web'), { withFileTypes: true }).filter((e) => e.isDirectory()).map((e) => e.name)
+  } catch {
+    // no client yet: no areas
+  }
+  for (const name of entries) {
+    if (areaOf(`web/${name}/`) === null || SKIP_DIRS.has(name) || name.startsWith('.')) continue
+    folders.add(name)
+    const manifest = `web/${name}/area.ts`
+    if (!isFile(join(root, manifest))) continue
+    const sf = ts.createSourceFile(manifest, readFileSync(join(root, manifest), 'utf8'), ts.ScriptTarget.Latest, true, ts.ScriptKind.TS)
+    const visit = (node: ts.Node): void => {
+      if (ts.isStringLiteral(node) || ts.isNoSubstitutionTemplateLiteral(node) || ts.isTemplateHead(node)) {
+        const path = /^\/([\w-]+)/.exec(node.text)
+        if (path) routePrefixes.add(path[1]!)
+      } else if (ts.isPropertyAssignment(node) && ts.isIdentifier(node.name)) {
+        const value = node.initializer
+        if (node.name.text === 'root' && ts.isStringLiteralLike(value)) routePrefixes.add(value.text)
+        if (node.name.text === 'jobs' && ts.isArrayLiteralExpression(value)) {
+          for (const job of value.elements) if (ts.isStringLiteralLike(job)) printJobs.add(job.text)
+        }
+      }
+      ts.forEachChild(node, visit)
+    }
+    visit(sf)
+  }
+  return { folders, routePrefixes, printJobs }
+}
+
+/** What of an area a string names, if anything: a path into its folder, a path of its routes, or one of its print jobs. */
+function areaNameIn(root: string, from: string, text: string, names: AreaNames): AreaNameUse['names'] | null {
+  if (names.printJobs.has(text)) return 'print job'
+  const route = /^\/([\w-]+)(?:[/?#]|$)/.exec(text)
+  if (route && names.routePrefixes.has(route[1]!)) return 'route'
+  const path = /^(\.{1,2}\/|@\/)/.test(text) ? resolveSpecifier(root, from, text) : /^web\//.test(text) ? text : null
+  if (path !== null) {
+    const area = areaOf(path)
+    if (area !== null && names.folders.has(area)) return 'folder'
+  }
+  return null
+}
+
+/**
+ * Strings in production modules under web/foundation/ that name an area: a
+ * path into an area's folder, a route path under an area's prefix, or an
+ * area's print job. The foundation reads such things from the areas'
+ * registry, so that an area is added, moved or renamed in one place.
+ */
+export function foundationAreaNames(root: string, names: AreaNames = areaNames(root)): AreaNameUse[] {
+  const out: AreaNameUse[] = []
+  for (const from of sourceFiles(root, ['web/foundation'])) {
+    if (!isProductionModule(from)) continue
+    for (const s of fileStrings(from, readFileSync(join(root, from), 'utf8'))) {
+      const kind = areaNameIn(root, from, s.text, names)
+      if (kind !== null) out.push({ from, line: s.line, text: s.text, names: kind })
+    }
+  }
+  return out
+}

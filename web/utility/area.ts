@@ -1,7 +1,6 @@
 // The water utility area: customers, meter readings and payments.
 import { Droplets } from 'lucide-vue-next'
 import { ModuleType } from '../foundation/business/types'
-import { registerUtilityPrintTemplates } from './print/registerTemplates'
 import { areaRoute, pageRoute, type AreaManifest } from '../foundation/areas/registry'
 import type { UtilityBusiness } from './store'
 import { paybillRoutes } from '../payments/area'
@@ -28,7 +27,11 @@ export const utilityArea: AreaManifest = {
       store: () => import('./store').then((m) => (ctx) => m.createUtilityBusiness(ctx)),
     },
   ],
-  printTemplates: registerUtilityPrintTemplates,
+  printTemplates: [
+    { name: 'PrintWaterBill', jobs: ['waterBill'], load: () => import('./print/PrintWaterBill.vue') },
+    { name: 'PrintUtilityCustomerStatement', jobs: ['utility-customer-statement'], load: () => import('./print/PrintUtilityCustomerStatement.vue') },
+    { name: 'PrintPaymentReceipt', jobs: ['paymentReceipt'], load: () => import('./print/PrintPaymentReceipt.vue') },
+  ],
   routes: [
     areaRoute('/utility/:businessId', [
       pageRoute('dashboard', 'UtilityDashboardPage', () => import('./UtilityDashboardPage.vue')),

@@ -7,7 +7,8 @@ import { loadPrintTemplate, printTemplateFor } from '../foundation/print/printTe
 import { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import { buildStatement } from './statement'
 import { statementJob, type StatementPrintData } from './printing'
-import { registerUtilityPrintTemplates } from './print/registerTemplates'
+import { registerArea } from '../foundation/areas/registry'
+import { utilityArea } from './area'
 import PrintUtilityCustomerStatement from './print/PrintUtilityCustomerStatement.vue'
 import UtilityCustomerSelect from './UtilityCustomerSelect.vue'
 
@@ -25,7 +26,7 @@ function printed(balance: number, debt: number, letterhead = { companyName: 'Maj
 
 describe('printed statement', () => {
   it('is the job of the statement template, A4 portrait, under the customer\'s file name', async () => {
-    registerUtilityPrintTemplates()
+    registerArea(utilityArea)
     const { job } = printed(-1000, 1000)
     await loadPrintTemplate(job.name)
     expect([job.name, job.filename, job.pageSize, job.orientation]).toEqual(['utility-customer-statement', 'Statement_Peter_Koech_2026-11-20.pdf', 7, 0])

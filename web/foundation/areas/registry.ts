@@ -1,9 +1,9 @@
 // The registry of the suite's areas. Each area declares itself in one
 // manifest (its `area.ts`): the module types it serves with their landing
-// page, menu group, icon, sidebar and store loader, its lazy routes and its
-// print templates. The app's entry registers
-// the manifests; the foundation reads them from here and never imports an
-// area.
+// page, menu group, icon, sidebar and store loader, its lazy routes, its
+// print jobs with their templates, and the routes a later session must not
+// come back to. The app's entry registers the manifests; the foundation
+// reads them from here and never imports an area, nor names one.
 import type { Component } from 'vue'
 import type { RouteRecordRaw } from 'vue-router'
 import RouterViewLayout from '../boot/screens/RouterViewLayout.vue'
@@ -39,13 +39,27 @@ export interface AreaModule {
   store?: () => Promise<BusinessStoreFactory>
 }
 
+/** A print template as an area declares it, with the job names a page queues for it. */
+export interface PrintTemplateDecl {
+  /** The template's name. */
+  readonly name: string
+  /** The job names it renders; several may share one template. */
+  readonly jobs: readonly string[]
+  /** Its component, fetched when a job first needs it; without one the job prints an empty area. */
+  readonly load?: () => Promise<{ default: Component }>
+  /** Printed on an 80 mm roll, as long as its content, whatever page size the job asks for. */
+  readonly roll?: boolean
+}
+
 export interface AreaManifest {
   name: string
   modules: AreaModule[]
   /** Top-level routes; pages only as `() => import(...)`, so they load when first opened. */
   routes: RouteRecordRaw[]
-  /** Registers the area's print templates, each fetched when a job first needs it. */
-  printTemplates?: () => void
+  /** The area's print templates, each with the job names it renders; a job name belongs to one area. */
+  printTemplates?: readonly PrintTemplateDecl[]
+  /** Path prefixes of pages the route memory never keeps: a session started later must not come back to them. */
+  notRemembered?: readonly string[]
   /** Business 0's pages' state and actions, added to the foundation's system store after sign-in, before the businesses load. */
   systemStore?: () => Promise<SystemStoreExtension>
   /** The customer portal's client state, fetched when first needed. */
@@ -77,6 +91,20 @@ export function areaModule(type: number): AreaModule | undefined {
     if (found) return found
   }
   return undefined
+}
+
+/** The template a job name prints with, if an area declares one. */
+export function areaPrintTemplate(jobName: string): PrintTemplateDecl | undefined {
+  for (const m of manifests) {
+    const found = m.printTemplates?.find((t) => t.jobs.includes(jobName))
+    if (found) return found
+  }
+  return undefined
+}
+
+/** Whether an area asks that the route memory never keep a path. */
+export function isNotRemembered(path: string): boolean {
+  return manifests.some((m) => m.notRemembered?.some((prefix) => path.startsWith(prefix)) ?? false)
 }
 
 /** A route to an area's page, loaded when first opened; `meta.page` names the page. */

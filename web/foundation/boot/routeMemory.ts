@@ -1,6 +1,7 @@
 // The last route of a session: kept by the old desktop host when there is
 // one, else in web storage, and brought back once every business is loaded.
 import { DeviceType } from '../device/deviceType'
+import { isNotRemembered } from '../areas/registry'
 import type { DesktopBridge } from './desktopHost'
 import type { SafeStorage } from './storage'
 
@@ -18,14 +19,13 @@ export function createRouteMemory(deps: {
   /** Opens the phone sidebar (Android restores into the open menu). */
   openPhoneMenu: () => void
 }): RouteMemory {
-  // The customer portal's pages belong to its own session: a staff session
-  // started later on the device must not come back to them.
-  const portalPage = (path: string) => path.startsWith('/portal/')
+  // An area's pages that belong to a session of their own are neither kept
+  // nor brought back: its manifest names them.
   const usable = (path: string | null | undefined): path is string =>
-    typeof path === 'string' && path !== '' && path !== '/' && !portalPage(path)
+    typeof path === 'string' && path !== '' && path !== '/' && !isNotRemembered(path)
   return {
     saveCurrentRoute(path, deviceType) {
-      if (path === '/' || portalPage(path)) return
+      if (path === '/' || isNotRemembered(path)) return
       const bridge = deviceType === DeviceType.DEVICE_DESKTOP ? deps.bridge() : null
       if (bridge) bridge.saveNavigate?.(path)
       else deps.storage.set(CURRENT_ROUTE_KEY, path)

@@ -7,13 +7,25 @@ import { useTlrState } from '../state/tlrState'
 import { FakeClock } from '../../testing/fakeClock'
 import { DeviceType } from '../device/deviceType'
 import { createPrinterState, PageOrientation, PageSize, PrintJobState, printAreaSize } from './printerState'
-import { PRINT_JOB_TEMPLATES, lazyTemplate, registerPrintTemplate } from './printTemplates'
+import { registerArea, type PrintTemplateDecl } from '../areas/registry'
 import { TEMPLATE_FAILED, printRoute, type PrintHostDeps } from './printHost'
 import PrinterManager from './PrinterManager.vue'
 
 const LINUX_SHELL_UA = 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)'
 
+/** An area of the test's own declaring these templates, in place of the last test's. */
+function declareTemplates(...templates: PrintTemplateDecl[]): void {
+  registerArea({ name: 'print test', modules: [], routes: [], printTemplates: templates })
+}
+
+/** A template already built, as an area's loader gives it. */
+const built = (component: Component) => () => Promise.resolve({ default: component })
+
+const RECEIPT: PrintTemplateDecl = { name: 'PrintReceipt', jobs: ['receipt'], roll: true }
+
 describe('printer slice', () => {
+  beforeEach(() => declareTemplates(RECEIPT))
+
   it('runs the first job at once, queues the rest in order, and posts the info toast each time', () => {
     const toasts: string[][] = []
     const p = createPrinterState({ postNotification: (...a) => void toasts.push(a) })
@@ -38,13 +50,10 @@ describe('printer slice', () => {
     { name: 'stocksheet', pageSize: PageSize.A4, size: { width: '210mm', height: '297mm' } },
     { name: 'receipt', pageSize: PageSize.A4, size: { width: '80mm', height: 'auto' } },
     { name: 'receipt', pageSize: PageSize.LETTER, size: { width: '80mm', height: 'auto' } },
+    // a roll only because its area declares it one
+    { name: 'undeclared', pageSize: PageSize.A4, size: { width: '210mm', height: '297mm' } },
   ])('print area of $name on page size $pageSize', ({ name, pageSize, size }) => {
     expect(printAreaSize({ name, pageSize })).toEqual(size)
-  })
-
-  it('knows fifteen job names for fourteen templates', () => {
-    expect(Object.keys(PRINT_JOB_TEMPLATES)).toHaveLength(15)
-    expect(new Set(Object.values(PRINT_JOB_TEMPLATES)).size).toBe(14)
   })
 
   it.each([
@@ -78,6 +87,7 @@ describe('PrinterManager', () => {
     browserPrints = 0
     toastLog = []
     activity = 0
+    declareTemplates(RECEIPT)
   })
 
   afterEach(() => {
@@ -153,11 +163,12 @@ describe('PrinterManager', () => {
     expect(activity).toBe(4)
   })
 
-  it('renders the registered template with the job data, and an empty area for a name without one', async () => {
-    registerPrintTemplate(
-      'PrintWaterBill',
-      defineComponent({ props: { printData: { type: Object, required: true } }, setup: (p) => () => h('p', { class: 'bill' }, `Bill ${p.printData.no}`) }),
-    )
+  it('renders the declared template with the job data, and an empty area for a name without one', async () => {
+    declareTemplates({
+      name: 'PrintWaterBill',
+      jobs: ['waterBill'],
+      load: built(defineComponent({ props: { printData: { type: Object, required: true } }, setup: (p) => () => h('p', { class: 'bill' }, `Bill ${p.printData.no}`) })),
+    })
     const store = mountManager()
     store.printer.printDocument('waterBill', 'Bill.pdf', PageSize.A4, PageOrientation.Portrait, { no: 42 })
     store.printer.printDocument('advocateInvoice', 'Adv.pdf', PageSize.A4, PageOrientation.Portrait, { no: 1 })
@@ -174,14 +185,17 @@ describe('PrinterManager', () => {
   })
 
   it('ends a job whose template throws with the toast failure, prints nothing of it, and goes on with the next', async () => {
-    registerPrintTemplate(
-      'PrintAdvocatePaymentReceipt',
-      defineComponent({ props: { printData: { type: Object, required: true } }, setup: (p) => () => h('p', Object.keys(p.printData.missing).join()) }),
-    )
+    declareTemplates({
+      name: 'PrintAdvocatePaymentReceipt',
+      jobs: ['advocatePaymentReceipt'],
+      load: built(defineComponent({ props: { printData: { type: Object, required: true } }, setup: (p) => () => h('p', Object.keys(p.printData.missing).join()) })),
+    })
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
     const store = mountManager()
     store.printer.printDocument('advocatePaymentReceipt', 'Broken.pdf', PageSize.A4, PageOrientation.Portrait, {})
     store.printer.printDocument('advocateInvoice', 'Next.pdf', PageSize.A4, PageOrientation.Portrait, {})
+    // the template's code arrives first, then it renders and fails
+    await flush()
     await flush(100)
     expect(toastLog).toEqual([`failed: ${TEMPLATE_FAILED}`])
     expect(area()?.dataset.job).toBe('advocateInvoice')
@@ -191,22 +205,23 @@ describe('PrinterManager', () => {
     errors.mockRestore()
   })
 
-  /** A template registered as code still to fetch; the test settles the fetch. */
-  function fetchedTemplate(name: Parameters<typeof registerPrintTemplate>[0]) {
+  /** A template declared as code still to fetch; the test settles the fetch. */
+  function fetchedTemplate(name: string, job: string) {
     let settleFetch!: { resolve: (m: { default: Component }) => void; reject: (e: unknown) => void }
     let fetches = 0
-    registerPrintTemplate(
+    declareTemplates(RECEIPT, {
       name,
-      lazyTemplate(() => {
+      jobs: [job],
+      load: () => {
         fetches++
         return new Promise((resolve, reject) => (settleFetch = { resolve, reject }))
-      }),
-    )
+      },
+    })
     return { fetches: () => fetches, settle: () => settleFetch }
   }
 
   it('lets a job whose template is still being fetched wait for it, and starts the print delay only once it rendered', async () => {
-    const statement = fetchedTemplate('PrintTenantStatement')
+    const statement = fetchedTemplate('PrintTenantStatement', 'tenant-statement')
     const store = mountManager()
     store.printer.printDocument('tenant-statement', 'Statement.pdf', PageSize.A4, PageOrientation.Portrait, { tenant: 'Wanjiru' })
     await flush(60_000)
@@ -232,7 +247,7 @@ describe('PrinterManager', () => {
   })
 
   it('ends a job whose template cannot be fetched with the template failure, and goes on with the next', async () => {
-    const receipt = fetchedTemplate('PrintRentalPaymentReceipt')
+    const receipt = fetchedTemplate('PrintRentalPaymentReceipt', 'rentalPaymentReceipt')
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
     const store = mountManager()
     store.printer.printDocument('rentalPaymentReceipt', 'Receipt.pdf', PageSize.A4, PageOrientation.Portrait, {})

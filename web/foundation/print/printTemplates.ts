@@ -1,74 +1,40 @@
-// The print job registry: which template renders each job name. The areas
-// register their templates here, each fetched when a job first needs it; a
-// name without one prints an empty area.
+// The template each print job renders with. The areas declare their jobs and
+// templates in their manifests; each template is fetched when a job first
+// needs it, and a name no area declares prints an empty area.
 import { markRaw, shallowReactive, type Component } from 'vue'
 import { Lazy } from '../lazy'
+import { areaPrintTemplate, type PrintTemplateDecl } from '../areas/registry'
 
-/** Every job name and the template that renders it ("delivery-order" and "delivery-note" share one). */
-export const PRINT_JOB_TEMPLATES = {
-  receipt: 'PrintReceipt',
-  stocksheet: 'PrintStocksheetComponent',
-  invoice: 'PrintKemvarInvoice',
-  'customer-info-ledger': 'PrintCustomerLedgerInfo',
-  'customer-detail0-ledger': 'PrintCustomerLedgerDetails',
-  'daily-report': 'PosReportsPage',
-  'delivery-order': 'PrintDeliveryPage',
-  'delivery-note': 'PrintDeliveryPage',
-  waterBill: 'PrintWaterBill',
-  'utility-customer-statement': 'PrintUtilityCustomerStatement',
-  paymentReceipt: 'PrintPaymentReceipt',
-  advocateInvoice: 'PrintAdvocateInvoice',
-  advocatePaymentReceipt: 'PrintAdvocatePaymentReceipt',
-  rentalPaymentReceipt: 'PrintRentalPaymentReceipt',
-  'tenant-statement': 'PrintTenantStatement',
-} as const
+// By declaration, so that job names sharing a template fetch it once, and a
+// template that has arrived stays arrived however often its area registers.
+const fetches = new WeakMap<PrintTemplateDecl, Lazy<Component>>()
+const arrived = shallowReactive(new WeakMap<PrintTemplateDecl, Component>())
 
-export type PrintJobName = keyof typeof PRINT_JOB_TEMPLATES
-export type PrintTemplateName = (typeof PRINT_JOB_TEMPLATES)[PrintJobName]
-
-const templates = shallowReactive(new Map<PrintTemplateName, Component>())
-const loaders = new Map<PrintTemplateName, Lazy<Component>>()
-
-/**
- * Registers the component of a template, or a `lazyTemplate` import of it
- * fetched when a job first needs it; every job name that uses it renders
- * with it.
- */
-export function registerPrintTemplate(name: PrintTemplateName, template: Component | Lazy<Component>): void {
-  if (template instanceof Lazy) {
-    templates.delete(name)
-    loaders.set(name, template)
-  } else {
-    loaders.delete(name)
-    templates.set(name, markRaw(template))
-  }
+function fetchOf(decl: PrintTemplateDecl): Lazy<Component> | undefined {
+  const load = decl.load
+  if (!load) return undefined
+  let held = fetches.get(decl)
+  if (!held) fetches.set(decl, (held = new Lazy(() => load().then((m) => m.default))))
+  return held
 }
 
-/** A template component's single-file module, fetched on first need: `lazyTemplate(() => import('./PrintX.vue'))`. */
-export function lazyTemplate(fetch: () => Promise<{ default: Component }>): Lazy<Component> {
-  return new Lazy(() => fetch().then((m) => m.default))
-}
-
-function templateNameOf(jobName: string): PrintTemplateName | undefined {
-  return (PRINT_JOB_TEMPLATES as Record<string, PrintTemplateName | undefined>)[jobName]
-}
-
-/** The template for a job name, or undefined (unknown name, its area not built yet, or not fetched yet). */
+/** The template for a job name, or undefined (no area declares it, it has none, or it is not fetched yet). */
 export function printTemplateFor(jobName: string): Component | undefined {
-  const name = templateNameOf(jobName)
-  return name === undefined ? undefined : templates.get(name)
+  const decl = areaPrintTemplate(jobName)
+  return decl === undefined ? undefined : arrived.get(decl)
 }
 
 /**
- * Fetches the template of a job name that is registered but has not arrived:
+ * Fetches the template of a job name that is declared but has not arrived:
  * settles once `printTemplateFor` gives it, rejects when it cannot be
  * fetched. Undefined when there is nothing to wait for.
  */
 export function loadPrintTemplate(jobName: string): Promise<void> | undefined {
-  const name = templateNameOf(jobName)
-  const loader = name === undefined ? undefined : loaders.get(name)
-  if (name === undefined || !loader || templates.has(name)) return undefined
-  return loader.load().then((component) => {
-    if (loaders.get(name) === loader) templates.set(name, markRaw(component))
+  const decl = areaPrintTemplate(jobName)
+  const fetch = decl === undefined ? undefined : fetchOf(decl)
+  if (decl === undefined || fetch === undefined || arrived.has(decl)) return undefined
+  return fetch.load().then((component) => {
+    arrived.set(decl, markRaw(component))
   })
 }
+

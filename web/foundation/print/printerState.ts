@@ -1,5 +1,6 @@
 // The `printer` slice: the running print job and the jobs waiting behind it.
 import { reactive } from 'vue'
+import { areaPrintTemplate } from '../areas/registry'
 
 export const PageSize = { LETTER: 0, A4: 7 } as const
 export type PageSize = (typeof PageSize)[keyof typeof PageSize]
@@ -11,7 +12,7 @@ export const PrintJobState = { JOB_EMPTY: 0, JOB_ACTIVE: 1 } as const
 export type PrintJobState = (typeof PrintJobState)[keyof typeof PrintJobState]
 
 export interface PrintJob<T = unknown> {
-  /** The template's job name, e.g. "invoice". */
+  /** The job name its area declares with the template that renders it. */
   name: string
   /** The document's file name, ".pdf" included. */
   filename: string
@@ -70,9 +71,14 @@ export function createPrinterState(hooks: PrinterHooks): PrinterState {
   return s
 }
 
-/** The print area's page box: "receipt" is 80 mm wide whatever its page size; orientation never changes it. */
+/** Whether a job prints on an 80 mm roll (its area's template says so) rather than on its page size. */
+export function printsOnRoll(jobName: string): boolean {
+  return areaPrintTemplate(jobName)?.roll === true
+}
+
+/** The print area's page box: a roll's is 80 mm wide whatever the page size; orientation never changes it. */
 export function printAreaSize(job: Pick<PrintJob, 'name' | 'pageSize'>): { width: string; height: string } {
-  if (job.name === 'receipt') return { width: '80mm', height: 'auto' }
+  if (printsOnRoll(job.name)) return { width: '80mm', height: 'auto' }
   if (job.pageSize === PageSize.A4) return { width: '210mm', height: '297mm' }
   return { width: '8.5in', height: '11in' }
 }

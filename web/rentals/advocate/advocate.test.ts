@@ -4,13 +4,14 @@
 import { describe, expect, it } from 'vitest'
 import { mount } from '@vue/test-utils'
 import { loadPrintTemplate, printTemplateFor } from '../../foundation/print/printTemplates'
-import { registerRentalPrintTemplates } from '../registerTemplates'
+import { registerArea } from '../../foundation/areas/registry'
+import { rentalsArea } from '../area'
 import PrintAdvocateInvoice from './PrintAdvocateInvoice.vue'
 import PrintAdvocatePaymentReceipt from './PrintAdvocatePaymentReceipt.vue'
 
 describe('advocate print templates', () => {
   it('are the templates of "advocateInvoice" and "advocatePaymentReceipt"', async () => {
-    registerRentalPrintTemplates()
+    registerArea(rentalsArea)
     await Promise.all([loadPrintTemplate('advocateInvoice'), loadPrintTemplate('advocatePaymentReceipt')])
     expect(printTemplateFor('advocateInvoice')).toBe(PrintAdvocateInvoice)
     expect(printTemplateFor('advocatePaymentReceipt')).toBe(PrintAdvocatePaymentReceipt)

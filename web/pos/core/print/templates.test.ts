@@ -6,7 +6,8 @@ import { mount } from '@vue/test-utils'
 import { loadPrintTemplate, printTemplateFor } from '../../../foundation/print/printTemplates'
 import { CustomerHold, PosProduct, PosSession, StockSheetDetails, StockSheetItem } from '../records/index'
 import { newInvoiceSettings } from '../state/invoices'
-import { registerPosPrintTemplates } from './registerTemplates'
+import { registerArea } from '../../../foundation/areas/registry'
+import { posArea } from '../../area'
 import { invoicePrintData, invoiceTotals, type InvoiceInput } from './invoiceModel'
 import type { StatementPrintData } from './statementModel'
 import PrintKemvarInvoice from './PrintKemvarInvoice.vue'
@@ -32,7 +33,7 @@ function text(w: { element: Node }): string {
 
 describe('template registry', () => {
   it('gives every point-of-sale job name its template', async () => {
-    registerPosPrintTemplates()
+    registerArea(posArea)
     const jobs = ['invoice', 'customer-info-ledger', 'customer-detail0-ledger', 'stocksheet', 'delivery-order', 'delivery-note', 'receipt']
     for (const n of jobs) await loadPrintTemplate(n)
     expect(

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { type Peer } from './server'
+import type { Peer } from './server'
 import { runControlLine } from './announcements'
 import { peerPerTest, until } from './testing/testPeer'
 import { parseJsonToSfs, sfsToJson } from '../web/foundation/sfs/index'

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { request as httpsRequest } from 'node:https'
-import { type WebSocket } from 'ws'
+import type { WebSocket } from 'ws'
 import { ReplyError } from './messageService'
 import { ca, peerPerTest, until } from './testing/testPeer'
 import { MessageCode } from '../web/foundation/messageCodes'

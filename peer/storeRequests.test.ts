@@ -1,7 +1,7 @@
 // Generic record changes and range requests of the stand-in: session and
 // business checks, the push before the reply, and what a range selects.
 import { describe, expect, it } from 'vitest'
-import { type Peer } from './server'
+import type { Peer } from './server'
 import { BUSINESS_UNAVAILABLE, NOT_SIGNED_IN } from './handshake'
 import { BAD_RANGE, MISSING_ID, NOT_EDITABLE, NOT_FOUND, NOTHING_TO_SAVE, UNSUPPORTED } from './storeRequests'
 import { peerPerTest, until, type Json } from './testing/testPeer'

@@ -20,7 +20,7 @@ import { newProviderPageState, newWhatsappPageState, type ProviderPageState, typ
 import { createPaymentActions } from './actions'
 import type { WhatsAppContact, WhatsAppDevice, WhatsAppMessage } from './whatsapp'
 import { PAYMENTS_SIDEBAR } from './sidebars'
-import { type OutcomeNotifier } from '../foundation/business/requestOutcome'
+import type { OutcomeNotifier } from '../foundation/business/requestOutcome'
 
 /** A page state for every provider that has none; existing ones (and those of removed providers) stay. */
 function addPageStates(store: BusinessStore): void {

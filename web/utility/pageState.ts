@@ -33,17 +33,8 @@ export interface UtilityActions {
   chartDaysToLoad: number
 }
 
-/** A camera choice: the front camera, or exactly the back one. */
-export type VideoConstraints = { facingMode: 'user' } | { facingMode: { exact: 'environment' } }
-
 export interface UtilityPageState {
   actions: UtilityActions
-  isSendingUtilityBulkSms: boolean
-  /** A meter photo taken but not uploaded yet: a data address of a WebP image. */
-  readingPhotoPreview: string
-  isUploadingReadingPhoto: boolean
-  cameraActive: boolean
-  videoConstraints: VideoConstraints | null
 }
 
 function listState(now: string): UtilityListState {
@@ -70,10 +61,5 @@ export function newUtilityPageState(now: Date): UtilityPageState {
       smsCenter: { recipientFilter: 'all', currentPage: 1, itemsPerPage: 20, searchQuery: '', selectedCustomerId: null },
       chartDaysToLoad: 60,
     },
-    isSendingUtilityBulkSms: false,
-    readingPhotoPreview: '',
-    isUploadingReadingPhoto: false,
-    cameraActive: false,
-    videoConstraints: null,
   }
 }

@@ -8,7 +8,7 @@ import { nextTick } from 'vue'
 import { MessageCode } from '../../foundation/messageCodes'
 import { posFixture } from '../../testing/pos/posFixture'
 import { CustomerDeposit, PosCustomer, PosSession, PosTicket, TicketDetails } from '../core/records/index'
-import { CLOCK_MS, HISTORY_END, HISTORY_START, createSalesPage, type SalesPageEnv } from './salesPage'
+import { CLOCK_MS, HISTORY_START, createSalesPage, type SalesPageEnv } from './salesPage'
 
 const NOW = new Date(2026, 0, 15, 12, 0)
 const MANAGER = { id: 7, level: 2 }
@@ -24,8 +24,8 @@ const session = (id: number, started: string, stopped = '') => Object.assign(new
 const ticket = (id: number, p: Partial<PosTicket> & { paid?: [number, number][] }) =>
   Object.assign(new PosTicket(), { id, session: 31, created: '2026-01-15 09:00:00', total: 500, ...p, details: details(p.paid) })
 
-function setUp(user = MANAGER) {
-  const f = posFixture({ now: NOW })
+function setUp(user = MANAGER, now = NOW) {
+  const f = posFixture({ now })
   const s = f.store
   s.sessions.set(30, session(30, '2026-01-14 20:00:00', '2026-01-15 02:00:00'))
   s.sessions.set(31, session(31, '2026-01-15 06:00:00'))
@@ -42,7 +42,7 @@ function setUp(user = MANAGER) {
   s.customerDeposits.set(6, Object.assign(new CustomerDeposit(), { id: 6, cid: 20, amount: 50, created: '2026-01-15 08:00:00' }))
   const ticks: (() => void)[] = []
   const env: SalesPageEnv = {
-    now: () => NOW,
+    now: () => now,
     notifier: f.env.notifier,
     user: () => user,
     users: () => new Map([[7, 'Mary Manager'], [8, 'Kevin Cashier']]),
@@ -118,8 +118,21 @@ describe('sales page', () => {
     expect(rest.map(range)).toEqual([
       { keys: ['customerDeposits'], filters: [0], existingKeys: [5, 6], startDate: '2026-01-15 06:00:00', endDate: '2026-01-15 12:00:00' },
       // 12 owes on #101, 13 on #103; the walk-in customer never counts.
-      { keys: ['tickets'], filters: [12, 13], existingKeys: [101, 102, 103, 90], startDate: HISTORY_START, endDate: HISTORY_END },
-      { keys: ['customerDeposits'], filters: [12, 13], existingKeys: [5], startDate: HISTORY_START, endDate: HISTORY_END },
+      { keys: ['tickets'], filters: [12, 13], existingKeys: [101, 102, 103, 90], startDate: HISTORY_START, endDate: '2026-01-15 23:59:59' },
+      { keys: ['customerDeposits'], filters: [12, 13], existingKeys: [5], startDate: HISTORY_START, endDate: '2026-01-15 23:59:59' },
+    ])
+  })
+
+  it('a customer\'s history runs to the end of today, whatever year the clock reads', () => {
+    const { page, f, s, requests, range } = setUp(MANAGER, new Date(2031, 2, 2, 9, 30))
+    s.sessions.set(40, session(40, '2031-03-02 06:00:00'))
+    s.tickets.set(140, ticket(140, { cid: 12, session: 40, created: '2031-03-02 08:00:00' }))
+    page.mount()
+    f.reply({}, 0)
+    const history = requests().map(range).filter((r) => (r.filters as number[]).join() === '12')
+    expect(history.map((r) => [r.keys, r.startDate, r.endDate])).toEqual([
+      [['tickets'], HISTORY_START, '2031-03-02 23:59:59'],
+      [['customerDeposits'], HISTORY_START, '2031-03-02 23:59:59'],
     ])
   })
 

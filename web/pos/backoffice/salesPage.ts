@@ -32,14 +32,22 @@ import { creditRowIds, dailyReportMessage, debtRowIds, smsCounters, smsRows } fr
 import { sendDailyReports } from './salesSms'
 import { sessionCashiers, userName } from './sessionsView'
 import { parseLocalDateTime } from '../../foundation/format/date'
-import { type OutcomeNotifier } from '../../foundation/business/requestOutcome'
+import type { OutcomeNotifier } from '../../foundation/business/requestOutcome'
 
 export type SalesTab = 'tickets' | 'summary' | 'statistics' | 'smsReports'
 
 export const LOAD_SESSIONS_TITLE = 'Load Sessions'
-/** The whole range a customer's history request covers. */
+/** Where a customer's history request starts; it runs to the end of today. */
 export const HISTORY_START = '2020-01-01 00:00:00'
-export const HISTORY_END = '2030-12-31 00:00:00'
+
+/**
+ * The end of the local day of `now`: a fixed end would stop the history
+ * coming once that day had passed, and the end of the day rather than the
+ * moment keeps a record the service stamped a little ahead of this clock.
+ */
+function historyEnd(now: Date): string {
+  return formatDateTime(new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59))
+}
 
 export type SalesStore = Pick<
   PosBusiness,
@@ -167,13 +175,14 @@ export function createSalesPage(store: SalesStore, env: SalesPageEnv) {
     const pending = sets.value.pending
     if (pending.length === 0) return
     const ids = new Set(pending)
+    const end = historyEnd(env.now())
     const send = (key: 'tickets' | 'customerDeposits', held: number[]) => {
       const request = new DataRequest()
       request.keys = [key]
       request.filters = [...pending]
       request.existingKeys = held
       request.startDate = HISTORY_START
-      request.endDate = HISTORY_END
+      request.endDate = end
       sendStoreDataRequest(store, request)
     }
     send('tickets', [...store.tickets.values()].filter((t) => ids.has(t.cid)).map((t) => t.id))

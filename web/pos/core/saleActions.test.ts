@@ -7,7 +7,7 @@ import { MessageCode } from '../../foundation/messageCodes'
 import { posFixture } from '../../testing/pos/posFixture'
 import { PosProduct, PosTicket, TicketDetails, TicketItem } from './records/index'
 import { newCashierState, type CartLine } from './state/cashier'
-import { type EditingTicket } from './state/tickets'
+import type { EditingTicket } from './state/tickets'
 import { buildCombinedTicket, decodeTicketDetails } from './ticketBuilding'
 import { NOT_CONNECTED } from '../../foundation/business/requestOutcome'
 

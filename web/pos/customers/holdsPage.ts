@@ -6,7 +6,7 @@ import { computed, reactive } from 'vue'
 import type { PosBusiness } from '../core/posStore'
 import type { CustomerHold } from '../core/records/index'
 import { filteredHolds, holdMovements, holdSummary, releaseRefusal, type HoldStatusFilter } from './holdsModel'
-import { type OutcomeNotifier } from '../../foundation/business/requestOutcome'
+import type { OutcomeNotifier } from '../../foundation/business/requestOutcome'
 
 export type HoldsStore = Pick<
   PosBusiness,

@@ -7,7 +7,7 @@ import { useTlrState } from '../../foundation/state/tlrState'
 import type { PosBusiness } from '../core/posStore'
 import { clampedDay, deliveriesOfSession, loneSession, LONE_SESSION_DELAY_MS, sessionsOfDay, suppliersMatching, supplierName } from './deliveryPage'
 import type { DeliveryMode } from './deliveryPrint'
-import { type OutcomeNotifier } from '../../foundation/business/requestOutcome'
+import type { OutcomeNotifier } from '../../foundation/business/requestOutcome'
 
 /** What the page needs besides its store: the toasts and the timers (tests pass fakes). */
 export interface DeliveryPageEnv {

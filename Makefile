@@ -102,9 +102,11 @@ run: app
 # The AppImage's tests start the built image. The tests' build folder holds
 # the very program `make appimage` builds (same profile, code and version;
 # the tests and benchmarks are programs of their own beside it), so the image
-# is packed from it rather than compiled a second time, as users get it
-# (tools/appimage/pack.sh). Each phase's time is printed before the closing
-# line (tools/phase.sh).
+# is packed from it rather than compiled a second time, in the format users
+# get at lz4's plain level (tools/appimage/pack.sh), which packs in a quarter
+# of the time. Each phase's time is printed before the closing line
+# (tools/phase.sh).
+test: export PACK_FAST ?= 1
 test:
 	@mkdir -p build && rm -f build/test-phases.tsv
 	@tools/phase.sh "build: deps, web client, shell, tests" $(MAKE) --no-print-directory shell

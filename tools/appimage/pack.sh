@@ -15,7 +15,9 @@
 # times slower; gzip is larger than zstd and slower to extract.
 #
 # PACK_COMPRESSION overrides the choice (lz4, zstd, xz, gzip), for measuring;
-# PACK_ZSTD_LEVEL sets zstd's level (1-22, 15 unless given).
+# PACK_ZSTD_LEVEL sets zstd's level (1-22, 15 unless given). PACK_FAST=1
+# packs lz4 at its plain level rather than its high one: the same format
+# and reader at a quarter of the packing time, for the tests' images.
 set -euo pipefail
 
 if [ $# -ne 3 ]; then
@@ -37,7 +39,7 @@ case "$compression" in
   zstd) comp_args=(-comp zstd -Xcompression-level "$zstd_level") ;;
   xz) comp_args=(-comp xz) ;;
   gzip) comp_args=(-comp gzip -Xcompression-level 9) ;;
-  lz4) comp_args=(-comp lz4 -Xhc) ;;
+  lz4) if [ "${PACK_FAST:-}" = 1 ]; then comp_args=(-comp lz4); else comp_args=(-comp lz4 -Xhc); fi ;;
   *) echo "pack.sh: unknown compression $compression" >&2; exit 1 ;;
 esac
 

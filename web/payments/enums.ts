@@ -2,6 +2,8 @@
 // service's; a value outside an enum never throws, it reads as the fallback
 // each lookup names.
 
+import { badgeHueClass, type BadgeHue } from '../foundation/kit/hueVariants'
+
 export const PaymentStatus = {
   PAYMENT_PENDING: 0,
   PAYMENT_PROCESSING: 2,
@@ -67,19 +69,18 @@ export const PAYMENT_STATUS_OPTIONS: readonly { value: string; label: string }[]
   ...[...PAYMENT_STATUS_NAMES.values()].map((name) => ({ value: name, label: name[0].toUpperCase() + name.slice(1) })),
 ]
 
-const STATUS_CLASSES: Readonly<Record<string, string>> = {
-  pending: 'bg-yellow-100 text-yellow-800',
-  confirming: 'bg-pink-100 text-pink-800',
-  confirmed: 'bg-blue-100 text-blue-800',
-  failed: 'bg-red-100 text-red-800',
-  cancelled: 'bg-purple-100 text-purple-800',
-  completed: 'bg-green-100 text-green-800',
+const STATUS_HUES: Readonly<Record<string, BadgeHue>> = {
+  pending: 'yellow',
+  confirming: 'pink',
+  confirmed: 'blue',
+  failed: 'red',
+  cancelled: 'purple',
+  completed: 'green',
 }
-const OTHER_STATUS_CLASS = 'bg-gray-100 text-gray-800'
 
 /** Badge colours of a status name; any other name (processing too) is grey. */
 export function paymentStatusClass(name: string): string {
-  return Object.hasOwn(STATUS_CLASSES, name) ? STATUS_CLASSES[name] : OTHER_STATUS_CLASS
+  return badgeHueClass(Object.hasOwn(STATUS_HUES, name) ? STATUS_HUES[name] : 'grey')
 }
 
 /** A transaction field that names where money goes. */

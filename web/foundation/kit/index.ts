@@ -7,7 +7,11 @@ export {
   keypadKeyVariants, toggleVariants, navItemVariants, tileButtonVariants, alertVariants, inputVariants,
   type KeypadKeyVariants, type ToggleVariants, type NavItemVariants, type AlertVariants, type InputVariants,
 } from './controlVariants'
-export { badgeVariants, toneTextVariants, tonePanelVariants, type BadgeVariants, type BadgeTone, type ToneTextVariants, type TonePanelVariants } from './toneVariants'
+export {
+  badgeVariants, toneTextVariants, tonePanelVariants, toneRowVariants, toneFillVariants,
+  type BadgeVariants, type BadgeTone, type ToneTextVariants, type TonePanelVariants, type ToneRowVariants, type ToneFillVariants,
+} from './toneVariants'
+export { badgeHueClass, noticeHueClasses, type BadgeHue, type NoticeHue, type NoticeHueClasses } from './hueVariants'
 export { default as Button } from './Button.vue'
 export { default as FileButton } from './FileButton.vue'
 export { default as Checkbox } from './Checkbox.vue'

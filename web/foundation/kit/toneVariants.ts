@@ -39,6 +39,12 @@ export const toneTextVariants = cva('', {
       success: 'text-emerald-700',
       danger: 'text-red-600',
       warning: 'text-amber-700',
+      // owing, but not failed: a balance still to pay
+      caution: 'text-orange-600',
+      // moving or under way: stock on its way
+      info: 'text-sky-700',
+      // nothing owed, or in credit
+      settled: 'text-teal-700',
     },
   },
   defaultVariants: { tone: 'default' },
@@ -59,3 +65,30 @@ export const tonePanelVariants = cva('rounded-xl border p-4', {
   defaultVariants: { tone: 'default' },
 })
 export type TonePanelVariants = VariantProps<typeof tonePanelVariants>
+
+/** A table row that stands out from its list: one with changes not yet saved or a count that differs, or the one chosen. */
+export const toneRowVariants = cva('', {
+  variants: {
+    tone: {
+      default: '',
+      warning: 'bg-amber-50',
+      selected: 'bg-accent',
+    },
+  },
+  defaultVariants: { tone: 'default' },
+})
+export type ToneRowVariants = VariantProps<typeof toneRowVariants>
+
+/** A small filled mark (a status dot) or a progress bar, and the track under it. */
+export const toneFillVariants = cva('', {
+  variants: {
+    tone: {
+      success: 'bg-emerald-500',
+      warning: 'bg-amber-400',
+      danger: 'bg-red-500',
+      track: 'bg-muted',
+    },
+  },
+  defaultVariants: { tone: 'track' },
+})
+export type ToneFillVariants = VariantProps<typeof toneFillVariants>

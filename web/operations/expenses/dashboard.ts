@@ -4,6 +4,7 @@
 // request that brings the expenses of the chosen dates.
 import { type DateRangeFilter, formatDateTime, parseDateTime, resolveDateRange } from '../../foundation/format/date'
 import { DataRequest } from '../../foundation/business/dataRequest'
+import { badgeHueClass, type BadgeHue } from '../../foundation/kit/hueVariants'
 import type { PaymentProvider } from '../../payments/index'
 import type { Expense, ExpenseCategory } from './records'
 import { toCents } from '../../foundation/format/money'
@@ -76,7 +77,7 @@ export function averageText(list: readonly Expense[]): string {
   return list.length === 0 ? '0' : String(Math.round(sumAmounts(list) / list.length))
 }
 
-export type BadgeColour = 'orange' | 'blue' | 'purple' | 'green' | 'yellow' | 'red' | 'pink' | 'indigo' | 'grey' | 'teal'
+export type BadgeColour = BadgeHue
 
 const BADGE_COLOURS: Readonly<Record<string, BadgeColour>> = {
   'Food & Drinks': 'orange',
@@ -95,21 +96,8 @@ export function categoryBadgeColour(name: string): BadgeColour {
   return Object.hasOwn(BADGE_COLOURS, name) ? BADGE_COLOURS[name] : 'grey'
 }
 
-const BADGE_CLASSES: Readonly<Record<BadgeColour, string>> = {
-  orange: 'bg-orange-100 text-orange-800',
-  blue: 'bg-blue-100 text-blue-800',
-  purple: 'bg-purple-100 text-purple-800',
-  green: 'bg-green-100 text-green-800',
-  yellow: 'bg-yellow-100 text-yellow-800',
-  red: 'bg-red-100 text-red-800',
-  pink: 'bg-pink-100 text-pink-800',
-  indigo: 'bg-indigo-100 text-indigo-800',
-  grey: 'bg-gray-100 text-gray-800',
-  teal: 'bg-teal-100 text-teal-800',
-}
-
 /** The badge classes of a category name. */
-export const categoryBadgeClass = (name: string) => BADGE_CLASSES[categoryBadgeColour(name)]
+export const categoryBadgeClass = (name: string) => badgeHueClass(categoryBadgeColour(name))
 
 /** "Jan 5, 2026, 08:30 AM": the table's time column. */
 export function tableTime(created: string): string {

@@ -15,7 +15,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts, resizeTo } from './support/pages'
+import { dismissToasts, resizeTo, screenshotTo } from './support/pages'
 import { portalOf } from '../../peer/areas/portal/index'
 import { utilityCustomerBooks } from '../../peer/areas/utility/index'
 import { formatMoney } from '../../web/foundation/format/number'
@@ -38,7 +38,7 @@ const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
 /** A screenshot; a whole-page one from the top, so that the sticky header is where a person sees it. */
 async function shot(page: Page, name: string, fullPage = false) {
   if (fullPage) await page.evaluate(() => window.scrollTo(0, 0))
-  await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage })
+  await screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage })
 }
 
 /** The sign-in page of company 4500, customer side, in a fresh browser context. */

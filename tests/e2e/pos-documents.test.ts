@@ -9,6 +9,7 @@ import { build } from 'vite'
 import type { Page } from 'playwright-core'
 import { launchChromium, type Chromium } from './support/chromium'
 import { REPO_ROOT, startStaticServer, type StaticServer } from './support/static-server'
+import { screenshotTo } from './support/pages'
 
 const CONFIG = join(REPO_ROOT, 'web/dev/vite.posPrint.config.ts')
 const BUILD_DIR = join(REPO_ROOT, 'build/dev-pos-print')
@@ -52,7 +53,7 @@ describe('point-of-sale documents', () => {
     const shown = await textOf(id)
     for (const t of texts) expect(shown).toContain(t)
     for (const t of absent ?? []) expect(shown).not.toContain(t)
-    await page.locator(`[data-testid="${id}"]`).screenshot({ path: join(SHOTS, `${id}.png`) })
+    await screenshotTo(page.locator(`[data-testid="${id}"]`), { path: join(SHOTS, `${id}.png`) })
     expect(problems).toEqual([])
   })
 

@@ -14,7 +14,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { animationsSettled, dismissToasts, toastFrom } from './support/pages'
+import { animationsSettled, dismissToasts, screenshotTo, toastFrom } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { formatDateTime } from '../../web/foundation/format/date'
@@ -98,7 +98,7 @@ async function openFromSidebar(page: Page, entry: string, child: string) {
   await childButton.click()
 }
 
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = (page: Page, name: string) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 const framesOf = (code: number) => app.peer.messages.received.filter((f: ReceivedFrame) => f.code === code)
 const item = (page: Page, id: number) => page.locator(`[data-testid="ticket-item"][data-product="${id}"]`)
 /** Dismisses every toast (rather than waiting for them to go by themselves), so that the page under them takes clicks again. */

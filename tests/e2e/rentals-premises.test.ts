@@ -12,7 +12,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts } from './support/pages'
+import { dismissToasts, screenshotTo } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { formatLocalDate } from '../../web/foundation/format/date'
@@ -27,7 +27,7 @@ beforeAll(async () => {
 })
 
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = (page: Page, name: string) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 
 /** The stand-in's records of a collection of the rental business. */
 function held<R extends { decode(o: import('../../web/foundation/sfs/index').SFSObject): R }>(name: string, make: () => R): R[] {

@@ -13,6 +13,7 @@ import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { FIXED_NOW } from './support/fixed-clock'
 import { openSignedIn } from './support/signed-in'
 import { animationsSettled, dismissToasts, screenshotTo, toastFrom } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
@@ -33,7 +34,7 @@ const MILK = 101 // Fresh Milk 500ml, 65
 const BREAD = 201 // White Bread 400g, 60
 const MANDAZI = 203 // 10 each
 
-const app = clientAgainstPeer({ record: true })
+const app = clientAgainstPeer({ record: true, clock: FIXED_NOW })
 let ticketId = 0
 
 /** A part-paid ticket of a registered customer, sold by the manager `minutesAgo` in today's open session. */

@@ -11,6 +11,7 @@ import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { FIXED_NOW } from './support/fixed-clock'
 import { openSignedIn } from './support/signed-in'
 import { dismissToasts, screenshotTo } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
@@ -21,7 +22,7 @@ import { tenantSmsOutbox } from '../../peer/areas/rentals/premises'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/rentals')
 const RENTALS = 3
-const app = clientAgainstPeer({ record: true })
+const app = clientAgainstPeer({ record: true, clock: FIXED_NOW })
 beforeAll(async () => {
   await mkdir(SHOTS, { recursive: true })
 })

@@ -11,7 +11,7 @@ import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
 import { pastReconnectBackOff } from './support/connection'
-import { toastFrom } from './support/pages'
+import { screenshotTo, toastFrom } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { adminOf } from '../../peer/areas/admin/index'
@@ -28,7 +28,7 @@ beforeAll(async () => {
 })
 
 async function shot(page: Page, name: string) {
-  await page.screenshot({ path: join(SHOTS, `${name}.png`) })
+  await screenshotTo(page, { path: join(SHOTS, `${name}.png`) })
 }
 
 type Frame = { c?: number; [k: string]: unknown }

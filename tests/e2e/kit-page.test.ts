@@ -8,7 +8,7 @@ import { build } from 'vite'
 import type { Page } from 'playwright-core'
 import { launchChromium, type Chromium } from './support/chromium'
 import { REPO_ROOT, startStaticServer, type StaticServer } from './support/static-server'
-import { animationsSettled, dismissToasts, toastFrom } from './support/pages'
+import { animationsSettled, dismissToasts, screenshotTo, toastFrom } from './support/pages'
 
 const KIT_CONFIG = join(REPO_ROOT, 'web/dev/vite.kit.config.ts')
 const KIT_BUILD_DIR = join(REPO_ROOT, 'build/dev-kit')
@@ -38,7 +38,7 @@ afterAll(async () => {
   await server?.close()
 })
 
-const shot = (name: string, fullPage = false) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage })
+const shot = (name: string, fullPage = false) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage })
 
 describe('kit page', () => {
   it('shows every kit component without errors under the shell policy', async () => {
@@ -66,13 +66,13 @@ describe('kit page', () => {
   it('shows the pagers at a desktop and a phone width, and moves a page', async () => {
     const pagers = page.locator('[data-testid="kit-pagers"]')
     await pagers.scrollIntoViewIfNeeded()
-    await pagers.screenshot({ path: join(SHOTS, 'pagers-1280.png') })
+    await screenshotTo(pagers, { path: join(SHOTS, 'pagers-1280.png') })
     expect(await pagers.locator('[data-testid="pager-showing"]').textContent()).toBe('Showing 21 to 40 of 45 transactions')
     await pagers.locator('[data-pager-form="wide"]').first().getByRole('button', { name: '7' }).click()
     await expect.poll(() => pagers.locator('[aria-current="page"]').first().textContent()).toContain('7')
     await page.setViewportSize({ width: 390, height: 844 })
     await pagers.scrollIntoViewIfNeeded()
-    await pagers.screenshot({ path: join(SHOTS, 'pagers-390.png') })
+    await screenshotTo(pagers, { path: join(SHOTS, 'pagers-390.png') })
     expect(await pagers.locator('[data-pager-form="narrow"]').first().isVisible()).toBe(true)
     await page.setViewportSize({ width: 1280, height: 900 })
     expect(problems).toEqual([])

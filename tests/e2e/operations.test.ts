@@ -14,7 +14,7 @@ import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
-import { dismissToasts, resizeTo, toastFrom } from './support/pages'
+import { dismissToasts, resizeTo, screenshotTo, toastFrom } from './support/pages'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/operations')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -26,7 +26,7 @@ beforeAll(async () => {
 
 async function shot(page: Page, name: string, fullPage = false) {
   if (fullPage) await page.evaluate(() => window.scrollTo(0, 0))
-  await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage })
+  await screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage })
 }
 
 

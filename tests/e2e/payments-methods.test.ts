@@ -15,7 +15,7 @@ import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { openMethodSecret } from '../../peer/areas/payments/methodSecrets'
-import { dismissToasts, toastFrom, watchToast } from './support/pages'
+import { dismissToasts, screenshotTo, toastFrom, watchToast } from './support/pages'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/payments')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -28,7 +28,7 @@ beforeAll(async () => {
 
 async function shot(page: Page, name: string, fullPage = false) {
   if (fullPage) await page.evaluate(() => window.scrollTo(0, 0))
-  await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage })
+  await screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage })
 }
 
 async function signIn(viewport = { width: 1500, height: 950 }) {

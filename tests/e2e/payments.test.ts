@@ -15,7 +15,7 @@ import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { pushPayment, pushSms } from '../../peer/areas/payments/index'
 import { LONG_THREAD } from '../../peer/areas/payments/requestSeed'
 import { TILL } from '../../peer/areas/payments/seed'
-import { animationsSettled, dismissToasts } from './support/pages'
+import { animationsSettled, dismissToasts, screenshotTo } from './support/pages'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/payments')
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
@@ -30,7 +30,7 @@ beforeAll(async () => {
 
 async function shot(page: Page, name: string, fullPage = false) {
   if (fullPage) await page.evaluate(() => window.scrollTo(0, 0))
-  await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage })
+  await screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage })
 }
 
 async function signIn() {

@@ -14,8 +14,9 @@ import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { FIXED_NOW } from './support/fixed-clock'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts, resizeTo } from './support/pages'
+import { dismissToasts, resizeTo, screenshotTo } from './support/pages'
 import { portalOf } from '../../peer/areas/portal/index'
 import { utilityCustomerBooks } from '../../peer/areas/utility/index'
 import { formatMoney } from '../../web/foundation/format/number'
@@ -27,7 +28,7 @@ import { WashEntry } from '../../web/operations/carwash/records'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/portal')
 
-const app = clientAgainstPeer()
+const app = clientAgainstPeer({ clock: FIXED_NOW })
 beforeAll(async () => {
   await mkdir(SHOTS, { recursive: true })
 })
@@ -38,7 +39,7 @@ const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
 /** A screenshot; a whole-page one from the top, so that the sticky header is where a person sees it. */
 async function shot(page: Page, name: string, fullPage = false) {
   if (fullPage) await page.evaluate(() => window.scrollTo(0, 0))
-  await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage })
+  await screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage })
 }
 
 /** The sign-in page of company 4500, customer side, in a fresh browser context. */
@@ -63,7 +64,7 @@ const cardsOf = (page: Page) =>
 
 const kes = (amount: number) => `KES ${formatMoney(amount)}`
 const cents = (x: number) => Math.round(x * 100)
-/** "YYYY-MM-" of today, the month the stand-in's "this month" cards count. */
+/** "YYYY-MM-" of today on the file's calendar, the month the stand-in's "this month" cards count. */
 const thisMonth = () => {
   const d = new Date()
   return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-`

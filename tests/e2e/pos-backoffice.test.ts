@@ -8,6 +8,7 @@ import { mkdir } from 'node:fs/promises'
 import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
+import { screenshotTo } from './support/pages'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
 import { posOf, runPosControl } from '../../peer/areas/pos/index'
@@ -49,7 +50,7 @@ function shopState<T>(page: Page, pick: 'salesNavigation' | 'activeSession'): Pr
   ) as Promise<T>
 }
 
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = (page: Page, name: string) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 
 describe('sessions and the cash drawer against the stand-in', () => {
   it('the manager stops, resumes and rolls the session, and opens a session on the sales page', async () => {
@@ -78,7 +79,7 @@ describe('sessions and the cash drawer against the stand-in', () => {
     await expect.poll(() => row.textContent()).toContain('Closed')
     await shot(page, 'sessions-rolled')
     await page.getByTestId('session-list').locator('h2').scrollIntoViewIfNeeded()
-    await page.screenshot({ path: join(SHOTS, 'sessions-list.png') })
+    await screenshotTo(page, { path: join(SHOTS, 'sessions-list.png') })
 
     await row.click()
     // The sales page opens on the session handed over, on its day, and empties the hand-over.

@@ -11,7 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts, toastFrom } from './support/pages'
+import { dismissToasts, screenshotTo, toastFrom } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { PosTicket } from '../../web/pos/core/records/index'
@@ -57,7 +57,7 @@ async function openTill(viewport = { width: 1400, height: 1000 }) {
 
 // Conditions the page reaches after a push or a timer: waited for, on any machine's pace.
 const poll = <T>(fn: () => Promise<T> | T) => expect.poll(fn, { timeout: 20_000 })
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = (page: Page, name: string) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 const sales = () => app.peer.messages.received.filter((f: ReceivedFrame) => f.code === MessageCode.MESSAGE_POS_CREATE_TICKET)
 const quotes = () => app.peer.messages.received.filter((f: ReceivedFrame) => f.code === MessageCode.MESSAGE_POS_CREATE_INVOICE)
 const tileStock = (page: Page, id: number) => page.locator(`[data-testid="product-tile"][data-product="${id}"] [data-testid="tile-stock"]`).textContent().then(Number)

@@ -9,6 +9,7 @@
 import { beforeAll, describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { FIXED_NOW } from './support/fixed-clock'
 import { openSignedIn } from './support/signed-in'
 import { chooseOption, clearScreenshotsOf, DEMO_STORAGE, openBusiness, openSidebarChild, resizeTo, toastFrom } from './support/pages'
 import type { SFSObject } from '../../web/foundation/sfs/index'
@@ -18,7 +19,7 @@ import { formatLocalDate } from '../../web/foundation/format/date'
 const SHOP = 2
 const MANAGER_PIN = '3690'
 const MANAGER = 2
-const app = clientAgainstPeer()
+const app = clientAgainstPeer({ clock: FIXED_NOW })
 const shot = clearScreenshotsOf('pos')
 
 /** Every record of a collection the stand-in holds, the older ones kept aside included. */

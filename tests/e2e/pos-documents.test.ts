@@ -10,6 +10,7 @@ import type { Page } from 'playwright-core'
 import { launchChromium, type Chromium } from './support/chromium'
 import { REPO_ROOT, startStaticServer, type StaticServer } from './support/static-server'
 import { expectSampleLayout, expectSampleTotal, itemLayouts } from './support/receipt-lines'
+import { screenshotTo } from './support/pages'
 
 const CONFIG = join(REPO_ROOT, 'web/dev/vite.posPrint.config.ts')
 const BUILD_DIR = join(REPO_ROOT, 'build/dev-pos-print')
@@ -54,7 +55,7 @@ describe('point-of-sale documents', () => {
     const shown = await textOf(id)
     for (const t of texts) expect(shown).toContain(t)
     for (const t of absent ?? []) expect(shown).not.toContain(t)
-    await page.locator(`[data-testid="${id}"]`).screenshot({ path: join(SHOTS, `${id}.png`) })
+    await screenshotTo(page.locator(`[data-testid="${id}"]`), { path: join(SHOTS, `${id}.png`) })
     expect(problems).toEqual([])
   })
 

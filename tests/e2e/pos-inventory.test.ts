@@ -11,6 +11,7 @@ import { MessageCode } from '../../web/foundation/messageCodes'
 import { PosProduct, StockSheet, StockSheetDetails } from '../../web/pos/core/records/index'
 import type { ReceivedFrame } from '../../peer/frameRecorder'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { FIXED_NOW } from './support/fixed-clock'
 import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, chooseOption, openBusiness, openSidebarChild, screenshotsOf, toastFrom } from './support/pages'
 import { runPosControl, workerSale } from '../../peer/areas/pos/index'
@@ -19,7 +20,7 @@ const SHOP = 2
 const MANAGER_PIN = '3690'
 const CASHIER = 3
 
-const app = clientAgainstPeer({ record: true })
+const app = clientAgainstPeer({ record: true, clock: FIXED_NOW })
 
 async function signIn() {
   const opened = await openSignedIn(app, MANAGER_PIN, DEMO_STORAGE, { viewport: { width: 1400, height: 1000 } })

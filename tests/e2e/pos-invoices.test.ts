@@ -11,7 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { animationsSettled, dismissToasts, resizeTo, toastFrom } from './support/pages'
+import { animationsSettled, dismissToasts, resizeTo, screenshotTo, toastFrom } from './support/pages'
 import { OPENING_DEBT_CUSTOMER, whatsAppSendsOf } from '../../peer/areas/pos/index'
 import { PosTicket } from '../../web/pos/core/records/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
@@ -26,7 +26,7 @@ beforeAll(async () => {
 })
 
 const poll = <T>(fn: () => Promise<T> | T) => expect.poll(fn, { timeout: 20_000 })
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = (page: Page, name: string) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 
 async function openFromSidebar(page: Page, entry: string, child: string) {
   const button = page.locator(`[data-testid="sidebar-entry"][data-id="${entry}"] button`).first()

@@ -12,7 +12,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { watchToast } from './support/pages'
+import { screenshotTo, watchToast } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { SmsTemplate } from '../../web/foundation/records/foundation'
 import { PosCustomer } from '../../web/pos/core/records/index'
@@ -34,7 +34,7 @@ function held<R extends { decode(o: SFSObject): R }>(name: string, make: () => R
   return col?.kind === 'records' ? [...col.records.values()].map((o) => make().decode(o)) : []
 }
 
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = (page: Page, name: string) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 
 describe('the shop\'s SMS centre against the stand-in', () => {
   it('the manager texts every customer in debt, chosen under a search, and no one who opted out', async () => {

@@ -7,6 +7,7 @@
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { FIXED_NOW } from './support/fixed-clock'
 import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, chooseOption, openBusiness, openSidebarChild, dismissToasts, screenshotsOf, toastFrom } from './support/pages'
 import { BEST_SUPPLIES } from '../../peer/areas/pos/index'
@@ -15,7 +16,7 @@ import { Delivery, DeliveryDetails, SupplierPayment } from '../../web/pos/core/r
 const SHOP = 2
 const MANAGER_PIN = '3690'
 
-const app = clientAgainstPeer()
+const app = clientAgainstPeer({ clock: FIXED_NOW })
 
 async function signIn() {
   const opened = await openSignedIn(app, MANAGER_PIN, DEMO_STORAGE, { viewport: { width: 1400, height: 1000 } })

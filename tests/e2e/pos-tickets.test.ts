@@ -13,8 +13,9 @@ import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { FIXED_NOW } from './support/fixed-clock'
 import { openSignedIn } from './support/signed-in'
-import { animationsSettled, dismissToasts, toastFrom } from './support/pages'
+import { animationsSettled, dismissToasts, screenshotTo, toastFrom } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { formatDateTime } from '../../web/foundation/format/date'
@@ -33,7 +34,7 @@ const MILK = 101 // Fresh Milk 500ml, 65
 const BREAD = 201 // White Bread 400g, 60
 const MANDAZI = 203 // 10 each
 
-const app = clientAgainstPeer({ record: true })
+const app = clientAgainstPeer({ record: true, clock: FIXED_NOW })
 let ticketId = 0
 
 /** A part-paid ticket of a registered customer, sold by the manager `minutesAgo` in today's open session. */
@@ -98,7 +99,7 @@ async function openFromSidebar(page: Page, entry: string, child: string) {
   await childButton.click()
 }
 
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = (page: Page, name: string) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 const framesOf = (code: number) => app.peer.messages.received.filter((f: ReceivedFrame) => f.code === code)
 const item = (page: Page, id: number) => page.locator(`[data-testid="ticket-item"][data-product="${id}"]`)
 /** Dismisses every toast (rather than waiting for them to go by themselves), so that the page under them takes clicks again. */

@@ -11,6 +11,7 @@ import { launchChromium, type Chromium } from './support/chromium'
 import { REPO_ROOT, WEB_BUILD_DIR, schemePolicy, startStaticServer, type StaticServer } from './support/static-server'
 import { expectSampleLayout, expectSampleTotal, itemLayouts } from './support/receipt-lines'
 import { RECEIPT_LINE_SAMPLE } from '../../web/dev/receiptLineSample'
+import { screenshotTo } from './support/pages'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/pos')
 const STYLE_NONCE = '__TILLRO_STYLE_NONCE__'
@@ -131,7 +132,7 @@ describe('receipt page', () => {
     expect(await visibleText(page, '#customer-footer')).toBe('Thank You! Visit us again ★★★★★')
     expect(await visibleText(page, '#reprint-footer')).toBeNull()
     expect(await visibleText(page, '.served-by')).toBe('Served by : Amina')
-    await page.screenshot({ path: join(SHOTS, `${shot}.png`), fullPage: true })
+    await screenshotTo(page, { path: join(SHOTS, `${shot}.png`), fullPage: true })
     expect(problems).toEqual([])
   })
 
@@ -141,7 +142,7 @@ describe('receipt page', () => {
     expect(await visibleText(page, '#discount-row')).toBe('Discount: KES -20')
     expect(await visibleText(page, '#tax-row')).toBe('Tax: KES 16')
     expect(await visibleText(page, '#total-section')).toBe('TOTAL: KES 456')
-    await page.screenshot({ path: join(SHOTS, 'receipt-discount-tax.png'), fullPage: true })
+    await screenshotTo(page, { path: join(SHOTS, 'receipt-discount-tax.png'), fullPage: true })
     await fill(page, { ...SALE, discount: 20, tax: 0, total: 440 })
     expect([await visibleText(page, '#discount-row'), await visibleText(page, '#tax-row')]).toEqual(['Discount: KES -20', null])
     await fill(page, { ...SALE, discount: 20, tax: 16, showPrices: false })
@@ -174,7 +175,7 @@ describe('receipt page', () => {
     for (const s of SECTIONS) expect(await visibleText(page, s)).toBeNull()
     expect(await visibleText(page, '#customer-footer')).toBeNull()
     expect(await visibleText(page, '#reprint-footer')).toBe('REPRINTED')
-    await page.screenshot({ path: join(SHOTS, 'receipt-kitchen-reprint.png'), fullPage: true })
+    await screenshotTo(page, { path: join(SHOTS, 'receipt-kitchen-reprint.png'), fullPage: true })
   })
 
   it('a kitchen copy that is not a reprint has neither footer', async () => {

@@ -13,7 +13,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts, toastFrom, watchToast } from './support/pages'
+import { dismissToasts, screenshotTo, toastFrom, watchToast } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { SFSObject } from '../../web/foundation/sfs/index'
 import { SmsTemplate } from '../../web/foundation/records/foundation'
@@ -30,7 +30,7 @@ beforeAll(async () => {
 })
 
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = (page: Page, name: string) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 /** Dismisses the toasts on show (rather than waiting for them to go by themselves), so that a screenshot shows the page. */
 const toastsGone = dismissToasts
 

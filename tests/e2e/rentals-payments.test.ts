@@ -12,7 +12,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts } from './support/pages'
+import { dismissToasts, screenshotTo } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { RentPayment, RepairRequest } from '../../web/rentals/records'
 import { PaymentTransaction } from '../../web/payments/records'
@@ -28,7 +28,7 @@ beforeAll(async () => {
 })
 
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = (page: Page, name: string) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 
 function held<R>(business: number, name: string, make: () => { decode(o: never): R }): R[] {
   const col = app.peer.company.collectionsOf(business).get(name)

@@ -11,8 +11,9 @@ import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { FIXED_NOW } from './support/fixed-clock'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts } from './support/pages'
+import { dismissToasts, screenshotTo } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { MessageCode } from '../../web/foundation/messageCodes'
 import { formatLocalDate } from '../../web/foundation/format/date'
@@ -21,13 +22,13 @@ import { tenantSmsOutbox } from '../../peer/areas/rentals/premises'
 
 const SHOTS = join(REPO_ROOT, 'build/test-reports/rentals')
 const RENTALS = 3
-const app = clientAgainstPeer({ record: true })
+const app = clientAgainstPeer({ record: true, clock: FIXED_NOW })
 beforeAll(async () => {
   await mkdir(SHOTS, { recursive: true })
 })
 
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = (page: Page, name: string) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 
 /** The stand-in's records of a collection of the rental business. */
 function held<R extends { decode(o: import('../../web/foundation/sfs/index').SFSObject): R }>(name: string, make: () => R): R[] {

@@ -11,7 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { dismissToasts, toastFrom } from './support/pages'
+import { dismissToasts, screenshotTo, toastFrom } from './support/pages'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { RentalTenant } from '../../web/rentals/records'
 
@@ -23,7 +23,7 @@ beforeAll(async () => {
 })
 
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
-const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+const shot = (page: Page, name: string) => screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 
 /** The stand-in's record of a tenant. */
 function heldTenant(id: number): RentalTenant {

@@ -14,7 +14,7 @@ import { join } from 'node:path'
 import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
-import { animationsSettled } from './support/pages'
+import { animationsSettled, screenshotTo } from './support/pages'
 import { TOO_MANY_ATTEMPTS, WRONG_PIN } from '../../peer/signIn'
 import { PIN_ERROR } from '../../web/foundation/auth/pinRules'
 
@@ -49,7 +49,7 @@ describe('staff sign-in against the stand-in', () => {
   it('the demo PIN reloads into the staff shell with the businesses the user may open', async () => {
     const { page, errors } = await openSignIn()
     expect(await page.getByTestId('current-business').textContent()).toBe('Business 4500')
-    await page.screenshot({ path: join(SHOTS, 'sign-in.png') })
+    await screenshotTo(page, { path: join(SHOTS, 'sign-in.png') })
     await tapPin(page, ADMIN_PIN)
     expect(await page.getByTestId('pin-input').inputValue()).toBe(ADMIN_PIN)
     await page.getByTestId('sign-in-submit').click()
@@ -66,7 +66,7 @@ describe('staff sign-in against the stand-in', () => {
       'Duka Kuu Supermarket', 'Riverside Apartments', 'Maji Safi Water', 'Sparkle Car Wash',
     ])
     await expect.poll(() => page.getByTestId('connection').getAttribute('data-state')).toBe('connected')
-    await page.screenshot({ path: join(SHOTS, 'staff-menu.png') })
+    await screenshotTo(page, { path: join(SHOTS, 'staff-menu.png') })
 
     // a tile opens its landing page with the sidebar
     await page.locator('[data-testid="menu-tile"][data-business="8"]').click()
@@ -78,7 +78,7 @@ describe('staff sign-in against the stand-in', () => {
     await page.getByTestId('mpesa-chooser').or(page.getByTestId('agent-view')).first().waitFor()
     expect(await page.getByTestId('placeholder-path').count()).toBe(0)
     await animationsSettled(page) // the sidebar slides in
-    await page.screenshot({ path: join(SHOTS, 'staff-shell.png') })
+    await screenshotTo(page, { path: join(SHOTS, 'staff-shell.png') })
     expect(errors).toEqual([])
     await page.close()
   })
@@ -90,7 +90,7 @@ describe('staff sign-in against the stand-in', () => {
     await page.getByTestId('sign-in-submit').click()
     await expect.poll(() => page.getByTestId('login-error').textContent()).toBe(WRONG_PIN)
     expect(await page.getByTestId('pin-input').inputValue()).toBe('9999')
-    await page.screenshot({ path: join(SHOTS, 'sign-in-error.png') })
+    await screenshotTo(page, { path: join(SHOTS, 'sign-in-error.png') })
 
     await page.getByTestId('pin-input').fill('0258')
     await page.getByTestId('sign-in-submit').click()
@@ -129,7 +129,7 @@ describe('staff sign-in against the stand-in', () => {
     await expect.poll(() => page.getByTestId('login-error').textContent()).toBe(TOO_MANY_ATTEMPTS)
     expect(await session(page)).toEqual({ token: null, uid: null, bi: null })
     expect(await page.getByTestId('key-delete').isEnabled()).toBe(true)
-    await page.screenshot({ path: join(SHOTS, 'sign-in-phone.png'), fullPage: true })
+    await screenshotTo(page, { path: join(SHOTS, 'sign-in-phone.png'), fullPage: true })
     app.peer.signInLimiter.reset()
     await page.close()
   })

@@ -7,6 +7,7 @@
 import { describe, expect, it } from 'vitest'
 import type { Page } from 'playwright-core'
 import { clientAgainstPeer } from './support/client-against-peer'
+import { FIXED_NOW } from './support/fixed-clock'
 import { openSignedIn } from './support/signed-in'
 import { DEMO_STORAGE, UPLOADS, clearScreenshotsOf, heldRecords, toastFrom, uploadsTo } from './support/pages'
 import { UNASSIGNED, utilityOutbox } from '../../peer/areas/utility/index'
@@ -16,7 +17,7 @@ import { encodeLosslessWebp } from '../../web/foundation/camera/webp'
 
 const WATER = 4
 
-const app = clientAgainstPeer({}, ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'])
+const app = clientAgainstPeer({ clock: FIXED_NOW }, ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'])
 const shot = clearScreenshotsOf('utility')
 
 function held<R>(name: string, make: () => { decode(o: never): R }): R[] {

@@ -11,7 +11,7 @@ import type { Page } from 'playwright-core'
 import { REPO_ROOT } from './support/static-server'
 import { clientAgainstPeer } from './support/client-against-peer'
 import { openSignedIn } from './support/signed-in'
-import { watchToast } from './support/pages'
+import { screenshotTo, watchToast } from './support/pages'
 import { utilityOutbox } from '../../peer/areas/utility/index'
 import { installedKey } from '../../web/foundation/desktop/installPrompt'
 import { UtilityCustomer } from '../../web/utility/records'
@@ -27,7 +27,7 @@ beforeAll(async () => {
 const STORED = { 'tillro.businessCode': '4500', [installedKey('tillro')]: '1' }
 
 async function shot(page: Page, name: string) {
-  await page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true })
+  await screenshotTo(page, { path: join(SHOTS, `${name}.png`), fullPage: true })
 }
 
 /** The customers the stand-in holds, as the client reads them. */

@@ -18,6 +18,7 @@ import { startStaticServer, type StaticServer } from './static-server'
 import { hostSwapFor, policyFor, trustPeerCertificate, webBuildDir } from './peer-web'
 import { record, recordCpu, timed, timingFile } from './timings'
 import { startPeer, type Peer, type PeerOptions } from '../../../peer/server'
+import { shiftCalendar } from './fixed-clock'
 
 export interface OpenOptions {
   viewport?: { width: number; height: number }
@@ -42,19 +43,37 @@ export interface ClientAgainstPeer {
   open(stored: Record<string, string>, options?: OpenOptions): Promise<OpenedClient>
 }
 
+export interface ClientOptions extends PeerOptions {
+  /**
+   * Starts the file's calendar at this instant (see fixed-clock.ts): in the
+   * test process, so for the test and the stand-in it runs, and in every
+   * page the file opens.
+   */
+  clock?: Date
+}
+
 /**
- * `peerOptions`: how the stand-in starts (for example `{ record: true }` to
- * read the frames it received); `browserArgs`: Chromium flags the file's
- * tests need besides the stand-in's certificate (a fake camera, say).
+ * `options`: how the stand-in starts (for example `{ record: true }` to
+ * read the frames it received) and where the file's calendar starts;
+ * `browserArgs`: Chromium flags the file's tests need besides the stand-in's
+ * certificate (a fake camera, say).
  */
-export function clientAgainstPeer(peerOptions: PeerOptions = {}, browserArgs: string[] = []): ClientAgainstPeer {
+export function clientAgainstPeer(options: ClientOptions = {}, browserArgs: string[] = []): ClientAgainstPeer {
+  const { clock, ...peerOptions } = options
   let peer: Peer | undefined
   let server: StaticServer | undefined
   let chromium: Chromium | undefined
+  let offset = 0
+  let realCalendar: (() => void) | undefined
 
   beforeAll(async () => {
     timingFile(expect.getState().testPath ?? '')
     recordCpu('file-start')
+    if (clock) {
+      // Before the stand-in seeds its records, which it dates from today.
+      offset = clock.getTime() - Date.now()
+      realCalendar = shiftCalendar(offset)
+    }
     peer = await timed('peer-start', () => startPeer(peerOptions))
     const root = await webBuildDir()
     server = await timed('static-start', () => startStaticServer({ root, policy: policyFor(started(peer)), transform: hostSwapFor(started(peer)) }))
@@ -66,6 +85,8 @@ export function clientAgainstPeer(peerOptions: PeerOptions = {}, browserArgs: st
     await timed('chromium-close', async () => chromium?.close())
     await server?.close()
     await peer?.close()
+    // The test process goes on to other files, on the real calendar.
+    realCalendar?.()
   })
 
 
@@ -92,6 +113,8 @@ export function clientAgainstPeer(peerOptions: PeerOptions = {}, browserArgs: st
       page.on('console', (m) => {
         if (m.type() === 'error') errors.push(m.text())
       })
+      // The page's calendar moves with the test process's (fixed-clock.ts).
+      if (clock) await page.addInitScript(shiftCalendar, offset)
       await options.prepare?.(page)
       await page.goto(`${origin}/robots.txt`)
       await page.evaluate((items) => {

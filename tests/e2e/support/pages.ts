@@ -6,10 +6,10 @@
  * them, and uploads handed to the stand-in.
  */
 import { expect } from 'vitest'
-import { mkdirSync } from 'node:fs'
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs'
 import { request as httpsRequest } from 'node:https'
-import { join } from 'node:path'
-import type { Page, PageScreenshotOptions, Route } from 'playwright-core'
+import { basename, join } from 'node:path'
+import type { Locator, Page, PageScreenshotOptions, Route } from 'playwright-core'
 import { REPO_ROOT } from './static-server'
 import { installedKey } from '../../../web/foundation/desktop/installPrompt'
 import { loadLocalTls } from '../../../peer/tls'
@@ -38,11 +38,78 @@ export async function chooseOption(page: Page, testId: string, option: string): 
   await page.getByRole('option', { name: option, exact: true }).click()
 }
 
-/** Screenshots under build/test-reports/<area>/, whole pages unless the options say otherwise. */
+/** The browser's answer when it has no frame of the page to give (Page.captureScreenshot). */
+const CAPTURE_REFUSED = /Unable to capture screenshot/
+/** How many times a picture is asked for before the test goes on without it. */
+export const CAPTURE_ATTEMPTS = 4
+
+/** What a kept screenshot is taken of: a page, or one part of it. */
+export interface Capturable {
+  screenshot(options: { path: string }): Promise<unknown>
+}
+
+const isLocator = (target: Page | Locator): target is Locator => typeof (target as Partial<Locator>).page === 'function'
+
+/**
+ * Takes a picture kept for people to look at (never compared) to `path`.
+ * The browser may refuse one while it has no frame of the page to give (a
+ * page still being laid out or drawn on a busy machine): each attempt waits
+ * for the page to draw a frame first, and after CAPTURE_ATTEMPTS refusals
+ * the test goes on without the picture, which a `<name>.png.missing.txt`
+ * beside it and a line in the test's output then say. Every other failure
+ * (the part shown never appears, the page is gone) fails the test as before.
+ */
+export async function keepScreenshot(
+  target: Capturable,
+  path: string,
+  options: Record<string, unknown> = {},
+  frameDrawn: () => Promise<unknown> = () => Promise.resolve(),
+): Promise<boolean> {
+  const missing = `${path}.missing.txt`
+  let refusal = ''
+  for (let attempt = 1; attempt <= CAPTURE_ATTEMPTS; attempt++) {
+    // Only the capture's own answer counts: a page that cannot run a script right now is told by the capture.
+    await frameDrawn().catch(() => {})
+    try {
+      await target.screenshot({ ...options, path })
+      rmSync(missing, { force: true })
+      return true
+    } catch (e) {
+      refusal = e instanceof Error ? e.message : String(e)
+      if (!CAPTURE_REFUSED.test(refusal)) throw e
+    }
+  }
+  // No older picture left to pass for this run's.
+  rmSync(path, { force: true })
+  const note = `no screenshot ${basename(path)}: the browser refused ${CAPTURE_ATTEMPTS} times: ${refusal.split('\n')[0]}`
+  writeFileSync(missing, `${note}\n`)
+  console.warn(note)
+  return false
+}
+
+/** Resolves once the page has drawn a frame since the call (two animation frames go by). */
+export function frameDrawn(page: Page): Promise<void> {
+  return page.evaluate(() => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))))
+}
+
+/**
+ * A screenshot of a page or of one part of it (a locator) kept for people
+ * to look at, at `options.path`: taken as `keepScreenshot` takes them, so a
+ * picture the browser cannot give never fails the test.
+ */
+export function screenshotTo(target: Page | Locator, { path, ...options }: PageScreenshotOptions & { path: string }): Promise<boolean> {
+  if (!isLocator(target)) return keepScreenshot(target, path, options, () => frameDrawn(target))
+  // A part of a page is pictured as it is: the whole-page option is for pages.
+  const { fullPage: _whole, clip: _clip, ...partOptions } = options
+  return keepScreenshot(target, path, partOptions, () => frameDrawn(target.page()))
+}
+
+/** Screenshots under build/test-reports/<area>/ (see `screenshotTo`), whole pages unless the options say otherwise. */
 export function screenshotsOf(area: string, defaults: Omit<PageScreenshotOptions, 'path'> = { fullPage: true }) {
   const dir = join(REPO_ROOT, 'build/test-reports', area)
   mkdirSync(dir, { recursive: true })
-  return (page: Page, name: string, options: Omit<PageScreenshotOptions, 'path'> = {}) => page.screenshot({ ...defaults, ...options, path: join(dir, `${name}.png`) })
+  return (target: Page | Locator, name: string, options: Omit<PageScreenshotOptions, 'path'> = {}) =>
+    screenshotTo(target, { ...defaults, ...options, path: join(dir, `${name}.png`) })
 }
 
 /** A watch for a toast, started by `watchToast`. */

@@ -12,6 +12,33 @@ namespace tillro::testing {
 
 Context production_context() { return Context{default_config(), &baseline_files()}; }
 
+namespace {
+
+// What a view's load events last told. Its loading flag and its address
+// alone cannot tell this: right after a load is asked for, the view already
+// answers with the new address while the flag still says idle, until the
+// web process reports that the load has started.
+struct LoadEvents {
+  bool finished = false;     // the last load event was its end
+  std::string finished_uri;  // the address the view showed at that end
+};
+
+constexpr const char* kLoadEventsKey = "tillro-test-load-events";
+
+void watch_loads(WebKitWebView* view) {
+  g_object_set_data_full(G_OBJECT(view), kLoadEventsKey, new LoadEvents,
+                         [](gpointer p) { delete static_cast<LoadEvents*>(p); });
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
+                     auto* seen = static_cast<LoadEvents*>(g_object_get_data(G_OBJECT(v), kLoadEventsKey));
+                     seen->finished = event == WEBKIT_LOAD_FINISHED;
+                     const char* uri = webkit_web_view_get_uri(v);
+                     seen->finished_uri = seen->finished && uri ? uri : "";
+                   }),
+                   nullptr);
+}
+
+}  // namespace
+
 // The test's thread holds the main context for the harness's whole life, as
 // the GTK main loop does in the program: work that a task hands to the main
 // thread then always runs there, never on the task's own thread while the
@@ -24,6 +51,8 @@ WindowHarness::WindowHarness(Context ctx) : builder_(make_builder()) {
     throw std::runtime_error("build failed: " + built.error());
   }
   app_ = std::move(built.value());
+  // Before setup() makes the views, so that no load event of theirs is missed.
+  app_->on_web_view(watch_loads);
 }
 
 WindowHarness::~WindowHarness() {
@@ -84,7 +113,9 @@ bool WindowHarness::wait_for_page(const std::function<bool(const std::string&)>&
   return wait_until(
       [&] {
         WebKitWebView* view = app_->webview("main");
-        return view && !webkit_web_view_is_loading(view) && accept(uri());
+        if (!view || webkit_web_view_is_loading(view)) return false;
+        const auto* seen = static_cast<const LoadEvents*>(g_object_get_data(G_OBJECT(view), kLoadEventsKey));
+        return seen && seen->finished && accept(seen->finished_uri) && accept(uri());
       },
       timeout_ms);
 }

@@ -27,7 +27,11 @@ class WindowHarness {
   // than back to back, where it would hold up the page it waits on.
   bool poll(const std::function<bool()>& check, int timeout_ms = 20000);
   static constexpr int kPollMs = 25;
-  // Waits until the main view has finished loading a page whose URI passes `accept`.
+  // Waits until the main view has finished loading a page whose URI passes
+  // `accept`, as its load events tell: a load that was asked for but has not
+  // yet started (the first page right after setup(), or one a test has just
+  // asked for) does not count, so a load the test starts next is the only
+  // one under way.
   bool wait_for_page(const std::function<bool(const std::string&)>& accept, int timeout_ms = 20000);
   std::string uri();
 

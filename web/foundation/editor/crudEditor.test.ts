@@ -192,8 +192,21 @@ describe('record editor against the stand-in', () => {
       title: 'Delete Category?',
       message: 'Are you sure you want to delete?',
     })
-    refused.onCancel()
-    await new Promise((r) => setTimeout(r, 50))
+    // Nothing the refusal might set off waits on the real clock: it stands
+    // still while the refusal is given, then runs past every timer that set;
+    // a request it sent is told where it leaves, not where it might arrive.
+    const sending = vi.spyOn(comm, 'sendMessageRequest')
+    const sent: number[] = []
+    vi.useFakeTimers({ now: new Date(2026, 2, 18, 10, 0, 0), toFake: ['setTimeout', 'clearTimeout', 'Date'] })
+    try {
+      refused.onCancel()
+      await vi.runOnlyPendingTimersAsync()
+    } finally {
+      vi.useRealTimers()
+      sent.push(...sending.mock.calls.map(([code]) => code))
+      sending.mockRestore()
+    }
+    expect(sent.filter((code) => code === MessageCode.MESSAGE_STORE_CRUD_REQUEST)).toEqual([])
     expect(crudRequests()).toHaveLength(sentBefore)
     expect(store.categories.has(id)).toBe(true)
     expect(comm.notifications).toEqual([])

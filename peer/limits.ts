@@ -4,7 +4,7 @@
 // more); these are the bounds beneath all of them, in one place.
 import { SFSDataType as T, type SFSObject } from '../web/foundation/sfs/index'
 import { ReplyError } from './messageService'
-import { roundToCents, toCents } from '../web/foundation/format/money'
+import { fromCents, roundToCents, toCents } from '../web/foundation/format/money'
 
 /** The largest amount held: 12 whole digits and cents, the most the client's amount fields take. */
 export const MONEY_MAX = 999_999_999_999.99
@@ -37,7 +37,7 @@ export const withinMoneyBound = (x: number): boolean => Number.isFinite(x) && Ma
 export function isMoney(x: number): boolean {
   if (!withinMoneyBound(x)) return false
   const c = toCents(x)
-  return c / 100 === x || Math.abs(x * 100 - c) < 1e-4
+  return fromCents(c) === x || Math.abs(x * 100 - c) < 1e-4
 }
 
 /** Refuses an amount that is not money; returns it in exact cents (noise dropped) when it is. */

@@ -6,7 +6,7 @@ import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../found
 import { DataRequest } from '../foundation/business/dataRequest'
 import { PaymentMode, PaymentStatus, paymentStatusName } from './enums'
 import type { TempTransaction } from './records'
-import { toCents } from '../foundation/format/money'
+import { fromCents, toCents } from '../foundation/format/money'
 import { showingRangeText } from '../foundation/format/paging'
 
 /** The tab that shows money in and out together. */
@@ -119,14 +119,14 @@ export function withRunningBalance<T extends TempTransaction>(list: readonly T[]
   if (config?.hasBalance) {
     let cents = toCents(config.balance)
     for (let i = 0; i < list.length; i++) {
-      rows[i] = { transaction: list[i], cumulativeBalance: cents / 100 }
+      rows[i] = { transaction: list[i], cumulativeBalance: fromCents(cents) }
       cents -= signedCents(list[i], tab)
     }
   } else {
     let cents = 0
     for (let i = 0; i < list.length; i++) {
       cents += signedCents(list[i], tab)
-      rows[i] = { transaction: list[i], cumulativeBalance: cents / 100 }
+      rows[i] = { transaction: list[i], cumulativeBalance: fromCents(cents) }
     }
   }
   return rows

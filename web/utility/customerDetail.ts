@@ -6,9 +6,6 @@ import { amountOwed, balanceClass } from './customerFilters'
 import { kshMoney } from '../foundation/format/money'
 import { parseDateTime } from '../foundation/format/date'
 
-/** "KSh " and the value, or "-" for nothing. */
-export const kshOrDash = (x: number): string => (Math.abs(x) < 0.005 ? '-' : kshMoney(x))
-
 /** A record's date in the platform's local date form; the text itself when it cannot be read. */
 export function localDate(text: string): string {
   if (text === '') return '-'

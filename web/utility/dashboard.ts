@@ -7,7 +7,7 @@ import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './
 import { amountOwed, balanceClass } from './customerFilters'
 import { paymentDate } from './paymentList'
 import { dateKey } from './readings'
-import { fromCents, localeNumber, sumCents, toCents } from '../foundation/format/money'
+import { fromCents, kesMoney, localeNumber, sumAmounts, toCents } from '../foundation/format/money'
 
 export const PERIOD_CHOICES = [30, 60, 90] as const
 
@@ -44,8 +44,6 @@ export function periodReadings(readings: Iterable<UtilityReading>, days: number,
   const { startKey, endKey } = periodKeys(days, now)
   return [...readings].filter((r) => inPeriod(readingDate(r), startKey, endKey))
 }
-
-const sumAmounts = (xs: Iterable<number>) => fromCents(sumCents(xs))
 
 export interface DashboardCards {
   customers: number
@@ -104,7 +102,7 @@ export function dailyCollections(payments: Iterable<UtilityCustomerPayment>, day
     const i = index.get(dateKey(paymentDate(p)).slice(0, 10))
     if (i !== undefined) cents[i] += toCents(p.amount)
   }
-  bars.forEach((b, i) => (b.total = cents[i] / 100))
+  bars.forEach((b, i) => (b.total = fromCents(cents[i])))
   return bars
 }
 
@@ -126,7 +124,7 @@ export function methodCollections(payments: Iterable<UtilityCustomerPayment>, pr
     }
     cents.set(p.method, cents.get(p.method)! + toCents(p.amount))
   }
-  return order.map((id, i) => ({ name: providers.get(id)?.name || 'Unknown Method', total: cents.get(id)! / 100, colour: METHOD_COLOURS[i % METHOD_COLOURS.length] }))
+  return order.map((id, i) => ({ name: providers.get(id)?.name || 'Unknown Method', total: fromCents(cents.get(id)!), colour: METHOD_COLOURS[i % METHOD_COLOURS.length] }))
 }
 
 /** A value axis label: millions and thousands with one decimal, else the value. */
@@ -137,7 +135,7 @@ export function axisLabel(value: number): string {
 }
 
 /** The charts' tooltip: the category, a line break, and the amount. */
-export const tooltipText = (category: string, value: number): string => `${category}<br/>KES ${localeNumber(value)}`
+export const tooltipText = (category: string, value: number): string => `${category}<br/>${kesMoney(value, localeNumber)}`
 
 /** A date as "Mar 5", or "-" when empty or unreadable. */
 export function monthDayOf(text: string): string {

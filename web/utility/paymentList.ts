@@ -7,7 +7,7 @@ import type { UtilityCustomer, UtilityCustomerPayment } from './records'
 import type { PaymentReceipt } from './printing'
 import { BALANCE_EPSILON } from './customerFilters'
 import { dateKey, type Bounds } from './readings'
-import { finiteOr0, roundToCents, toCents } from '../foundation/format/money'
+import { finiteOr0, fromCents, roundToCents, toCents } from '../foundation/format/money'
 
 /** When a payment counts: when it was made, else when it was entered. */
 export const paymentDate = (p: Pick<UtilityCustomerPayment, 'completed' | 'created'>): string => p.completed || p.created
@@ -85,14 +85,14 @@ export function summarizePayments(listed: readonly UtilityCustomerPayment[], all
     monthCents += toCents(p.amount)
     monthCount++
   }
-  const totalPaid = paidCents / 100
+  const totalPaid = fromCents(paidCents)
   return {
     listed: listed.length,
-    listedTotal: listedCents / 100,
+    listedTotal: fromCents(listedCents),
     totalPaid,
     active,
     average: active ? Math.round(totalPaid / active) : 0,
-    monthTotal: monthCents / 100,
+    monthTotal: fromCents(monthCents),
     monthCount,
   }
 }

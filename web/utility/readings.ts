@@ -7,7 +7,7 @@ import { DataRequest } from '../foundation/business/dataRequest'
 import type { UtilityCustomer, UtilityReading } from './records'
 import type { WaterBill } from './printing'
 import { localDate } from './customerDetail'
-import { roundToCents, toCents } from '../foundation/format/money'
+import { fromCents, roundToCents, toCents } from '../foundation/format/money'
 
 /** Days from the reading date to the bill's due date. */
 export const BILL_DUE_DAYS = 30
@@ -184,7 +184,7 @@ export function summarizeReadings(list: readonly UtilityReading[]): ReadingSumma
     units += r.units
     if (r.photo !== '') withPhotos++
   }
-  const total = totalCents / 100
+  const total = fromCents(totalCents)
   return { count: list.length, total, units, average: list.length ? Math.round(total / list.length) : 0, withPhotos }
 }
 

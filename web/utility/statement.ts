@@ -5,7 +5,7 @@
 import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import type { PaymentProvider } from '../payments/index'
 import { BALANCE_EPSILON } from './customerFilters'
-import { toCents } from '../foundation/format/money'
+import { fromCents, toCents } from '../foundation/format/money'
 
 export type StatementEntryType = 'opening-debt' | 'reading' | 'payment'
 
@@ -109,9 +109,9 @@ export function buildStatement(
     totalDebit += toCents(e.debit)
     totalCredit += toCents(e.credit)
     if (e.type !== 'opening-debt') running += toCents(e.debit) - toCents(e.credit)
-    e.balance = running / 100
+    e.balance = fromCents(running)
   }
-  return { entries: sorted, totalDebit: totalDebit / 100, totalCredit: totalCredit / 100, readingCount, paymentCount, closingBalance: customer.balance }
+  return { entries: sorted, totalDebit: fromCents(totalDebit), totalCredit: fromCents(totalCredit), readingCount, paymentCount, closingBalance: customer.balance }
 }
 
 /** The date column of an entry: the opening entry's stand-in date shows as "-". */

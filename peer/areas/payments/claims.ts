@@ -8,7 +8,7 @@ import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import type { DemoCompany } from '../../company'
 import { idOf, numberOf, textOf } from '../../requestFields'
-import { toCentsOrNaN } from '../../../web/foundation/format/money'
+import { fromCents, toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const NO_SUCH_PAYMENT = 'No such payment.'
 export const NOT_COMPLETED = 'Only completed payments can be claimed.'
@@ -41,7 +41,7 @@ export const claimPayment = (company: DemoCompany) => (req: SFSObject, ctx: Area
   let left = toCentsOrNaN(t.amount)
   for (const c of claims.claims.values()) left -= toCentsOrNaN(c.total)
   if (!(amount > 0 && amount <= left)) throw new ReplyError(CLAIM_AMOUNT)
-  claims.claims.set(userId, Object.assign(new PaymentClaim(), { uid: userId, timestamp: Date.now(), total: amount / 100 }))
+  claims.claims.set(userId, Object.assign(new PaymentClaim(), { uid: userId, timestamp: Date.now(), total: fromCents(amount) }))
   t.details = claims.toBytes()
   ctx.save('transactions', [[t.id, t.encode()]])
 }

@@ -2,11 +2,11 @@
 // supermarket's till, one in the apartments' office) and the messages they
 // hold: the payment confirmations of their last few days and a few texts
 // the phones sent.
+import { kshTightMoney } from '../../../web/foundation/format/money'
 import { SmsGatewayDevice, SmsMessage, SMS_SENT_BY_PHONE, type PaymentTransaction } from '../../../web/payments/records'
 import { PaymentMode, PaymentStatus } from '../../../web/payments/enums'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { PAYBILL, TILL, dayAt, timestampWithoutPin } from './transactions'
-import { formatMoney } from '../../../web/foundation/format/number'
 
 export const TILL_PHONE = 1
 export const OFFICE_PHONE = 2
@@ -50,10 +50,10 @@ export function gatewayMessages(madeAt: Date, transactions: readonly PaymentTran
     const credit = t.mode === PaymentMode.PAYMENT_MODE_CREDIT
     balance[t.provider] += credit ? t.amount : -t.amount
     const body = credit
-      ? `${t.reference} Confirmed. Ksh${formatMoney(t.amount)} received from ${t.name} ${t.phone} on ${smsTime(at)}` +
+      ? `${t.reference} Confirmed. ${kshTightMoney(t.amount)} received from ${t.name} ${t.phone} on ${smsTime(at)}` +
         (t.provider === PAYBILL ? ` for account ${t.account}.` : '.') +
-        ` New Account balance is Ksh${formatMoney(balance[t.provider])}.`
-      : `${t.reference} Confirmed. Ksh${formatMoney(t.amount)} transferred to bank account ${t.account} on ${smsTime(at)}. New Account balance is Ksh${formatMoney(balance[t.provider])}.`
+        ` New Account balance is ${kshTightMoney(balance[t.provider])}.`
+      : `${t.reference} Confirmed. ${kshTightMoney(t.amount)} transferred to bank account ${t.account} on ${smsTime(at)}. New Account balance is ${kshTightMoney(balance[t.provider])}.`
     // The message reaches the phone within seconds of the payment.
     const timestamp = timestampWithoutPin(at.getTime())
     messages.push(Object.assign(new SmsMessage(), { deviceId: PHONE_OF[t.provider], timestamp, subtype: 1, subId: 1, sender: 'MPESA', body }))

@@ -11,7 +11,7 @@ import { washBooks } from '../operations/index'
 import { repairStatusLabel, tenantBooks } from '../rentals/index'
 import { paymentMethodName } from '../payments/index'
 import type { LedgerEntry, PortalAccount } from './directory'
-import { toCents } from '../../../web/foundation/format/money'
+import { fromCents, toCents } from '../../../web/foundation/format/money'
 
 /** The account as its pages show it now. */
 export function accountView(company: DemoCompany, account: PortalAccount, now: Date = new Date()): PortalAccount {
@@ -69,7 +69,7 @@ function carwashView(company: DemoCompany, account: PortalAccount): PortalAccoun
     if (wash.is_paid) ledger.push({ date, kind: 'payment', description: 'Wash', amount: wash.paid_amount, reference: `w-#${wash.id}` })
     else owed += toCents(wash.payable_amount)
   }
-  return { ...account, ledger, owed: owed / 100 }
+  return { ...account, ledger, owed: fromCents(owed) }
 }
 
 /** First of the month of a statement row's key ("2026-3"), as a date-time text. */

@@ -5,6 +5,7 @@
 // and record cash, "drawer.manage" to set openings and delete or restore
 // entries. Each session change pushes `sessions` and `activeSession` before
 // the reply.
+import { roundQuantity } from '../../../web/foundation/format/money'
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime, todayDate } from '../../../web/foundation/format/date'
 import { MessageCode } from '../../../web/foundation/messageCodes'
@@ -125,7 +126,7 @@ const rollSession = (bo: BackOffice): AreaHandler => (_req, ctx) => {
   const sheetDetails = new StockSheetDetails()
   for (const [id, item] of previous.items) {
     // The counted closing when there is one, else what the figures leave.
-    const open = item.close > 0 ? item.close : Math.round((item.open + item.add - item.sold) * 1000) / 1000
+    const open = item.close > 0 ? item.close : roundQuantity(item.open + item.add - item.sold)
     sheetDetails.items.set(id, Object.assign(new StockSheetItem(), { id, open, total: open, buy: item.buy }))
   }
   const id = nextId(bo, ctx, 'sessions')

@@ -11,7 +11,7 @@ import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
 import { checkBalanceCents, checkMoney, checkMoneyFields } from '../../limits'
 import { WALK_IN } from './catalogue'
-import { toCentsOrNaN } from '../../../web/foundation/format/money'
+import { fromCents, toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const CUSTOMER_NAME_REQUIRED = 'Enter the customer\'s name.'
 export const CUSTOMER_PHONE_REQUIRED = 'Enter the customer\'s phone number.'
@@ -89,7 +89,7 @@ function storedDeposit(company: DemoCompany, ctx: AreaRequest, id: number): Cust
 export function moveBalance(customer: PosCustomer, byCents: number): PosCustomer {
   const [balance, credit] = [toCentsOrNaN(customer.balance), toCentsOrNaN(customer.credit)]
   const moved = [checkBalanceCents(balance + byCents, balance), checkBalanceCents(credit + byCents, credit)]
-  ;[customer.balance, customer.credit] = moved.map((cents) => cents / 100)
+  ;[customer.balance, customer.credit] = moved.map((cents) => fromCents(cents))
   return customer
 }
 
@@ -115,7 +115,7 @@ export function followTicketDue(ctx: AreaRequest, before: { cid: number; due: nu
     const customer = cid > WALK_IN && by !== 0 ? heldCustomer(ctx, cid) : undefined
     if (!customer) continue
     const balance = toCentsOrNaN(customer.balance)
-    customer.balance = checkBalanceCents(balance + by, balance) / 100
+    customer.balance = fromCents(checkBalanceCents(balance + by, balance))
     changed.push([cid, customer.encode()])
   }
   return () => {
@@ -157,7 +157,7 @@ export function topUpCustomer(company: DemoCompany, now: () => Date): AreaHandle
       uid: ctx.user.id,
       cid: customer.id,
       method,
-      amount: toCentsOrNaN(amount) / 100,
+      amount: fromCents(toCentsOrNaN(amount)),
       notes,
       created: formatDateTime(now()),
     })

@@ -8,7 +8,7 @@ import { formatDateTime } from '../../../web/foundation/format/date'
 import { CustomerDeposit, PosCustomer, PosTicket, TicketDetails } from '../../../web/pos/core/records/index'
 import type { DemoBusiness, DemoCompany } from '../../company'
 import { SEED_TIME } from '../../seed'
-import { toCents } from '../../../web/foundation/format/money'
+import { fromCents, toCents } from '../../../web/foundation/format/money'
 
 /** Customers who asked for no texts. */
 export const SMS_OPTED_OUT_IDS: readonly number[] = [7, 16]
@@ -55,14 +55,14 @@ function seedOpeningDebt(business: DemoBusiness, company: DemoCompany, customers
     const id = deposits.reduce((max, [key]) => Math.max(max, Number(key) || 0), 0) + 1
     const now = company.createdAt
     const at = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 3, 9, 30)
-    const deposit = Object.assign(new CustomerDeposit(), { id, uid: MANAGER_UID, cid: customer.id, method: 1, amount: missing / 100, notes: 'Paid towards the old account', created: formatDateTime(at) })
+    const deposit = Object.assign(new CustomerDeposit(), { id, uid: MANAGER_UID, cid: customer.id, method: 1, amount: fromCents(missing), notes: 'Paid towards the old account', created: formatDateTime(at) })
     recordsOf(company, business.id, 'customerDeposits').set(String(id), deposit.encode())
-    customer.credit = (toCents(customer.credit) + missing) / 100
+    customer.credit = fromCents(toCents(customer.credit) + missing)
   }
   const debt = missing > 0 ? toCents(OPENING_DEBT) : toCents(OPENING_DEBT) - missing
   // The balance owes the opening debt as well as the unpaid tickets.
-  customer.balance = (toCents(customer.balance) + Math.max(0, missing) - debt) / 100
-  customer.debt = debt / 100
+  customer.balance = fromCents(toCents(customer.balance) + Math.max(0, missing) - debt)
+  customer.debt = fromCents(debt)
   customers.set(String(customer.id), customer.encode())
 }
 

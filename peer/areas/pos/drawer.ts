@@ -4,6 +4,7 @@
 // are worked out here from the kept movements; deleted entries stay listed
 // and count in nothing. A change to a session's closing is carried on to the
 // later sessions whose opening was carried, as far as that chain goes.
+import { fixedCents, fromCents } from '../../../web/foundation/format/money'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { SFSArray, SFSObject } from '../../../web/foundation/sfs/index'
 import { DrawerAudit, DrawerDay, DrawerEntry } from '../../../web/pos/core/records/index'
@@ -131,7 +132,7 @@ function audit(ledger: DrawerLedger, session: number, user: Pick<DemoUser, 'id' 
   ledger.audit.set(session, list)
 }
 
-const money = (cents: number) => (cents / 100).toFixed(2)
+const money = (cents: number) => fixedCents(fromCents(cents))
 
 /** A cash movement of the active session, with the outcome of the drawer's kick; the caller keeps it whether the kick worked or not. */
 export function recordCash(

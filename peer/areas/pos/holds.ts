@@ -2,6 +2,7 @@
 // is a promise on goods already paid for: no stock moves and no sale
 // changes. Each change leaves a movement, and both are pushed before the
 // reply.
+import { roundQuantity } from '../../../web/foundation/format/money'
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { ActiveSession, CustomerHold, HoldMovement } from '../../../web/pos/core/records/index'
@@ -23,7 +24,6 @@ export const NO_SESSION_FOR_RELEASE = 'There is no open session. Start or resume
 
 const TOLERANCE = 0.00001
 const VOIDED = 2
-const milli = (x: number) => Math.round(x * 1000) / 1000
 
 function nextKey(records: ReadonlyMap<string, SFSObject>): number {
   let max = 0
@@ -86,8 +86,8 @@ export function createHolds(company: DemoCompany, now: () => Date): AreaHandler 
         ticket: ticketId,
         session: session || ticket.session,
         product: id,
-        quantity: milli(quantity),
-        remaining: milli(quantity),
+        quantity: roundQuantity(quantity),
+        remaining: roundQuantity(quantity),
         unit: item.unit,
         unittype: item.unittype || 'pcs',
         status: 0,
@@ -124,7 +124,7 @@ export function releaseHold(company: DemoCompany, now: () => Date): AreaHandler 
 
     const created = formatDateTime(now())
     const note = req.getUtfString('note') ?? ''
-    hold.remaining = Math.max(0, milli(hold.remaining - quantity))
+    hold.remaining = Math.max(0, roundQuantity(hold.remaining - quantity))
     if (hold.remaining <= TOLERANCE) {
       hold.remaining = 0
       hold.status = 1
@@ -132,7 +132,7 @@ export function releaseHold(company: DemoCompany, now: () => Date): AreaHandler 
     hold.updated = created
     hold.updatedBy = ctx.user.id
     const movements = ctx.records('customerHoldMovements')
-    const m = movement(nextKey(movements), hold, 'release', -milli(quantity), session, ctx, created, note)
+    const m = movement(nextKey(movements), hold, 'release', -roundQuantity(quantity), session, ctx, created, note)
     ctx.save('customerHolds', [[hold.id, hold.encode()]])
     ctx.save('customerHoldMovements', [[m.id, m.encode()]])
     const reply = new SFSObject()

@@ -42,7 +42,7 @@ import { dueCents, followTicketDue, saveCustomer, topUpCustomer } from './custom
 import { saveSettings } from './settings'
 import { controllerHandlers, runControllerControl, seedControllers } from './controllers'
 import { customerDepositsRule } from './depositFlip'
-import { toCents } from '../../../web/foundation/format/money'
+import { roundQuantity, toCents } from '../../../web/foundation/format/money'
 
 export * from './sales'
 export * from './drawer'
@@ -204,11 +204,11 @@ function sell(shop: Shop) {
     const sheetDetails = sheet ? StockSheetDetails.fromBytes(sheet.details) : null
     for (const item of details.items.values()) {
       const p = new PosProduct().decode(products.get(String(item.id))!)
-      p.quantity = Math.round((p.quantity - item.quantity) * 1000) / 1000
+      p.quantity = roundQuantity(p.quantity - item.quantity)
       p.stock = p.quantity
       changed.push([String(p.id), p.encode()])
       const line = sheetDetails?.items.get(item.id)
-      if (line) line.sold = Math.round((line.sold + item.quantity) * 1000) / 1000
+      if (line) line.sold = roundQuantity(line.sold + item.quantity)
     }
 
     const sessionDetails = SessionDetails.fromBytes(session.details)

@@ -7,6 +7,7 @@
 // Control lines: "stocksheet-save fail <text>" makes the next 2006 fail with
 // that text ("stocksheet-save ok" takes it back); tests call `workerSale` to
 // have a worker sell from what they were handed, which pushes the sheet.
+import { fromCents, roundQuantity } from '../../../web/foundation/format/money'
 import { SFSObject } from '../../../web/foundation/sfs/index'
 import { MessageCode } from '../../../web/foundation/messageCodes'
 import {
@@ -60,7 +61,7 @@ export const LOOSE_GOODS: readonly [number, number, string, number, string, numb
 
 /** The items of the loose goods on every session's sheet: nothing moved. */
 export function looseGoodsItems(): StockSheetItem[] {
-  return LOOSE_GOODS.map(([id, , , sell, , stock]) => Object.assign(new StockSheetItem(), { id, open: stock, total: stock, close: stock, buy: Math.round(sell * 75) / 100 }))
+  return LOOSE_GOODS.map(([id, , , sell, , stock]) => Object.assign(new StockSheetItem(), { id, open: stock, total: stock, close: stock, buy: fromCents(Math.round(sell * 75)) }))
 }
 
 /** What the area keeps between requests. */
@@ -111,7 +112,7 @@ export function seedInventory(business: DemoBusiness, company: DemoCompany): voi
   for (const [id, category, name, sell, unit, stock] of LOOSE_GOODS) {
     products.set(
       String(id),
-      Object.assign(new PosProduct(), { id, did: ++did, category, name, sku: `DK-${id}`, quantity: stock, stock, sell, buy: Math.round(sell * 75) / 100, baseunit: unit, created: SEED_TIME }).encode(),
+      Object.assign(new PosProduct(), { id, did: ++did, category, name, sku: `DK-${id}`, quantity: stock, stock, sell, buy: fromCents(Math.round(sell * 75)), baseunit: unit, created: SEED_TIME }).encode(),
     )
   }
 
@@ -321,9 +322,9 @@ export function workerSale(host: Pick<AreaHost, 'company' | 'sessions'>, busines
   const details = StockSheetDetails.fromBytes(sheet.details)
   const entry = details.transfers.get(transferKey(user, product))
   if (!entry) return false
-  entry.sold = Math.round((entry.sold + quantity) * 1000) / 1000
+  entry.sold = roundQuantity(entry.sold + quantity)
   const line = details.items.get(product)
-  if (line) line.sold = Math.round((line.sold + quantity) * 1000) / 1000
+  if (line) line.sold = roundQuantity(line.sold + quantity)
   sheet.details = details.toBytes()
   const encoded = sheet.encode()
   syncChange(company, host.sessions, businessId, [upsertUpdate(businessId, 'stocksheets', { kind: 'records', records: new Map([[String(sheet.id), encoded]]) })], () => sheets.set(String(sheet.id), encoded))

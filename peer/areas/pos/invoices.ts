@@ -12,7 +12,7 @@ import { ReplyError } from '../../messageService'
 import type { AreaHandler, AreaRequest } from '../area'
 import { checkTicket } from './sales'
 import { dueCents, followTicketDue } from './customerAccounts'
-import { toCentsOrNaN } from '../../../web/foundation/format/money'
+import { fromCents, toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const RECORD_NOT_FOUND = 'No ticket or quote has that number.'
 export const BAD_PHONE = 'Enter the phone number as 10 to 15 digits, optionally after "+".'
@@ -133,11 +133,11 @@ function ticketOf(id: number, cid: number, created: string, lines: Line[], uid: 
   const d = new TicketDetails()
   let total = 0
   for (const [p, quantity, unittype] of lines) {
-    const line = toCentsOrNaN(quantity * p.sell) / 100
+    const line = fromCents(toCentsOrNaN(quantity * p.sell))
     total += toCentsOrNaN(line)
     d.items.set(p.id, Object.assign(new TicketItem(), { id: p.id, quantity, unit: p.sell, unittype, total: line }))
   }
-  return Object.assign(new PosTicket(), { id, cid, uid, created, total: total / 100, details: d.toBytes() })
+  return Object.assign(new PosTicket(), { id, cid, uid, created, total: fromCents(total), details: d.toBytes() })
 }
 
 const MANAGER_UID = 2
@@ -193,6 +193,6 @@ export function seedInvoices(business: DemoBusiness, company: DemoCompany): void
   const debt = 500
   customers.set(
     String(cid),
-    Object.assign(new PosCustomer(), { id: cid, did: cid, name: OPENING_DEBT_CUSTOMER, phone: '0722000500', address: 'Kenyatta Ave, Nakuru', debt, credit: 300, balance: (toCentsOrNaN(300) - toCentsOrNaN(debt) - toCentsOrNaN(unpaid.total)) / 100, created: at(30, 8) }).encode(),
+    Object.assign(new PosCustomer(), { id: cid, did: cid, name: OPENING_DEBT_CUSTOMER, phone: '0722000500', address: 'Kenyatta Ave, Nakuru', debt, credit: 300, balance: fromCents(toCentsOrNaN(300) - toCentsOrNaN(debt) - toCentsOrNaN(unpaid.total)), created: at(30, 8) }).encode(),
   )
 }

@@ -7,7 +7,7 @@ import { PosCustomer, PosProduct, PosSettings, type PosTicket, type TicketItem }
 import { readTicketDetails } from './ticketDetails'
 import type { ReceiptAdjustmentLine, ReceiptData, ReceiptLine } from '../../../web/pos/core/receipts/receiptData'
 import { WALK_IN } from './catalogue'
-import { roundToCents, toCents } from '../../../web/foundation/format/money'
+import { fromCents, roundToCents, toCents } from '../../../web/foundation/format/money'
 
 /** What a receipt needs of the business besides the ticket. */
 export interface ReceiptContext {
@@ -108,9 +108,9 @@ export function receiptData(ctx: ReceiptContext, tickets: readonly PosTicket[], 
     address: first.address,
     products,
     adjustmentLines: adjustments,
-    discount: discount / 100,
-    tax: tax / 100,
-    total: total / 100,
+    discount: fromCents(discount),
+    tax: fromCents(tax),
+    total: fromCents(total),
     showPrices: true,
     isReprint,
     ...instruction(ctx),

@@ -26,7 +26,7 @@ import { CASHIER_UID, MANAGER_UID, SEED_TIME } from '../../seed'
 import { CUSTOMERS, PRODUCTS, WALK_IN, buyOf } from './catalogue'
 import { CASH, OLDER_DAYS, LIVE_DAYS, TILL, YESTERDAY_EVENING_SESSION, addToSession } from './seed'
 import { SMS_OPTED_OUT_IDS } from './customersSeed'
-import { toCents } from '../../../web/foundation/format/money'
+import { fromCents, roundQuantity, roundToCents, toCents } from '../../../web/foundation/format/money'
 
 /** When yesterday's evening session opened (local hour). */
 export const EVENING_OPENS_AT = 20
@@ -124,7 +124,7 @@ function ticketOf(id: number, sale: { uid: number; cid: number; lines: Line[]; p
   for (const [pid, quantity, price, change] of sale.lines) {
     const p = productOf(pid)
     const unit = price ?? p.sell
-    const item = Object.assign(new TicketItem(), { id: pid, quantity, unit, unittype: p.unit, total: toCents(quantity * unit) / 100 })
+    const item = Object.assign(new TicketItem(), { id: pid, quantity, unit, unittype: p.unit, total: roundToCents(quantity * unit) })
     if (price !== undefined) item.orig = p.sell
     if (change) {
       item.baseQuantity = quantity + (change.type === '+' ? -change.quantity : change.quantity)
@@ -145,7 +145,7 @@ function ticketOf(id: number, sale: { uid: number; cid: number; lines: Line[]; p
     session,
     status: paid >= total ? 1 : 0,
     address: sale.table ?? '',
-    total: total / 100,
+    total: fromCents(total),
     created: formatDateTime(at(minutes)),
     details: details.toBytes(),
   })
@@ -196,7 +196,7 @@ export function seedEveningSession(business: DemoBusiness, company: DemoCompany,
     const t = ticketOf(ticketId++, sale, id, at, sale.at)
     tickets.set(String(t.id), t.encode())
     addToSession(details, { uid: t.uid, total: t.total, payments: new Map(sale.payments) })
-    for (const [pid, quantity] of sale.lines) sold.set(pid, Math.round(((sold.get(pid) ?? 0) + quantity) * 1000) / 1000)
+    for (const [pid, quantity] of sale.lines) sold.set(pid, roundQuantity((sold.get(pid) ?? 0) + quantity))
   }
   const [cid, minutes, amount, method] = NIGHT_DEPOSIT
   const deposit = Object.assign(new CustomerDeposit(), { id: nextKey(company, business.id, 'customerDeposits'), uid: C, cid, method, amount, notes: 'Paid in at the till', created: formatDateTime(at(minutes)) })
@@ -209,7 +209,7 @@ export function seedEveningSession(business: DemoBusiness, company: DemoCompany,
     if (!record) continue
     const c = new PosCustomer().decode(record)
     const due = sale.lines.reduce((s, [pid, q, price]) => s + toCents(q * (price ?? productOf(pid).sell)), 0) - sale.payments.reduce((s, [, a]) => s + toCents(a), 0)
-    c.balance = (toCents(c.balance) - due) / 100
+    c.balance = fromCents(toCents(c.balance) - due)
     customers.set(String(c.id), c.encode())
   }
 
@@ -236,7 +236,7 @@ export function seedEveningSession(business: DemoBusiness, company: DemoCompany,
   const sheet = new StockSheetDetails()
   for (const item of before ? StockSheetDetails.fromBytes(new StockSheet().decode(before).details).items.values() : []) {
     const q = sold.get(item.id) ?? 0
-    sheet.items.set(item.id, Object.assign(new StockSheetItem(), { id: item.id, open: item.close, add: q, total: Math.round((item.close + q) * 1000) / 1000, sold: q, close: item.close, buy: item.buy }))
+    sheet.items.set(item.id, Object.assign(new StockSheetItem(), { id: item.id, open: item.close, add: q, total: roundQuantity(item.close + q), sold: q, close: item.close, buy: item.buy }))
   }
   sheets.set(String(id), Object.assign(new StockSheet(), { id, session: id, details: sheet.toBytes() }).encode())
 
@@ -266,6 +266,6 @@ export function seedHistoryCustomers(business: DemoBusiness, company: DemoCompan
       const details = TicketDetails.fromBytes(t.details)
       owed += Math.max(0, toCents(t.total) - [...details.payments.values()].reduce((s, a) => s + toCents(a), 0))
     }
-    customers.set(String(c.id), Object.assign(new PosCustomer(), { ...c, did: c.id, credit: credit / 100, debt: 0, balance: (credit - owed) / 100, created: SEED_TIME }).encode())
+    customers.set(String(c.id), Object.assign(new PosCustomer(), { ...c, did: c.id, credit: fromCents(credit), debt: 0, balance: fromCents(credit - owed), created: SEED_TIME }).encode())
   }
 }

@@ -32,7 +32,7 @@ import { checkNewEntry, nextEntryId, type DrawerLedger } from './drawer'
 import { checkCents, checkMoney } from '../../limits'
 import { dueCents, followTicketDue } from './customerAccounts'
 import { checkTakings } from './seed'
-import { fromCents, toCentsOrNaN } from '../../../web/foundation/format/money'
+import { fromCents, roundQuantity, toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const TICKET_TO_CHANGE_NOT_FOUND = 'The ticket was not found.'
 export const NOT_YOUR_TICKET = 'Only the seller or an administrator may change or reprint this ticket.'
@@ -46,7 +46,6 @@ export const RETURNED_TOO_MUCH = 'You cannot return more than the actual quantit
 
 const TOLERANCE = 0.00001
 const CENT_SLACK = 1
-const milli = (x: number) => Math.round(x * 1000) / 1000
 const isAmount = (x: number) => Number.isFinite(x) && x >= 0
 
 /** What the handlers need of the area besides the request. */
@@ -155,7 +154,7 @@ function applyItems(saved: Map<number, TicketItem>, sent: Map<number, TicketItem
     })
     const { added, minus } = adjustedBy(item.adjustments)
     if (fresh.length > 0 && base + added - minus < -TOLERANCE) throw new ReplyError(RETURNED_TOO_MUCH)
-    item.quantity = Math.max(0, milli(base + added - minus))
+    item.quantity = Math.max(0, roundQuantity(base + added - minus))
     item.total = fromCents(toCentsOrNaN(item.quantity * item.unit))
     out.push({ item, fresh })
   }
@@ -166,7 +165,7 @@ function applyItems(saved: Map<number, TicketItem>, sent: Map<number, TicketItem
 function baseOf(item: TicketItem): number {
   if (typeof item.baseQuantity === 'number' && Number.isFinite(item.baseQuantity)) return item.baseQuantity
   const { added, minus } = adjustedBy(item.adjustments)
-  return Math.max(0, milli(item.quantity - added + minus))
+  return Math.max(0, roundQuantity(item.quantity - added + minus))
 }
 
 /** Moves a session's takings from a ticket's old figures to its new ones. */
@@ -247,7 +246,7 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
     for (const [id, q] of net) {
       const p = new PosProduct().decode(products.get(String(id))!)
       if (q > 0 && q > p.quantity + TOLERANCE) throw new ReplyError(STOCK_SHORT)
-      p.quantity = milli(p.quantity - q)
+      p.quantity = roundQuantity(p.quantity - q)
       p.stock = p.quantity
       changedProducts.push([String(id), p.encode()])
     }
@@ -294,7 +293,7 @@ export function updateTicket(shop: TicketEditShop): AreaHandler {
       const sheetDetails = StockSheetDetails.fromBytes(sheet.details)
       for (const [id, q] of net) {
         const line = sheetDetails.items.get(id)
-        if (line) line.sold = milli(line.sold + q)
+        if (line) line.sold = roundQuantity(line.sold + q)
       }
       sheet.details = sheetDetails.toBytes()
       ctx.save('stocksheets', [[sheet.id, sheet.encode()]])

@@ -8,7 +8,7 @@ import type { DemoCompany } from '../../company'
 import { ReplyError } from '../../messageService'
 import type { AreaRequest } from '../area'
 import { makeWorkbook, type Cell } from './workbook'
-import { sumCents } from '../../../web/foundation/format/money'
+import { fromCents, sumCents } from '../../../web/foundation/format/money'
 
 export const BAD_MONTH = 'Choose a month from 1 to 12.'
 export const BAD_YEAR = 'Choose a year from the list.'
@@ -54,7 +54,7 @@ export function kraReportHandler(company: DemoCompany, now: () => Date = () => n
       [`Rental income: ${building.name}`, `${year}-${two(month)}`],
       ['Date received', 'Transaction code', 'Paid by', 'Amount (KES)'],
       ...payments.map((p): Cell[] => [p.received, p.code, p.name, p.amount]),
-      ['Total', '', '', totalCents / 100],
+      ['Total', '', '', fromCents(totalCents)],
     ]
     const report = makeWorkbook(`${year}-${two(month)}`, rows)
     const filename = next && 'filename' in next ? next.filename : `KRA_${building.identifier || building.id}_${year}_${two(month)}.xlsx`

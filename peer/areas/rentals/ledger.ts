@@ -6,7 +6,7 @@ import { RentPayment, RentalBuilding, RentalTenant, RentalUnit, RepairRequest, T
 import { noticeInForce, readRecordTime, stillTenant, timeIsSet } from './time'
 import { penaltiesInForce, statementMonths, tenantPayments } from './statement'
 import type { Collection } from '../../company'
-import { toCentsHalfAwayFromZero } from '../../../web/foundation/format/money'
+import { fromCents, toCentsHalfAwayFromZero } from '../../../web/foundation/format/money'
 import { checkBalanceCents } from '../../limits'
 
 const NOT_SET = '1970-01-01 03:00:00'
@@ -45,7 +45,7 @@ export function recomputeTenant(t: RentalTenant, ledger: Ledger, now: Date): Ren
   const owed = rows.length > 0
     ? toCentsHalfAwayFromZero(rows[0].balance)
     : toCentsHalfAwayFromZero(t.opening) + penaltiesInForce(t.id, ledger.penalties).reduce((s, p) => s + toCentsHalfAwayFromZero(p.amount), 0) - paid.reduce((s, p) => s + toCentsHalfAwayFromZero(p.amount), 0)
-  t.balance = (owed - toCentsHalfAwayFromZero(t.relief)) / 100
+  t.balance = fromCents(owed - toCentsHalfAwayFromZero(t.relief))
   t.status = timeIsSet(t.exited) ? 'vacated' : 'active'
   const last = paid.map((p) => p.received).sort((a, b) => (readRecordTime(b)?.getTime() ?? 0) - (readRecordTime(a)?.getTime() ?? 0))[0]
   t.lastPayment = last ?? NOT_SET

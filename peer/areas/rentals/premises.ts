@@ -5,6 +5,7 @@
 // history and unit types. A unit's rent is never taken from a form: it is
 // the rent history's entry in force, and every change of that history moves
 // the unit's rent, its tenant's balance and its building's counters.
+import { fixedCents, kesMoney } from '../../../web/foundation/format/money'
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { formatDateTime } from '../../../web/foundation/format/date'
 import { RentalBuilding, RentalTenant, RentalUnit, UnitRent, UnitSettings, UnitTenantRef, UnitType } from '../../../web/rentals/records'
@@ -148,9 +149,9 @@ export function tenantSmsOutbox(company: DemoCompany): TenantSms[] {
 
 const SMS_TEXTS: Record<number, (t: RentalTenant) => string> = {
   1: (t) => `Karibu ${t.firstname}! Welcome to ${t.building}, unit ${t.address}.`,
-  2: (t) => `Dear ${t.firstname}, your rent balance is KES ${Math.max(0, t.balance).toFixed(2)}.`,
+  2: (t) => `Dear ${t.firstname}, your rent balance is ${kesMoney(Math.max(0, t.balance), fixedCents)}.`,
   3: (t) => `Dear ${t.firstname}, your rent is due on the ${t.rdate}th.`,
-  4: (t) => `Dear ${t.firstname}, your rent of KES ${Math.max(0, t.balance).toFixed(2)} is overdue.`,
+  4: (t) => `Dear ${t.firstname}, your rent of ${kesMoney(Math.max(0, t.balance), fixedCents)} is overdue.`,
   5: (t) => `Dear ${t.firstname}, unit ${t.address} will be locked unless the balance is cleared.`,
   6: (t) => `Dear ${t.firstname}, this is notice of eviction from unit ${t.address}.`,
 }

@@ -7,7 +7,7 @@
 // run in whole cents.
 import { PenaltyStatus, type RentPayment, type RentalTenant, type TenantPenalty, type UnitRent } from '../../../web/rentals/records'
 import { readRecordTime, timeIsSet } from './time'
-import { toCentsHalfAwayFromZero } from '../../../web/foundation/format/money'
+import { fromCents, toCentsHalfAwayFromZero } from '../../../web/foundation/format/money'
 
 const monthNumber = (d: Date) => d.getFullYear() * 12 + d.getMonth()
 
@@ -71,7 +71,7 @@ export function statementMonths(tenant: RentalTenant, sources: StatementSources,
     const due = rent(month) + toCentsHalfAwayFromZero(tenant.registration)
     charged += due
     const before = (at: number) => at < start.getTime()
-    rows.push({ key: 'deposit', monthLabel: 'Deposit', rentDue: due / 100, balance: (charged + upTo(fined, before) - upTo(paid, before)) / 100 })
+    rows.push({ key: 'deposit', monthLabel: 'Deposit', rentDue: fromCents(due), balance: fromCents(charged + upTo(fined, before) - upTo(paid, before)) })
   }
   while (month <= end) {
     const next = new Date(month.getFullYear(), month.getMonth() + 1, 1)
@@ -80,7 +80,7 @@ export function statementMonths(tenant: RentalTenant, sources: StatementSources,
       const due = rent(month)
       charged += due
       const within = (at: number) => at <= next.getTime() - 1
-      rows.push({ key: `${month.getFullYear()}-${month.getMonth() + 1}`, monthLabel: label.format(month), rentDue: due / 100, balance: (charged + upTo(fined, within) - upTo(paid, within)) / 100 })
+      rows.push({ key: `${month.getFullYear()}-${month.getMonth() + 1}`, monthLabel: label.format(month), rentDue: fromCents(due), balance: fromCents(charged + upTo(fined, within) - upTo(paid, within)) })
     }
     month = next
   }

@@ -2,7 +2,7 @@
 // deleted, less the opening debt and the readings billed. Negative: owed.
 import type { SFSObject } from '../../../web/foundation/sfs/index'
 import { UtilityCustomerPayment, UtilityReading } from '../../../web/utility/records'
-import { toCents } from '../../../web/foundation/format/money'
+import { fromCents, toCents } from '../../../web/foundation/format/money'
 
 export function customerBalance(
   customerId: number,
@@ -10,7 +10,7 @@ export function customerBalance(
   readings: Iterable<Pick<UtilityReading, 'cid' | 'amount'>>,
   payments: Iterable<Pick<UtilityCustomerPayment, 'cid' | 'amount' | 'deleted'>>,
 ): number {
-  return balanceCents(customerId, debt, readings, payments) / 100
+  return fromCents(balanceCents(customerId, debt, readings, payments))
 }
 
 /** The balance in whole cents, summed in cents so that it stays exact however large it grows. */

@@ -10,7 +10,7 @@ import type { UploadStore } from '../../uploads'
 import { ReplyError } from '../../messageService'
 import { balanceCents, paymentsOf, readingsOf, withChange } from './balances'
 import { checkBalanceCents, checkCents, checkMoneyFields } from '../../limits'
-import { toCentsOrNaN } from '../../../web/foundation/format/money'
+import { fromCents, toCentsOrNaN } from '../../../web/foundation/format/money'
 
 export const NAME_REQUIRED = 'Enter the customer name.'
 export const ACCOUNT_REQUIRED = 'Enter the account number.'
@@ -49,7 +49,7 @@ function balancesMoved(change: RecordChange): FollowingRecord[] {
     if (!c) continue
     // Worked out before the change is kept, so a balance past the bound refuses it.
     const cents = checkBalanceCents(balanceCents(id, c.debt, readings, payments), balanceCents(id, c.debt, heldReadings, heldPayments))
-    c.balance = cents / 100
+    c.balance = fromCents(cents)
     out.push({ name: CUSTOMERS, key: String(id), record: c.encode() })
   }
   return out
@@ -69,7 +69,7 @@ function checkCustomer(change: RecordChange): void {
   // an opening debt that would take it past the bound is refused.
   const [readings, payments] = [readingsOf(change.records(READINGS).values()), paymentsOf(change.records(PAYMENTS).values())]
   const heldDebt = change.before ? new UtilityCustomer().decode(change.before).debt : 0
-  c.balance = checkBalanceCents(balanceCents(c.id, c.debt, readings, payments), balanceCents(c.id, heldDebt, readings, payments)) / 100
+  c.balance = fromCents(checkBalanceCents(balanceCents(c.id, c.debt, readings, payments), balanceCents(c.id, heldDebt, readings, payments)))
   change.item.putDouble('balance', c.balance)
 }
 
@@ -84,7 +84,7 @@ function checkReading(change: RecordChange, uploads: UploadStore | undefined): v
   const amount = toCentsOrNaN(units * r.rate)
   checkCents(amount)
   change.item.putLong('units', units)
-  change.item.putDouble('amount', amount / 100)
+  change.item.putDouble('amount', fromCents(amount))
 }
 
 function checkPayment(change: RecordChange, company: DemoCompany): void {

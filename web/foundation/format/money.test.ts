@@ -4,16 +4,26 @@ import { describe, expect, it } from 'vitest'
 import {
   formatMoneyUpToCents,
   formatWholeMoney,
+  fixedCents,
   fromCents,
   kesCurrencyWhole,
   kesMoney,
+  kesWholeMoney,
   kshMoney,
+  kshMoneyOrDash,
+  kshTightMoney,
+  kshTightWholeMoney,
+  kshTitleMoney,
+  kshTitleMoneyUpToCents,
+  kshTitleWholeMoney,
   localeMoney,
   localeMoneyUpToCents,
   localeNumber,
   localeWhole,
+  roundQuantity,
   roundToCents,
   roundToCentsPlusEpsilon,
+  sumAmounts,
   sumCents,
   toCents,
   toCentsHalfAwayFromZero,
@@ -73,6 +83,33 @@ describe('rounding to cents', () => {
     expect(sumCents([])).toBe(0)
     expect(fromCents(1999)).toBe(19.99)
   })
+
+  it('sums amounts in shillings through whole cents', () => {
+    expect(sumAmounts([0.1, 0.2, 0.3])).toBe(0.6)
+    expect(sumAmounts([19.99, NaN, 0.01, undefined])).toBe(20)
+    expect(sumAmounts([-0.125, -0.125])).toBe(-0.24)
+    expect(sumAmounts([])).toBe(0)
+  })
+})
+
+describe('quantities', () => {
+  // x | roundQuantity
+  it.each([
+    [0.1 + 0.2, 0.3],
+    [1.0005, 1.001],
+    [2.4994, 2.499],
+    [-0.0005, -0],
+    [-1.2345, -1.234],
+    [12, 12],
+  ])('%d to thousandths is %d', (x, q) => {
+    expect(roundQuantity(x)).toBe(q)
+  })
+
+  it('keeps repeated takes of 0.1 from an amount exact', () => {
+    let left = 1
+    for (let i = 0; i < 7; i += 1) left = roundQuantity(left - 0.1)
+    expect(left).toBe(0.3)
+  })
 })
 
 describe('amount texts', () => {
@@ -102,5 +139,36 @@ describe('amount texts', () => {
     [7, '7', '7.00', '7', '7'],
   ])('locale forms of %d: %j | %j | %j | %j', (x, number, money, upTo, whole) => {
     expect([localeNumber(x), localeMoney(x), localeMoneyUpToCents(x), localeWhole(x)]).toEqual([number, money, upTo, whole])
+  })
+})
+
+describe('currency labels', () => {
+  // Each label the pages write, with the digit forms they pair it with.
+  // x | KES two decimals | KES whole | "Ksh " whole | "Ksh " up to cents | "Ksh " toFixed | KSh two decimals | "Ksh" tight whole | "Ksh" tight two decimals
+  it.each([
+    [1500.5, 'KES 1,500.50', 'KES 1,501', 'Ksh 1,501', 'Ksh 1,500.5', 'Ksh 1500.50', 'KSh 1,500.50', 'Ksh1,501', 'Ksh1,500.50'],
+    [-1500.5, 'KES -1,500.50', 'KES -1,501', 'Ksh -1,501', 'Ksh -1,500.5', 'Ksh -1500.50', 'KSh -1,500.50', 'Ksh-1,501', 'Ksh-1,500.50'],
+    [1_250_000, 'KES 1,250,000.00', 'KES 1,250,000', 'Ksh 1,250,000', 'Ksh 1,250,000', 'Ksh 1250000.00', 'KSh 1,250,000.00', 'Ksh1,250,000', 'Ksh1,250,000.00'],
+    [0.1 + 0.2, 'KES 0.30', 'KES 0', 'Ksh 0', 'Ksh 0.3', 'Ksh 0.30', 'KSh 0.30', 'Ksh0', 'Ksh0.30'],
+    [0, 'KES 0.00', 'KES 0', 'Ksh 0', 'Ksh 0', 'Ksh 0.00', 'KSh 0.00', 'Ksh0', 'Ksh0.00'],
+    [NaN, 'KES 0.00', 'KES 0', 'Ksh 0', 'Ksh 0', 'Ksh 0.00', 'KSh 0.00', 'Ksh0', 'Ksh0.00'],
+  ])('%d → %j | %j | %j | %j | %j | %j | %j | %j', (x, kes, kesWhole, kshWhole, kshUpTo, kshFixed, kSh, tightWhole, tight) => {
+    expect([
+      kesMoney(x), kesWholeMoney(x), kshTitleWholeMoney(x), kshTitleMoneyUpToCents(x), kshTitleMoney(x, fixedCents), kshMoney(x), kshTightWholeMoney(x), kshTightMoney(x),
+    ]).toEqual([kes, kesWhole, kshWhole, kshUpTo, kshFixed, kSh, tightWhole, tight])
+  })
+
+  it('puts the label before any digit form a page names', () => {
+    expect([kesMoney(1234.5, localeNumber), kshMoney(1234.5, localeNumber), kshTitleMoney(1234.5, localeNumber), kesMoney(7, String)]).toEqual(['KES 1,234.5', 'KSh 1,234.5', 'Ksh 1,234.5', 'KES 7'])
+  })
+
+  it.each([
+    [0, '-'],
+    [0.004, '-'],
+    [-0.004, '-'],
+    [0.005, 'KSh 0.01'],
+    [-12.5, 'KSh -12.50'],
+  ])('a statement column reads %d as %j', (x, text) => {
+    expect(kshMoneyOrDash(x)).toBe(text)
   })
 })

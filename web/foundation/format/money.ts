@@ -32,6 +32,12 @@ export const toCentsHalfAwayFromZero = (x: unknown): number => {
 /** Cents back to shillings. */
 export const fromCents = (cents: number): number => cents / 100
 
+/** The sum of amounts in shillings, added in whole cents (`toCents`) and given back in shillings. */
+export const sumAmounts = (amounts: Iterable<unknown>): number => fromCents(sumCents(amounts))
+
+/** A stock quantity to thousandths (halves towards +∞), so repeated adds and takes of 0.1 kg stay 0.3 and not 0.30000000000000004. */
+export const roundQuantity = (x: number): number => Math.round(x * 1000) / 1000
+
 /** Shillings rounded to two decimals by `toCents`'s rule: 2.675 → 2.68, 1.005 → 1, 0.1 + 0.2 → 0.3. */
 export const roundToCents = (x: unknown): number => toCents(x) / 100
 
@@ -61,11 +67,6 @@ export const formatWholeMoney = (x: unknown): string => wholeKe.format(finiteOr0
 /** en-KE, grouped, decimals only when there are any (at most two): 120000 → "120,000", 1234.5 → "1,234.5". */
 export const formatMoneyUpToCents = (x: unknown): string => upToCentsKe.format(finiteOr0(x))
 
-/** "KES " and `formatMoney` (exactly two decimals): "KES 1,234.50". */
-export const kesMoney = (x: number | null | undefined): string => `KES ${formatMoney(x)}`
-
-/** "KSh " and `formatMoney` (exactly two decimals): "KSh 1,234.50". */
-export const kshMoney = (x: number | null | undefined): string => `KSh ${formatMoney(x)}`
 
 /** The platform locale's number form (grouped, up to three decimals), as `Number.prototype.toLocaleString()` writes it. */
 export const localeNumber = (x: number): string => x.toLocaleString()
@@ -83,3 +84,46 @@ const kesCurrencyKe = new Intl.NumberFormat('en-KE', { style: 'currency', curren
 
 /** The en-KE currency form of KES with no decimals, halves away from zero: 1234.5 → "Ksh 1,235", −1234.5 → "-Ksh 1,235". */
 export const kesCurrencyWhole = (x: number): string => kesCurrencyKe.format(x)
+
+// Currency labels. Each label the pages write has one function; the digits
+// are `formatMoney`'s (exactly two decimals) unless the caller names another
+// form of this module or of ./number (`formatWholeMoney`, `localeNumber` …).
+
+/** An amount text under a currency label: with one argument `formatMoney`'s digits, with two the given form's. */
+export interface LabelledMoney {
+  (x: number | null | undefined): string
+  <T>(x: T, digits: (x: T) => string): string
+}
+
+const labelled = (label: string): LabelledMoney =>
+  ((x: unknown, digits: (x: unknown) => string = formatMoney as (x: unknown) => string) => `${label}${digits(x)}`) as LabelledMoney
+
+/** "KES " and the digits: "KES 1,234.50"; `kesMoney(x, formatWholeMoney)` → "KES 1,235". */
+export const kesMoney = labelled('KES ')
+
+/** "KSh " and the digits: "KSh 1,234.50". */
+export const kshMoney = labelled('KSh ')
+
+/** "Ksh " (the en-KE currency symbol, title case) and the digits: "Ksh 1,234.50". */
+export const kshTitleMoney = labelled('Ksh ')
+
+/** "Ksh" with no space before the digits, as customer balances and payment messages write it: "Ksh1,234.50". */
+export const kshTightMoney = labelled('Ksh')
+
+/** Two decimals, ungrouped, as `Number.prototype.toFixed(2)` writes them (not a finite number → "0.00"): for the texts that were always written so. */
+export const fixedCents = (x: unknown): string => finiteOr0(x).toFixed(2)
+
+/** "KES " and `formatWholeMoney`: "KES 1,250,000", 1500.5 → "KES 1,501". */
+export const kesWholeMoney = (x: unknown): string => kesMoney(x, formatWholeMoney)
+
+/** "Ksh " and `formatWholeMoney`: "Ksh 1,501". */
+export const kshTitleWholeMoney = (x: unknown): string => kshTitleMoney(x, formatWholeMoney)
+
+/** "Ksh " and `formatMoneyUpToCents`: "Ksh 1,234.5", "Ksh 120,000". */
+export const kshTitleMoneyUpToCents = (x: unknown): string => kshTitleMoney(x, formatMoneyUpToCents)
+
+/** "Ksh" and `formatWholeMoney`, no space: "Ksh1,235". */
+export const kshTightWholeMoney = (x: unknown): string => kshTightMoney(x, formatWholeMoney)
+
+/** `kshMoney`, or "-" for an amount under half a cent either way: for the statement's debit and credit columns. */
+export const kshMoneyOrDash = (x: number): string => (Math.abs(x) < 0.005 ? '-' : kshMoney(x))

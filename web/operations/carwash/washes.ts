@@ -4,7 +4,7 @@
 // are added and compared in cents.
 import { type DateRangeFilter, formatLocalDate, localTimeText, parseDateTime, resolveDateRange } from '../../foundation/format/date'
 import type { WashEntry, WashService, Washer } from './records'
-import { toCents } from '../../foundation/format/money'
+import { fromCents, toCents } from '../../foundation/format/money'
 
 /** The service ids of a services text: parts trimmed, blanks and non-numbers dropped. */
 export function serviceIdsOf(text: string): number[] {
@@ -28,7 +28,7 @@ export function toggleServiceId(text: string, id: number): string {
 export function payableFor(ids: readonly number[], services: ReadonlyMap<number, WashService>): number {
   let sum = 0
   for (const id of ids) sum += toCents(services.get(id)?.price ?? 0)
-  return sum / 100
+  return fromCents(sum)
 }
 
 /** Ticks or unticks a service on a wash and recomputes what it is payable. */
@@ -128,7 +128,7 @@ export function washFigures(rows: readonly WashEntryView[]): WashFigures {
     if (r.isPaid) paid++
   }
   const count = rows.length
-  return { count, revenue: revenue / 100, average: count === 0 ? 0 : Math.round(revenue / 100 / count), paid, unpaid: count - paid }
+  return { count, revenue: fromCents(revenue), average: count === 0 ? 0 : Math.round(fromCents(revenue) / count), paid, unpaid: count - paid }
 }
 
 export interface WasherShare {
@@ -177,15 +177,15 @@ export function washerPerformance(rows: readonly WashEntryView[], washers: Reado
       washerId,
       name: washers.get(washerId)?.name ?? 'Unknown',
       count: s.count,
-      total: s.total / 100,
-      washerShare: s.washer / 100,
-      businessShare: s.business / 100,
+      total: fromCents(s.total),
+      washerShare: fromCents(s.washer),
+      businessShare: fromCents(s.business),
       percent: `${pct.toFixed(1)}%`,
       width: pct,
     }
   })
   list.sort((a, b) => b.total - a.total)
-  return { washers: list, count: rows.length, revenue: revenue / 100, washersShare: washersShare / 100, businessShare: businessShare / 100 }
+  return { washers: list, count: rows.length, revenue: fromCents(revenue), washersShare: fromCents(washersShare), businessShare: fromCents(businessShare) }
 }
 
 export interface WashLetterhead {

@@ -7,10 +7,7 @@ import { DataRequest } from '../../foundation/business/dataRequest'
 import { badgeHueClass, type BadgeHue } from '../../foundation/kit/hueVariants'
 import type { PaymentProvider } from '../../payments/index'
 import type { Expense, ExpenseCategory } from './records'
-import { toCents } from '../../foundation/format/money'
-
-/** A sum of amounts, added in cents. */
-export const sumAmounts = (list: readonly { amount: number }[]) => list.reduce((s, e) => s + toCents(e.amount), 0) / 100
+import { fromCents, sumAmounts, toCents } from '../../foundation/format/money'
 
 const SEARCHED: readonly (keyof Expense)[] = ['name', 'description', 'phone', 'till', 'paybill', 'account', 'kid']
 
@@ -59,7 +56,7 @@ export function categorySums(list: readonly Expense[], lookups: ExpenseLookups):
     s.count++
     sums.set(name, s)
   }
-  return [...sums].map(([name, s]) => ({ name, total: s.cents / 100, count: s.count })).sort((a, b) => b.total - a.total)
+  return [...sums].map(([name, s]) => ({ name, total: fromCents(s.cents), count: s.count })).sort((a, b) => b.total - a.total)
 }
 
 /** "Total Expenses - Today", else the filter's value as written ("Total Expenses - week"). */
@@ -74,7 +71,7 @@ export function totalCardCount(n: number, searching: boolean): string {
 
 /** The average per expense to a whole shilling, as text; "0" without expenses. */
 export function averageText(list: readonly Expense[]): string {
-  return list.length === 0 ? '0' : String(Math.round(sumAmounts(list) / list.length))
+  return list.length === 0 ? '0' : String(Math.round(sumAmounts(list.map((e) => e.amount)) / list.length))
 }
 
 export type BadgeColour = BadgeHue

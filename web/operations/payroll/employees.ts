@@ -1,6 +1,6 @@
 // The employee register's figures, filters and pager.
 import { Employee, EmployeeStatus, PAY_FREQUENCIES } from './records'
-import { toCents } from '../../foundation/format/money'
+import { fromCents, toCents } from '../../foundation/format/money'
 import { showingRangeText } from '../../foundation/format/paging'
 
 /** Periods in a month by `pfrequency`: monthly, bi-weekly, weekly, daily (working days). */
@@ -15,7 +15,7 @@ export function monthlyWageBill(employees: Iterable<Employee>): number {
     if (e.status !== EmployeeStatus.ACTIVE) continue
     cents += netCents(e) * (FREQUENCY_MULTIPLIERS[e.pfrequency] ?? 1)
   }
-  return cents / 100
+  return fromCents(cents)
 }
 
 export interface FrequencyFigure {
@@ -52,7 +52,7 @@ export function employeeFigures(employees: readonly Employee[]): EmployeeFigures
     active,
     inactive,
     wageBill: monthlyWageBill(employees),
-    byFrequency: byFrequency.map(({ label, count, cents }) => ({ label, count, net: cents / 100 })),
+    byFrequency: byFrequency.map(({ label, count, cents }) => ({ label, count, net: fromCents(cents) })),
   }
 }
 

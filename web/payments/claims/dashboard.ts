@@ -4,7 +4,7 @@ import { parseDateTime, resolveDateRange } from '../../foundation/format/date'
 import { PaymentStatus } from '../enums'
 import type { PaymentCategory, PaymentProvider, PaymentTransaction } from '../records'
 import { effectiveDate } from '../transactionList'
-import { toCents } from '../../foundation/format/money'
+import { fromCents, toCents } from '../../foundation/format/money'
 
 const DAY = 86_400_000
 const WEEK = 604_800_000
@@ -77,7 +77,7 @@ export function dashboardFigures(list: readonly PaymentTransaction[]): Figures {
     else if (inProgress(t.status)) pending++
   }
   const total = list.length
-  const volume = cents / 100
+  const volume = fromCents(cents)
   return {
     total, successful, failed, pending, volume,
     average: total === 0 ? '0.00' : (volume / total).toFixed(2),

@@ -5,10 +5,10 @@ import { PaymentMode, PaymentStatus } from '../enums'
 import type { TempTransaction } from '../records'
 import { ALL_MODES_TAB, filterProviderTransactions, type TransactionFilter } from '../transactionList'
 import { agentCommission } from './commission'
-import { toCents } from '../../foundation/format/money'
+import { fromCents, toCents } from '../../foundation/format/money'
 
 const completed = (t: TempTransaction) => t.status === PaymentStatus.PAYMENT_COMPLETED
-const sumCompleted = (list: readonly TempTransaction[]) => list.reduce((s, t) => s + (completed(t) ? toCents(t.amount) : 0), 0) / 100
+const sumCompleted = (list: readonly TempTransaction[]) => fromCents(list.reduce((s, t) => s + (completed(t) ? toCents(t.amount) : 0), 0))
 const commissionOf = (list: readonly TempTransaction[], kind: 'deposit' | 'withdrawal') =>
   list.reduce((s, t) => s + (completed(t) ? agentCommission(t.amount, kind, true) : 0), 0)
 

@@ -6,7 +6,7 @@ import type { BadgeTone } from '../../foundation/kit/toneVariants'
 import { BANK_SUBTYPES, MPESA_SUBTYPES, PaymentStatus, bankByValue } from '../enums'
 import { PaymentMethodCategory, type TempTransaction } from '../records'
 import { ALL_MODES_TAB, filterProviderTransactions, type TransactionFilter } from '../transactionList'
-import { toCents } from '../../foundation/format/money'
+import { fromCents, toCents } from '../../foundation/format/money'
 
 type Row = Pick<TempTransaction, 'status' | 'reference'>
 
@@ -38,7 +38,7 @@ export const phoneOrAccount = (t: Pick<TempTransaction, 'phone' | 'account'>): s
 export function completedSum(list: readonly Pick<TempTransaction, 'status' | 'amount'>[]): number {
   let cents = 0
   for (const t of list) if (t.status === PaymentStatus.PAYMENT_COMPLETED) cents += toCents(t.amount)
-  return cents / 100
+  return fromCents(cents)
 }
 
 /**

@@ -1,7 +1,7 @@
 // The echarts options of the sessions page's four charts. Colours come from
 // the theme's tokens, read from the page when the chart is drawn.
 import { axisLabel } from './sessionFigures'
-import { localeNumber } from '../../foundation/format/money'
+import { kesMoney, localeNumber } from '../../foundation/format/money'
 
 export interface ChartColours {
   primary: string
@@ -34,7 +34,7 @@ export function salesChart(labels: string[], values: number[], colours: ChartCol
   return {
     grid,
     ...axes(colours, labels, true),
-    tooltip: { trigger: 'axis', formatter: (p: unknown) => `${first(p).name}<br/>KES ${localeNumber(first(p).value)}` },
+    tooltip: { trigger: 'axis', formatter: (p: unknown) => `${first(p).name}<br/>${kesMoney(first(p).value, localeNumber)}` },
     series: [{ type: 'bar', data: values, itemStyle: { color: colours.primary, borderRadius: [4, 4, 0, 0] } }],
   }
 }
@@ -52,7 +52,7 @@ export function collectionsChart(labels: string[], values: number[], colours: Ch
   return {
     grid,
     ...axes(colours, labels, true),
-    tooltip: { trigger: 'axis', formatter: (p: unknown) => `KES ${localeNumber(first(p).value)}` },
+    tooltip: { trigger: 'axis', formatter: (p: unknown) => kesMoney(first(p).value, localeNumber) },
     series: [{ type: 'bar', data: values, itemStyle: { color: colours.accent, borderRadius: [4, 4, 0, 0] } }],
   }
 }
@@ -63,7 +63,7 @@ export function methodsChart(names: string[], values: number[], colours: ChartCo
     grid,
     xAxis: { type: 'value', axisLabel: { color: colours.muted, formatter: (v: number) => axisLabel(v) }, splitLine: { lineStyle: { color: colours.border } } },
     yAxis: { type: 'category', data: [...names].reverse(), axisLabel: { color: colours.muted } },
-    tooltip: { trigger: 'axis', formatter: (p: unknown) => `${first(p).name}<br/>KES ${localeNumber(first(p).value)}` },
+    tooltip: { trigger: 'axis', formatter: (p: unknown) => `${first(p).name}<br/>${kesMoney(first(p).value, localeNumber)}` },
     series: [{ type: 'bar', data: [...values].reverse(), itemStyle: { color: colours.primary, borderRadius: [0, 4, 4, 0] } }],
   }
 }

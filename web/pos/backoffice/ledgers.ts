@@ -9,7 +9,7 @@ import type { CustomerDeposit, Delivery, PosCustomer, PosProduct, PosTicket, Sup
 import { decodeDeliveryDetails } from '../core/ticketBuilding'
 import { eachTicketFacts, factsOfList, keepFactsOfList, ticketFacts, type TicketFacts } from './ticketFacts'
 import { newestFirst } from './newestFirst'
-import { fromCents, toCents } from '../../foundation/format/money'
+import { fromCents, roundQuantity, toCents } from '../../foundation/format/money'
 
 export type LedgerType = 'general' | 'customer' | 'product' | 'suppliers'
 
@@ -259,7 +259,7 @@ export function productLedger(tickets: readonly PosTicket[], productId: number |
       })
     }
   }
-  const totalQuantity = Math.round(quantity * 1000) / 1000
+  const totalQuantity = roundQuantity(quantity)
   return { rows, totalQuantity, totalAmount: fromCents(total), averagePrice: totalQuantity === 0 ? 0 : fromCents(total) / totalQuantity }
 }
 

@@ -58,7 +58,7 @@ export function openQuoteCopy(quote: PosTicket, products: ReadonlyMap<number, Po
 /** subtotal = Σ line totals; total = subtotal − discount + tax, to the cent. */
 export function recompute(copy: QuoteCopy): void {
   const cents = sumCents([...copy.lines.values()].map((l) => l.total))
-  copy.subtotal = cents / 100
+  copy.subtotal = fromCents(cents)
   copy.total = fromCents(cents - toCents(copy.discount) + toCents(copy.tax))
 }
 

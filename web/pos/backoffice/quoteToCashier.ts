@@ -49,6 +49,6 @@ export function loadQuoteIntoCashier(cashier: CashierState, quote: PosTicket, pr
   cashier.taxAmount = tax
   cashier.taxEnabled = tax > 0
   cashier.quoteMode = true
-  cashier.cart = { items, subtotal: cents / 100, discount, tax, total, paid: 0, balance: total }
+  cashier.cart = { items, subtotal: fromCents(cents), discount, tax, total, paid: 0, balance: total }
   return skipped
 }

@@ -140,7 +140,7 @@ export function createReportsPage(store: ReportsStore, env: ReportsPageEnv) {
       running += toCents(e.credit) - toCents(e.debit)
       debit += toCents(e.debit)
       credit += toCents(e.credit)
-      const entry: StatementEntry = { key: e.key, type: asSupplier && e.type === 'payment' ? 'deposit' : e.type, date: e.date, reference: e.reference, description: e.description, debit: e.debit, credit: e.credit, runningBalance: running / 100 }
+      const entry: StatementEntry = { key: e.key, type: asSupplier && e.type === 'payment' ? 'deposit' : e.type, date: e.date, reference: e.reference, description: e.description, debit: e.debit, credit: e.credit, runningBalance: fromCents(running) }
       if (detailed) Object.assign(entry, detailsOf(e, asSupplier))
       return entry
     })
@@ -161,7 +161,7 @@ export function createReportsPage(store: ReportsStore, env: ReportsPageEnv) {
       ...statementPeriod(period(), entries, now),
       openingBalance,
       entries: out,
-      totals: { totalDebit: debit / 100, totalCredit: credit / 100, closingBalance },
+      totals: { totalDebit: fromCents(debit), totalCredit: fromCents(credit), closingBalance },
       paymentMethods: methods,
     }
   }

@@ -10,7 +10,7 @@
 // its text, never a UTC date.
 import type { CustomerDeposit, PosCustomer, PosSession, PosTicket } from '../core/records/index'
 import { WALK_IN_CUSTOMER, allocateDepositsOfCustomers, type CoverageStatus } from '../core/allocateDeposits'
-import { finiteOr0, fromCents, localeMoneyUpToCents, toCents } from '../../foundation/format/money'
+import { finiteOr0, fromCents, toCents } from '../../foundation/format/money'
 import { formatDatePart, parseDateTime } from '../../foundation/format/date'
 
 // ---------------------------------------------------------------- records ---
@@ -55,11 +55,6 @@ export { WALK_IN_CUSTOMER }
 
 /** A customer whose tickets belong to an account (not "none", not the walk-in customer). */
 export const isAccountCustomer = (cid: number): boolean => cid !== NO_CUSTOMER && cid !== WALK_IN_CUSTOMER
-
-// ------------------------------------------------------------------ money ---
-
-/** An amount with the platform's grouping, as the page and the report show it: 1234.5 → "1,234.5". */
-export const groupedAmount = (x: number): string => localeMoneyUpToCents(x)
 
 // ------------------------------------------------------------------ dates ---
 
@@ -260,7 +255,7 @@ export function salesAllocation({ tickets, customers, deposits, pending, decode 
     if (c) walking.push(c)
   }
   if (walking.length === 0) return new Map()
-  return allocateDepositsOfCustomers(walking, tickets, (t) => paidCentsOf(decode(t)) / 100, deposits, { overpaid: true })
+  return allocateDepositsOfCustomers(walking, tickets, (t) => fromCents(paidCentsOf(decode(t))), deposits, { overpaid: true })
 }
 
 // ---------------------------------------------------------- ticket sets ---

@@ -6,7 +6,7 @@ import type { PosProduct } from '../core/records/index'
 import {
   byId,
   coverage,
-  groupedAmount,
+  
   isAccountCustomer,
   quantityText,
   type ById,
@@ -15,7 +15,7 @@ import {
   type SaleTicket,
 } from './salesModel'
 import { productName } from './salesStatistics'
-import { finiteOr0, fromCents, toCents } from '../../foundation/format/money'
+import { finiteOr0, fromCents, kesMoney, localeMoneyUpToCents, toCents } from '../../foundation/format/money'
 
 export type SmsCustomer = SaleCustomer & { phone?: string }
 
@@ -52,7 +52,7 @@ export const balanceClass = (balance: number): BalanceClass => (balance < -FLAT 
 
 /** The balance on wide screens: "KES 1,200 OWE" for debt, else "KES 300 CR". */
 export const wideBalanceText = (balance: number): string =>
-  `KES ${groupedAmount(Math.abs(finiteOr0(balance)))} ${finiteOr0(balance) < 0 ? 'OWE' : 'CR'}`
+  `${kesMoney(Math.abs(finiteOr0(balance)), localeMoneyUpToCents)} ${finiteOr0(balance) < 0 ? 'OWE' : 'CR'}`
 
 /** The `limit` largest items as "Sugar×2, Rice×1.5", then " (+k more)" when there are more. */
 export function rowItemsSummary(items: readonly ReportItem[], limit = 5): string {
@@ -140,10 +140,10 @@ export const REPORT_ITEMS = 20
 export function dailyReportMessage(row: SmsRow, businessName: string, day: string): string {
   let text = `Hello ${row.name},\n\nYour business report from ${businessName} for ${day}:\n`
   text += `Items: ${rowItemsSummary(row.items, REPORT_ITEMS)}\n`
-  text += `Total: KES ${groupedAmount(row.ticketTotal)}\n`
-  text += `Paid: KES ${groupedAmount(row.paidToday)}\n`
-  if (row.owedToday > 0) text += `Owed: KES ${groupedAmount(row.owedToday)}\n`
-  text += `Balance: KES ${groupedAmount(Math.abs(row.balance))}`
+  text += `Total: ${kesMoney(row.ticketTotal, localeMoneyUpToCents)}\n`
+  text += `Paid: ${kesMoney(row.paidToday, localeMoneyUpToCents)}\n`
+  if (row.owedToday > 0) text += `Owed: ${kesMoney(row.owedToday, localeMoneyUpToCents)}\n`
+  text += `Balance: ${kesMoney(Math.abs(row.balance), localeMoneyUpToCents)}`
   if (row.balance < 0) text += ' (Debt)'
   return text
 }

@@ -4,7 +4,7 @@
 // current prices, and a product that is gone counts as 0.
 import { SFSObject } from '../../foundation/sfs/index'
 import { StockSheetDetails, type Delivery, type PosProduct, type PosSupplier, type StockSheet } from '../core/records/index'
-import { finiteOr0, fromCents, toCents } from '../../foundation/format/money'
+import { finiteOr0, fromCents, kesMoney, toCents } from '../../foundation/format/money'
 import {
   byId,
   coverage,
@@ -137,11 +137,11 @@ export interface StatCard {
 export function statCards(f: SalesFigures, money: (x: number) => string): StatCard[] {
   return [
     { title: 'Total Tickets', value: String(f.tickets) },
-    { title: 'Total Sales', value: `KES ${money(f.totalSales)}` },
-    { title: 'Paid (Cash)', value: `KES ${money(f.paidByPayments)}`, note: `${f.paidCount} tickets` },
-    { title: 'Paid (Deposits)', value: `KES ${money(f.fromDeposits)}`, note: 'From deposits' },
-    { title: 'Total Paid Now', value: `KES ${money(f.covered)}`, note: 'Cash + Deposits' },
-    { title: 'Unpaid', value: `KES ${money(f.unpaid)}`, note: `${f.pendingCount} tickets` },
+    { title: 'Total Sales', value: kesMoney(f.totalSales, money) },
+    { title: 'Paid (Cash)', value: kesMoney(f.paidByPayments, money), note: `${f.paidCount} tickets` },
+    { title: 'Paid (Deposits)', value: kesMoney(f.fromDeposits, money), note: 'From deposits' },
+    { title: 'Total Paid Now', value: kesMoney(f.covered, money), note: 'Cash + Deposits' },
+    { title: 'Unpaid', value: kesMoney(f.unpaid, money), note: `${f.pendingCount} tickets` },
   ]
 }
 

@@ -2,10 +2,11 @@
 // counted, who bought and sold, each item with its changes after the sale
 // and an edited price, and the payments with the deposit share as a line of
 // its own.
+import { localeMoneyUpToCents } from '../../foundation/format/money'
 import { baseQuantityOf, formatAdjustmentTime, isPriceEdited, itemAdjustments } from '../core/adjustments'
 import { WALK_IN_CUSTOMER } from '../core/allocateDeposits'
 import type { TicketAdjustment, TicketItem } from '../core/records/index'
-import { coverage, groupedAmount, quantityText, type DecodeTicket, type MethodKey, type SaleTicket, type TicketStatus } from './salesModel'
+import { coverage, quantityText, type DecodeTicket, type MethodKey, type SaleTicket, type TicketStatus } from './salesModel'
 import { parseLocalDateTime } from '../../foundation/format/date'
 
 export interface TicketItemLine {
@@ -72,8 +73,8 @@ function itemLine(item: TicketItem, name: string): TicketItemLine {
     audit: changed
       ? adjustments.map((a) => ({ text: `${a.type === '+' ? 'Added' : 'Returned'} ${quantityText(a.quantity)}`, time: formatAdjustmentTime(a.at) }))
       : [],
-    price: isPriceEdited(item) ? `Price ${groupedAmount(item.orig)} → ${groupedAmount(item.unit)}` : '',
-    total: groupedAmount(item.total),
+    price: isPriceEdited(item) ? `Price ${localeMoneyUpToCents(item.orig)} → ${localeMoneyUpToCents(item.unit)}` : '',
+    total: localeMoneyUpToCents(item.total),
   }
 }
 
@@ -81,20 +82,20 @@ export function ticketCard(t: SaleTicket & { address?: string }, ctx: TicketCard
   const details = ctx.decode(t)
   // The walk-in customer's tickets are never given a deposit share.
   const c = coverage(t, t.cid === WALK_IN_CUSTOMER ? NO_SHARE : ctx.allocation, ctx.decode)
-  const payments = [...details.payments].map(([id, amount]) => ({ label: ctx.methodName(id), amount: groupedAmount(amount) }))
-  if (c.allocated > 0) payments.push({ label: ctx.methodName('deposit'), amount: groupedAmount(c.allocated) })
+  const payments = [...details.payments].map(([id, amount]) => ({ label: ctx.methodName(id), amount: localeMoneyUpToCents(amount) }))
+  if (c.allocated > 0) payments.push({ label: ctx.methodName('deposit'), amount: localeMoneyUpToCents(c.allocated) })
   return {
     id: t.id,
     status: c.status,
     badge: c.status === 'paid' ? 'PAID' : c.status === 'partial' ? 'PARTIAL' : 'PENDING',
-    total: groupedAmount(t.total),
-    due: c.status === 'paid' ? '' : groupedAmount(c.due),
+    total: localeMoneyUpToCents(t.total),
+    due: c.status === 'paid' ? '' : localeMoneyUpToCents(c.due),
     customer: ctx.customerName(t.cid) ?? 'Walk-in',
     table: t.address || 'N/A',
     cashier: ctx.userName(t.uid),
     time: ticketTime(t.created),
     items: [...details.items.values()].map((item) => itemLine(item as TicketItem, ctx.productName(item.id))),
     payments,
-    balanceDue: c.due > 0 ? groupedAmount(c.due) : '',
+    balanceDue: c.due > 0 ? localeMoneyUpToCents(c.due) : '',
   }
 }

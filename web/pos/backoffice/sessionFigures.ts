@@ -7,7 +7,7 @@
 import { SFSDataType, SFSObject } from '../../foundation/sfs/index'
 import { formatLocalDate } from '../../foundation/format/index'
 import { parseMapKey, type CustomerDeposit, type PosSession, type PosTicket } from '../core/records/index'
-import { toCents } from '../../foundation/format/money'
+import { fromCents, toCents } from '../../foundation/format/money'
 import { datePrefix, parseLocalDateTime } from '../../foundation/format/date'
 
 export const CHART_DAY_CHOICES = [7, 10, 14] as const
@@ -112,8 +112,8 @@ export interface FigureInput {
 
 const figure = (tickets: number, salesCents: number): SessionFigure => ({
   tickets,
-  sales: salesCents / 100,
-  average: tickets > 0 ? Math.round(salesCents / 100 / tickets) : 0,
+  sales: fromCents(salesCents),
+  average: tickets > 0 ? Math.round(fromCents(salesCents) / tickets) : 0,
 })
 
 /** Every figure of the page in one pass over the tickets. */
@@ -192,22 +192,22 @@ export function sessionPageFigures(input: FigureInput): SessionPageFigures {
     }
   }
   if (today) {
-    today.sales = todayCents / 100
-    today.perSession = Math.round(todayCents / 100 / today.sessions)
+    today.sales = fromCents(todayCents)
+    today.perSession = Math.round(fromCents(todayCents) / today.sessions)
   }
 
   return {
     perSession,
     window,
-    dailySales: dailySales.map((c) => c / 100),
+    dailySales: dailySales.map((c) => fromCents(c)),
     dailyTickets,
-    collections: collections.map((c) => c / 100),
+    collections: collections.map((c) => fromCents(c)),
     methods: [...methods]
-      .map(([id, c]) => ({ id, amount: c / 100 }))
+      .map(([id, c]) => ({ id, amount: fromCents(c) }))
       .sort((a, b) => b.amount - a.amount)
       .slice(0, TOP),
     topCashiers: [...cashiers]
-      .map(([uid, c]) => ({ uid, sales: c.cents / 100, tickets: c.tickets, average: Math.round(c.cents / 100 / c.tickets) }))
+      .map(([uid, c]) => ({ uid, sales: fromCents(c.cents), tickets: c.tickets, average: Math.round(fromCents(c.cents) / c.tickets) }))
       .sort((a, b) => b.sales - a.sales)
       .slice(0, TOP),
     today,

@@ -3,7 +3,7 @@
 // tickets oldest first. The customers page and the sales page walk the same
 // way; the sales page also counts what the customer overpaid on tickets.
 // Amounts are worked in cents so that a long walk leaves no binary tail.
-import { finiteOr0, toCents } from '../../foundation/format/money'
+import { finiteOr0, fromCents, toCents } from '../../foundation/format/money'
 
 /** What the walk needs of a ticket; `paid` is the sum of its payments. */
 export interface AllocationTicket {
@@ -96,7 +96,7 @@ export function allocateDepositsOfCustomers<T extends Omit<AllocationTicket, 'pa
     const left = pool[slots[i]]
     if (left <= 0) return
     const share = Math.min(dues[i], left)
-    given.set(ids[i], share / 100)
+    given.set(ids[i], fromCents(share))
     pool[slots[i]] = left - share
   }
   // Oldest first; held tickets mostly come in id order already.
@@ -112,5 +112,5 @@ export function ticketCoverage(total: number, paid: number, given = 0): { covere
   const covered = toCents(paid) + toCents(given)
   const t = toCents(total)
   const status: CoverageStatus = covered >= t ? 'paid' : covered > 0 ? 'partial' : 'pending'
-  return { covered: covered / 100, status, due: Math.max(0, t - covered) / 100 }
+  return { covered: fromCents(covered), status, due: fromCents(Math.max(0, t - covered)) }
 }

@@ -6,7 +6,7 @@ import { formatDateTime, parseDateTime, resolveDateRange, TIME_FILTERS } from '.
 import { DataRequest } from '../../foundation/business/dataRequest'
 import { allocateDeposits, ticketCoverage, type CoverageStatus } from '../core/allocateDeposits'
 import type { CustomerDeposit, PosCustomer, PosTicket } from '../core/records/index'
-import { toCents } from '../../foundation/format/money'
+import { fromCents, roundToCents, toCents } from '../../foundation/format/money'
 
 /** The period buttons of a customer's tabs: the named periods but the last six months. */
 export const CUSTOMER_PERIODS = TIME_FILTERS.filter((f) => f.value !== '6months')
@@ -68,13 +68,13 @@ export function customerCards(customer: Pick<PosCustomer, 'debt' | 'balance'>, t
   }
   for (const d of deposits) if (!d.deleted) given += toCents(d.amount)
   return {
-    purchased: purchased / 100,
-    deposits: given / 100,
-    paid: paid / 100,
-    credited: credited / 100,
-    totalGiven: (given + paid) / 100,
-    openingDebt: toCents(customer.debt) / 100,
-    net: toCents(customer.balance) / 100,
+    purchased: fromCents(purchased),
+    deposits: fromCents(given),
+    paid: fromCents(paid),
+    credited: fromCents(credited),
+    totalGiven: fromCents(given + paid),
+    openingDebt: roundToCents(customer.debt),
+    net: roundToCents(customer.balance),
   }
 }
 
@@ -115,7 +115,7 @@ export function customerTickets(customer: Pick<PosCustomer, 'id' | 'debt'>, tick
   const paidOf = (id: number) => {
     let sum = 0
     for (const a of decoded.get(id)!.payments.values()) sum += toCents(a)
-    return sum / 100
+    return fromCents(sum)
   }
   const given = allocateDeposits(customer, own.map((t) => ({ id: t.id, cid: t.cid, status: t.status, total: t.total, paid: paidOf(t.id) })), deposits)
   return newestFirst(own).map((ticket) => {

@@ -2,8 +2,9 @@
 // created range, paging and the header figures.
 import { describe, expect, it } from 'vitest'
 import {
-  activeFilterCount, balanceCounts, customerFigures, filterCustomers, formatKshWhole, pageOf, type CustomerListFilter, type ListedCustomer,
+  activeFilterCount, balanceCounts, customerFigures, filterCustomers, pageOf, type CustomerListFilter, type ListedCustomer,
 } from './customersList'
+import { kshTightWholeMoney as formatKshWhole } from '../../foundation/format/money'
 
 const c = (id: number, name: string, email: string, phone: string, balance: number, created: string): ListedCustomer => ({ id, name, email, phone, balance, created })
 const ALL = [

@@ -2,7 +2,7 @@
 // (within a cent of zero is zero), the created range, paging, and the
 // figures over every held customer. Amounts are summed in cents.
 import type { PosCustomer } from '../core/records/index'
-import { formatWholeMoney, toCents } from '../../foundation/format/money'
+import { fromCents, toCents } from '../../foundation/format/money'
 import { parseDateTime } from '../../foundation/format/date'
 import { pageOf as rowsOfPage, pageWindow } from '../../foundation/format/paging'
 
@@ -100,11 +100,8 @@ export function customerFigures(customers: Iterable<Pick<PosCustomer, 'balance'>
     if (cents < 0) debt -= cents
     else credit += cents
   }
-  return { count, debt: debt / 100, credit: credit / 100, net: Math.abs(credit - debt) / 100, netLabel: credit - debt >= 0 ? 'We owe' : 'Owed' }
+  return { count, debt: fromCents(debt), credit: fromCents(credit), net: fromCents(Math.abs(credit - debt)), netLabel: credit - debt >= 0 ? 'We owe' : 'Owed' }
 }
-
-/** "Ksh1,235": the header figures' form. */
-export const formatKshWhole = (x: number): string => `Ksh${formatWholeMoney(x)}`
 
 /** The count of customers in each balance class, for the filter's labels. */
 export function balanceCounts(customers: Iterable<Pick<PosCustomer, 'balance'>>): Record<CustomerBalanceFilter, number> {

@@ -1,6 +1,7 @@
 // A customer's deposits as the customers page changes them: added, deleted
 // after the user confirms, and restored, each one request to the service
 // with its toast. The balance and the deposit come back by store sync.
+import { fixedCents, kshTightMoney } from '../../foundation/format/money'
 import { SFSObject } from '../../foundation/sfs/index'
 import { MessageCode } from '../../foundation/messageCodes'
 import type { BusinessStore } from '../../foundation/business/store'
@@ -20,7 +21,7 @@ export interface DepositForm {
 /** The add button's rule: an amount above zero and a method chosen. */
 export const canAddDeposit = (f: DepositForm): boolean => Number.isFinite(f.amount) && f.amount > 0 && Number.isSafeInteger(f.method) && f.method > 0
 
-export const depositAddedText = (amount: number): string => `Successfully added deposit of Ksh${(Number.isFinite(amount) ? amount : 0).toFixed(2)}`
+export const depositAddedText = (amount: number): string => `Successfully added deposit of ${kshTightMoney(amount, fixedCents)}`
 
 type Settled = (ok: boolean) => void
 

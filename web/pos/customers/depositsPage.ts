@@ -17,7 +17,7 @@ import { pageButtonsKeepingFive } from '../../foundation/format/paging'
 import { CustomerDeposit, type PosCustomer } from '../core/records/index'
 import { pageOf } from './customersList'
 import { DELETE_DEPOSIT_MESSAGE, DELETE_DEPOSIT_TITLE } from './depositRequests'
-import { formatWholeMoney, fromCents, toCents } from '../../foundation/format/money'
+import { formatWholeMoney, fromCents, kesMoney, toCents } from '../../foundation/format/money'
 import { formatMoney } from '../../foundation/format/number'
 import { sendWithOutcome } from '../../foundation/business/requestOutcome'
 
@@ -136,20 +136,20 @@ export function depositFigures(listed: readonly CustomerDeposit[], held: Iterabl
     monthCount++
   }
   return {
-    total: total / 100,
+    total: fromCents(total),
     count,
     customers: customers.size,
-    average: count === 0 ? 0 : Math.round(total / 100 / count),
-    monthTotal: monthTotal / 100,
+    average: count === 0 ? 0 : Math.round(fromCents(total) / count),
+    monthTotal: fromCents(monthTotal),
     monthCount,
-    listedTotal: listedTotal / 100,
+    listedTotal: fromCents(listedTotal),
   }
 }
 
 /** "KES 1,234", or "KES 1,234.50" when there are cents. */
 export function kes(amount: number): string {
   const c = toCents(amount)
-  return `KES ${c % 100 === 0 ? formatWholeMoney(fromCents(c)) : formatMoney(fromCents(c))}`
+  return kesMoney(fromCents(c), c % 100 === 0 ? formatWholeMoney : formatMoney)
 }
 export const showingCountText = (n: number): string => `Showing ${n} deposit${n === 1 ? '' : 's'}`
 export const depositCountText = (n: number): string => `${n} deposits`

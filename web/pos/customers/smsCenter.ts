@@ -1,7 +1,7 @@
 // The shop's SMS centre as plain functions: which customers may be texted,
 // the balance classes, the rows shown under the search and the filter, and
 // how the selection (ids in the order they were chosen) grows and shrinks.
-import { formatMoney } from '../../foundation/format/index'
+import { kesMoney } from '../../foundation/format/money'
 import type { PosCustomer } from '../core/records/index'
 import { MAX_SMS_LENGTH, appendPlaceholder, recipientsText } from '../../foundation/editor/smsCompose'
 import { keepOffered, toggleShownSelection } from '../../foundation/editor/smsCentre'
@@ -60,8 +60,8 @@ export function smsBadge(c: Pick<PosCustomer, 'balance'>): SmsBadge {
 /** "Debt: KES 1,200.00", "Credit: KES 50.00" or "Balance: KES 0". */
 export function balanceText(c: Pick<PosCustomer, 'balance'>): string {
   const badge = smsBadge(c)
-  if (badge === 'Debt') return `Debt: KES ${formatMoney(Math.abs(balanceOf(c)))}`
-  return badge === 'Credit' ? `Credit: KES ${formatMoney(balanceOf(c))}` : 'Balance: KES 0'
+  if (badge === 'Debt') return `Debt: ${kesMoney(Math.abs(balanceOf(c)))}`
+  return badge === 'Credit' ? `Credit: ${kesMoney(balanceOf(c))}` : 'Balance: KES 0'
 }
 
 /** The customers who take texts. */

@@ -6,7 +6,7 @@ import { formatLocalDate, parseDateTime } from '../../foundation/format/date'
 import type { InvoiceInput } from '../core/print/invoiceModel'
 import type { PosCustomer, PosProduct, PosTicket, TicketItem } from '../core/records/index'
 import { DEPOSIT_METHOD, DEPOSIT_METHOD_LABEL, type TicketPayment } from './customerView'
-import { toCents } from '../../foundation/format/money'
+import { fromCents, toCents } from '../../foundation/format/money'
 
 const SETTLED = 1
 export const PAID_NOTES = 'Thank you for your business. PAID IN FULL.'
@@ -38,7 +38,7 @@ export function ticketLines(items: Iterable<TicketItem>, products: ReadonlyMap<n
 }
 
 /** total − tax + discount, to the cent. */
-export const ticketSubtotal = (t: Pick<PosTicket, 'total' | 'tax' | 'discount'>): number => (toCents(t.total) - toCents(t.tax) + toCents(t.discount)) / 100
+export const ticketSubtotal = (t: Pick<PosTicket, 'total' | 'tax' | 'discount'>): number => fromCents(toCents(t.total) - toCents(t.tax) + toCents(t.discount))
 
 export interface TicketBalance {
   totalPaid: number
@@ -51,7 +51,7 @@ export interface TicketBalance {
 /** What the shown payments (the deposits' share included) leave against the total. */
 export function ticketBalance(total: number, payments: readonly TicketPayment[]): TicketBalance {
   const paid = payments.reduce((s, p) => s + toCents(p.amount), 0)
-  return { totalPaid: paid / 100, balance: Math.abs(paid - toCents(total)) / 100, short: paid < toCents(total) }
+  return { totalPaid: fromCents(paid), balance: fromCents(Math.abs(paid - toCents(total))), short: paid < toCents(total) }
 }
 
 /** A payment's label: the deposits' share, a known method by name, else its id. */

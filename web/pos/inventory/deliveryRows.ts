@@ -3,7 +3,7 @@
 // delivery. The shown price is the delivery's own, else the supplier's list
 // price, else the product's buying price; a new item takes that same price,
 // so what is saved is what the row showed.
-import { finiteOr0, roundToCents, toCents } from '../../foundation/format/money'
+import { finiteOr0, fromCents, roundQuantity, roundToCents, toCents } from '../../foundation/format/money'
 import { pageOf, pageWindow } from '../../foundation/format/paging'
 import {
   DeliveryDetails,
@@ -140,14 +140,14 @@ export function deliveryTotalsOf(products: ReadonlyMap<number, PosProduct>, deta
     quantity += q
     amount += toCents(q * shownBuy(item, prices.items.get(item.id)?.buy, p))
   }
-  return { items, quantity: Math.round(quantity * 1000) / 1000, amount: amount / 100 }
+  return { items, quantity: roundQuantity(quantity), amount: fromCents(amount) }
 }
 
 /** A stored delivery's amount: Σ quantity × buy over its items; 0 when its details cannot be read. */
 export function deliveryAmountOf(delivery: Pick<Delivery, 'details'> | null | undefined): number {
   let amount = 0
   for (const item of deliveryDetailsOf(delivery).items.values()) amount += toCents(item.quantity * item.buy)
-  return amount / 100
+  return fromCents(amount)
 }
 
 /** A typed quantity or price as a number: empty and non-numbers are 0. */

@@ -7,7 +7,7 @@ import { MessageCode } from '../../foundation/messageCodes'
 import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../../foundation/format/date'
 import type { PaymentProvider } from '../../foundation/records/index'
 import type { PosSupplier, SupplierPayment } from '../core/records/index'
-import { localeNumber, toCents } from '../../foundation/format/money'
+import { fromCents, kesMoney, localeNumber, toCents } from '../../foundation/format/money'
 import { pageWindow } from '../../foundation/format/paging'
 import { sendWithOutcome, type OutcomeNotifier, type RequestOutcome, type RequestStore } from '../../foundation/business/requestOutcome'
 
@@ -79,11 +79,11 @@ export function paymentFigures(payments: readonly SupplierPayment[]): PaymentFig
     suppliers.add(p.supplier)
   }
   const count = payments.length
-  return { count, total: cents / 100, suppliers: suppliers.size, average: count === 0 ? 0 : Math.round(cents / 100 / count) }
+  return { count, total: fromCents(cents), suppliers: suppliers.size, average: count === 0 ? 0 : Math.round(fromCents(cents) / count) }
 }
 
 /** "KES " and the amount in the browser's locale form. */
-export const kes = (amount: number): string => `KES ${localeNumber(amount)}`
+export const kes = (amount: number): string => kesMoney(amount, localeNumber)
 
 /**
  * Asks for the payments of the range not held yet, of one supplier or all;

@@ -1,5 +1,6 @@
 // What both stock sheet pages show: rows with the search and paging, the
 // totals over every row, and the state of the Save, Copy and Pdf buttons.
+import { roundQuantity } from '../../foundation/format/money'
 import { computed, watch } from 'vue'
 import { useTlrState } from '../../foundation/state/tlrState'
 import { pageOf, pageWindow } from '../../foundation/format/paging'
@@ -31,6 +32,6 @@ export function useStockSheetView(pos: PosBusiness) {
 }
 
 /** A count as the input shows it. */
-export const countText = (x: number): string => String(Math.round(x * 1000) / 1000)
+export const countText = (x: number): string => String(roundQuantity(x))
 
 export const valueOf = (e: Event): string => (e.target as HTMLInputElement).value

@@ -1,6 +1,7 @@
 // What both transfers pages show: the transfers with the unsaved changes laid
 // over the sheet, the rows of the chosen view with its totals and paging,
 // and the side panel's figures.
+import { roundQuantity } from '../../foundation/format/money'
 import { computed, watch } from 'vue'
 import { useTlrState } from '../../foundation/state/tlrState'
 import { pageOf, pageWindow } from '../../foundation/format/paging'
@@ -55,4 +56,4 @@ export function useTransfersView(pos: PosBusiness) {
 export const dash = (x: number, format: (n: number) => string): string => (x === 0 ? '—' : format(x))
 
 /** What a Given or Taken box shows: blank up to 0.001. */
-export const boxText = (x: number): string => (x > 0.001 ? String(Math.round(x * 1000) / 1000) : '')
+export const boxText = (x: number): string => (x > 0.001 ? String(roundQuantity(x)) : '')

@@ -6,7 +6,7 @@ import { formatMoney } from '../../foundation/format/number'
 import { findCashProvider, isBankCategory, isCashCategory, isMpesaCategory, type PaymentProvider } from '../../foundation/records/index'
 import type { CashDrawerEntry, CashierState } from '../core/index'
 import { recomputeCart } from './cashierCart'
-import { roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
+import { fromCents, kesMoney, roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
 
 /** Cash received and change given over the sale's cash tenders, in cents. */
 export interface CashTally {
@@ -76,10 +76,10 @@ export const DRAWER_NOTE_MAX = 60
 /** The drawer entry of a sale: none unless cash was received. */
 export function drawerEntryOf(tally: CashTally): CashDrawerEntry | null {
   if (!(tally.creditCents > 0)) return null
-  const parts = ['Cash sale', `received ${formatMoney(tally.creditCents / 100)}`]
-  if (tally.debitCents > 0) parts.push(`change ${formatMoney(tally.debitCents / 100)}`)
+  const parts = ['Cash sale', `received ${formatMoney(fromCents(tally.creditCents))}`]
+  if (tally.debitCents > 0) parts.push(`change ${formatMoney(fromCents(tally.debitCents))}`)
   return { credit: tally.creditCents, debit: tally.debitCents, note: parts.join('; ').slice(0, DRAWER_NOTE_MAX) }
 }
 
 /** "KES 354.00" while change is owed, else nothing to show. */
-export const changeToGive = (tally: CashTally): string => (tally.debitCents > 0 ? `KES ${formatMoney(tally.debitCents / 100)}` : '')
+export const changeToGive = (tally: CashTally): string => (tally.debitCents > 0 ? kesMoney(fromCents(tally.debitCents)) : '')

@@ -11,7 +11,7 @@ import { TicketItem, type PosProduct, type PosTicket } from '../core/records/ind
 import type { CashDrawerEntry } from '../core/state/cashier'
 import type { EditingTicket, EditingTicketItem } from '../core/state/tickets'
 import { decodeTicketDetails } from '../core/ticketBuilding'
-import { roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
+import { fromCents, roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
 
 export const TOLERANCE = 0.00001
 export const ENTER_QUANTITY = 'Enter a quantity greater than zero.'
@@ -219,7 +219,7 @@ export function applyCash(copy: EditingTicket, cashId: number, tally: CashTally,
 /** The drawer entry of the cash taken in this edit; none without cash received. */
 export function drawerEntryOf(tally: CashTally): CashDrawerEntry | null {
   if (!(tally.creditCents > 0)) return null
-  const parts = ['Cash sale', `received ${formatMoney(tally.creditCents / 100)}`]
-  if (tally.debitCents > 0) parts.push(`change ${formatMoney(tally.debitCents / 100)}`)
+  const parts = ['Cash sale', `received ${formatMoney(fromCents(tally.creditCents))}`]
+  if (tally.debitCents > 0) parts.push(`change ${formatMoney(fromCents(tally.debitCents))}`)
   return { credit: tally.creditCents, debit: tally.debitCents, note: parts.join('; ').slice(0, 60) }
 }

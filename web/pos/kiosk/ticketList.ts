@@ -5,7 +5,7 @@
 import { parseDateTime, toDateOnly } from '../../foundation/format/date'
 import { decodeTicketDetails } from '../core/ticketBuilding'
 import type { PosCustomer, PosSession, PosTicket } from '../core/records/index'
-import { roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
+import { fromCents, roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
 
 export type PaymentState = 'paid' | 'partial' | 'pending'
 
@@ -47,7 +47,7 @@ export interface TicketPayment {
 export function paymentOf(total: number, payments: Iterable<number>): TicketPayment {
   let paidCents = 0
   for (const amount of payments) paidCents += toCents(amount)
-  const paid = paidCents / 100
+  const paid = fromCents(paidCents)
   const state: PaymentState = paidCents >= toCents(total) ? 'paid' : paidCents > 0 ? 'partial' : 'pending'
   return { paid, due: Math.max(0, roundToCentsPlusEpsilon(total - paid)), state }
 }
@@ -185,5 +185,5 @@ export function combinedPreview(ids: readonly number[], tickets: ReadonlyMap<num
       }
     }
   }
-  return { lines: [...merged.values()], grandTotal: grand / 100 }
+  return { lines: [...merged.values()], grandTotal: fromCents(grand) }
 }

@@ -1,7 +1,6 @@
 // The job data of the advocate's invoice and payment receipt, and how their
 // amounts read. Nothing in the app queues these jobs yet; the print
 // pipeline knows their templates.
-import { finiteOr0, kesMoney } from '../../foundation/format/money'
 export interface AdvocateInvoiceJob {
   invoiceNumber: string
   date: string
@@ -34,9 +33,6 @@ export interface AdvocatePaymentReceiptJob {
   amount: number
   paymentMethod: string
 }
-
-/** "KES 12,500.00"; an amount that is not a number reads as 0. */
-export const kesAmount = (amount: unknown): string => kesMoney(finiteOr0(amount))
 
 /** A method's details as label and value rows; a missing map gives none. */
 export const detailRows = (details: Record<string, string> | undefined | null): [string, string][] =>

@@ -1,7 +1,8 @@
 // The options of the rental dashboard's six charts, from the series in
 // dashboard.ts. Colours come from the page's theme tokens, read when the
 // charts are drawn; the four of the ring charts repeat.
-import { formatKshLocale, type BuildingSeries, type MonthBucket, type PaymentShares } from './dashboard'
+import { fromCents, kshTitleMoney, kshTitleMoneyUpToCents } from '../../foundation/format/money'
+import type { BuildingSeries, MonthBucket, PaymentShares } from './dashboard'
 
 export interface RentalChartColours {
   /** Four colours that repeat over buildings. */
@@ -14,15 +15,15 @@ export interface RentalChartColours {
 }
 
 /** "Ksh 12K" on a money axis. */
-export const kshThousands = (n: number): string => `Ksh ${Math.round(n / 1000)}K`
+export const kshThousands = (n: number): string => `${kshTitleMoney(Math.round(n / 1000), String)}K`
 
 type Option = Record<string, unknown>
 const axisLabel = (c: RentalChartColours, extra: Option = {}) => ({ color: c.text, ...extra })
 
 export function revenueTrendsChart(buckets: readonly MonthBucket[], c: RentalChartColours): Option {
-  const amounts = buckets.map((b) => b.cents / 100)
+  const amounts = buckets.map((b) => fromCents(b.cents))
   return {
-    tooltip: { trigger: 'axis', formatter: (ps: { dataIndex: number }[]) => `${buckets[ps[0]?.dataIndex ?? 0]?.label ?? ''}<br/>${formatKshLocale(amounts[ps[0]?.dataIndex ?? 0] ?? 0)}` },
+    tooltip: { trigger: 'axis', formatter: (ps: { dataIndex: number }[]) => `${buckets[ps[0]?.dataIndex ?? 0]?.label ?? ''}<br/>${kshTitleMoneyUpToCents(amounts[ps[0]?.dataIndex ?? 0] ?? 0)}` },
     grid: { left: 64, right: 16, top: 16, bottom: 28 },
     xAxis: { type: 'category', data: buckets.map((b) => b.label), axisLabel: axisLabel(c) },
     yAxis: { type: 'value', axisLabel: axisLabel(c, { formatter: kshThousands }) },
@@ -56,9 +57,9 @@ export function occupancyRatesChart(rows: readonly BuildingSeries[], c: RentalCh
 }
 
 export function revenueByPropertyChart(rows: readonly BuildingSeries[], c: RentalChartColours): Option {
-  const amounts = rows.map((r) => r.revenueCents / 100)
+  const amounts = rows.map((r) => fromCents(r.revenueCents))
   return {
-    tooltip: { trigger: 'axis', formatter: (ps: { dataIndex: number }[]) => `${rows[ps[0]?.dataIndex ?? 0]?.name ?? ''}<br/>${formatKshLocale(amounts[ps[0]?.dataIndex ?? 0] ?? 0)}` },
+    tooltip: { trigger: 'axis', formatter: (ps: { dataIndex: number }[]) => `${rows[ps[0]?.dataIndex ?? 0]?.name ?? ''}<br/>${kshTitleMoneyUpToCents(amounts[ps[0]?.dataIndex ?? 0] ?? 0)}` },
     grid: { left: 64, right: 16, top: 16, bottom: 48 },
     xAxis: { type: 'category', data: rows.map((r) => r.short), axisLabel: axisLabel(c, { rotate: 30 }) },
     yAxis: { type: 'value', axisLabel: axisLabel(c, { formatter: kshThousands }) },

@@ -5,13 +5,10 @@
 // sends when it opens are made here too.
 import type { RentPayment, RentalBuilding, RentalTenant, RentalUnit, RepairRequest } from '../records'
 import { hasNoticeInForce, isActiveTenant, parseRecordTime } from '../time'
-import { formatMoneyUpToCents, fromCents, sumCents, toCentsHalfAwayFromZero } from '../../foundation/format/money'
+import { fromCents, kshTitleMoneyUpToCents, sumCents, toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import { isOverdue } from '../premises/premises'
 import { DataRequest } from '../../foundation/business/dataRequest'
 import { formatDateTime, resolveDateRange } from '../../foundation/format/date'
-
-/** "Ksh 120,000" (cents shown only when there are any). */
-export const formatKshLocale = (amount: number): string => `Ksh ${formatMoneyUpToCents(amount)}`
 
 export interface DashboardCard {
   title: string
@@ -36,8 +33,8 @@ export function dashboardCards(s: Pick<DashboardSources, 'buildings' | 'units' |
   const pending = [...s.repairs].filter((r) => r.status === 0).length
   const rate = units.length > 0 ? ((occupied.length / units.length) * 100).toFixed(1) : '0'
   return [
-    { title: 'Net Expected', value: formatKshLocale(fromCents(sumCents(units.map((u) => u.cost), toCentsHalfAwayFromZero))), line: 'Expected income (if all occupied)' },
-    { title: 'Net Available', value: formatKshLocale(fromCents(sumCents(occupied.map((u) => u.cost), toCentsHalfAwayFromZero))), line: 'Actual income from occupied units' },
+    { title: 'Net Expected', value: kshTitleMoneyUpToCents(fromCents(sumCents(units.map((u) => u.cost), toCentsHalfAwayFromZero))), line: 'Expected income (if all occupied)' },
+    { title: 'Net Available', value: kshTitleMoneyUpToCents(fromCents(sumCents(occupied.map((u) => u.cost), toCentsHalfAwayFromZero))), line: 'Actual income from occupied units' },
     { title: 'Total Properties', value: String(buildings), line: `${buildings} buildings` },
     { title: 'Occupied Units', value: `${occupied.length}/${units.length}`, line: `${rate}% occupancy rate` },
     pending === 0

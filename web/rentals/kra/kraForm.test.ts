@@ -2,7 +2,8 @@
 // the first missing choice, the request's numbers, the payable, the file
 // check and the page's own list of returns.
 import { describe, expect, it } from 'vitest'
-import { addFiling, fileSizeText, filingDate, filingsFor, formatKes, isXlsxName, kraPayable, kraRequest, kraWarning, kraYears } from './kraForm'
+import { addFiling, fileSizeText, filingDate, filingsFor, isXlsxName, kraPayable, kraRequest, kraWarning, kraYears } from './kraForm'
+import { kesWholeMoney as formatKes } from '../../foundation/format/money'
 
 describe('the form', () => {
   it('offers January 2026 the years 2026 down to 2016', () => {

@@ -4,7 +4,7 @@
 // (kept in the page only: nothing is filed with the tax authority from here,
 // so an entry says "Not sent").
 import type { RentalBuilding } from '../records'
-import { formatWholeMoney, fromCents, toCents } from '../../foundation/format/money'
+import { fromCents, toCents } from '../../foundation/format/money'
 
 /** The share of rent collected that is payable as tax. */
 export const KRA_RATE = 0.1
@@ -49,9 +49,6 @@ export function kraPayable(collected: number): number {
   if (!Number.isFinite(collected) || collected <= 0) return 0
   return fromCents(Math.round(toCents(collected) * KRA_RATE))
 }
-
-/** "KES 5,000": the en-KE number without decimals. */
-export const formatKes = (amount: number): string => `KES ${formatWholeMoney(amount)}`
 
 export const NOT_XLSX = 'Please select a valid Excel file (.xlsx)'
 export const UPLOAD_NOT_AVAILABLE = 'Uploading edited reports is not available yet.'

@@ -9,7 +9,7 @@ import { formatDateTime, resolveDateRange, type DateRangeFilter } from '../../fo
 import { PaymentStatus, type PaymentTransaction } from '../../payments/index'
 import type { RentPayment, RentalBuilding, RentalTenant, RentalUnit } from '../records'
 import { parseRecordTime } from '../time'
-import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
+import { fromCents, toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import type { RentalReceiptInput } from '../actions'
 
 /** The first moment the payments page asks for. */
@@ -76,7 +76,7 @@ export function assignedFigures(rows: readonly AssignedRow[], now: Date): Assign
     const d = parseRecordTime(payment.received)
     if (d && d.getFullYear() === now.getFullYear() && d.getMonth() === now.getMonth()) thisMonth++
   }
-  return { count: rows.length, total: cents / 100, thisMonth }
+  return { count: rows.length, total: fromCents(cents), thisMonth }
 }
 
 /**

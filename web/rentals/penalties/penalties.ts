@@ -2,7 +2,7 @@
 // them at a time; deleting and restoring send a changed copy, so the held
 // penalty changes only when the service pushes it back. Sums add cents.
 import { PenaltyStatus, TenantPenalty } from '../records'
-import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
+import { fromCents, toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import { pageOf, pageWindow } from '../../foundation/format/paging'
 
 /** The editor's names; the list keeps the service's "Noise complaint Fine". */
@@ -33,7 +33,7 @@ export const isDeleted = (p: TenantPenalty): boolean => p.status === PenaltyStat
 export function activePenaltySum(list: Iterable<TenantPenalty>): number {
   let cents = 0
   for (const p of list) if (p.status === PenaltyStatus.ACTIVE) cents += toCentsHalfAwayFromZero(p.amount)
-  return cents / 100
+  return fromCents(cents)
 }
 
 /** A new penalty of the tenant, active. */

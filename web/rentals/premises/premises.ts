@@ -4,8 +4,7 @@
 // only lay these out.
 import type { RentalBuilding, RentalTenant, RentalUnit, RepairRequest, UnitRent, UnitType } from '../records'
 import { formatRecordDate, isActiveTenant, isTimeSet, parseRecordTime } from '../time'
-import { formatKsh } from '../tenants/statement'
-import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
+import { kshTitleWholeMoney, toCentsHalfAwayFromZero } from '../../foundation/format/money'
 
 export const STATUS_FILTERS = [
   { value: 'all', label: 'All' },
@@ -48,10 +47,10 @@ export function buildingFigures(building: RentalBuilding, tenants: ReadonlyMap<n
   let overdue = 0
   for (const t of tenants.values()) if (t.bid === building.id && isActiveTenant(t) && isOverdue(t)) overdue++
   return {
-    monthlyRevenue: formatKsh(building.monthyRevenue),
+    monthlyRevenue: kshTitleWholeMoney(building.monthyRevenue),
     occupancy: occupancyRate(building.occupied, building.units),
     occupancyLine: `↗ ${building.occupied}/${building.units} units`,
-    averageRent: formatKsh(Math.round(building.averageRent)),
+    averageRent: kshTitleWholeMoney(Math.round(building.averageRent)),
     activeIssues: pending + overdue,
     repairs: pending,
     overdue,
@@ -94,7 +93,7 @@ export function unitRows(
       typeName: typeName(types, unit.category),
       status: unit.tenant > 0 ? 'occupied' : 'vacant',
       tenantName: tenant?.name || '-',
-      rent: formatKsh(unit.cost),
+      rent: kshTitleWholeMoney(unit.cost),
       lastPayment: tenant ? localeDateOrDash(tenant.lastPayment, locale) : '-',
     }
   })
@@ -115,7 +114,7 @@ export function previousTenants(tenants: Iterable<RentalTenant>, unit: Pick<Rent
   return [...tenants]
     .filter((t) => t.hid === unit.id && t.id !== unit.tenant)
     .sort((a, b) => b.id - a.id)
-    .map((tenant) => ({ tenant, period: `${formatRecordDate(tenant.entered)} - ${formatRecordDate(tenant.exited)}`, lastRent: formatKsh(tenant.total) }))
+    .map((tenant) => ({ tenant, period: `${formatRecordDate(tenant.entered)} - ${formatRecordDate(tenant.exited)}`, lastRent: kshTitleWholeMoney(tenant.total) }))
 }
 
 const startOf = (r: UnitRent) => parseRecordTime(r.started)?.getTime() ?? Number.NEGATIVE_INFINITY

@@ -4,7 +4,7 @@
 // performance. Money is added in whole cents.
 import type { RentPayment, RentalBuilding, RentalUnit } from '../records'
 import { parseRecordTime } from '../time'
-import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
+import { fromCents, toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import { DataRequest } from '../../foundation/business/dataRequest'
 import { formatDateTime } from '../../foundation/format/date'
 
@@ -143,7 +143,7 @@ export function revenueDistributionChart(rows: readonly BuildingReport[], colour
     series: [{
       type: 'pie',
       radius: ['40%', '70%'],
-      data: rows.filter((b) => b.receivedCents > 0).map((b, i) => ({ name: b.name, value: b.receivedCents / 100, itemStyle: { color: colours[i % colours.length] } })),
+      data: rows.filter((b) => b.receivedCents > 0).map((b, i) => ({ name: b.name, value: fromCents(b.receivedCents), itemStyle: { color: colours[i % colours.length] } })),
     }],
   }
 }

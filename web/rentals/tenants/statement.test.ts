@@ -5,7 +5,6 @@ import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { RentPayment, RentalBuilding, RentalTenant, RentalUnit, TenantPenalty, UnitRent } from '../records'
 import {
   daysRemaining,
-  formatKsh,
   printTenantStatement,
   rentForMonth,
   statementFileName,
@@ -15,6 +14,7 @@ import {
   tenantStatementRows,
   type TenantLedger,
 } from './statement'
+import { kshTitleWholeMoney as formatKsh } from '../../foundation/format/money'
 
 const NOW = new Date(2024, 2, 20, 12, 0, 0)
 

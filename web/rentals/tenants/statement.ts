@@ -4,7 +4,7 @@
 // job of the statement. Every sum runs in whole cents, so that balances and
 // the 10-cent thresholds never drift the way sums of floats do.
 import { formatLocalDate } from '../../foundation/format/date'
-import { formatWholeMoney, fromCents, toCentsHalfAwayFromZero } from '../../foundation/format/money'
+import { fromCents, toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
 import { PENALTY_CATEGORIES, PenaltyStatus, type RentPayment, type RentalBuilding, type RentalTenant, type RentalUnit, type TenantPenalty, type UnitRent } from '../records'
 import { isTimeSet, parseRecordTime } from '../time'
@@ -177,9 +177,6 @@ export function tenantFigures(tenant: RentalTenant, rows: readonly StatementRow[
     monthsStayed: tenancyDuration(tenant, now).months,
   }
 }
-
-/** "Ksh 22,500". */
-export const formatKsh = (amount: number): string => `Ksh ${formatWholeMoney(amount)}`
 
 /** "TenantStatement_<name>_<today>.pdf": the name with everything but ASCII letters and digits made "_", 20 characters at most. */
 export function statementFileName(tenant: Pick<RentalTenant, 'firstname' | 'lastname'>, now: Date): string {

@@ -4,8 +4,7 @@
 // compares them, so a keystroke over thousands of tenants stays quick.
 import type { RentalTenant } from '../records'
 import { hasNoticeInForce, isActiveTenant, parseRecordTime } from '../time'
-import { formatKsh } from './statement'
-import { toCentsHalfAwayFromZero } from '../../foundation/format/money'
+import { fromCents, kshTitleWholeMoney, toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import { pageOf as rowsOfPage, pageWindow } from '../../foundation/format/paging'
 
 export const STATUS_OPTIONS = ['overdue', 'paid', 'notice', 'active', 'vacated'] as const
@@ -105,7 +104,7 @@ export function tenantListFigures(list: readonly RentalTenant[]): TenantListFigu
       balance += cents
     }
   }
-  return { total: list.length, active, notice, overdue, totalBalance: balance / 100 }
+  return { total: list.length, active, notice, overdue, totalBalance: fromCents(balance) }
 }
 
 export type BalanceTone = 'owed' | 'credit' | 'settled'
@@ -116,8 +115,8 @@ export type BalanceTone = 'owed' | 'credit' | 'settled'
  */
 export function balanceText(balance: number): { text: string; tone: BalanceTone } {
   const cents = toCentsHalfAwayFromZero(balance)
-  if (cents > 10) return { text: `+${formatKsh(Math.round(cents / 100))}`, tone: 'owed' }
-  if (cents < -10) return { text: `-${formatKsh(Math.round(-cents / 100))}`, tone: 'credit' }
+  if (cents > 10) return { text: `+${kshTitleWholeMoney(Math.round(fromCents(cents)))}`, tone: 'owed' }
+  if (cents < -10) return { text: `-${kshTitleWholeMoney(Math.round(-fromCents(cents)))}`, tone: 'credit' }
   return { text: 'Ksh 0', tone: 'settled' }
 }
 

@@ -1,12 +1,9 @@
 // The texts of the printed statement: English dates, money in the en-KE form
 // with two decimals, and the DR/CR marks of its balances.
+import { kshMoney } from '../../foundation/format/money'
 import type { StatementEntry } from '../statement'
 import { closingMark, runningMark } from '../statement'
-import { formatMoney } from '../../foundation/format/number'
 import { parseDateTime } from '../../foundation/format/date'
-
-/** "KSh 1,234.50", or "-" for nothing. */
-export const printAmount = (x: number): string => (Math.abs(x) < 0.005 ? '-' : `KSh ${formatMoney(x)}`)
 
 function asDate(text: string): Date | null {
   if (!text) return null
@@ -34,17 +31,17 @@ export function entryTypeText(e: Pick<StatementEntry, 'type'>): string {
 /** Readings as previous → current with their units and rate; others their description. */
 export function entryDescription(e: StatementEntry): string {
   if (e.type !== 'reading') return e.description
-  return `${e.prev ?? 0} → ${e.reading ?? 0} (${e.units ?? 0} units @ KSh ${formatMoney(e.rate ?? 0)})`
+  return `${e.prev ?? 0} → ${e.reading ?? 0} (${e.units ?? 0} units @ ${kshMoney(e.rate ?? 0)})`
 }
 
 /** The running balance: its size and "DR" when owed. */
-export const runningText = (balance: number): string => `KSh ${formatMoney(Math.abs(balance))} ${runningMark(balance)}`
+export const runningText = (balance: number): string => `${kshMoney(Math.abs(balance))} ${runningMark(balance)}`
 
 /** The closing balance: its size and "DR" when the customer owes on the service's sign. */
-export const closingText = (balance: number): string => `KSh ${formatMoney(Math.abs(balance))} ${closingMark(balance)}`
+export const closingText = (balance: number): string => `${kshMoney(Math.abs(balance))} ${closingMark(balance)}`
 
 /** The opening debt brought forward, with "(DR)" above 0 and "(CR)" below. */
 export function broughtForward(debt: number): string {
   const mark = debt > 0 ? ' (DR)' : debt < 0 ? ' (CR)' : ''
-  return `KSh ${formatMoney(Math.abs(debt))}${mark}`
+  return `${kshMoney(Math.abs(debt))}${mark}`
 }

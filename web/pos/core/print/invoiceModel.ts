@@ -2,7 +2,7 @@
 // from a page's data and the business's letterhead, and the totals the
 // template prints.
 import type { InvoicePaymentMethod, InvoiceSettings } from '../state/invoices'
-import { toCents } from '../../../foundation/format/money'
+import { fromCents, toCents } from '../../../foundation/format/money'
 
 export const INVOICE_JOB = 'invoice'
 
@@ -97,9 +97,9 @@ const num = (v: unknown): number | undefined => (typeof v === 'number' && Number
 export function invoiceTotals(d: Pick<InvoicePrintData, 'items' | 'subtotal' | 'tax' | 'total' | 'taxRate'>): InvoiceTotals {
   const rate = num(d.taxRate) ?? 0
   const itemsCents = (d.items ?? []).reduce((sum, item) => sum + toCents(num(item.amount) ?? 0), 0)
-  const subtotal = num(d.subtotal) || itemsCents / 100
+  const subtotal = num(d.subtotal) || fromCents(itemsCents)
   const tax = num(d.tax) ?? subtotal * rate
   const total = num(d.total) || subtotal + tax
   const gap = toCents(subtotal + tax) - toCents(total)
-  return { subtotal, tax, total, discount: gap > 0 ? gap / 100 : null, taxPercent: String(Math.round(rate * 100)) }
+  return { subtotal, tax, total, discount: gap > 0 ? fromCents(gap) : null, taxPercent: String(Math.round(rate * 100)) }
 }

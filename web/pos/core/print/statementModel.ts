@@ -2,7 +2,7 @@
 // statement templates share (dates, balances, badges, the closing box).
 import type { InvoicePaymentMethod } from '../state/invoices'
 import { formatMoney } from '../../../foundation/format/number'
-import { formatWholeMoney } from '../../../foundation/format/money'
+import { kesWholeMoney } from '../../../foundation/format/money'
 
 export interface StatementItem {
   name: string
@@ -113,7 +113,7 @@ export function closingBox(closing: number): ClosingBox {
   const owing = v < 0
   return {
     label: owing ? 'AMOUNT DUE' : 'CREDIT BALANCE',
-    amount: ` KES ${formatWholeMoney(Math.abs(v))}`,
+    amount: ` ${kesWholeMoney(Math.abs(v))}`,
     line: owing ? 'Please settle your account at your earliest convenience' : 'Account in credit - Thank you!',
     owing,
   }

@@ -1,4 +1,5 @@
 // A receipt laid out in printer commands, for the phone's receipt printer.
+import { kesMoney } from '../../../foundation/format/money'
 import { EscPosBuilder } from './escPos'
 import {
   ReceiptPaymentMode,
@@ -78,7 +79,7 @@ export class ReceiptBuilder {
       p.feed()
       for (const charge of chargeRows(data)) this.row(charge.label, charge.amount)
       p.size(1, 1).bold(true)
-      this.row('TOTAL:', `KES ${numberText(total)}`)
+      this.row('TOTAL:', kesMoney(total, numberText))
       p.size(1, 1).bold(false).feed()
 
       // Payment instruction

@@ -2,7 +2,7 @@
 // sale's reply), and the readings that the printer commands, the receipt
 // page and the receipt template share.
 import { withoutFloatNoise } from '../numbers'
-import { fromCents, sumCents } from '../../../foundation/format/money'
+import { fromCents, kesMoney, sumCents } from '../../../foundation/format/money'
 
 export interface ReceiptLine {
   name?: string
@@ -92,8 +92,8 @@ export function chargeRows(d: ReceiptData): { label: string; amount: string }[] 
   const rows: { label: string; amount: string }[] = []
   const discount = num(d.discount)
   const tax = num(d.tax)
-  if (discount !== 0) rows.push({ label: 'Discount:', amount: `KES ${numberText(-discount)}` })
-  if (tax !== 0) rows.push({ label: 'Tax:', amount: `KES ${numberText(tax)}` })
+  if (discount !== 0) rows.push({ label: 'Discount:', amount: kesMoney(-discount, numberText) })
+  if (tax !== 0) rows.push({ label: 'Tax:', amount: kesMoney(tax, numberText) })
   return rows
 }
 

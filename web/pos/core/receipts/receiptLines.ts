@@ -8,6 +8,7 @@
 // broken between words) of its own, and the figures and the value follow on
 // the next line, each whole: a printer that wraps a long line where the
 // paper ends would otherwise part a quantity from its price.
+import { kesMoney } from '../../../foundation/format/money'
 import { lineAmount, numberText, textOf, type ReceiptAdjustmentLine, type ReceiptLine } from './receiptData'
 
 export interface ReceiptItemParts {
@@ -23,7 +24,7 @@ export interface ReceiptItemParts {
 export function itemParts(lead: string, line: ReceiptLine, prices: boolean): ReceiptItemParts {
   const label = `${lead} ${textOf(line.name)}`
   return prices
-    ? { label, figures: `(${numberText(line.quantity)} × ${numberText(line.unitPrice)})`, value: `KES ${numberText(lineAmount(line))}` }
+    ? { label, figures: `(${numberText(line.quantity)} × ${numberText(line.unitPrice)})`, value: kesMoney(lineAmount(line), numberText) }
     : { label, figures: '', value: `× ${numberText(line.quantity)}` }
 }
 

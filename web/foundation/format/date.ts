@@ -120,6 +120,27 @@ export function formatDateTimeShort(time: Date | string | number): string {
     : d.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' })
 }
 
+// The en-US calendar texts the pages and prints show. Each takes a local
+// date and gives "" for an invalid one, so that no page shows "Invalid Date".
+const SHORT_DATE = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', year: 'numeric' })
+const LONG_DATE = new Intl.DateTimeFormat('en-US', { month: 'long', day: 'numeric', year: 'numeric' })
+const MONTH_DAY = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric' })
+const MONTH_YEAR_SHORT = new Intl.DateTimeFormat('en-US', { month: 'short', year: '2-digit' })
+
+const formatWith = (f: Intl.DateTimeFormat, d: Date): string => (Number.isNaN(d.getTime()) ? '' : f.format(d))
+
+/** "Jan 5, 2026": short month, day, year. */
+export const formatDateShort = (d: Date): string => formatWith(SHORT_DATE, d)
+
+/** "January 5, 2026": long month, day, year. */
+export const formatDateLong = (d: Date): string => formatWith(LONG_DATE, d)
+
+/** "Jan 5": short month and day. */
+export const formatMonthDay = (d: Date): string => formatWith(MONTH_DAY, d)
+
+/** "Jan 26": short month and two-digit year, as chart axes label a month. */
+export const formatMonthLabel = (d: Date): string => formatWith(MONTH_YEAR_SHORT, d)
+
 /** The local start and end of a YYYY-MM-DD day, as service date-times. */
 export function dayBounds(day: string): { start: string; end: string } | null {
   const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(day)

@@ -8,7 +8,7 @@ import { SFSDataType, SFSObject } from '../../foundation/sfs/index'
 import { formatLocalDate } from '../../foundation/format/index'
 import { parseMapKey, type CustomerDeposit, type PosSession, type PosTicket } from '../core/records/index'
 import { toCents } from '../../foundation/format/money'
-import { datePrefix, parseLocalDateTime } from '../../foundation/format/date'
+import { datePrefix, formatMonthDay, parseLocalDateTime } from '../../foundation/format/date'
 
 export const CHART_DAY_CHOICES = [7, 10, 14] as const
 export const DEFAULT_CHART_DAYS = 10
@@ -42,7 +42,7 @@ export function chartWindow(now: Date, n: number): ChartWindow {
   for (let i = n - 1; i >= 0; i--) {
     const d = new Date(now.getFullYear(), now.getMonth(), now.getDate() - i)
     days.push(formatLocalDate(d))
-    labels.push(d.toLocaleDateString('en-US', { month: 'short', day: 'numeric' }))
+    labels.push(formatMonthDay(d))
   }
   const start = new Date(now.getFullYear(), now.getMonth(), now.getDate() - (n - 1)).getTime()
   const end = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999).getTime()

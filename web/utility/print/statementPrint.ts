@@ -3,7 +3,7 @@
 import type { StatementEntry } from '../statement'
 import { closingMark, runningMark } from '../statement'
 import { formatMoney } from '../../foundation/format/number'
-import { parseDateTime } from '../../foundation/format/date'
+import { formatDateShort, parseDateTime } from '../../foundation/format/date'
 
 /** "KSh 1,234.50", or "-" for nothing. */
 export const printAmount = (x: number): string => (Math.abs(x) < 0.005 ? '-' : `KSh ${formatMoney(x)}`)
@@ -24,7 +24,7 @@ export function longDateTime(text: string): string {
 export function entryShortDate(e: Pick<StatementEntry, 'type' | 'date'>): string {
   if (e.type === 'opening-debt') return '-'
   const d = asDate(e.date)
-  return d ? d.toLocaleDateString('en-US', { year: 'numeric', month: 'short', day: 'numeric' }) : e.date || '-'
+  return d ? formatDateShort(d) : e.date || '-'
 }
 
 export function entryTypeText(e: Pick<StatementEntry, 'type'>): string {

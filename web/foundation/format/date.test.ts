@@ -1,7 +1,7 @@
 // Runs under TZ=Africa/Nairobi (UTC+3, no daylight saving), so a helper that
 // slipped through UTC would be three hours off and show the wrong day.
 import { describe, expect, it } from 'vitest'
-import { datePrefix, formatDatePart, formatDateTime, formatLocalDate, formatTimePart, localTimeText, parseDateTime, parseLocalDateTime, todayDate } from './date'
+import { dayOfDateTime as datePrefix, formatDatePart, formatDateTime, formatLocalDate, formatTimePart, localTimeText, parseDateTime, parseLocalDateTime, todayDate } from './date'
 
 const local = (d: Date) => [d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds()]
 

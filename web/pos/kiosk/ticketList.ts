@@ -2,7 +2,7 @@
 // session that the signed-in user may see, how far each is paid, the
 // counters over them, the sellers an administrator may filter by, and the
 // combined bill of ticked tickets as it will print.
-import { formatDateTimeShort, formatTimeShort, parseDateTime, toDateOnly } from '../../foundation/format/date'
+import { formatDateTimeShort, formatTimeShort, isOnDay, parseDateTime } from '../../foundation/format/date'
 import { decodeTicketDetails } from '../core/ticketBuilding'
 import type { PosCustomer, PosSession, PosTicket } from '../core/records/index'
 import { roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
@@ -16,8 +16,8 @@ export type PaymentState = 'paid' | 'partial' | 'pending'
  */
 export function offeredSessions(sessions: Iterable<PosSession>, tickets: Iterable<PosTicket>, day: string): PosSession[] {
   const soldThatDay = new Set<number>()
-  for (const t of tickets) if (toDateOnly(t.created) === day) soldThatDay.add(t.session)
-  return [...sessions].filter((s) => toDateOnly(s.started) === day || soldThatDay.has(s.id)).sort((a, b) => b.id - a.id)
+  for (const t of tickets) if (isOnDay(t.created, day)) soldThatDay.add(t.session)
+  return [...sessions].filter((s) => isOnDay(s.started, day) || soldThatDay.has(s.id)).sort((a, b) => b.id - a.id)
 }
 
 /** "#12 - 06:00 AM" with 🟢 for an open session; the phone marks a closed one ⚫. */
@@ -78,7 +78,7 @@ export function listedTickets(tickets: Iterable<PosTicket>, customers: ReadonlyM
   return [...tickets]
     .filter((t) => {
       if (f.isAdmin ? f.userFilter > 0 && t.uid !== f.userFilter : t.uid !== f.uid) return false
-      if (t.session !== f.sessionId || toDateOnly(t.created) !== f.day) return false
+      if (t.session !== f.sessionId || !isOnDay(t.created, f.day)) return false
       if (f.status !== 'all' && String(t.status) !== f.status) return false
       if (search === '') return true
       const name = (customers.get(t.cid)?.name ?? '').toLowerCase()

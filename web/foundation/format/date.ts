@@ -125,6 +125,8 @@ const SHORT_DATE = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'nume
 const LONG_DATE = new Intl.DateTimeFormat('en-US', { month: 'long', day: 'numeric', year: 'numeric' })
 const MONTH_DAY = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric' })
 const MONTH_YEAR_SHORT = new Intl.DateTimeFormat('en-US', { month: 'short', year: '2-digit' })
+const DATE_TIME_WITH_YEAR = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' })
+const DAY_MONTH_YEAR = new Intl.DateTimeFormat('en-GB')
 
 const formatWith = (f: Intl.DateTimeFormat, d: Date): string => (Number.isNaN(d.getTime()) ? '' : f.format(d))
 
@@ -139,6 +141,12 @@ export const formatMonthDay = (d: Date): string => formatWith(MONTH_DAY, d)
 
 /** "Jan 26": short month and two-digit year, as chart axes label a month. */
 export const formatMonthLabel = (d: Date): string => formatWith(MONTH_YEAR_SHORT, d)
+
+/** "Jan 5, 2026, 08:30 AM": short month, day, year, two-digit hour and minute. */
+export const formatDateTimeWithYear = (d: Date): string => formatWith(DATE_TIME_WITH_YEAR, d)
+
+/** "05/01/2026": two-digit day and month, then the year, as receipts print the day. */
+export const formatDayMonthYear = (d: Date): string => formatWith(DAY_MONTH_YEAR, d)
 
 /** The local start and end of a YYYY-MM-DD day, as service date-times. */
 export function dayBounds(day: string): { start: string; end: string } | null {

@@ -7,6 +7,7 @@ import { DataRequest } from '../../foundation/business/dataRequest'
 import type { PaymentProvider } from '../../payments/index'
 import type { Expense, ExpenseCategory } from './records'
 import { toCents } from '../../foundation/format/money'
+import { formatDateTimeWithYear } from '../../foundation/format/date'
 
 /** A sum of amounts, added in cents. */
 export const sumAmounts = (list: readonly { amount: number }[]) => list.reduce((s, e) => s + toCents(e.amount), 0) / 100
@@ -115,7 +116,7 @@ export const categoryBadgeClass = (name: string) => BADGE_CLASSES[categoryBadgeC
 export function tableTime(created: string): string {
   const d = parseDateTime(created, () => new Date(NaN))
   if (Number.isNaN(d.getTime())) return '-'
-  return d.toLocaleString('en-US', { month: 'short', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' })
+  return formatDateTimeWithYear(d)
 }
 
 /** The range request of the dashboard: the expenses of the range, leaving out those already held. */

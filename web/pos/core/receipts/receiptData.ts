@@ -3,7 +3,7 @@
 // page and the receipt template share.
 import { withoutFloatNoise } from '../numbers'
 import { fromCents, sumCents } from '../../../foundation/format/money'
-import { formatTimeShort } from '../../../foundation/format/date'
+import { formatDayMonthYear, formatTimeShort } from '../../../foundation/format/date'
 
 export interface ReceiptLine {
   name?: string
@@ -108,7 +108,7 @@ export const linesOf = <L extends ReceiptLine>(v: unknown): L[] =>
 
 /** Today as day/month/year with slashes. */
 export function defaultReceiptDate(now: Date): string {
-  return now.toLocaleDateString('en-GB')
+  return formatDayMonthYear(now)
 }
 
 /** Now as the 12-hour en-US time with two-digit hour and minute ("09:05 AM"). */

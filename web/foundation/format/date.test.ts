@@ -2,7 +2,7 @@
 // slipped through UTC would be three hours off and show the wrong day.
 import { describe, expect, it } from 'vitest'
 import { dayOfDateTime as datePrefix, formatDatePart, formatDateTime, formatLocalDate, formatTimePart, localTimeText, parseDateTime, parseLocalDateTime, todayDate } from './date'
-import { dayOfDateTime, formatDateLong, formatDateShort, formatDateTimeShort, formatDateTimeWithYear, formatDayMonthYear, formatMonthDay, formatMonthLabel, formatTimeShort, isOnDay, parseDay, toDateOnly } from './date'
+import { dayOfDateTime, formatDateLong, formatDateShort, formatDateTimeShort, formatDateTimeWithYear, formatDayMonthYear, formatDayMonYear, formatMonthDay, formatMonthLabel, formatTimeShort, isOnDay, parseDay, toDateOnly } from './date'
 
 const local = (d: Date) => [d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds()]
 
@@ -93,23 +93,24 @@ describe('local day texts at the edges of days, months and years', () => {
 })
 
 describe('the calendar texts pages and prints show', () => {
-  // local date | time | date-time | short date | long date | month and day | month label | date-time with year | receipt day
+  // local date | time | date-time | short date | long date | month and day | month label | date-time with year | receipt day | bill day
   it.each([
-    [new Date(2026, 0, 5, 0, 0), '12:00 AM', 'Jan 5, 12:00 AM', 'Jan 5, 2026', 'January 5, 2026', 'Jan 5', 'Jan 26', 'Jan 5, 2026, 12:00 AM', '05/01/2026'],
-    [new Date(2026, 0, 5, 12, 0), '12:00 PM', 'Jan 5, 12:00 PM', 'Jan 5, 2026', 'January 5, 2026', 'Jan 5', 'Jan 26', 'Jan 5, 2026, 12:00 PM', '05/01/2026'],
-    [new Date(2026, 1, 28, 9, 7), '09:07 AM', 'Feb 28, 09:07 AM', 'Feb 28, 2026', 'February 28, 2026', 'Feb 28', 'Feb 26', 'Feb 28, 2026, 09:07 AM', '28/02/2026'],
-    [new Date(2028, 1, 29, 23, 59, 59), '11:59 PM', 'Feb 29, 11:59 PM', 'Feb 29, 2028', 'February 29, 2028', 'Feb 29', 'Feb 28', 'Feb 29, 2028, 11:59 PM', '29/02/2028'],
-    [new Date(2025, 11, 31, 13, 30), '01:30 PM', 'Dec 31, 01:30 PM', 'Dec 31, 2025', 'December 31, 2025', 'Dec 31', 'Dec 25', 'Dec 31, 2025, 01:30 PM', '31/12/2025'],
-    [new Date(2026, 8, 1, 0, 1), '12:01 AM', 'Sep 1, 12:01 AM', 'Sep 1, 2026', 'September 1, 2026', 'Sep 1', 'Sep 26', 'Sep 1, 2026, 12:01 AM', '01/09/2026'],
-  ])('%s', (d, time, dateTime, short, long, monthDay, month, withYear, receiptDay) => {
-    const texts = [formatTimeShort(d), formatDateTimeShort(d), formatDateShort(d), formatDateLong(d), formatMonthDay(d), formatMonthLabel(d), formatDateTimeWithYear(d), formatDayMonthYear(d)]
-    expect(texts).toEqual([time, dateTime, short, long, monthDay, month, withYear, receiptDay])
+    [new Date(2026, 0, 5, 0, 0), '12:00 AM', 'Jan 5, 12:00 AM', 'Jan 5, 2026', 'January 5, 2026', 'Jan 5', 'Jan 26', 'Jan 5, 2026, 12:00 AM', '05/01/2026', '5 Jan 2026'],
+    [new Date(2026, 0, 5, 12, 0), '12:00 PM', 'Jan 5, 12:00 PM', 'Jan 5, 2026', 'January 5, 2026', 'Jan 5', 'Jan 26', 'Jan 5, 2026, 12:00 PM', '05/01/2026', '5 Jan 2026'],
+    [new Date(2026, 1, 28, 9, 7), '09:07 AM', 'Feb 28, 09:07 AM', 'Feb 28, 2026', 'February 28, 2026', 'Feb 28', 'Feb 26', 'Feb 28, 2026, 09:07 AM', '28/02/2026', '28 Feb 2026'],
+    [new Date(2028, 1, 29, 23, 59, 59), '11:59 PM', 'Feb 29, 11:59 PM', 'Feb 29, 2028', 'February 29, 2028', 'Feb 29', 'Feb 28', 'Feb 29, 2028, 11:59 PM', '29/02/2028', '29 Feb 2028'],
+    [new Date(2025, 11, 31, 13, 30), '01:30 PM', 'Dec 31, 01:30 PM', 'Dec 31, 2025', 'December 31, 2025', 'Dec 31', 'Dec 25', 'Dec 31, 2025, 01:30 PM', '31/12/2025', '31 Dec 2025'],
+    // the en-GB short month of September is "Sept", the en-US one "Sep"
+    [new Date(2026, 8, 1, 0, 1), '12:01 AM', 'Sep 1, 12:01 AM', 'Sep 1, 2026', 'September 1, 2026', 'Sep 1', 'Sep 26', 'Sep 1, 2026, 12:01 AM', '01/09/2026', '1 Sept 2026'],
+  ])('%s', (d, time, dateTime, short, long, monthDay, month, withYear, receiptDay, billDay) => {
+    const texts = [formatTimeShort(d), formatDateTimeShort(d), formatDateShort(d), formatDateLong(d), formatMonthDay(d), formatMonthLabel(d), formatDateTimeWithYear(d), formatDayMonthYear(d), formatDayMonYear(d)]
+    expect(texts).toEqual([time, dateTime, short, long, monthDay, month, withYear, receiptDay, billDay])
   })
 
   it('gives nothing for an invalid date rather than "Invalid Date"', () => {
     const bad = new Date(NaN)
-    const texts = [formatTimeShort(bad), formatDateTimeShort(bad), formatDateShort(bad), formatDateLong(bad), formatMonthDay(bad), formatMonthLabel(bad), formatDateTimeWithYear(bad), formatDayMonthYear(bad)]
-    expect(texts).toEqual(['', '', '', '', '', '', '', ''])
+    const texts = [formatTimeShort(bad), formatDateTimeShort(bad), formatDateShort(bad), formatDateLong(bad), formatMonthDay(bad), formatMonthLabel(bad), formatDateTimeWithYear(bad), formatDayMonthYear(bad), formatDayMonYear(bad)]
+    expect(texts).toEqual(['', '', '', '', '', '', '', '', ''])
     expect([formatTimeShort('not a time'), formatDateTimeShort('not a time')]).toEqual(['', ''])
   })
 })

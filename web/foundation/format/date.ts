@@ -127,6 +127,7 @@ const MONTH_DAY = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numer
 const MONTH_YEAR_SHORT = new Intl.DateTimeFormat('en-US', { month: 'short', year: '2-digit' })
 const DATE_TIME_WITH_YEAR = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' })
 const DAY_MONTH_YEAR = new Intl.DateTimeFormat('en-GB')
+const DAY_MON_YEAR = new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', year: 'numeric' })
 
 const formatWith = (f: Intl.DateTimeFormat, d: Date): string => (Number.isNaN(d.getTime()) ? '' : f.format(d))
 
@@ -147,6 +148,9 @@ export const formatDateTimeWithYear = (d: Date): string => formatWith(DATE_TIME_
 
 /** "05/01/2026": two-digit day and month, then the year, as receipts print the day. */
 export const formatDayMonthYear = (d: Date): string => formatWith(DAY_MONTH_YEAR, d)
+
+/** "5 Jan 2026": day, short month, year, as bills and the portal write a day. */
+export const formatDayMonYear = (d: Date): string => formatWith(DAY_MON_YEAR, d)
 
 /** The local start and end of a YYYY-MM-DD day, as service date-times. */
 export function dayBounds(day: string): { start: string; end: string } | null {

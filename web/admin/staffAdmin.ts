@@ -4,6 +4,7 @@
 import { SFSObject } from '../foundation/sfs/index'
 import { Permission, PermissionGrants, StaffUser } from '../foundation/records/foundation'
 import { pinError } from '../foundation/auth/pinRules'
+import { formatDateShort } from '../foundation/format/date'
 
 export const GENERAL_MODULE = 'General'
 
@@ -216,6 +217,5 @@ export function createdText(created: string): string {
   const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(created.trim())
   if (!m) return '-'
   const d = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]))
-  if (Number.isNaN(d.getTime())) return '-'
-  return d.toLocaleDateString('en-US', { year: 'numeric', month: 'short', day: 'numeric' })
+  return formatDateShort(d) || '-'
 }

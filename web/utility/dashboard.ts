@@ -1,7 +1,7 @@
 // The dashboard's figures as plain functions: its period, cards, daily
 // collections by local day, collections by method, recent lists, the top
 // debtors and the status summary. Deleted payments count nowhere here.
-import { formatLocalDate, parseDateTime } from '../foundation/format/date'
+import { formatLocalDate, formatMonthDay, parseDateTime } from '../foundation/format/date'
 import type { PaymentProvider } from '../payments/index'
 import type { UtilityCustomer, UtilityCustomerPayment, UtilityReading } from './records'
 import { amountOwed, balanceClass } from './customerFilters'
@@ -76,7 +76,6 @@ export function dashboardCards(customers: readonly UtilityCustomer[], payments: 
 }
 
 /** "Mar 5". */
-export const monthDay = (d: Date): string => d.toLocaleDateString('en-US', { month: 'short', day: 'numeric' })
 
 export interface DayBar {
   /** Local YYYY-MM-DD. */
@@ -94,7 +93,7 @@ export function dailyCollections(payments: Iterable<UtilityCustomerPayment>, day
     const d = new Date(start.getFullYear(), start.getMonth(), start.getDate() + i)
     const day = formatLocalDate(d)
     index.set(day, bars.length)
-    bars.push({ day, label: monthDay(d), total: 0 })
+    bars.push({ day, label: formatMonthDay(d), total: 0 })
   }
   const cents = new Array<number>(bars.length).fill(0)
   for (const p of payments) {
@@ -141,7 +140,7 @@ export const tooltipText = (category: string, value: number): string => `${categ
 export function monthDayOf(text: string): string {
   if (text === '') return '-'
   const d = parseDateTime(text)
-  return Number.isNaN(d.getTime()) ? '-' : monthDay(d)
+  return Number.isNaN(d.getTime()) ? '-' : formatMonthDay(d)
 }
 
 function byKeyDesc<T extends { id: number }>(key: (x: T) => string) {

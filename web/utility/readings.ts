@@ -2,7 +2,7 @@
 // previous reading comes from, the units and amount that follow the
 // readings and the rate, the water bill's figures, and the list, its
 // summary and the range requests of the page.
-import { formatDateTime, parseDateTime } from '../foundation/format/date'
+import { formatDateShort, formatDateTime, parseDateTime } from '../foundation/format/date'
 import { DataRequest } from '../foundation/business/dataRequest'
 import type { UtilityCustomer, UtilityReading } from './records'
 import type { WaterBill } from './printing'
@@ -192,7 +192,7 @@ export function summarizeReadings(list: readonly UtilityReading[]): ReadingSumma
 export function shortDate(text: string): string {
   if (text === '') return '-'
   const d = parseDateTime(text)
-  return Number.isNaN(d.getTime()) ? '-' : d.toLocaleDateString('en-US', { month: 'short', day: 'numeric', year: 'numeric' })
+  return formatDateShort(d) || '-'
 }
 
 /** "1 invoice", "2 invoices". */

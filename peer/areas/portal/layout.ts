@@ -2,6 +2,7 @@
 // kind of account, from its history. Amounts go out as display texts.
 import { formatMoney } from '../../../web/foundation/format/number'
 import type { LedgerEntry, PortalAccount } from './directory'
+import { formatDayMonYear } from '../../../web/foundation/format/date'
 import { fromCents, kesMoney, roundToCents, sumCents, toCents } from '../../../web/foundation/format/money'
 
 type Row = Record<string, string | number>
@@ -30,7 +31,7 @@ const dateOnly = (d: string) => d.slice(0, 10)
 /** "4 Mar 2026" of a "YYYY-MM-DD…" text. */
 function shortDate(text: string): string {
   const [y, m, d] = text.slice(0, 10).split('-').map(Number)
-  return new Date(y, m - 1, d).toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric' })
+  return formatDayMonYear(new Date(y, m - 1, d))
 }
 
 /** A sum of amounts, added in cents. */

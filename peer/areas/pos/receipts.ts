@@ -8,6 +8,7 @@ import { readTicketDetails } from './ticketDetails'
 import type { ReceiptAdjustmentLine, ReceiptData, ReceiptLine } from '../../../web/pos/core/receipts/receiptData'
 import { WALK_IN } from './catalogue'
 import { fromCents, roundToCents, toCents } from '../../../web/foundation/format/money'
+import { formatDayMonthYear, formatTimeShort } from '../../../web/foundation/format/date'
 
 /** What a receipt needs of the business besides the ticket. */
 export interface ReceiptContext {
@@ -102,8 +103,8 @@ export function receiptData(ctx: ReceiptContext, tickets: readonly PosTicket[], 
     businessAddress: s.businessAddress,
     businessPhone: s.businessPhone,
     receiptNumber: tickets.map((t) => String(t.id)).join(' + '),
-    date: valid ? created.toLocaleDateString('en-GB') : '',
-    time: valid ? created.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit' }) : '',
+    date: valid ? formatDayMonthYear(created) : '',
+    time: valid ? formatTimeShort(created) : '',
     name: customer && first.cid !== WALK_IN ? new PosCustomer().decode(customer).name : '',
     address: first.address,
     products,

@@ -6,6 +6,7 @@ import { marked } from 'marked'
 import DOMPurify from 'dompurify'
 import { ModuleType } from '../../foundation/business/types'
 import type { ChatMessage, ChatSession } from './records'
+import { formatMonthDay, formatTimeShort } from '../../foundation/format/date'
 
 export const CHAT_BUSINESS_TYPES: readonly number[] = [ModuleType.SUITE_USER_TENANT, ModuleType.SUITE_USER_POS, ModuleType.SUITE_USER_UTILITY]
 
@@ -66,12 +67,12 @@ export function dayLabel(created: string, now: Date): string {
   if (sameDay(d, now)) return 'Today'
   const yesterday = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1)
   if (sameDay(d, yesterday)) return 'Yesterday'
-  return d.toLocaleDateString('en-US', { month: 'short', day: 'numeric' })
+  return formatMonthDay(d)
 }
 
 export function timeOfDay(created: string): string {
   const d = localTime(created)
-  return d ? d.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit' }) : ''
+  return d ? formatTimeShort(d) : ''
 }
 
 /** The text parts of an image message joined by line breaks; the raw message when it is no such array. */

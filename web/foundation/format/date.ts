@@ -18,30 +18,29 @@ export function formatLocalDate(d: Date): string {
   return `${String(d.getFullYear()).padStart(4, '0')}-${pad2(d.getMonth() + 1)}-${pad2(d.getDate())}`
 }
 
-const DATE_ONLY = /^\d{4}-\d{2}-\d{2}$/
-
 /**
- * The date part of a date-time text, as a local date: "" stays "", a
- * YYYY-MM-DD text stays as it is, anything else is read as a date (its first
- * space taken as the "T" of a date-time) and written as local YYYY-MM-DD;
- * when it cannot be read, the part before the first space or "T".
+ * The day of a date-time text for a date input: its local day (see
+ * dayOfDateTime); when it cannot be read, the part before the first space
+ * or "T", so that what was typed is not lost.
  */
 export function toDateOnly(text: string): string {
-  if (text === '') return ''
-  if (DATE_ONLY.test(text)) return text
-  const d = new Date(text.replace(' ', 'T'))
-  if (!Number.isNaN(d.getTime())) return formatLocalDate(d)
-  return text.split(/[ T]/)[0]
+  return dayOfDateTime(text) || text.split(/[ T]/)[0]
+}
+
+/** A "YYYY-MM-DD" text as local midnight; null for any other text or a day the calendar lacks. */
+export function parseDay(text: string): Date | null {
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text)
+  if (!m) return null
+  const [year, month, day] = [Number(m[1]), Number(m[2]) - 1, Number(m[3])]
+  // setFullYear keeps a year below 100 as written, where the constructor would make it 19xx.
+  const d = new Date(2000, 0, 1)
+  d.setFullYear(year, month, day)
+  // Rejects 2026-02-30 and the like rather than rolling over into March.
+  return d.getFullYear() === year && d.getMonth() === month && d.getDate() === day ? d : null
 }
 
 /** The start of a YYYY-MM-DD text (the first ten characters) as a local date, or null. */
-function localDay(text: string): Date | null {
-  const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(text)
-  if (!m) return null
-  const d = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]))
-  // Rejects 2026-02-30 and the like rather than rolling over into March.
-  return d.getMonth() === Number(m[2]) - 1 && d.getDate() === Number(m[3]) ? d : null
-}
+const localDay = (text: string): Date | null => parseDay(text.slice(0, 10))
 
 export const TIME_FILTERS = [
   { value: 'today', label: 'Today' },
@@ -120,12 +119,43 @@ export function formatDateTimeShort(time: Date | string | number): string {
     : d.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' })
 }
 
+// The en-US calendar texts the pages and prints show. Each takes a local
+// date and gives "" for an invalid one, so that no page shows "Invalid Date".
+const SHORT_DATE = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', year: 'numeric' })
+const LONG_DATE = new Intl.DateTimeFormat('en-US', { month: 'long', day: 'numeric', year: 'numeric' })
+const MONTH_DAY = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric' })
+const MONTH_YEAR_SHORT = new Intl.DateTimeFormat('en-US', { month: 'short', year: '2-digit' })
+const DATE_TIME_WITH_YEAR = new Intl.DateTimeFormat('en-US', { month: 'short', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' })
+const DAY_MONTH_YEAR = new Intl.DateTimeFormat('en-GB')
+const DAY_MON_YEAR = new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', year: 'numeric' })
+
+const formatWith = (f: Intl.DateTimeFormat, d: Date): string => (Number.isNaN(d.getTime()) ? '' : f.format(d))
+
+/** "Jan 5, 2026": short month, day, year. */
+export const formatDateShort = (d: Date): string => formatWith(SHORT_DATE, d)
+
+/** "January 5, 2026": long month, day, year. */
+export const formatDateLong = (d: Date): string => formatWith(LONG_DATE, d)
+
+/** "Jan 5": short month and day. */
+export const formatMonthDay = (d: Date): string => formatWith(MONTH_DAY, d)
+
+/** "Jan 26": short month and two-digit year, as chart axes label a month. */
+export const formatMonthLabel = (d: Date): string => formatWith(MONTH_YEAR_SHORT, d)
+
+/** "Jan 5, 2026, 08:30 AM": short month, day, year, two-digit hour and minute. */
+export const formatDateTimeWithYear = (d: Date): string => formatWith(DATE_TIME_WITH_YEAR, d)
+
+/** "05/01/2026": two-digit day and month, then the year, as receipts print the day. */
+export const formatDayMonthYear = (d: Date): string => formatWith(DAY_MONTH_YEAR, d)
+
+/** "5 Jan 2026": day, short month, year, as bills and the portal write a day. */
+export const formatDayMonYear = (d: Date): string => formatWith(DAY_MON_YEAR, d)
+
 /** The local start and end of a YYYY-MM-DD day, as service date-times. */
 export function dayBounds(day: string): { start: string; end: string } | null {
-  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(day)
-  if (!m) return null
-  const start = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]))
-  if (formatLocalDate(start) !== day) return null
+  const start = parseDay(day)
+  if (!start) return null
   const end = new Date(start.getFullYear(), start.getMonth(), start.getDate(), 23, 59, 59, 999)
   return { start: formatDateTime(start), end: formatDateTime(end) }
 }
@@ -174,12 +204,46 @@ export function localTimeText(d: Date): string {
 
 const isValid = (d: Date): boolean => !Number.isNaN(d.getTime())
 
-/** The date of a service date-time text as YYYY-MM-DD; "-" when empty or unreadable. */
-export function formatDatePart(text: string | null | undefined): string {
-  if (!text) return '-'
-  const d = parseDateTime(text)
-  return isValid(d) ? formatLocalDate(d) : '-'
+// -------------------------------------------------- the day of a date-time ---
+
+const DIGITS_DAY = /^\d{4}-\d{2}-\d{2}/
+
+/** Shaped as the service writes a local time, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", whose first ten characters are its day. */
+function shapedAsLocal(text: string): boolean {
+  const n = text.length
+  return n >= 10 && text.charCodeAt(4) === 45 && text.charCodeAt(7) === 45 && (n === 10 || text.charCodeAt(10) === 32)
 }
+
+/**
+ * The local day (YYYY-MM-DD) of a date or date-time text; "" when empty or
+ * unreadable. A text the service wrote is cut to its first ten characters;
+ * any other (a "T" form, an instant with an offset) is read as
+ * parseDateTime reads it.
+ */
+export function dayOfDateTime(text: string | null | undefined): string {
+  if (!text) return ''
+  if (shapedAsLocal(text) && DIGITS_DAY.test(text)) return text.slice(0, 10)
+  const d = parseDateTime(text)
+  return isValid(d) ? formatLocalDate(d) : ''
+}
+
+/** Whether a date-time text falls on `day` (YYYY-MM-DD), as dayOfDateTime reads it; asked thousands of times per render. */
+export function isOnDay(text: string | null | undefined, day: string): boolean {
+  if (!text) return false
+  // Texts read from the service are built a character at a time, and
+  // reading such a text character by character costs more than cutting its
+  // day once.
+  const n = text.length
+  if (n >= 10 && (n === 10 || text.charCodeAt(10) === 32)) {
+    const head = n === 10 ? text : text.slice(0, 10)
+    if (head === day && DIGITS_DAY.test(day)) return true
+    if (head.charCodeAt(4) === 45 && head.charCodeAt(7) === 45) return false
+  }
+  return dayOfDateTime(text) === day
+}
+
+/** The date of a service date-time text as YYYY-MM-DD; "-" when empty or unreadable. */
+export const formatDatePart = (text: string | null | undefined): string => dayOfDateTime(text) || '-'
 
 /** The time of a service date-time text as HH:MM; "-" when empty or unreadable. */
 export function formatTimePart(text: string | null | undefined): string {
@@ -199,6 +263,3 @@ export function parseLocalDateTime(text: string): number {
   if (!m) return NaN
   return new Date(+m[1], +m[2] - 1, +m[3], +m[4], +m[5], m[6] ? +m[6] : 0).getTime()
 }
-
-/** The first ten characters of a text that begins with "YYYY-MM-DD" (its local day, as the service writes it); "" when it does not. */
-export const datePrefix = (text: string): string => (/^\d{4}-\d{2}-\d{2}/.test(text) ? text.slice(0, 10) : '')

@@ -8,6 +8,7 @@ import { badgeHueClass, type BadgeHue } from '../../foundation/kit/hueVariants'
 import type { PaymentProvider } from '../../payments/index'
 import type { Expense, ExpenseCategory } from './records'
 import { fromCents, sumAmounts, toCents } from '../../foundation/format/money'
+import { formatDateTimeWithYear } from '../../foundation/format/date'
 
 const SEARCHED: readonly (keyof Expense)[] = ['name', 'description', 'phone', 'till', 'paybill', 'account', 'kid']
 
@@ -100,7 +101,7 @@ export const categoryBadgeClass = (name: string) => badgeHueClass(categoryBadgeC
 export function tableTime(created: string): string {
   const d = parseDateTime(created, () => new Date(NaN))
   if (Number.isNaN(d.getTime())) return '-'
-  return d.toLocaleString('en-US', { month: 'short', day: 'numeric', year: 'numeric', hour: '2-digit', minute: '2-digit' })
+  return formatDateTimeWithYear(d)
 }
 
 /** The range request of the dashboard: the expenses of the range, leaving out those already held. */

@@ -119,6 +119,13 @@ describe('claim window', () => {
     expect([b.end.getHours(), b.end.getMinutes(), b.end.getSeconds(), b.end.getMilliseconds()]).toEqual(e)
   })
 
+  it('has no bounds for a day the calendar lacks, rather than the next month\'s', () => {
+    const w = { startDate: '2026-02-28', startTime: '08:00', endDate: '2026-02-28', endTime: '17:00' }
+    expect(claimWindowBounds({ ...w, startDate: '2026-02-30' })).toBeNull()
+    expect(claimWindowBounds({ ...w, endDate: '2026-04-31' })).toBeNull()
+    expect(claimWindowBounds(w)?.end.getDate()).toBe(28)
+  })
+
   it('keeps completed payments processed within the bounds, ends included', () => {
     const w = claimWindowBounds({ startDate: '2026-03-01', startTime: '08:00', endDate: '2026-03-01', endTime: '17:30' })
     const list = [

@@ -4,7 +4,7 @@
 // amount before it is sent. Amounts are compared in cents: a float
 // remainder such as 1000.3 - 10.1 must still accept its exact remainder.
 import { SFSObject } from '../../foundation/sfs/index'
-import { formatDateTime, formatLocalDate, localTimeText, parseDateTime } from '../../foundation/format/date'
+import { formatDateTime, formatLocalDate, localTimeText, parseDateTime, parseDay } from '../../foundation/format/date'
 import { PaymentStatus } from '../enums'
 import { PaymentClaims, type PaymentTransaction } from '../records'
 import { fromCents, toCents } from '../../foundation/format/money'
@@ -108,15 +108,10 @@ function hourMinute(text: string, hourMissing: number, minuteMissing: number): [
   return [hour, minute]
 }
 
-function dayOf(text: string): Date | null {
-  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text)
-  return m ? new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3])) : null
-}
-
 /** The window as two instants: start at :00.000, end at :59.999 of its minute. Null when a date is missing. */
 export function claimWindowBounds(w: ClaimWindow): { start: Date; end: Date } | null {
-  const s = dayOf(w.startDate)
-  const e = dayOf(w.endDate)
+  const s = parseDay(w.startDate)
+  const e = parseDay(w.endDate)
   if (!s || !e) return null
   const [sh, sm] = hourMinute(w.startTime, 0, 0)
   const [eh, em] = hourMinute(w.endTime, 23, 59)

@@ -3,6 +3,7 @@
 // what the page does with them. Nothing is sent or saved anywhere; the
 // tokens are visibly fake.
 import type { WhatsAppContact, WhatsAppDevice, WhatsAppMessage } from '../whatsapp'
+import { formatTimeShort } from '../../foundation/format/date'
 
 export interface MessagingMaps {
   whatsappDevices: Map<number, WhatsAppDevice>
@@ -70,7 +71,7 @@ export function relativeTime(isoText: string, now: number = Date.now()): string 
 }
 
 /** A message or chat time: hour and minute, 12-hour form with two digits. */
-export const clockTime = (isoText: string) => (isoText ? new Date(isoText).toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit' }) : '')
+export const clockTime = (isoText: string) => (isoText ? formatTimeShort(isoText) : '')
 
 /** The first letters of the name's words, upper-cased, at most two. */
 export const initials = (name: string) => name.trim().split(/\s+/).filter(Boolean).slice(0, 2).map((w) => w[0].toUpperCase()).join('')

@@ -4,7 +4,7 @@
 import { formatLocalDate } from '../../foundation/format/index'
 import type { DrawerAudit, DrawerDay, DrawerEntry, PosSession } from '../core/records/index'
 import { fromCents, localeMoney } from '../../foundation/format/money'
-import { datePrefix, parseLocalDateTime } from '../../foundation/format/date'
+import { dayOfDateTime, parseLocalDateTime } from '../../foundation/format/date'
 
 export const AMOUNT_ERROR = 'Amounts must be numbers like 12.50'
 export const OPENING_ERROR = 'Opening must be a number like 12.50'
@@ -35,9 +35,9 @@ export const formatCents = (cents: number): string => localeMoney(fromCents(cent
 export function sessionsOfDay(sessions: Iterable<PosSession>, day: string): PosSession[] {
   const out: PosSession[] = []
   for (const s of sessions) {
-    const started = datePrefix(s.started)
+    const started = dayOfDateTime(s.started)
     if (started === '' || started > day) continue
-    const stopped = datePrefix(s.stopped)
+    const stopped = dayOfDateTime(s.stopped)
     if (s.status === 0 || stopped === '' || stopped >= day) out.push(s)
   }
   return out.sort((a, b) => b.id - a.id)

@@ -7,10 +7,8 @@ import {
   chooseSession,
   combinedMethods,
   coverage,
-  dayOfText,
   daySessions,
   isLiveSession,
-  isOnDay,
   methodLabel,
   pendingCustomers,
   quantityText,
@@ -22,6 +20,7 @@ import {
   ticketStatus,
   type StatusFilter,
 } from './salesModel'
+import { formatDatePart as dayOfText, isOnDay } from '../../foundation/format/date'
 
 const YESTERDAY = '2026-12-16'
 

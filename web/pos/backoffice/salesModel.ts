@@ -11,7 +11,7 @@
 import type { CustomerDeposit, PosCustomer, PosSession, PosTicket } from '../core/records/index'
 import { WALK_IN_CUSTOMER, allocateDepositsOfCustomers, type CoverageStatus } from '../core/allocateDeposits'
 import { finiteOr0, fromCents, toCents } from '../../foundation/format/money'
-import { formatDatePart, parseDateTime } from '../../foundation/format/date'
+import { parseDateTime, isOnDay } from '../../foundation/format/date'
 
 // ---------------------------------------------------------------- records ---
 
@@ -57,46 +57,6 @@ export { WALK_IN_CUSTOMER }
 export const isAccountCustomer = (cid: number): boolean => cid !== NO_CUSTOMER && cid !== WALK_IN_CUSTOMER
 
 // ------------------------------------------------------------------ dates ---
-
-/** Shaped as a local "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" text, whose first ten characters are its day. */
-function shapedAsLocal(text: string): boolean {
-  const n = text.length
-  return n >= 10 && text.charCodeAt(4) === 45 && text.charCodeAt(7) === 45 && (n === 10 || text.charCodeAt(10) === 32)
-}
-
-const DIGITS_DAY = /^\d{4}-\d{2}-\d{2}/
-
-/** The local day (YYYY-MM-DD) of a service date-time text; "-" when unreadable. */
-export function dayOfText(text: string | null | undefined): string {
-  if (!text) return '-'
-  // The service writes local "YYYY-MM-DD HH:MM:SS": its date part is the day.
-  if (shapedAsLocal(text) && DIGITS_DAY.test(text)) return text.slice(0, 10)
-  return formatDatePart(text)
-}
-
-/** Whether a date-time text falls on `day` (YYYY-MM-DD); asked thousands of times per render. */
-export function isOnDay(text: string | null | undefined, day: string): boolean {
-  if (!text) return false
-  // A local text's first ten characters are its day, so it is on `day` when they are `day`.
-  // Texts read from the service are built a character at a time, and reading
-  // such a text character by character costs more than cutting its day once.
-  const n = text.length
-  if (n >= 10 && (n === 10 || text.charCodeAt(10) === 32)) {
-    const head = n === 10 ? text : text.slice(0, 10)
-    if (head === day && isDayText(day)) return true
-    if (head.charCodeAt(4) === 45 && head.charCodeAt(7) === 45) return false
-  }
-  return dayOfText(text) === day
-}
-
-let lastDay = ''
-/** A YYYY-MM-DD text; the page asks about the same day for every ticket, so the last answer is kept. */
-function isDayText(day: string): boolean {
-  if (day === lastDay) return true
-  if (day.length !== 10 || !DIGITS_DAY.test(day)) return false
-  lastDay = day
-  return true
-}
 
 /** A closed session ends when it stopped; an open one (or one without a readable stop) runs until now. */
 export function sessionEnd(session: SaleSession, now: Date): Date {

@@ -7,7 +7,7 @@ import { baseQuantityOf, formatAdjustmentTime, isPriceEdited, itemAdjustments } 
 import { WALK_IN_CUSTOMER } from '../core/allocateDeposits'
 import type { TicketAdjustment, TicketItem } from '../core/records/index'
 import { coverage, quantityText, type DecodeTicket, type MethodKey, type SaleTicket, type TicketStatus } from './salesModel'
-import { parseLocalDateTime } from '../../foundation/format/date'
+import { parseLocalDateTime, formatTimeShort } from '../../foundation/format/date'
 
 export interface TicketItemLine {
   id: number
@@ -54,7 +54,7 @@ export interface TicketCardContext {
 export function ticketTime(created: string): string {
   const ms = parseLocalDateTime(created)
   if (Number.isNaN(ms)) return created
-  return new Date(ms).toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit' })
+  return formatTimeShort(ms)
 }
 
 const NO_SHARE: ReadonlyMap<number, number> = new Map()

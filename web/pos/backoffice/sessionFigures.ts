@@ -8,7 +8,7 @@ import { SFSDataType, SFSObject } from '../../foundation/sfs/index'
 import { formatLocalDate } from '../../foundation/format/index'
 import { parseMapKey, type CustomerDeposit, type PosSession, type PosTicket } from '../core/records/index'
 import { fromCents, toCents } from '../../foundation/format/money'
-import { datePrefix, parseLocalDateTime } from '../../foundation/format/date'
+import { parseLocalDateTime, dayOfDateTime, formatMonthDay } from '../../foundation/format/date'
 
 export const CHART_DAY_CHOICES = [7, 10, 14] as const
 export const DEFAULT_CHART_DAYS = 10
@@ -42,7 +42,7 @@ export function chartWindow(now: Date, n: number): ChartWindow {
   for (let i = n - 1; i >= 0; i--) {
     const d = new Date(now.getFullYear(), now.getMonth(), now.getDate() - i)
     days.push(formatLocalDate(d))
-    labels.push(d.toLocaleDateString('en-US', { month: 'short', day: 'numeric' }))
+    labels.push(formatMonthDay(d))
   }
   const start = new Date(now.getFullYear(), now.getMonth(), now.getDate() - (n - 1)).getTime()
   const end = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 23, 59, 59, 999).getTime()
@@ -148,7 +148,7 @@ export function sessionPageFigures(input: FigureInput): SessionPageFigures {
     if (created >= window.start) {
       const payments = ticketPayments(t.details)
       if (!payments) continue
-      const i = dayIndex.get(datePrefix(t.created))
+      const i = dayIndex.get(dayOfDateTime(t.created))
       for (const [id, amount] of payments) {
         const c = toCents(amount)
         if (i !== undefined) collections[i] += c
@@ -162,7 +162,7 @@ export function sessionPageFigures(input: FigureInput): SessionPageFigures {
     const created = parseLocalDateTime(d.created)
     if (!(created >= window.start)) continue
     const c = toCents(d.amount)
-    const i = dayIndex.get(datePrefix(d.created))
+    const i = dayIndex.get(dayOfDateTime(d.created))
     if (i !== undefined) collections[i] += c
     methods.set(d.method, (methods.get(d.method) ?? 0) + c)
   }
@@ -177,7 +177,7 @@ export function sessionPageFigures(input: FigureInput): SessionPageFigures {
     const n = sessionTickets.get(s.id) ?? 0
     const cents = sessionCents.get(s.id) ?? 0
     perSession.set(s.id, figure(n, cents))
-    const day = datePrefix(s.started)
+    const day = dayOfDateTime(s.started)
     if (day === '') continue
     const i = dayIndex.get(day)
     if (i !== undefined) {

@@ -7,6 +7,7 @@
 //   total    = quantity × unit price.
 import { isAdjustmentType, type AdjustmentType, type TicketAdjustment } from './records/index'
 import { withoutFloatNoise } from './numbers'
+import { formatDateTimeShort } from '../../foundation/format/date'
 
 /** The members of a ticket item these functions read and keep consistent (a `TicketItem`, or an editor's copy of one). */
 export interface AdjustableItem {
@@ -98,5 +99,5 @@ export function formatAdjustmentTime(time: string | null | undefined): string {
   if (!time) return 'pending'
   const d = new Date(time)
   if (Number.isNaN(d.getTime())) return time
-  return d.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' })
+  return formatDateTimeShort(d)
 }

@@ -1,7 +1,7 @@
 // What the deliveries page shows besides the editor's rows: the day it may
 // look at, the day's sessions, the session's deliveries and the suppliers to
 // choose from. Both the desktop and the phone page read these.
-import { toDateOnly } from '../../foundation/format/date'
+import { dayOfDateTime, isOnDay } from '../../foundation/format/date'
 import type { Delivery, PosSession, PosSupplier } from '../core/records/index'
 import { formatDateTimeShort, formatTimeShort } from '../../foundation/format/index'
 import { localMs } from './supplierPaymentsView'
@@ -15,14 +15,14 @@ export const LONE_SESSION_DELAY_MS = { opening: 150, later: 50 } as const
  * the day stays.
  */
 export function clampedDay(day: string, activeSessionCreated: string): string {
-  const active = activeSessionCreated ? toDateOnly(activeSessionCreated) : ''
+  const active = activeSessionCreated ? dayOfDateTime(activeSessionCreated) : ''
   if (!/^\d{4}-\d{2}-\d{2}$/.test(active)) return day
   return day === '' || day > active ? active : day
 }
 
 /** The sessions that started on a day, by id. */
 export function sessionsOfDay(sessions: Iterable<PosSession>, day: string): PosSession[] {
-  return [...sessions].filter((s) => toDateOnly(s.started) === day).sort((a, b) => a.id - b.id)
+  return [...sessions].filter((s) => isOnDay(s.started, day)).sort((a, b) => a.id - b.id)
 }
 
 /** The session to choose by itself: the day's only one, when it is not chosen already; else 0. */

@@ -8,7 +8,7 @@ import { crudMessage, type BusinessStore } from '../../foundation/business/store
 import { StoreOp } from '../../foundation/business/types'
 import type { CrudNotifier } from '../../foundation/editor/index'
 import { PageOrientation, PageSize } from '../../foundation/print/printerState'
-import { toDateOnly } from '../../foundation/format/date'
+import { isOnDay } from '../../foundation/format/date'
 import { Delivery, DeliveryDetails, SupplierPayment, type PosProduct, type PosSession, type PosSupplier } from '../core/records/index'
 import type { SupplierState } from '../core/state/inventory'
 import { loadSessionsForDay } from '../core/rangeRequests'
@@ -154,7 +154,7 @@ export function createSupplierActions(store: SupplierStore, env: SupplierActions
     SUPPLIER_SEND_DATA_REQUEST(ok?: Ok, fail?: Fail): number {
       const s = state()
       const day = s.selectedDate
-      const held = [...store.sessions.values()].filter((x) => toDateOnly(x.started) === day).map((x) => x.id)
+      const held = [...store.sessions.values()].filter((x) => isOnDay(x.started, day)).map((x) => x.id)
       s.isRefreshing = true
       return loadSessionsForDay(
         store,

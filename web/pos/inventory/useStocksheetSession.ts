@@ -6,7 +6,7 @@
 // counts and transfer changes stay in their edit maps), and a new date
 // fetches its sessions.
 import { computed, onMounted, onUnmounted, watch } from 'vue'
-import { toDateOnly } from '../../foundation/format/date'
+import { dayOfDateTime } from '../../foundation/format/date'
 import { useTlrState } from '../../foundation/state/tlrState'
 import type { PosBusiness } from '../core/posStore'
 import { sessionsOnDate } from './stocksheet'
@@ -26,7 +26,7 @@ export function useStocksheetSession(pos: PosBusiness, hooks: { dateChanged?: ()
   onUnmounted(() => timers.forEach(clearTimeout))
 
   onMounted(() => {
-    if (sessions.value.length === 0 && pos.activeSession.created) sheet.selectedDate = toDateOnly(pos.activeSession.created)
+    if (sessions.value.length === 0 && pos.activeSession.created) sheet.selectedDate = dayOfDateTime(pos.activeSession.created)
     sheet.tempStocksheet = null
     sheet.tempStocksheetDetails = null
     sheet.openEdits.clear()

@@ -2,20 +2,12 @@
 // session that the signed-in user may see, how far each is paid, the
 // counters over them, the sellers an administrator may filter by, and the
 // combined bill of ticked tickets as it will print.
-import { parseDateTime, toDateOnly } from '../../foundation/format/date'
+import { formatDateTimeShort, formatTimeShort, isOnDay, parseDateTime } from '../../foundation/format/date'
 import { decodeTicketDetails } from '../core/ticketBuilding'
 import type { PosCustomer, PosSession, PosTicket } from '../core/records/index'
 import { fromCents, roundToCentsPlusEpsilon, toCents } from '../../foundation/format/money'
 
 export type PaymentState = 'paid' | 'partial' | 'pending'
-
-// The en-US short forms the lists use (as the store's own formatters); kept
-// here so that the list's module stays free of the store and its pages.
-const timeShort = (d: Date): string => (Number.isNaN(d.getTime()) ? '' : d.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit' }))
-const dateTimeShort = (d: Date): string =>
-  Number.isNaN(d.getTime()) ? '' : d.toLocaleString('en-US', { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' })
-
-/** The day part (YYYY-MM-DD) of a service date-time text; "" when it has none. */
 
 /**
  * The sessions offered for a day: those started that day and those holding
@@ -24,13 +16,13 @@ const dateTimeShort = (d: Date): string =>
  */
 export function offeredSessions(sessions: Iterable<PosSession>, tickets: Iterable<PosTicket>, day: string): PosSession[] {
   const soldThatDay = new Set<number>()
-  for (const t of tickets) if (toDateOnly(t.created) === day) soldThatDay.add(t.session)
-  return [...sessions].filter((s) => toDateOnly(s.started) === day || soldThatDay.has(s.id)).sort((a, b) => b.id - a.id)
+  for (const t of tickets) if (isOnDay(t.created, day)) soldThatDay.add(t.session)
+  return [...sessions].filter((s) => isOnDay(s.started, day) || soldThatDay.has(s.id)).sort((a, b) => b.id - a.id)
 }
 
 /** "#12 - 06:00 AM" with 🟢 for an open session; the phone marks a closed one ⚫. */
 export function sessionLabel(s: PosSession, phone = false): string {
-  const started = s.started ? timeShort(parseDateTime(s.started)) : ''
+  const started = s.started ? formatTimeShort(parseDateTime(s.started)) : ''
   const mark = s.status === 0 ? ' 🟢' : phone ? ' ⚫' : ''
   return `#${s.id} - ${started}${mark}`
 }
@@ -59,7 +51,7 @@ export const PAYMENT_BADGE: Record<PaymentState, string> = { paid: 'PAID', parti
 /** A ticket's sale time as lists show it ("Jan 15, 02:07 PM"), "N/A" when it has none. */
 export function ticketTime(created: string): string {
   if (!created) return 'N/A'
-  return dateTimeShort(parseDateTime(created)) || 'N/A'
+  return formatDateTimeShort(parseDateTime(created)) || 'N/A'
 }
 
 export interface TicketFilter {
@@ -86,7 +78,7 @@ export function listedTickets(tickets: Iterable<PosTicket>, customers: ReadonlyM
   return [...tickets]
     .filter((t) => {
       if (f.isAdmin ? f.userFilter > 0 && t.uid !== f.userFilter : t.uid !== f.uid) return false
-      if (t.session !== f.sessionId || toDateOnly(t.created) !== f.day) return false
+      if (t.session !== f.sessionId || !isOnDay(t.created, f.day)) return false
       if (f.status !== 'all' && String(t.status) !== f.status) return false
       if (search === '') return true
       const name = (customers.get(t.cid)?.name ?? '').toLowerCase()

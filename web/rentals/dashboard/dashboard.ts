@@ -8,7 +8,7 @@ import { hasNoticeInForce, isActiveTenant, parseRecordTime } from '../time'
 import { fromCents, kshTitleMoneyUpToCents, sumCents, toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import { isOverdue } from '../premises/premises'
 import { DataRequest } from '../../foundation/business/dataRequest'
-import { formatDateTime, resolveDateRange } from '../../foundation/format/date'
+import { formatDateTime, formatMonthLabel, resolveDateRange } from '../../foundation/format/date'
 
 export interface DashboardCard {
   title: string
@@ -49,12 +49,10 @@ export interface MonthBucket {
   cents: number
 }
 
-const monthLabel = new Intl.DateTimeFormat('en-US', { month: 'short', year: '2-digit' })
-
 /** Payments summed by the local month of `received`: this month and the five before it, oldest first. */
 export function revenueTrends(payments: Iterable<RentPayment>, now: Date): MonthBucket[] {
   const first = new Date(now.getFullYear(), now.getMonth() - 5, 1)
-  const buckets: MonthBucket[] = Array.from({ length: 6 }, (_, i) => ({ label: monthLabel.format(new Date(first.getFullYear(), first.getMonth() + i, 1)), cents: 0 }))
+  const buckets: MonthBucket[] = Array.from({ length: 6 }, (_, i) => ({ label: formatMonthLabel(new Date(first.getFullYear(), first.getMonth() + i, 1)), cents: 0 }))
   const base = first.getFullYear() * 12 + first.getMonth()
   for (const p of payments) {
     const d = parseRecordTime(p.received)

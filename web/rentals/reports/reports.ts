@@ -6,7 +6,7 @@ import type { RentPayment, RentalBuilding, RentalUnit } from '../records'
 import { parseRecordTime } from '../time'
 import { fromCents, toCentsHalfAwayFromZero } from '../../foundation/format/money'
 import { DataRequest } from '../../foundation/business/dataRequest'
-import { formatDateTime } from '../../foundation/format/date'
+import { formatDateTime, formatMonthLabel } from '../../foundation/format/date'
 
 export const REPORT_PERIODS = [
   { value: '30days', label: 'Last 30 Days' },
@@ -52,13 +52,11 @@ export interface MonthTotal {
   cents: number
 }
 
-const monthLabel = new Intl.DateTimeFormat('en-US', { month: 'short', year: '2-digit' })
-
 /** Rent received in each month the period touches, oldest first. */
 export function revenueByMonth(payments: Iterable<RentPayment>, r: PeriodRange): MonthTotal[] {
   const base = r.start.getFullYear() * 12 + r.start.getMonth()
   const count = r.end.getFullYear() * 12 + r.end.getMonth() - base + 1
-  const out = Array.from({ length: count }, (_, i) => ({ label: monthLabel.format(new Date(r.start.getFullYear(), r.start.getMonth() + i, 1)), cents: 0 }))
+  const out = Array.from({ length: count }, (_, i) => ({ label: formatMonthLabel(new Date(r.start.getFullYear(), r.start.getMonth() + i, 1)), cents: 0 }))
   for (const p of payments) {
     if (!inRange(p.received, r)) continue
     const at = parseRecordTime(p.received)!

@@ -2,7 +2,7 @@
 // dates read on paper.
 import type { UtilityLetterhead } from '../letterhead'
 import type { BillLine, PaymentReceipt, WaterBill } from '../printing'
-import { parseDateTime } from '../../foundation/format/date'
+import { formatDayMonYear, parseDateTime } from '../../foundation/format/date'
 
 export interface WaterBillPrintData extends UtilityLetterhead, Omit<WaterBill, 'letterhead'> {
   subtotal: number
@@ -17,5 +17,5 @@ export type PaymentReceiptPrintData = UtilityLetterhead & Omit<PaymentReceipt, '
 export function billDate(text: string): string {
   if (!text) return '-'
   const d = parseDateTime(text)
-  return Number.isNaN(d.getTime()) ? text : d.toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric' })
+  return Number.isNaN(d.getTime()) ? text : formatDayMonYear(d)
 }

@@ -3,7 +3,7 @@
 import { kshMoney } from '../../foundation/format/money'
 import type { StatementEntry } from '../statement'
 import { closingMark, runningMark } from '../statement'
-import { parseDateTime } from '../../foundation/format/date'
+import { parseDateTime, formatDateShort } from '../../foundation/format/date'
 
 function asDate(text: string): Date | null {
   if (!text) return null
@@ -21,7 +21,7 @@ export function longDateTime(text: string): string {
 export function entryShortDate(e: Pick<StatementEntry, 'type' | 'date'>): string {
   if (e.type === 'opening-debt') return '-'
   const d = asDate(e.date)
-  return d ? d.toLocaleDateString('en-US', { year: 'numeric', month: 'short', day: 'numeric' }) : e.date || '-'
+  return d ? formatDateShort(d) : e.date || '-'
 }
 
 export function entryTypeText(e: Pick<StatementEntry, 'type'>): string {

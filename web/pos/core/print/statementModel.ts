@@ -3,6 +3,7 @@
 import type { InvoicePaymentMethod } from '../state/invoices'
 import { formatMoney } from '../../../foundation/format/number'
 import { kesWholeMoney } from '../../../foundation/format/money'
+import { formatDateLong, formatDateShort } from '../../../foundation/format/date'
 
 export interface StatementItem {
   name: string
@@ -60,13 +61,13 @@ const asDate = (iso: string | Date): Date | null => {
 /** "January 15, 2026"; an unreadable text as it is. */
 export function longDate(iso: string | Date): string {
   const d = asDate(iso)
-  return d ? d.toLocaleDateString('en-US', { year: 'numeric', month: 'long', day: 'numeric' }) : String(iso ?? '')
+  return d ? formatDateLong(d) : String(iso ?? '')
 }
 
 /** "Jan 15, 2026"; an unreadable text as it is. */
 export function shortDate(iso: string): string {
   const d = asDate(iso)
-  return d ? d.toLocaleDateString('en-US', { year: 'numeric', month: 'short', day: 'numeric' }) : String(iso ?? '')
+  return d ? formatDateShort(d) : String(iso ?? '')
 }
 
 export interface BalanceText {

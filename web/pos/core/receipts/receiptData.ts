@@ -3,6 +3,7 @@
 // page and the receipt template share.
 import { withoutFloatNoise } from '../numbers'
 import { fromCents, kesMoney, sumCents } from '../../../foundation/format/money'
+import { formatDayMonthYear, formatTimeShort } from '../../../foundation/format/date'
 
 export interface ReceiptLine {
   name?: string
@@ -107,12 +108,12 @@ export const linesOf = <L extends ReceiptLine>(v: unknown): L[] =>
 
 /** Today as day/month/year with slashes. */
 export function defaultReceiptDate(now: Date): string {
-  return now.toLocaleDateString('en-GB')
+  return formatDayMonthYear(now)
 }
 
 /** Now as the 12-hour en-US time with two-digit hour and minute ("09:05 AM"). */
 export function defaultReceiptTime(now: Date): string {
-  return now.toLocaleTimeString('en-US', { hour: '2-digit', minute: '2-digit' })
+  return formatTimeShort(now)
 }
 
 /** A receipt copy from its JSON text; null when the text is not a JSON object. */

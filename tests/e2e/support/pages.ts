@@ -87,9 +87,22 @@ export async function keepScreenshot(
   return false
 }
 
-/** Resolves once the page has drawn a frame since the call (two animation frames go by). */
+/**
+ * How long a picture waits for the page's frames before it is asked for all
+ * the same: a test that pauses the page's clock also holds its animation
+ * frames, and the capture then tells for itself whether it can be taken.
+ */
+export const FRAME_WAIT_MS = 2000
+
+/**
+ * Resolves once the page has drawn a frame since the call (two animation
+ * frames go by), or after FRAME_WAIT_MS when the page's frames are held.
+ */
 export function frameDrawn(page: Page): Promise<void> {
-  return page.evaluate(() => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))))
+  const drawn = page.evaluate(() => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))))
+  let timer: ReturnType<typeof setTimeout> | undefined
+  const held = new Promise<void>((resolve) => (timer = setTimeout(resolve, FRAME_WAIT_MS)))
+  return Promise.race([drawn, held]).finally(() => clearTimeout(timer))
 }
 
 /**

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "appimage_runtime/fd.h"
+#include "framework/claimed_files.h"
 
 namespace tillro::appimage {
 
@@ -79,15 +80,7 @@ Result<LockedDir> make_locked_dir(const std::string& prefix) {
     if (!dir) return err(dir.error());
     LockedDir made{*dir, Fd(open(dir->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))};
     if (!made.lock) return err("cannot open " + *dir + ": " + std::strerror(errno));
-    int locked;
-    while ((locked = flock(made.lock.get(), LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    // A file system that keeps no such locks: the folder goes unmarked, and
-    // a clean-up there cannot lock it either, so it is never taken for
-    // abandoned.
-    if (locked != 0) return made;
-    struct stat st {};
-    if (fstat(made.lock.get(), &st) == 0 && st.st_nlink > 0) return made;
+    if (claimed::lock_new(made.lock.get()) != claimed::Made::gone) return made;
   }
   return err("cannot keep a temporary folder in " + temp_root() + ": each was removed as it was made");
 }
@@ -96,42 +89,11 @@ void remove_abandoned_dirs(const std::string& prefix) {
   const std::string root_path = temp_root();
   Fd root(open(root_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!root) return;
-  int dup = fcntl(root.get(), F_DUPFD_CLOEXEC, 0);
-  DIR* d = dup >= 0 ? fdopendir(dup) : nullptr;
-  if (!d) {
-    if (dup >= 0) close(dup);
-    return;
-  }
-  // The names mkdtemp makes: the prefix, a dot and six letters or digits.
-  std::vector<std::string> candidates;
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name.size() != prefix.size() + 7 || !name.starts_with(prefix + ".")) continue;
-    bool random = true;
-    for (size_t i = prefix.size() + 1; i < name.size(); ++i)
-      random = random && ((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= 'A' && name[i] <= 'Z') ||
-                          (name[i] >= '0' && name[i] <= '9'));
-    if (random) candidates.push_back(name);
-  }
-  closedir(d);
-
-  for (const std::string& name : candidates) {
-    Fd dir(openat(root.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (!dir || fstat(dir.get(), &st) != 0 || st.st_uid != geteuid()) continue;
-    // Held by a live runtime or its app; a lock that cannot be had is in use.
-    if (flock(dir.get(), LOCK_EX | LOCK_NB) != 0) continue;
-    // Still the folder of that name (another start may have removed it and a
-    // new one taken the name since the list was read).
-    struct stat named {};
-    if (fstatat(root.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != st.st_dev ||
-        named.st_ino != st.st_ino)
-      continue;
-    fchmod(dir.get(), 0700);
-    // Removed while the lock is held, so that a maker that locks it after
-    // this finds it gone (make_locked_dir).
-    if (empty_dir(dir.get(), 0)) (void)unlinkat(root.get(), name.c_str(), AT_REMOVEDIR);
-  }
+  auto remove = [&](int dir, const std::string& name) {
+    fchmod(dir, 0700);
+    if (empty_dir(dir, 0)) (void)unlinkat(root.get(), name.c_str(), AT_REMOVEDIR);
+  };
+  claimed::remove_unheld(root.get(), prefix + ".", O_RDONLY | O_DIRECTORY, S_IFDIR, remove);
 }
 
 Status remove_tree(const std::string& path) {

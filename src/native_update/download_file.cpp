@@ -1,14 +1,13 @@
 #include "native_update/download_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
+
+#include "framework/claimed_files.h"
 
 namespace tillro::native_update {
 namespace {
@@ -25,14 +24,6 @@ Place place_of(const std::string& target) {
   return {dir, "." + base + ".update-"};
 }
 
-// The six letters or digits mkstemp puts after the stem.
-bool made_by_mkstemp(const std::string& name, const std::string& stem) {
-  if (name.size() != stem.size() + 6 || !name.starts_with(stem)) return false;
-  for (std::size_t i = stem.size(); i < name.size(); ++i)
-    if (!g_ascii_isalnum(name[i])) return false;
-  return true;
-}
-
 }  // namespace
 
 Result<DownloadFile> make_download_file(const std::string& target) {
@@ -45,15 +36,7 @@ Result<DownloadFile> make_download_file(const std::string& target) {
     UniqueFd fd(::mkostemp(path.data(), O_CLOEXEC));
     if (!fd)
       return err("could not write the new AppImage into the folder " + place.dir + ": " + g_strerror(errno));
-    int locked;
-    while ((locked = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    // A file system that keeps no such locks: the file goes unmarked, and a
-    // clean-up there cannot lock it either, so it is never taken for
-    // abandoned.
-    if (locked != 0) return DownloadFile{std::move(path), std::move(fd)};
-    struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && st.st_nlink > 0) return DownloadFile{std::move(path), std::move(fd)};
+    if (claimed::lock_new(fd.get()) != claimed::Made::gone) return DownloadFile{std::move(path), std::move(fd)};
   }
   return err("could not write the new AppImage into the folder " + place.dir +
              ": each new file was removed as it was made");
@@ -63,31 +46,8 @@ void remove_abandoned_downloads(const std::string& target) {
   const Place place = place_of(target);
   UniqueFd dir(::open(place.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir) return;
-  int dup = ::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0);
-  DIR* d = dup >= 0 ? ::fdopendir(dup) : nullptr;
-  if (!d) {
-    if (dup >= 0) ::close(dup);
-    return;
-  }
-  std::vector<std::string> candidates;
-  while (dirent* e = ::readdir(d))
-    if (made_by_mkstemp(e->d_name, place.stem)) candidates.emplace_back(e->d_name);
-  ::closedir(d);
-
-  for (const std::string& name : candidates) {
-    UniqueFd file(::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    // Held by a live updater: in use.
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
-    // Still the file of that name, and removed while the lock is held, so
-    // that a maker that locks it after this finds it gone.
-    struct stat named {};
-    if (::fstatat(dir.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != st.st_dev ||
-        named.st_ino != st.st_ino)
-      continue;
-    (void)::unlinkat(dir.get(), name.c_str(), 0);
-  }
+  claimed::remove_unheld(dir.get(), place.stem, O_RDONLY | O_NONBLOCK, S_IFREG,
+                         [&](int, const std::string& name) { (void)::unlinkat(dir.get(), name.c_str(), 0); });
 }
 
 }  // namespace tillro::native_update
